@@ -1,0 +1,31 @@
+# Helpers shared by the folders' CMakeLists.
+
+# tsy_add_library(NAME LINKS lib...): a static library of every .cpp in the
+# current folder except the tests, benchmarks and fuzz targets beside them.
+function(tsy_add_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# tsy_add_tests(LIBRARY LINKS lib...): one test program per *_test.cpp in the
+# current folder, so that ctest runs them in parallel and a failing file is
+# easy to spot.
+function(tsy_add_tests library)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${library} ${ARG_LINKS} tsy_testing GTest::gtest_main GTest::gmock)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,102 @@
+#include "testing/test_support.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace tsy::testing {
+
+std::filesystem::path SourceDir() {
+  if (const char* dir = std::getenv("TSY_SOURCE_DIR")) return dir;
+  return std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+std::filesystem::path FixturePath(const std::string& relative) {
+  return SourceDir() / "testing" / "fixtures" / relative;
+}
+
+ScratchDir::ScratchDir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / ("tsy-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch folder");
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) result.output.append(buf.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+bool HasCommand(const std::string& name) {
+  return RunCommand("command -v " + ShellQuote(name) + " >/dev/null").exitCode == 0;
+}
+
+bool HasPythonModule(const std::string& module) {
+  return RunCommand("python3 -c " + ShellQuote("import " + module)).exitCode == 0;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string WrapDxfEntities(const std::string& entities) {
+  return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+CommandResult ReadDxfEntities(const std::filesystem::path& dxf) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "from ezdxf import recover\n"
+      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "if auditor.has_errors:\n"
+      "    auditor.print_error_report()\n"
+      "    sys.exit(2)\n"
+      "for e in doc.modelspace():\n"
+      "    print(e.dxftype())\n";
+  return RunCommand("python3 -c " + ShellQuote(script) + " " + ShellQuote(dxf.string()));
+}
+
+}  // namespace tsy::testing

@@ -1,0 +1,3 @@
+#include "geometry/curve_tolerance.h"
+
+double g_curveTolerance[2] = {kDefaultCurveDistanceTolerance, kDefaultCurveSineTolerance};

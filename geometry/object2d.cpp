@@ -1,0 +1,5 @@
+#include "geometry/object2d.h"
+
+void v2DObject::Export(std::ostream& out) const {
+  out << "error -- subclass did not provide an export method\n";
+}

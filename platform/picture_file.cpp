@@ -1,0 +1,293 @@
+#include "platform/picture_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTransform>
+
+#include "platform/photo_cd.h"
+
+namespace {
+
+QString FromPath(const std::string& path) { return QString::fromStdString(path); }
+
+vPictureFileType TypeOfFormat(const QByteArray& format) {
+  const QByteArray f = format.toLower();
+  if (f == "bmp" || f == "dib") return vPictureFileType::kBmp;
+  if (f == "jpeg" || f == "jpg") return vPictureFileType::kJpeg;
+  if (f == "png") return vPictureFileType::kPng;
+  if (f == "tiff" || f == "tif") return vPictureFileType::kTiff;
+  return vPictureFileType::kOther;
+}
+
+int32_t BitsOfFormat(QImage::Format format) {
+  switch (format) {
+    case QImage::Format_Invalid:
+      return 24;  // the reader cannot tell before decoding; most photos are
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBX8888:
+      return 24;  // stored without the padding byte
+    default:
+      return QImage::toPixelFormat(format).bitsPerPixel();
+  }
+}
+
+int32_t CodeOfReaderError(QImageReader::ImageReaderError error) {
+  switch (error) {
+    case QImageReader::FileNotFoundError:
+      return picture_code::kCannotOpen;
+    default:
+      return picture_code::kNotPicture;
+  }
+}
+
+bool Rotates(QImageIOHandler::Transformations t) {
+  return t.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// Quarter turns and mirroring of an orientation, in the order Qt applies
+// them: mirror or flip first, then a quarter turn clockwise.
+void DescribeTransformation(QImageIOHandler::Transformations t, vPictureInfo& info) {
+  const bool mirror = t.testFlag(QImageIOHandler::TransformationMirror);
+  const bool flip = t.testFlag(QImageIOHandler::TransformationFlip);
+  info.quarterTurns = (mirror && flip ? 2 : 0) + (Rotates(t) ? 1 : 0);
+  info.mirrored = mirror != flip;
+}
+
+int32_t ProbePhotoCdFile(QFile& file, vPictureInfo& info) {
+  vPhotoCdInfo pcd;
+  const int32_t code = ProbePhotoCd(file, pcd);
+  if (code != picture_code::kOk) return code;
+  info.type = vPictureFileType::kPhotoCd;
+  info.width = pcd.width;
+  info.height = pcd.height;
+  info.bitsPerPixel = 24;
+  info.quarterTurns = pcd.quarterTurns;
+  info.mirrored = false;
+  return picture_code::kOk;
+}
+
+enum class WriteResult { kWritten, kCannotCreate, kDiskFull, kFailed };
+
+// Encodes in memory first, so that a failure to write the file is told apart
+// from a failure to encode.
+bool Encode(const QImage& image, const char* format, int quality, QByteArray& bytes) {
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return false;
+  QImageWriter writer(&buffer, format);
+  if (quality >= 0) writer.setQuality(quality);
+  return writer.write(image);
+}
+
+WriteResult WriteBytes(const std::string& path, const QByteArray& bytes) {
+  QFile file(FromPath(path));
+  // Unbuffered, so that a full disk shows in the write that meets it.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    return WriteResult::kCannotCreate;
+  }
+  const bool written = file.write(bytes) == bytes.size();
+  const QFileDevice::FileError error = file.error();
+  file.close();
+  if (written && file.error() == QFileDevice::NoError) return WriteResult::kWritten;
+  if (error == QFileDevice::ResourceError || file.error() == QFileDevice::ResourceError) {
+    return WriteResult::kDiskFull;
+  }
+  return WriteResult::kFailed;
+}
+
+int ClampByte(int v) { return std::clamp(v, 0, 255); }
+
+}  // namespace
+
+vPicture::vPicture(const QImage& image)
+    : pixels_(image.format() == QImage::Format_RGB32 ? image
+                                                     : image.convertToFormat(QImage::Format_RGB32)),
+      crop_(pixels_.rect()) {}
+
+int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
+  info = vPictureInfo{};
+  QFile file(FromPath(path));
+  if (!file.open(QIODevice::ReadOnly)) return picture_code::kCannotOpen;
+  if (IsPhotoCd(file)) return ProbePhotoCdFile(file, info);
+
+  QImageReader reader(&file);
+  const QByteArray format = reader.format();
+  if (format.isEmpty()) return picture_code::kNotPicture;
+  QSize size = reader.size();
+  const QImageIOHandler::Transformations transformation = reader.transformation();
+  info.type = TypeOfFormat(format);
+  info.bitsPerPixel = BitsOfFormat(reader.imageFormat());
+  if (!size.isValid()) {
+    // A reader that cannot tell the size from the header: decode once.
+    reader.setAutoTransform(false);
+    const QImage image = reader.read();
+    if (image.isNull()) return CodeOfReaderError(reader.error());
+    size = image.size();
+  }
+  DescribeTransformation(transformation, info);
+  if (Rotates(transformation)) size.transpose();
+  info.width = size.width();
+  info.height = size.height();
+  return picture_code::kOk;
+}
+
+int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out) {
+  out = vPicture();
+  QFile file(FromPath(path));
+  if (!file.open(QIODevice::ReadOnly)) return picture_code::kCannotOpen;
+  if (IsPhotoCd(file)) {
+    QImage image;
+    const int32_t code = DecodePhotoCd(file, photoCdLevel, image);
+    if (code == picture_code::kOk) out = vPicture(image);
+    return code;
+  }
+
+  QImageReader reader(&file);
+  reader.setAutoTransform(true);
+  if (!size.isEmpty()) {
+    // The decoder scales before it applies the file's orientation.
+    reader.setScaledSize(Rotates(reader.transformation()) ? size.transposed() : size);
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) return CodeOfReaderError(reader.error());
+  vPicture picture(image);
+  if (picture.IsNull()) return picture_code::kNoMemory;
+  out = picture;
+  return picture_code::kOk;
+}
+
+void vPicture::SetCropRect(const QRect& rect) { crop_ = rect.normalized() & pixels_.rect(); }
+
+void vPicture::ResetCropRect() { crop_ = pixels_.rect(); }
+
+void vPicture::PixelsChanged() {
+  crop_ = pixels_.rect();
+  shown_ = QImage();
+}
+
+void vPicture::Resize(QSize size) {
+  if (IsNull() || size.isEmpty()) return;
+  pixels_ = pixels_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+  PixelsChanged();
+}
+
+void vPicture::RotateQuarters(int32_t count) {
+  const int32_t turns = ((count % 4) + 4) % 4;
+  if (IsNull() || turns == 0) return;
+  pixels_ = pixels_.transformed(QTransform().rotate(90.0 * turns))
+                .convertToFormat(QImage::Format_RGB32);
+  PixelsChanged();
+}
+
+void vPicture::Invert() {
+  if (IsNull()) return;
+  pixels_.invertPixels(QImage::InvertRgb);
+  shown_ = QImage();
+}
+
+void vPicture::SetLut(int32_t contrast, int32_t brightness) {
+  contrast_ = std::clamp(contrast, -127, 127);
+  brightness_ = std::clamp(brightness, -127, 127);
+  shown_ = QImage();
+}
+
+void vPicture::EdgeFilter() {
+  if (IsNull()) return;
+  const QImage source = pixels_.copy();
+  const int w = source.width();
+  const int h = source.height();
+  for (int y = 0; y < h; ++y) {
+    const auto* above = reinterpret_cast<const QRgb*>(source.constScanLine(std::max(y - 1, 0)));
+    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    const auto* below = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(y + 1, h - 1)));
+    auto* out = reinterpret_cast<QRgb*>(pixels_.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = row[x];
+      const QRgb l = row[std::max(x - 1, 0)];
+      const QRgb r = row[std::min(x + 1, w - 1)];
+      const QRgb u = above[x];
+      const QRgb d = below[x];
+      auto sharpen = [&](int (*channel)(QRgb)) {
+        return ClampByte(5 * channel(c) - channel(l) - channel(r) - channel(u) - channel(d));
+      };
+      out[x] = qRgb(sharpen(qRed), sharpen(qGreen), sharpen(qBlue));
+    }
+  }
+  shown_ = QImage();
+}
+
+QRgb vPicture::PixelColor(int32_t x, int32_t y) const {
+  if (IsNull()) return qRgb(255, 255, 255);
+  return pixels_.pixel(std::clamp(x, 0, Width() - 1), std::clamp(y, 0, Height() - 1));
+}
+
+const QImage& vPicture::Shown() const {
+  if (!shown_.isNull() || IsNull()) return shown_;
+  if (contrast_ == 0 && brightness_ == 0) {
+    shown_ = pixels_;
+    return shown_;
+  }
+  // Contrast scales about mid-grey, from flat (-127) to nearly twice (127);
+  // brightness shifts by up to half the range.
+  const double gain = 1.0 + contrast_ / 128.0;
+  std::array<int, 256> table{};
+  for (int v = 0; v < 256; ++v) {
+    table[v] = ClampByte(static_cast<int>((v - 128) * gain + 128.0 + brightness_ + 0.5));
+  }
+  shown_ = pixels_.copy();
+  for (int y = 0; y < shown_.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+    for (int x = 0; x < shown_.width(); ++x) {
+      const QRgb c = line[x];
+      line[x] = qRgb(table[qRed(c)], table[qGreen(c)], table[qBlue(c)]);
+    }
+  }
+  return shown_;
+}
+
+int32_t vPicture::SaveBmp(const std::string& path) const {
+  QByteArray bytes;
+  if (IsNull() || crop_.isEmpty()) return picture_code::kNotPicture;
+  const QImage part = pixels_.copy(crop_);
+  if (part.isNull()) return picture_code::kNoMemory;
+  if (!Encode(part, "bmp", -1, bytes)) return picture_code::kWriteFailed;
+  switch (WriteBytes(path, bytes)) {
+    case WriteResult::kWritten:
+      return picture_code::kOk;
+    case WriteResult::kCannotCreate:
+      return picture_code::kCannotOpen;
+    case WriteResult::kDiskFull:
+      return picture_code::kDiskFull;
+    case WriteResult::kFailed:
+      break;
+  }
+  return picture_code::kWriteFailed;
+}
+
+int32_t vPicture::SaveJpeg(const std::string& path, int32_t quality) const {
+  QByteArray bytes;
+  if (IsNull() || crop_.isEmpty()) return jpeg_code::kWriteFailed;
+  const QImage part = pixels_.copy(crop_);
+  if (part.isNull()) return jpeg_code::kNoMemory;
+  if (!Encode(part, "jpeg", quality, bytes)) return jpeg_code::kWriteFailed;
+  switch (WriteBytes(path, bytes)) {
+    case WriteResult::kWritten:
+      return jpeg_code::kOk;
+    case WriteResult::kCannotCreate:
+      return jpeg_code::kCannotCreate;
+    case WriteResult::kDiskFull:
+      return jpeg_code::kDiskFull;
+    case WriteResult::kFailed:
+      break;
+  }
+  return jpeg_code::kWriteFailed;
+}

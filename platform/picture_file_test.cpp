@@ -1,0 +1,335 @@
+#include "platform/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QImageWriter>
+
+#include "testing/test_support.h"
+
+namespace {
+
+using tsy::testing::ScratchDir;
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// Clockwise from the top left: red, green, white, blue. A quarter turn
+// clockwise moves each colour one place on.
+using Quadrants = std::array<QRgb, 4>;
+constexpr Quadrants kUpright = {kRed, kGreen, kWhite, kBlue};
+
+Quadrants TurnedClockwise(const Quadrants& q, int turns) {
+  Quadrants out{};
+  for (int i = 0; i < 4; ++i) out[(i + turns) % 4] = q[i];
+  return out;
+}
+
+QImage QuadrantPicture(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool left = x < w / 2;
+      const bool top = y < h / 2;
+      image.setPixel(x, y, top ? (left ? kRed : kGreen) : (left ? kBlue : kWhite));
+    }
+  }
+  return image;
+}
+
+// The colours at the middle of each quadrant, clockwise from the top left.
+Quadrants SampleQuadrants(const vPicture& p) {
+  const int w = p.Width();
+  const int h = p.Height();
+  return {p.PixelColor(w / 4, h / 4), p.PixelColor(3 * w / 4, h / 4),
+          p.PixelColor(3 * w / 4, 3 * h / 4), p.PixelColor(w / 4, 3 * h / 4)};
+}
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+void ExpectQuadrants(const vPicture& p, const Quadrants& expected, int tolerance) {
+  const Quadrants got = SampleQuadrants(p);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(Near(got[i], expected[i], tolerance))
+        << "quadrant " << i << ": got " << std::hex << got[i] << ", expected " << expected[i];
+  }
+}
+
+std::string Write(const QImage& image, const std::filesystem::path& path, const char* format) {
+  QImageWriter writer(QString::fromStdString(path.string()), format);
+  if (!writer.write(image)) ADD_FAILURE() << "cannot write " << path << ": " << writer.errorString().toStdString();
+  return path.string();
+}
+
+// A JPEG file with an EXIF orientation tag (Qt's JPEG writer turns the
+// pixels instead of tagging the file): the smallest EXIF block, one IFD entry,
+// put right after the start-of-image marker.
+std::string WriteJpegWithOrientation(const QImage& image, const std::filesystem::path& path, int orientation) {
+  Write(image, path, "jpeg");
+  std::string bytes = tsy::testing::ReadFile(path);
+  const unsigned char block[] = {
+      0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,     // APP1, its length, the EXIF name
+      'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,          // little-endian TIFF header
+      0x01, 0x00,                                            // one entry:
+      0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00,        //   orientation, one short,
+      static_cast<unsigned char>(orientation), 0, 0, 0,      //   its value
+      0, 0, 0, 0};                                           // no further IFD
+  const std::string exif(reinterpret_cast<const char*>(block), sizeof block);
+  bytes.insert(2, exif);
+  tsy::testing::WriteFile(path, bytes);
+  return path.string();
+}
+
+std::string WriteTiffWithOrientation(const QImage& image, const std::filesystem::path& path,
+                                     QImageIOHandler::Transformations transformation) {
+  QImageWriter writer(QString::fromStdString(path.string()), "tiff");
+  writer.setTransformation(transformation);
+  if (!writer.write(image)) ADD_FAILURE() << "cannot write " << path << ": " << writer.errorString().toStdString();
+  return path.string();
+}
+
+struct FormatCase {
+  const char* format;
+  const char* extension;
+  vPictureFileType type;
+  int tolerance;  // JPEG is lossy
+};
+
+class PictureFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(PictureFormats, ProbesAndDecodesAtFullAndThumbnailSize) {
+  const FormatCase& c = GetParam();
+  ScratchDir dir;
+  const std::string path = Write(QuadrantPicture(320, 240), dir / (std::string("p.") + c.extension), c.format);
+
+  vPictureInfo info;
+  ASSERT_EQ(vPicture::Probe(path, info), picture_code::kOk);
+  EXPECT_EQ(info.type, c.type);
+  EXPECT_EQ(info.width, 320);
+  EXPECT_EQ(info.height, 240);
+  EXPECT_EQ(info.bitsPerPixel, 24);
+  EXPECT_EQ(info.quarterTurns, 0);
+
+  vPicture full;
+  ASSERT_EQ(vPicture::Decode(path, QSize(), 0, full), picture_code::kOk);
+  EXPECT_EQ(full.Width(), 320);
+  EXPECT_EQ(full.Height(), 240);
+  ExpectQuadrants(full, kUpright, c.tolerance);
+
+  vPicture thumb;
+  ASSERT_EQ(vPicture::Decode(path, QSize(200, 150), 0, thumb), picture_code::kOk);
+  EXPECT_EQ(thumb.Width(), 200);
+  EXPECT_EQ(thumb.Height(), 150);
+  ExpectQuadrants(thumb, kUpright, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureFormats,
+                         ::testing::Values(FormatCase{"bmp", "bmp", vPictureFileType::kBmp, 0},
+                                           FormatCase{"jpeg", "jpg", vPictureFileType::kJpeg, 40},
+                                           FormatCase{"png", "png", vPictureFileType::kPng, 0},
+                                           FormatCase{"tiff", "tif", vPictureFileType::kTiff, 0}),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+struct OrientationCase {
+  const char* extension;
+  int quarterTurns;  // clockwise, to show the stored picture
+  int tolerance;
+};
+
+class FileOrientations : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(FileOrientations, TurnThePictureAndItsDecodeSize) {
+  // A picture stored landscape whose file says how to turn it for showing:
+  // it probes, decodes and thumbnails as shown.
+  const OrientationCase& c = GetParam();
+  ScratchDir dir;
+  const QImage stored = QuadrantPicture(120, 80);
+  const auto file = dir / (std::string("turned.") + c.extension);
+  // EXIF orientation numbers for 0, 1, 2, 3 clockwise quarter turns.
+  constexpr int kExif[] = {1, 6, 3, 8};
+  constexpr QImageIOHandler::Transformation kQt[] = {
+      QImageIOHandler::TransformationNone, QImageIOHandler::TransformationRotate90,
+      QImageIOHandler::TransformationRotate180, QImageIOHandler::TransformationRotate270};
+  const std::string path = std::string(c.extension) == "jpg"
+                               ? WriteJpegWithOrientation(stored, file, kExif[c.quarterTurns])
+                               : WriteTiffWithOrientation(stored, file, kQt[c.quarterTurns]);
+  const bool portrait = c.quarterTurns % 2 == 1;
+  const int shownW = portrait ? 80 : 120;
+  const int shownH = portrait ? 120 : 80;
+
+  vPictureInfo info;
+  ASSERT_EQ(vPicture::Probe(path, info), picture_code::kOk);
+  EXPECT_EQ(info.width, shownW);
+  EXPECT_EQ(info.height, shownH);
+  EXPECT_EQ(info.quarterTurns, c.quarterTurns);
+  EXPECT_FALSE(info.mirrored);
+
+  vPicture full;
+  ASSERT_EQ(vPicture::Decode(path, QSize(), 0, full), picture_code::kOk);
+  EXPECT_EQ(full.Width(), shownW);
+  EXPECT_EQ(full.Height(), shownH);
+  ExpectQuadrants(full, TurnedClockwise(kUpright, c.quarterTurns), c.tolerance);
+
+  vPicture thumb;
+  ASSERT_EQ(vPicture::Decode(path, QSize(shownW / 2, shownH / 2), 0, thumb), picture_code::kOk);
+  EXPECT_EQ(thumb.Width(), shownW / 2);
+  EXPECT_EQ(thumb.Height(), shownH / 2);
+  ExpectQuadrants(thumb, TurnedClockwise(kUpright, c.quarterTurns), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, FileOrientations,
+                         ::testing::Values(OrientationCase{"jpg", 0, 40}, OrientationCase{"jpg", 1, 40},
+                                           OrientationCase{"jpg", 2, 40}, OrientationCase{"jpg", 3, 40},
+                                           OrientationCase{"tif", 1, 0}, OrientationCase{"tif", 3, 0}),
+                         [](const auto& info) {
+                           return std::string(info.param.extension) + std::to_string(info.param.quarterTurns);
+                         });
+
+TEST(PictureFile, ReportsFilesThatAreMissingOrNotPictures) {
+  ScratchDir dir;
+  vPictureInfo info;
+  vPicture picture;
+  EXPECT_EQ(vPicture::Probe((dir / "missing.jpg").string(), info), picture_code::kCannotOpen);
+  EXPECT_EQ(vPicture::Decode((dir / "missing.jpg").string(), QSize(), 0, picture), picture_code::kCannotOpen);
+
+  const auto text = dir / "notes.jpg";
+  tsy::testing::WriteFile(text, "these are not the pixels you are looking for\n");
+  EXPECT_EQ(vPicture::Probe(text.string(), info), picture_code::kNotPicture);
+  EXPECT_EQ(vPicture::Decode(text.string(), QSize(), 0, picture), picture_code::kNotPicture);
+  EXPECT_TRUE(picture.IsNull());
+
+  // A PNG cut short after its header: the probe may read the size, but the
+  // pixels cannot be decoded.
+  const auto png = dir / "whole.png";
+  Write(QuadrantPicture(64, 64), png, "png");
+  const std::string bytes = tsy::testing::ReadFile(png);
+  const auto cut = dir / "cut.png";
+  tsy::testing::WriteFile(cut, bytes.substr(0, 60));
+  EXPECT_EQ(vPicture::Decode(cut.string(), QSize(), 0, picture), picture_code::kNotPicture);
+}
+
+TEST(PictureFile, QuarterTurnsMoveTheQuadrantsClockwise) {
+  for (int turns = -1; turns <= 4; ++turns) {
+    vPicture p(QuadrantPicture(60, 40));
+    p.RotateQuarters(turns);
+    const int clockwise = ((turns % 4) + 4) % 4;
+    EXPECT_EQ(p.Width(), clockwise % 2 ? 40 : 60) << turns;
+    EXPECT_EQ(p.Height(), clockwise % 2 ? 60 : 40) << turns;
+    ExpectQuadrants(p, TurnedClockwise(kUpright, clockwise), 0);
+  }
+}
+
+TEST(PictureFile, PixelColourIsHeldInsideThePicture) {
+  vPicture p(QuadrantPicture(10, 10));
+  EXPECT_EQ(p.PixelColor(10, 0), kGreen);  // one column past the right edge
+  EXPECT_EQ(p.PixelColor(-3, 0), kRed);
+  EXPECT_EQ(p.PixelColor(0, 99), kBlue);
+  EXPECT_EQ(p.PixelColor(99, 99), kWhite);
+  EXPECT_EQ(vPicture().PixelColor(0, 0), kWhite);
+}
+
+TEST(PictureFile, LookUpTableChangesWhatIsShownNotThePixels) {
+  QImage grey(4, 4, QImage::Format_RGB32);
+  grey.fill(qRgb(100, 150, 200));
+  vPicture p(grey);
+  EXPECT_EQ(p.Shown().pixel(1, 1), qRgb(100, 150, 200));
+
+  p.SetLut(0, 50);  // brighter
+  EXPECT_EQ(p.Shown().pixel(1, 1), qRgb(150, 200, 250));
+  EXPECT_EQ(p.PixelColor(1, 1), qRgb(100, 150, 200));
+
+  p.SetLut(-127, 0);  // flat: everything near mid-grey
+  const QRgb flat = p.Shown().pixel(1, 1);
+  EXPECT_NEAR(qRed(flat), 128, 1);
+  EXPECT_NEAR(qBlue(flat), 128, 1);
+
+  p.SetLut(127, 0);  // steep: pushed away from mid-grey
+  const QRgb steep = p.Shown().pixel(1, 1);
+  EXPECT_LT(qRed(steep), 100);
+  EXPECT_GT(qBlue(steep), 200);
+
+  p.SetLut(0, 0);
+  EXPECT_EQ(p.Shown().pixel(1, 1), qRgb(100, 150, 200));
+}
+
+TEST(PictureFile, InvertResizeAndEdgeFilterChangeThePixels) {
+  vPicture p(QuadrantPicture(40, 40));
+  p.Invert();
+  ExpectQuadrants(p, {0xFF00FFFF, 0xFFFF00FF, 0xFF000000, 0xFFFFFF00}, 0);
+
+  p.Resize(QSize(10, 30));
+  EXPECT_EQ(p.Width(), 10);
+  EXPECT_EQ(p.Height(), 30);
+  EXPECT_EQ(p.CropRect(), QRect(0, 0, 10, 30));
+
+  // Flat areas stay as they are; across an edge the dark side gets darker
+  // and the light side lighter.
+  QImage step(8, 4, QImage::Format_RGB32);
+  for (int x = 0; x < 8; ++x) {
+    for (int y = 0; y < 4; ++y) step.setPixel(x, y, x < 4 ? qRgb(100, 100, 100) : qRgb(150, 150, 150));
+  }
+  vPicture e(step);
+  e.EdgeFilter();
+  EXPECT_EQ(qRed(e.PixelColor(1, 1)), 100);
+  EXPECT_EQ(qRed(e.PixelColor(6, 1)), 150);
+  EXPECT_LT(qRed(e.PixelColor(3, 1)), 100);
+  EXPECT_GT(qRed(e.PixelColor(4, 1)), 150);
+}
+
+TEST(PictureFile, CropRectIsClippedToThePicture) {
+  vPicture p(QuadrantPicture(40, 30));
+  p.SetCropRect(QRect(30, 20, 50, 50));
+  EXPECT_EQ(p.CropRect(), QRect(30, 20, 10, 10));
+  p.ResetCropRect();
+  EXPECT_EQ(p.CropRect(), QRect(0, 0, 40, 30));
+}
+
+// The sizes that ImageMagick's identify reads from a file, as "WxH".
+std::string IdentifiedSize(const std::string& path) {
+  const auto result =
+      tsy::testing::RunCommand("identify -format '%wx%h' " + tsy::testing::ShellQuote(path));
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  return result.output;
+}
+
+TEST(PictureFile, SavedCropIsReadBackByAnIndependentReader) {
+  if (!tsy::testing::HasCommand("identify")) GTEST_SKIP() << "ImageMagick's identify is not installed";
+  ScratchDir dir;
+  vPicture p(QuadrantPicture(101, 77));
+  p.SetCropRect(QRect(10, 5, 51, 50));
+  ASSERT_EQ(p.SaveBmp((dir / "t.bmp").string()), picture_code::kOk);
+  ASSERT_EQ(p.SaveJpeg((dir / "t.jpg").string(), 75), jpeg_code::kOk);
+  EXPECT_EQ(IdentifiedSize((dir / "t.bmp").string()), "51x50");
+  EXPECT_EQ(IdentifiedSize((dir / "t.jpg").string()), "51x50");
+
+  // And our own reader agrees on the pixels of the lossless one.
+  vPicture back;
+  ASSERT_EQ(vPicture::Decode((dir / "t.bmp").string(), QSize(), 0, back), picture_code::kOk);
+  EXPECT_EQ(back.PixelColor(0, 0), kRed);
+  EXPECT_EQ(back.PixelColor(50, 49), kWhite);
+}
+
+TEST(PictureFile, WriteFailuresAreToldApart) {
+  ScratchDir dir;
+  vPicture p(QuadrantPicture(16, 16));
+  const std::string nowhere = (dir / "no" / "such" / "folder" / "t.bmp").string();
+  EXPECT_EQ(p.SaveBmp(nowhere), picture_code::kCannotOpen);
+  EXPECT_EQ(p.SaveJpeg(nowhere, 75), jpeg_code::kCannotCreate);
+  EXPECT_EQ(vPicture().SaveBmp((dir / "empty.bmp").string()), picture_code::kNotPicture);
+
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(p.SaveBmp("/dev/full"), picture_code::kDiskFull);
+    EXPECT_EQ(p.SaveJpeg("/dev/full", 75), jpeg_code::kDiskFull);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "geometry/closest_approach.h"
 
+#include "geometry/shape3d.h"
+
 namespace {
 
 // Absolute bound on |d1 × d2|² below which the lines count as parallel; with
@@ -29,4 +31,18 @@ double LineLineClosestApproach(const v3DPoint& p1, const v3DVector& d1, const v3
   const v3DPoint q1 = p1.Plus(v3DVector::Scaled(s1, d1));
   const v3DPoint q2 = p2.Plus(v3DVector::Scaled(s2, d2));
   return q1.DistanceTo(q2);
+}
+
+double ClosestApproachOfLines(const vLine3d& a, const vLine3d& b, v3DPoint& midpoint, double& ta,
+                              double& tb) {
+  double sa = 0.0, sb = 0.0;
+  if (!ClosestParameters(a.origin, a.direction, b.origin, b.direction, sa, sb)) return -1.0;
+  ta = sa;
+  tb = sb;
+  const v3DPoint qa = a.origin.Plus(v3DVector::Scaled(sa, a.direction));
+  const v3DPoint qb = b.origin.Plus(v3DVector::Scaled(sb, b.direction));
+  midpoint.x = (qa.x + qb.x) * 0.5;
+  midpoint.y = (qa.y + qb.y) * 0.5;
+  midpoint.z = (qa.z + qb.z) * 0.5;
+  return qa.DistanceTo(qb);
 }

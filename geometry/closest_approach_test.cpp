@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "geometry/shape3d.h"
+
 namespace {
 
 constexpr double kUntouched = 12345.0;
@@ -81,6 +83,50 @@ TEST(LineLineClosestApproach, ClosestPointsJoinAtRightAngles) {
   // Compared with the distance written as |w · n| / |n|.
   const v3DVector n = v3DVector::Cross(d1, d2);
   EXPECT_NEAR(d, std::fabs(v3DVector::Dot(p2.Minus(p1), n)) / n.Length(), 1e-12);
+}
+
+TEST(ClosestApproachOfLines, DistanceParametersAndMidpoint) {
+  struct Case {
+    const char* name;
+    v3DPoint o1;
+    v3DVector d1;
+    v3DPoint o2;
+    v3DVector d2;
+    double distance, t1, t2;
+    v3DPoint midpoint;
+  };
+  const Case cases[] = {
+      {"skew axes", {0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}, 1, 0, -1, {0, 0.5, 0}},
+      {"meeting lines", {1, 1, 0}, {1, 0, 0}, {3, 0, 0}, {0, 1, 0}, 0, 2, 1, {3, 1, 0}},
+      // The line keeps its direction as given, so t is in that length.
+      {"long direction", {0, 0, 0}, {2, 0, 0}, {5, 3, -2}, {0, 1, 1}, 2.5 * std::sqrt(2.0), 2.5,
+       -0.5, {5, 1.25, -1.25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vLine3d a(c.o1, c.d1), b(c.o2, c.d2);
+    v3DPoint mid(kUntouched, kUntouched, kUntouched);
+    double t1 = kUntouched, t2 = kUntouched;
+    EXPECT_NEAR(ClosestApproachOfLines(a, b, mid, t1, t2), c.distance, 1e-12);
+    EXPECT_NEAR(t1, c.t1, 1e-12);
+    EXPECT_NEAR(t2, c.t2, 1e-12);
+    EXPECT_NEAR(mid.x, c.midpoint.x, 1e-12);
+    EXPECT_NEAR(mid.y, c.midpoint.y, 1e-12);
+    EXPECT_NEAR(mid.z, c.midpoint.z, 1e-12);
+  }
+}
+
+TEST(ClosestApproachOfLines, ParallelLinesLeaveTheOutputs) {
+  const vLine3d a(v3DPoint(0, 0, 0), v3DVector(1, 0, 0));
+  const vLine3d b(v3DPoint(0, 1, 0), v3DVector(2, 0, 0));
+  v3DPoint mid(kUntouched, kUntouched, kUntouched);
+  double t1 = kUntouched, t2 = kUntouched;
+  EXPECT_EQ(ClosestApproachOfLines(a, b, mid, t1, t2), -1.0);
+  EXPECT_EQ(t1, kUntouched);
+  EXPECT_EQ(t2, kUntouched);
+  EXPECT_EQ(mid.x, kUntouched);
+  EXPECT_EQ(mid.y, kUntouched);
+  EXPECT_EQ(mid.z, kUntouched);
 }
 
 }  // namespace

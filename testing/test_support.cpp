@@ -66,8 +66,15 @@ bool HasCommand(const std::string& name) {
   return RunCommand("command -v " + ShellQuote(name) + " >/dev/null").exitCode == 0;
 }
 
+std::string PythonCommand() {
+  // The readers come from Debian's packages, which only Debian's own python
+  // sees; a python3 earlier on the PATH (pyenv, a virtualenv) would miss them.
+  if (std::filesystem::exists("/usr/bin/python3")) return "/usr/bin/python3";
+  return "python3";
+}
+
 bool HasPythonModule(const std::string& module) {
-  return RunCommand("python3 -c " + ShellQuote("import " + module)).exitCode == 0;
+  return RunCommand(PythonCommand() + " -c " + ShellQuote("import " + module)).exitCode == 0;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -89,14 +96,14 @@ std::string WrapDxfEntities(const std::string& entities) {
 CommandResult ReadDxfEntities(const std::filesystem::path& dxf) {
   const std::string script =
       "import sys, ezdxf\n"
-      "from ezdxf import recover\n"
-      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "auditor = doc.audit()\n"
       "if auditor.has_errors:\n"
       "    auditor.print_error_report()\n"
       "    sys.exit(2)\n"
       "for e in doc.modelspace():\n"
       "    print(e.dxftype())\n";
-  return RunCommand("python3 -c " + ShellQuote(script) + " " + ShellQuote(dxf.string()));
+  return RunCommand(PythonCommand() + " -c " + ShellQuote(script) + " " + ShellQuote(dxf.string()));
 }
 
 }  // namespace tsy::testing

@@ -37,6 +37,8 @@ CommandResult RunCommand(const std::string& command);
 std::string ShellQuote(const std::string& text);
 
 bool HasCommand(const std::string& name);
+// The python3 that sees Debian's python3-* packages.
+std::string PythonCommand();
 bool HasPythonModule(const std::string& module);
 
 std::string ReadFile(const std::filesystem::path& path);

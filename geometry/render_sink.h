@@ -12,7 +12,7 @@ class vRenderSink {
 
   // A straight line from the first vertex to the second.
   virtual void Line(const vFloat3& from, const vFloat3& to, const vColor& color) = 0;
-  // A filled triangle, counter-clockwise seen from its front.
+  // A filled triangle.
   virtual void Triangle(const vFloat3& a, const vFloat3& b, const vFloat3& c, const vColor& color) = 0;
 
  protected:

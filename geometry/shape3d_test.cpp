@@ -284,7 +284,7 @@ class DxfReaderTest : public ::testing::Test {
     const auto path = scratch_ / "shapes.dxf";
     tsy::testing::WriteFile(path, tsy::testing::WrapDxfEntities(entities));
     const auto result =
-        tsy::testing::RunCommand("python3 -c " + ShellQuote(script) + " " + ShellQuote(path.string()));
+        tsy::testing::RunCommand(tsy::testing::PythonCommand() + " -c " + ShellQuote(script) + " " + ShellQuote(path.string()));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
   }
@@ -320,8 +320,7 @@ TEST_F(DxfReaderTest, ReaderPlacesATiltedCircleWhereTheModelHasIt) {
   const vCircle3d circle(centre, v3DUnitVector(0.3, -0.5, 0.8), 2);
   const std::string script =
       "import sys, ezdxf\n"
-      "from ezdxf import recover\n"
-      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
       "for e in doc.modelspace():\n"
       "    c = e.ocs().to_wcs(e.dxf.center)\n"
       "    n = e.dxf.extrusion\n"

@@ -1,0 +1,3 @@
+#include "model/camera.h"
+
+vLinkedList<vCamera> g_cameras;

@@ -1,0 +1,55 @@
+#pragma once
+// The base of the geometric line constraints of the project's constraint list
+// (perpendicular, parallel, colinear, equal length, proportional length).
+// The constraint classes derive from it; the project model stores them
+// through their type codes, and points keep the colinear constraints they
+// belong to.
+
+#include <cstdint>
+#include <memory>
+
+#include "model/model_entity.h"
+#include "platform/linked_list.h"
+
+class vArchive;
+class vEdge;
+class vLine3d;
+class vPoint;
+
+class vConstraint : public vModelEntity {
+ public:
+  static constexpr int16_t kCodePerpendicular = 50;
+  static constexpr int16_t kCodeParallel = 51;
+  static constexpr int16_t kCodeColinear = 52;
+  static constexpr int16_t kCodeEqualLength = 53;
+  static constexpr int16_t kCodeProportionalLength = 54;
+
+  // A constraint leaves the constraint list and lets go of its members.
+  ~vConstraint() override = default;
+
+  int32_t Id() const { return id; }
+  virtual int16_t TypeCode() const = 0;
+  // When storing, the type code word first.
+  virtual void Serialize(vArchive& ar, vLinkedList<vEdge>& lines, int32_t projectVersion) = 0;
+  // Fewer than two members.
+  virtual int16_t IsIncomplete() const = 0;
+
+  // Point members, which only the colinear constraint has.
+  virtual void AddPoint(vPoint* point) { (void)point; }
+  // Drops the point; true when the constraint has become degenerate and the
+  // caller must delete it.
+  virtual bool RemovePoint(vPoint* point) {
+    (void)point;
+    return false;
+  }
+  // The constraint's 3D line for the key when it is known, else null.
+  virtual std::unique_ptr<vLine3d> LineFor(int32_t key) {
+    (void)key;
+    return nullptr;
+  }
+
+  int32_t id = 0;
+
+ protected:
+  vConstraint() = default;
+};

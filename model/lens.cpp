@@ -1,0 +1,3 @@
+#include "model/lens.h"
+
+vLinkedList<vLens> g_lenses;

@@ -1,0 +1,58 @@
+#pragma once
+// The seams through which the model reaches the layers above it: the user
+// interface opens property dialogs and repaints photo views, the solver
+// receives changed-coordinate facts. Each upper layer installs its side at
+// start-up; while nothing is installed the model runs headless and the calls
+// do nothing.
+
+class v2DRect;
+class vModelEntity;
+class vPointPosition;
+class vStation;
+
+// A photo view that shows a project image. The view adds itself to the
+// image's view list while it shows the picture.
+class vImageViewSink {
+ public:
+  virtual ~vImageViewSink() = default;
+  // Repaints that part of the picture (in picture fractions).
+  virtual void InvalidateImageRect(const v2DRect& rect) = 0;
+  // The picture is going away: the view must stop showing it.
+  virtual void ShowNoPicture() = 0;
+};
+
+// Opens the property dialog of an entity (a point position, a station, a
+// line...). The dialog layer tells the kinds apart itself.
+class vEntityDialogHost {
+ public:
+  virtual ~vEntityDialogHost() = default;
+  virtual void ShowProperties(vModelEntity& entity) = 0;
+};
+
+// Receives the rule-engine facts of the model's point positions while a
+// calculation runs.
+class vPositionFactSink {
+ public:
+  virtual ~vPositionFactSink() = default;
+  virtual void AssertFacts(vPointPosition& position) = 0;
+  virtual void AssertStationFacts(vStation& station) = 0;
+  // The fact that a referenced position's coordinate has changed.
+  virtual void AssertChangedFact(vPointPosition& position) = 0;
+};
+
+// Receives the variable blocks that a point position asks the adjustment for:
+// the solver's side makes the blocks with its parameter counter.
+class vPositionBlockSink {
+ public:
+  virtual ~vPositionBlockSink() = default;
+  // One block of three parameters over the whole coordinate.
+  virtual void AddPointBlock(vPointPosition& position) = 0;
+  // One block of one parameter over one axis (0 x, 1 y, 2 z).
+  virtual void AddAxisBlock(vPointPosition& position, int axis) = 0;
+};
+
+void InstallEntityDialogHost(vEntityDialogHost* host);
+vEntityDialogHost* GetEntityDialogHost();
+
+void InstallPositionFactSink(vPositionFactSink* sink);
+vPositionFactSink* GetPositionFactSink();

@@ -1,0 +1,40 @@
+#pragma once
+// The base of the plane objects: the coplanar constraints, which hold faces
+// and points on one plane. The constraint class derives from it; points keep
+// the plane objects they belong to and triangulate onto a known plane.
+
+#include <cstdint>
+#include <memory>
+
+#include "model/model_entity.h"
+
+class vArchive;
+class vPlane;
+class vPoint;
+
+class vPlaneObject : public vModelEntity {
+ public:
+  static constexpr int16_t kCodeCoplanar = 55;
+
+  // A plane object leaves its list and lets go of its faces and points.
+  ~vPlaneObject() override = default;
+
+  int32_t Id() const { return id; }
+  virtual int16_t TypeCode() const { return kCodeCoplanar; }
+  virtual void Serialize(vArchive& ar, int32_t projectVersion) = 0;
+
+  // Whether the plane is known (the key is not used by coplanar constraints).
+  virtual int16_t IsKnown(int32_t key) const = 0;
+  // The plane for the key, or null when it is not known.
+  virtual std::unique_ptr<vPlane> GetPlane(int32_t key) const = 0;
+  virtual void AddPoint(vPoint* point) = 0;
+  // Drops the point (and takes itself out of the point's list).
+  virtual void RemovePoint(vPoint* point) = 0;
+  // Fewer than two members, faces and points together: the caller deletes it.
+  virtual int16_t IsIncomplete() const = 0;
+
+  int32_t id = 0;
+
+ protected:
+  vPlaneObject() = default;
+};

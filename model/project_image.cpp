@@ -1,0 +1,285 @@
+#include "model/project_image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "geometry/rect2d.h"
+#include "model/curve_trace.h"
+#include "model/edge.h"
+#include "model/entity_lists.h"
+#include "model/face.h"
+#include "model/face_triangle.h"
+#include "model/fiducial_mark.h"
+#include "model/library_material.h"
+#include "model/model_hooks.h"
+#include "model/photo_edge.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/texture.h"
+
+namespace {
+
+// Below this counter a freed image id is handed out again.
+constexpr int32_t kIdReuseLimit = 256;
+
+}  // namespace
+
+vProjectImage::vProjectImage() { JoinImageList(); }
+
+vProjectImage::vProjectImage(const std::string& path) : vPhotoImage(path) { JoinImageList(); }
+
+void vProjectImage::JoinImageList() {
+  id = NewId();
+  if (g_images) g_images->AddTail(this);
+}
+
+vProjectImage::~vProjectImage() {
+  while (vPhotoFaceTriangle* triangle = faceTriangles.First()) {
+    faceTriangles.Remove(triangle);
+    triangle->photo = nullptr;
+    delete triangle;
+  }
+  while (vAttachedTriangle* triangle = attachedTriangles.First()) {
+    attachedTriangles.Remove(triangle);
+    triangle->photo = nullptr;
+    delete triangle;
+  }
+  while (vFiducialMark* fiducial = fiducials.First()) {
+    fiducials.Remove(fiducial);
+    fiducial->photo = nullptr;
+    delete fiducial;
+  }
+  while (vCurveTrace* trace = curveTraces.First()) {
+    curveTraces.Remove(trace);
+    trace->photo = nullptr;
+    delete trace;
+  }
+  while (vPhotoEdge* segment = segments.First()) {
+    segments.Remove(segment);
+    segment->photo = nullptr;
+    delete segment;
+  }
+  while (vPointMark* mark = marks.First()) {
+    marks.Remove(mark);
+    if (vPoint* point = mark->Point()) point->photoSet.Set(id, 0);
+    mark->photo = nullptr;
+    delete mark;
+  }
+  for (vLibraryMaterial* material : g_materials) {
+    if (material->textureImage == static_cast<vPhotoImage*>(this)) material->textureImage = nullptr;
+  }
+  // Textures cut from this picture go with it.
+  for (bool found = true; found && g_textures;) {
+    found = false;
+    for (vTexture* texture : *g_textures) {
+      if (texture != this && texture->source == this) {
+        delete texture;
+        found = true;
+        break;
+      }
+    }
+  }
+  if (g_images) g_images->Remove(this);
+  if (id == g_imageIdCounter) --g_imageIdCounter;
+}
+
+void vProjectImage::InvalidateImageRect(const v2DRect& rect) {
+  for (vImageViewSink* view : views) view->InvalidateImageRect(rect);
+}
+
+int16_t vProjectImage::MarkRayOfPoint(const vPoint& point, v2DPoint& position,
+                                      v3DVector& direction, int32_t selector) {
+  const vPointMark* mark = FindMarkOfPoint(&point);
+  if (!mark) return 0;
+  mark->CopyPosition(selector, position);
+  if (IsSolved()) {
+    const v3DUnitVector ray = MarkWorldRay(*mark);
+    direction.x = ray.x;
+    direction.y = ray.y;
+    direction.z = ray.z;
+  }
+  return 1;
+}
+
+vPointMark* vProjectImage::FindMarkOfPoint(const vPoint* point) const {
+  vPointMark* found = nullptr;
+  for (vPointMark* mark : marks) {
+    if (mark->position && mark->position->point == point) found = mark;
+  }
+  return found;
+}
+
+vPhotoFaceTriangle* vProjectImage::FindTriangleOfFace(const vFace* face) const {
+  for (vPhotoFaceTriangle* triangle : faceTriangles) {
+    if (triangle->face == face) return triangle;
+  }
+  return nullptr;
+}
+
+vFiducialMark* vProjectImage::FindFiducial(int32_t index) const {
+  for (vFiducialMark* fiducial : fiducials) {
+    if (fiducial->index == index) return fiducial;
+  }
+  return nullptr;
+}
+
+vFiducialMark* vProjectImage::NearestFiducial(const v2DPoint& at, double& distance) const {
+  vFiducialMark* nearest = nullptr;
+  for (vFiducialMark* fiducial : fiducials) {
+    const double d = fiducial->v2DPoint::DistanceTo(at);
+    if (d < distance) {
+      distance = d;
+      nearest = fiducial;
+    }
+  }
+  return nearest;
+}
+
+vAttachedTriangle* vProjectImage::HitTestAttachedTriangles(const v2DPoint& at,
+                                                           int32_t selector) const {
+  for (vAttachedTriangle* triangle : attachedTriangles) {
+    if (triangle->HitTest(at, selector)) return triangle;
+  }
+  return nullptr;
+}
+
+vPointMark* vProjectImage::FirstSelectedMark() const {
+  for (vPointMark* mark : marks) {
+    if (mark->selection == kMarkSelected) return mark;
+  }
+  return nullptr;
+}
+
+vPhotoEdge* vProjectImage::FirstSelectedEdge() const {
+  for (vPhotoEdge* segment : segments) {
+    if (segment->IsLineSelected()) return segment;
+  }
+  return nullptr;
+}
+
+vCurveTrace* vProjectImage::FirstSelectedTrace() const {
+  for (vCurveTrace* trace : curveTraces) {
+    if (trace->IsSelected()) return trace;
+  }
+  return nullptr;
+}
+
+vPhotoFaceTriangle* vProjectImage::FirstSelectedTriangle() const {
+  for (vPhotoFaceTriangle* triangle : faceTriangles) {
+    if (triangle->IsFaceSelected()) return triangle;
+  }
+  return nullptr;
+}
+
+vFiducialMark* vProjectImage::FirstSelectedFiducial() const {
+  for (vFiducialMark* fiducial : fiducials) {
+    if (fiducial->state == 2) return fiducial;
+  }
+  return nullptr;
+}
+
+void vProjectImage::DeleteSelected(int32_t selector) {
+  while (vPointMark* mark = FirstSelectedMark()) {
+    mark->Invalidate(selector);
+    delete mark;
+  }
+  while (vPhotoEdge* segment = FirstSelectedEdge()) {
+    vEdge* line = segment->Line();
+    // Deleting a selected segment deletes its whole line, in every photo.
+    for (vEdgePosition* record : line->records) {
+      for (vPhotoEdge* each : record->segments) each->Invalidate(selector);
+    }
+    delete line;
+  }
+  while (vCurveTrace* trace = FirstSelectedTrace()) {
+    trace->RedrawInPhoto(selector);
+    curveTraces.Remove(trace);
+    trace->photo = nullptr;
+    delete trace;
+  }
+  while (vPhotoFaceTriangle* triangle = FirstSelectedTriangle()) {
+    vFace* face = triangle->face;
+    face->Redraw(selector);
+    delete face;
+  }
+  while (vFiducialMark* fiducial = FirstSelectedFiducial()) {
+    fiducial->Invalidate();
+    delete fiducial;
+  }
+}
+
+void vProjectImage::SelectAll(int32_t selector) {
+  for (vPointMark* mark : marks) {
+    if (vPoint* point = mark->Point()) point->SelectMark(selector, mark);
+  }
+  for (vPhotoEdge* segment : segments) segment->SelectLine(selector);
+  for (vCurveTrace* trace : curveTraces) trace->Select(selector);
+  for (vPhotoFaceTriangle* triangle : faceTriangles) triangle->SelectFace(selector);
+  for (vAttachedTriangle* triangle : attachedTriangles) triangle->SelectFace(selector);
+  for (vFiducialMark* fiducial : fiducials) fiducial->state = 2;
+}
+
+void vProjectImage::DeselectAll(int32_t selector) {
+  for (vPointMark* mark : marks) mark->Deselect(selector);
+  for (vPhotoEdge* segment : segments) segment->DeselectLine(selector);
+  for (vCurveTrace* trace : curveTraces) trace->Deselect(selector);
+  auto deselect = [selector](vImageTriangle* triangle) {
+    if (!triangle->IsFaceSelected()) return;
+    triangle->Invalidate(selector);
+    triangle->DeselectFace(selector);
+  };
+  for (vPhotoFaceTriangle* triangle : faceTriangles) deselect(triangle);
+  for (vAttachedTriangle* triangle : attachedTriangles) deselect(triangle);
+  for (vFiducialMark* fiducial : fiducials) {
+    if (fiducial->state != 0) fiducial->Invalidate();
+    fiducial->state = 0;
+  }
+}
+
+void vProjectImage::PutSelectedTrianglesBehind() {
+  std::vector<vPhotoFaceTriangle*> selected;
+  std::vector<vPhotoFaceTriangle*> others;
+  for (vPhotoFaceTriangle* triangle : faceTriangles) {
+    (triangle->IsFaceSelected() ? selected : others).push_back(triangle);
+  }
+  // Each selected triangle in turn goes to the head, so they end up first in
+  // reverse order, before the others.
+  while (vPhotoFaceTriangle* triangle = faceTriangles.First()) faceTriangles.Remove(triangle);
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) faceTriangles.AddTail(*it);
+  for (vPhotoFaceTriangle* triangle : others) faceTriangles.AddTail(triangle);
+}
+
+int32_t vProjectImage::NewId() {
+  const int32_t counter = g_imageIdCounter;
+  const int32_t count = g_images ? g_images->Count() : 0;
+  if (count != counter && counter < kIdReuseLimit) {
+    std::vector<bool> used(static_cast<std::size_t>(std::max(counter, 0)), false);
+    if (g_images) {
+      for (const vProjectImage* image : *g_images) {
+        if (image->id >= 0 && image->id < counter) used[static_cast<std::size_t>(image->id)] = true;
+      }
+    }
+    for (int32_t i = 1; i < counter; ++i) {
+      if (!used[static_cast<std::size_t>(i)]) return i;
+    }
+  }
+  g_imageIdCounter = counter + 1;
+  return g_imageIdCounter;
+}
+
+vProjectImage* FindImageByPath(const std::string& path) {
+  if (!g_images) return nullptr;
+  auto sameIgnoringCase = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (vProjectImage* image : *g_images) {
+    if (sameIgnoringCase(image->Path(), path)) return image;
+  }
+  return nullptr;
+}

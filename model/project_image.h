@@ -1,0 +1,126 @@
+#pragma once
+// The common base of the project's pictures, photos and textures: an image id,
+// a position key, a name, the picture itself and the lists of everything
+// drawn on it (point marks, line segments, curve traces, face triangles,
+// fiducial marks) and of the views that show it. The picture owns what is
+// drawn on it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "geometry/point2d.h"
+#include "geometry/vector3d.h"
+#include "model/model_entity.h"
+#include "model/photo_image.h"
+#include "platform/linked_list.h"
+
+class vAttachedTriangle;
+class vCertainty;
+class vCurveTrace;
+class vFace;
+class vFiducialMark;
+class vImageViewSink;
+class vLine3d;
+class vPhotoEdge;
+class vPhotoFaceTriangle;
+class vPoint;
+class vPointMark;
+class vPointPosition;
+class vStation;
+class v2DRect;
+
+class vProjectImage : public vModelEntity, public vPhotoImage {
+ public:
+  vProjectImage(const vProjectImage&) = delete;
+  vProjectImage& operator=(const vProjectImage&) = delete;
+  // Deletes everything drawn on the picture, and the textures cut from it.
+  ~vProjectImage() override;
+
+  int32_t Id() const { return id; }
+
+  // The image operations that the point model asks a picture; a photo
+  // answers them from its camera, a texture through its source.
+  virtual int32_t CountMarkInCell(const vPointMark& mark) = 0;
+  // Sets the mark's computed position from the position's coordinate.
+  virtual void ProjectMark(vPointPosition& position, vPointMark& mark) = 0;
+  virtual v2DPoint WorldToImage(const v3DPoint& point) = 0;
+  // Recomputes the computed positions of the marks (all, or the stale ones).
+  virtual void UpdateComputedMarks(int16_t all) = 0;
+  // The model-space direction of the viewing ray through the mark.
+  virtual v3DUnitVector MarkWorldRay(const vPointMark& mark) = 0;
+  // Where the point is marked here and, when the image is solved, the ray
+  // through that mark; 0 when the image has no mark of the point.
+  virtual int16_t MarkRayOfPoint(const vPoint& point, v2DPoint& position, v3DVector& direction,
+                                 int32_t selector);
+  // The mark's ray from the station; null when the image cannot give one.
+  virtual std::unique_ptr<vLine3d> MarkRayLine(const vPointMark& mark) = 0;
+  virtual vStation* GetStation() const { return nullptr; }
+  // Oriented, with a located station: the image's rays may be used.
+  virtual int16_t IsSolved() const = 0;
+  // Rates two candidate positions of C's point by the winding of the
+  // triangle A, B, C marked here; 0 when the image cannot judge.
+  virtual int16_t RateCandidates(const vPointPosition& a, const vPointPosition& b,
+                                 const vPointPosition& c, const v3DPoint& candidate1,
+                                 vCertainty& rating1, const v3DPoint& candidate2,
+                                 vCertainty& rating2) = 0;
+  // Repaints that rectangle (picture fractions) in every view of the image.
+  virtual void InvalidateImageRect(const v2DRect& rect);
+  // A point marked here has moved: what the image derived from its marks'
+  // points is stale.
+  virtual void InvalidateCoverage() {}
+
+  // Finders; each returns null when nothing matches.
+  vPointMark* FindMarkOfPoint(const vPoint* point) const;
+  vPhotoFaceTriangle* FindTriangleOfFace(const vFace* face) const;
+  vFiducialMark* FindFiducial(int32_t index) const;
+  // The nearest fiducial closer than distance, which is lowered to it.
+  vFiducialMark* NearestFiducial(const v2DPoint& at, double& distance) const;
+  vAttachedTriangle* HitTestAttachedTriangles(const v2DPoint& at, int32_t selector) const;
+  vPointMark* FirstSelectedMark() const;
+  vPhotoEdge* FirstSelectedEdge() const;
+  vCurveTrace* FirstSelectedTrace() const;
+  vPhotoFaceTriangle* FirstSelectedTriangle() const;
+  vFiducialMark* FirstSelectedFiducial() const;
+
+  // Deletes the selected marks, lines, traces, faces and fiducials.
+  void DeleteSelected(int32_t selector);
+  void SelectAll(int32_t selector);
+  void DeselectAll(int32_t selector);
+  // Moves the triangles of selected faces to the front of the drawing list,
+  // so that they are drawn first and end up behind the others.
+  void PutSelectedTrianglesBehind();
+
+  // The number of views that show the picture.
+  int32_t CountViews() const { return views.Count(); }
+
+  // The next free image id (below 256 a freed id is used again).
+  static int32_t NewId();
+
+  int32_t id = 0;
+  int32_t positionKey = 0;
+  std::string name;
+  vLinkedList<vPointMark> marks;
+  vLinkedList<vPhotoEdge> segments;
+  vLinkedList<vCurveTrace> curveTraces;
+  vLinkedList<vPhotoFaceTriangle> faceTriangles;
+  vLinkedList<vAttachedTriangle> attachedTriangles;
+  vLinkedList<vFiducialMark> fiducials;
+  vLinkedList<vImageViewSink> views;
+  // Scratch slots of the line display: the marks of a line's two end points.
+  vPointMark* endMarkSlot[2] = {nullptr, nullptr};
+  int16_t segmentSeen = 0;
+  int16_t shown = 0;
+  int16_t verification = 1;
+
+ protected:
+  // An empty picture.
+  vProjectImage();
+  explicit vProjectImage(const std::string& path);
+
+ private:
+  void JoinImageList();
+};
+
+// The first image whose picture path equals the text, ignoring case.
+vProjectImage* FindImageByPath(const std::string& path);

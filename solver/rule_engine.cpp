@@ -1,0 +1,240 @@
+#include "solver/rule_engine.h"
+
+#include <cstring>
+#include <deque>
+#include <ostream>
+#include <string_view>
+
+#include "platform/log_stream.h"
+#include "solver/rule_file_reader.h"
+
+// The engine's header declares plain C functions without saying so.
+extern "C" {
+#include <clips/clips.h>
+}
+
+namespace {
+
+constexpr const char* kRuleFileName = "rulefile";
+constexpr int kRuleFilePriority = 50;
+// Above the engine's own terminal router, so nothing it says reaches stdout.
+constexpr const char* kLogRouterName = "tsylog";
+constexpr int kLogRouterPriority = 40;
+
+struct RuleFunction {
+  std::string name;
+  vRuleAction action = nullptr;
+  vRuleQuery query = nullptr;
+};
+
+void* g_engine = nullptr;
+std::uint16_t g_state = kRuleEngineIdle;
+vRuleFileReader g_ruleFile;
+vRuleFunctionsHook g_hook = nullptr;
+// A deque keeps each entry in place: the engine holds a pointer to it and to
+// its name.
+std::deque<RuleFunction> g_functions;
+int g_callDepth = 0;  // > 0 while a rule function runs
+
+// --- the "rulefile" router: the rule text, whatever logical name is asked ---
+
+int RuleFileQuery(void*, const char* logicalName) {
+  return std::strcmp(logicalName, kRuleFileName) == 0 ? 1 : 0;
+}
+
+int RuleFileGetc(void*, const char*) { return g_ruleFile.Getc(); }
+
+int RuleFileUngetc(void*, int character, const char*) { return g_ruleFile.Ungetc(character); }
+
+int RuleFileExit(void*, int) { return 1; }
+
+// --- the log router: the engine's messages go to the solver log ---
+
+int LogQuery(void*, const char* logicalName) {
+  static constexpr const char* kNames[] = {"stdout", "t", "wdisplay", "wdialog", "werror",
+                                           "wwarning", "wtrace", "wprompt"};
+  for (const char* name : kNames) {
+    if (std::strcmp(logicalName, name) == 0) return 1;
+  }
+  return 0;
+}
+
+int LogPrint(void*, const char*, const char* text) {
+  std::ostream& log = GetLogStream();
+  log << text;
+  if (std::strchr(text, '\n') != nullptr) log.flush();
+  return 1;
+}
+
+// --- the engine calls every host function through one of these ---
+
+struct CallScope {
+  CallScope() { ++g_callDepth; }
+  ~CallScope() { --g_callDepth; }
+};
+
+void CallAction(void* engine) {
+  const auto* function = static_cast<const RuleFunction*>(GetEnvironmentFunctionContext(engine));
+  CallScope scope;
+  function->action();
+}
+
+int CallQuery(void* engine) {
+  const auto* function = static_cast<const RuleFunction*>(GetEnvironmentFunctionContext(engine));
+  CallScope scope;
+  return function->query();
+}
+
+bool DefineFunction(RuleFunction function) {
+  if (g_engine == nullptr) return false;
+  RuleFunction& entry = g_functions.emplace_back(std::move(function));
+  const bool isQuery = entry.query != nullptr;
+  const int defined = EnvDefineFunction2WithContext(
+      g_engine, entry.name.c_str(), isQuery ? 'i' : 'v',
+      isQuery ? PTIEF CallQuery : PTIEF CallAction, entry.name.c_str(), nullptr, &entry);
+  return defined != 0;
+}
+
+bool StartEngine(std::string* error) {
+  g_engine = CreateEnvironment();
+  if (g_engine == nullptr) {
+    if (error) *error = "The rule engine could not be started.";
+    GetLogStream() << "The rule engine could not be started." << std::endl;
+    return false;
+  }
+  EnvAddRouter(g_engine, kLogRouterName, kLogRouterPriority, LogQuery, LogPrint, nullptr, nullptr,
+               nullptr);
+  if (g_hook != nullptr && g_hook() == 0) {
+    GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
+  }
+  EnvAddRouter(g_engine, kRuleFileName, kRuleFilePriority, RuleFileQuery, nullptr, RuleFileGetc,
+               RuleFileUngetc, RuleFileExit);
+  g_state = kRuleEngineReady;
+  return true;
+}
+
+// Loads every construct readable from the logical name, then resets, which
+// retracts all facts and asserts the rule base's initial ones. False when the
+// engine found errors in the text.
+bool ResetRuleEngine(const char* logicalName) {
+  const int loaded = LoadConstructsFromLogicalName(g_engine, logicalName);
+  EnvReset(g_engine);
+  return loaded != 0;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+  GetLogStream() << message << std::endl;
+  if (error) *error = message;
+  // Whatever was loaded before (or half of this file) must not drive a
+  // calculation.
+  if (g_state == kRuleEngineLoaded) ClearRuleEngine();
+  return false;
+}
+
+}  // namespace
+
+std::uint16_t RuleEngineState() { return g_state; }
+
+bool LoadRuleFile(const std::string& path, std::string* error) {
+  if (g_state == kRuleEngineIdle && !StartEngine(error)) return false;
+  // A calculation that stopped early leaves its rule base and facts behind;
+  // the engine refuses to redefine templates that facts still use.
+  if (g_state == kRuleEngineLoaded) ClearRuleEngine();
+  const bool opened = g_ruleFile.Open(path);
+  if (!opened) {
+    const bool readFailed = g_ruleFile.ReadFailed();
+    g_ruleFile.Close();
+    return Fail(error, (readFailed ? "Unable to read the rule file " : "Unable to open the rule file ") +
+                           path + ".");
+  }
+  const bool loaded = ResetRuleEngine(kRuleFileName);
+  const bool readFailed = g_ruleFile.ReadFailed();
+  g_ruleFile.Close();
+  g_state = kRuleEngineLoaded;
+  if (readFailed) return Fail(error, "Unable to read the rule file " + path + ".");
+  if (!loaded) {
+    return Fail(error, "The rule file " + path +
+                           " could not be loaded: the rule engine found errors in it (see the log).");
+  }
+  return true;
+}
+
+bool ClearRuleEngine() {
+  if (g_engine == nullptr) return true;
+  const bool ready = ClearReady(g_engine) != 0;
+  EnvClear(g_engine);
+  g_state = kRuleEngineReady;
+  if (!ready) GetLogStream() << "The rule engine could not be cleared." << std::endl;
+  return ready;
+}
+
+bool AssertFactString(const std::string& text) {
+  if (g_state != kRuleEngineLoaded) return false;
+  // The engine counts the fact it parses as a construct under construction and
+  // forgets to uncount it when the text is rejected, and a syntax error also
+  // leaves its error and halt flags raised. Left so, every later clear would
+  // fail and no rule would fire: a rejected fact is dropped, nothing more.
+  const int dangling = ConstructData(g_engine)->DanglingConstructs;
+  const int evaluationError = GetEvaluationError(g_engine);
+  const int haltExecution = GetHaltExecution(g_engine);
+  void* fact = EnvAssertString(g_engine, text.c_str());
+  if (fact == nullptr) {
+    ConstructData(g_engine)->DanglingConstructs = dangling;
+    SetEvaluationError(g_engine, evaluationError);
+    SetHaltExecution(g_engine, haltExecution);
+    return false;
+  }
+  return true;
+}
+
+std::int64_t RunRules(std::int64_t limit) {
+  if (g_state != kRuleEngineLoaded) return 0;
+  return EnvRun(g_engine, limit);
+}
+
+std::vector<std::string> LoadedRuleConstructs() {
+  std::vector<std::string> constructs;
+  if (g_engine == nullptr) return constructs;
+  // The engine defines the initial-fact template and facts for itself.
+  const auto add = [&](const char* kind, const char* name) {
+    if (std::string_view(name) != "initial-fact") constructs.push_back(std::string(kind) + " " + name);
+  };
+  for (void* c = EnvGetNextDeftemplate(g_engine, nullptr); c; c = EnvGetNextDeftemplate(g_engine, c))
+    add("deftemplate", EnvGetDeftemplateName(g_engine, c));
+  for (void* c = EnvGetNextDeffacts(g_engine, nullptr); c; c = EnvGetNextDeffacts(g_engine, c))
+    add("deffacts", EnvGetDeffactsName(g_engine, c));
+  for (void* c = EnvGetNextDeffunction(g_engine, nullptr); c; c = EnvGetNextDeffunction(g_engine, c))
+    add("deffunction", EnvGetDeffunctionName(g_engine, c));
+  for (void* c = EnvGetNextDefglobal(g_engine, nullptr); c; c = EnvGetNextDefglobal(g_engine, c))
+    add("defglobal", EnvGetDefglobalName(g_engine, c));
+  for (void* c = EnvGetNextDefrule(g_engine, nullptr); c; c = EnvGetNextDefrule(g_engine, c))
+    add("defrule", EnvGetDefruleName(g_engine, c));
+  return constructs;
+}
+
+bool DefineRuleFunction(const std::string& name, vRuleAction action) {
+  if (action == nullptr) return false;
+  return DefineFunction({name, action, nullptr});
+}
+
+bool DefineRuleFunction(const std::string& name, vRuleQuery query) {
+  if (query == nullptr) return false;
+  return DefineFunction({name, nullptr, query});
+}
+
+void SetRuleFunctionsHook(vRuleFunctionsHook hook) { g_hook = hook; }
+
+int RuleArgumentCount() {
+  if (g_callDepth == 0) return 0;
+  return EnvRtnArgCount(g_engine);
+}
+
+std::int64_t RuleArgumentInteger(int position) {
+  if (g_callDepth == 0) return 0;
+  return EnvRtnLong(g_engine, position);
+}
+
+double RuleArgumentDouble(int position) {
+  if (g_callDepth == 0) return 0.0;
+  return EnvRtnDouble(g_engine, position);
+}

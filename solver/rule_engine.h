@@ -1,0 +1,62 @@
+#pragma once
+// The bridge to the embedded rule engine: one engine for the whole process,
+// started by the first calculation, through which the solver loads the rule
+// base from the rule file, asserts the model as facts, fires the rules one at
+// a time and lets the rules call the program's registered functions.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Engine states: not started yet, started with no rule base, rule base loaded
+// and reset.
+inline constexpr std::uint16_t kRuleEngineIdle = 0;
+inline constexpr std::uint16_t kRuleEngineReady = 1;
+inline constexpr std::uint16_t kRuleEngineLoaded = 2;
+
+std::uint16_t RuleEngineState();
+
+// Starts the engine when needed, then reads the rule base from the rule file
+// through the engine's "rulefile" input and resets the engine (which retracts
+// every fact). Returns false, with the reason in `error` and in the log, when
+// the file cannot be opened or read or the engine rejects its text; the engine
+// is then left without a rule base, so no stale rules can run.
+bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
+
+// Removes every construct and fact from the engine at the end of a
+// calculation. False (and a note in the log) when the engine refused.
+bool ClearRuleEngine();
+
+// Asserts one fact given as text while a rule base is loaded; true when the
+// engine took it as a new fact. Texts the templates reject, duplicates and
+// facts asserted with no rule base loaded (a later load would retract them
+// anyway) are dropped.
+bool AssertFactString(const std::string& text);
+
+// Fires at most `limit` rules (a negative limit: until the agenda is empty);
+// returns how many fired.
+std::int64_t RunRules(std::int64_t limit);
+
+// The loaded constructs as "<kind> <name>" lines, for checks and the log.
+std::vector<std::string> LoadedRuleConstructs();
+
+// Host functions that the rules call. Registration happens in the host hook,
+// which the engine runs once when it starts; the rules of a rule base may only
+// call functions registered by then.
+using vRuleAction = void (*)();
+using vRuleQuery = std::int32_t (*)();
+// Both register `name` as the rule-level name; a query returns an integer to
+// the rule. True when the engine accepted the name.
+bool DefineRuleFunction(const std::string& name, vRuleAction action);
+bool DefineRuleFunction(const std::string& name, vRuleQuery query);
+
+// The host hook: registers the program's rule functions and returns 0 when a
+// registration failed. Installed before the first calculation.
+using vRuleFunctionsHook = int (*)();
+void SetRuleFunctionsHook(vRuleFunctionsHook hook);
+
+// The arguments of the rule function being called, counted from 1; 0 outside
+// a call.
+int RuleArgumentCount();
+std::int64_t RuleArgumentInteger(int position);
+double RuleArgumentDouble(int position);

@@ -1,0 +1,210 @@
+#include "solver/rule_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/log_stream.h"
+#include "solver/rule_file_format.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace tt = tsy::testing;
+
+// What the test functions saw, in call order.
+std::vector<std::pair<std::int64_t, std::int64_t>> g_notes;
+std::vector<std::pair<std::int64_t, double>> g_weights;
+
+void TestNote() {
+  ASSERT_EQ(RuleArgumentCount(), 2);
+  g_notes.emplace_back(RuleArgumentInteger(1), RuleArgumentInteger(2));
+}
+
+void TestWeigh() { g_weights.emplace_back(RuleArgumentInteger(1), RuleArgumentDouble(2)); }
+
+std::int32_t TestTwice() { return static_cast<std::int32_t>(2 * RuleArgumentInteger(1)); }
+
+int RegisterTestFunctions() {
+  return DefineRuleFunction("test-note", TestNote) && DefineRuleFunction("test-weigh", TestWeigh) &&
+         DefineRuleFunction("test-twice", TestTwice);
+}
+
+const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterTestFunctions), true);
+
+class RuleEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_hookInstalled);
+    g_notes.clear();
+    g_weights.clear();
+    RedirectLogStream(log_.rdbuf());
+  }
+  void TearDown() override {
+    ClearRuleEngine();
+    RedirectLogStream(nullptr);
+  }
+
+  static std::string RuleText() { return tt::ReadFile(tt::FixturePath("rules/bridge_rules.clp")); }
+
+  std::string WriteRuleFile(const std::string& bytes, const std::string& name = "tessary.dat") {
+    const auto path = dir_ / name;
+    tt::WriteFile(path, bytes);
+    return path.string();
+  }
+
+  // Loads the fixture's rules from a plain rule file.
+  void LoadBridgeRules() {
+    std::string error;
+    ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(RuleText(), false)), &error)) << error;
+    ASSERT_EQ(RuleEngineState(), kRuleEngineLoaded);
+  }
+
+  tt::ScratchDir dir_;
+  std::stringstream log_;
+};
+
+TEST_F(RuleEngineTest, PlainAndScrambledFilesLoadTheSameConstructs) {
+  const std::vector<std::string> expected = {
+      "deftemplate test-point", "deftemplate test-line", "deftemplate test-ask",
+      "deftemplate test-say",   "deffacts test-start",   "defrule note-point",
+      "defrule weigh-line",     "defrule ask-twice",     "defrule say"};
+  std::string plain = EncodeRuleFile(RuleText(), false);
+  std::string otherMode = plain;
+  otherMode[0] = 'P';
+  for (const std::string& file : {plain, otherMode, EncodeRuleFile(RuleText(), true)}) {
+    SCOPED_TRACE(file.substr(0, 1));
+    std::string error;
+    ASSERT_TRUE(LoadRuleFile(WriteRuleFile(file), &error)) << error << log_.str();
+    EXPECT_EQ(LoadedRuleConstructs(), expected);
+    // The reset asserted the rule base's own facts.
+    EXPECT_EQ(RunRules(-1), 1);
+    EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{7, 3}}));
+    g_notes.clear();
+    EXPECT_TRUE(ClearRuleEngine());
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+  }
+}
+
+TEST_F(RuleEngineTest, RegisteredFunctionFiresOncePerSingleStep) {
+  LoadBridgeRules();
+  ASSERT_TRUE(AssertFactString("(test-point (id 11) (key 0))"));
+  ASSERT_TRUE(AssertFactString("(test-point (id 12))"));
+  for (std::size_t step = 1; step <= 3; ++step) {
+    EXPECT_EQ(RunRules(1), 1);
+    EXPECT_EQ(g_notes.size(), step);
+  }
+  EXPECT_EQ(RunRules(1), 0);
+  EXPECT_EQ(g_notes.size(), 3u);
+  EXPECT_EQ(g_notes[0], (std::pair<std::int64_t, std::int64_t>{12, 0}));  // the newest fact first
+  EXPECT_EQ(g_notes[1], (std::pair<std::int64_t, std::int64_t>{11, 0}));
+  EXPECT_EQ(g_notes[2], (std::pair<std::int64_t, std::int64_t>{7, 3}));
+}
+
+TEST_F(RuleEngineTest, FunctionsReadRealArgumentsAndReturnIntegers) {
+  LoadBridgeRules();
+  RunRules(-1);
+  g_notes.clear();
+  ASSERT_TRUE(AssertFactString("(test-line (id 40000) (start 1) (end 2.5))"));
+  ASSERT_TRUE(AssertFactString("(test-ask 21)"));
+  EXPECT_EQ(RunRules(-1), 2);
+  EXPECT_EQ(g_weights, (std::vector<std::pair<std::int64_t, double>>{{40000, 0.875}}));
+  EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{42, -1}}));
+  // Outside a call there are no arguments to read.
+  EXPECT_EQ(RuleArgumentCount(), 0);
+  EXPECT_EQ(RuleArgumentInteger(1), 0);
+}
+
+TEST_F(RuleEngineTest, MissingOrUnreadableFileIsReportedAndDropsTheOldRuleBase) {
+  const std::string missing = (dir_ / "missing.dat").string();
+  for (const std::string& path : {missing, dir_.Path().string()}) {
+    SCOPED_TRACE(path);
+    LoadBridgeRules();
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(log_.str().find(error), std::string::npos);
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+    EXPECT_FALSE(AssertFactString("(test-point (id 1))"));
+    EXPECT_EQ(RunRules(-1), 0);
+  }
+}
+
+TEST_F(RuleEngineTest, EmptyFileDefinesNothing) {
+  for (const std::string& bytes : {std::string(), std::string("1"), std::string("0abc")}) {
+    std::string error;
+    EXPECT_TRUE(LoadRuleFile(WriteRuleFile(bytes), &error)) << error;
+    EXPECT_EQ(RuleEngineState(), kRuleEngineLoaded);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+  }
+}
+
+TEST_F(RuleEngineTest, RuleTextErrorsAreReportedInTheLogNotOnStdout) {
+  ::testing::internal::CaptureStdout();
+  std::string error;
+  const bool loaded = LoadRuleFile(
+      WriteRuleFile(EncodeRuleFile("(deftemplate fine (slot a))\n"
+                                   "(defrule broken (fine (a ?x)) => (no-such-function ?x))\n",
+                                   false)),
+      &error);
+  const std::string stdoutText = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(error.empty());
+  EXPECT_NE(log_.str().find("no-such-function"), std::string::npos) << log_.str();
+  EXPECT_EQ(stdoutText, "");
+  // Nothing of the broken file stays loaded, and the engine takes the next one.
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  EXPECT_TRUE(LoadedRuleConstructs().empty());
+  LoadBridgeRules();
+}
+
+TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {
+  LoadBridgeRules();
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(AssertFactString("(test-say hello)"));
+  RunRules(-1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(log_.str().find("said hello\n"), std::string::npos) << log_.str();
+}
+
+TEST_F(RuleEngineTest, RefusedFactsLeaveTheEngineClearable) {
+  LoadBridgeRules();
+  const char* refused[] = {
+      "(test-point (colour 1))",      // a slot the template lacks
+      "(test-point (id 7) (key 3))",  // already there from the rule base's facts
+      "(test-point (id 1)",           // unbalanced
+      "(test-point (id 1) (id 2))",   // a slot twice
+      "",
+  };
+  for (const char* text : refused) EXPECT_FALSE(AssertFactString(text)) << text;
+  EXPECT_TRUE(AssertFactString("(test-point (id 1))"));
+  EXPECT_EQ(RunRules(-1), 2);
+  EXPECT_TRUE(ClearRuleEngine());
+  EXPECT_TRUE(LoadedRuleConstructs().empty());
+  LoadBridgeRules();
+  EXPECT_EQ(LoadedRuleConstructs().size(), 9u);
+}
+
+TEST_F(RuleEngineTest, NextLoadRetractsTheFactsOfAnUnfinishedCalculation) {
+  LoadBridgeRules();
+  ASSERT_TRUE(AssertFactString("(test-point (id 1))"));
+  LoadBridgeRules();  // no clear in between
+  EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{7, 3}}));
+}
+
+TEST_F(RuleEngineTest, NoFactsWithoutARuleBase) {
+  LoadBridgeRules();
+  ASSERT_TRUE(ClearRuleEngine());
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  EXPECT_FALSE(AssertFactString("(test-point (id 1))"));
+  EXPECT_FALSE(AssertFactString("(anything 1 2)"));
+  LoadBridgeRules();
+  EXPECT_EQ(RunRules(-1), 1);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The layout of the rule file, shared by the rule-engine bridge that reads it
+// and the tool that writes it: a mode character, then the rule text in blocks
+// of eight characters, scrambled by a fixed offset per block position when the
+// mode character is kScrambledRuleMode.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kRuleBlockSize = 8;
+inline constexpr char kScrambledRuleMode = '1';
+inline constexpr char kPlainRuleMode = '0';
+
+// Added to each character on writing, taken off on reading, by its position in
+// its block. Changing them makes every shipped scrambled rule file unreadable.
+inline constexpr std::array<std::uint8_t, kRuleBlockSize> kRuleScrambleOffsets = {
+    23, 5, 41, 17, 2, 37, 11, 29};
+
+// The character at `position` (0 to 7) of a scrambled block, unscrambled.
+char UnscrambleRuleChar(char scrambled, int position);
+
+// Whether `text` can travel through a rule file: the reader delivers bytes as
+// signed characters, so a byte above 127 would come out negative (255 as the
+// end of the input).
+bool IsPlainRuleText(std::string_view text);
+
+// The bytes of a rule file holding `text`: the mode character, then the text
+// padded with blanks to whole blocks (the reader drops a final part-block),
+// scrambled when asked.
+std::string EncodeRuleFile(std::string_view text, bool scrambled);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/surface.h"
 #include "platform/linked_list.h"
 
 class vArchive;
-class vPlane;
 class vPoint;
 class vPointPosition;
 class vProblem;

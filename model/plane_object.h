@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/surface.h"
 #include "model/model_entity.h"
 
 class vArchive;
-class vPlane;
 class vPoint;
 
 class vPlaneObject : public vModelEntity {

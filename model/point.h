@@ -129,4 +129,4 @@ vPoint* FindPointById(const vLinkedList<vPoint>& list, int32_t id);
 // A new point (next id) with a position for the key and its first mark,
 // snapped to the trace when one is given.
 vPointMark* CreatePointWithMark(vProjectImage* photo, int32_t key, int32_t status, double x,
-                                double y, vCurveTrace* trace);
+                                double y, vCurveTrace* trace = nullptr);

@@ -30,6 +30,12 @@ vProjectImage::vProjectImage() { JoinImageList(); }
 
 vProjectImage::vProjectImage(const std::string& path) : vPhotoImage(path) { JoinImageList(); }
 
+vProjectImage::vProjectImage(const vPhotoImage& source, const v2DRect& region, vPictureSize size,
+                             const std::string& textureName)
+    : vPhotoImage(source, region, size, textureName), name(textureName) {
+  JoinImageList();
+}
+
 void vProjectImage::JoinImageList() {
   id = NewId();
   if (g_images) g_images->AddTail(this);
@@ -249,6 +255,12 @@ void vProjectImage::PutSelectedTrianglesBehind() {
   while (vPhotoFaceTriangle* triangle = faceTriangles.First()) faceTriangles.Remove(triangle);
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) faceTriangles.AddTail(*it);
   for (vPhotoFaceTriangle* triangle : others) faceTriangles.AddTail(triangle);
+}
+
+void vProjectImage::RotateQuarter() {
+  const int32_t before = rotation_;
+  rotation_ = before + 1;
+  Rotate(before > 3 ? 0 : before);
 }
 
 int32_t vProjectImage::NewId() {

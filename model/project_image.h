@@ -97,6 +97,10 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
   // The next free image id (below 256 a freed id is used again).
   static int32_t NewId();
 
+  // Turns the pixel buffers a quarter and leaves the stored count as it was;
+  // photos turn through their own rotate operation instead.
+  void RotateQuarter() override;
+
   int32_t id = 0;
   int32_t positionKey = 0;
   std::string name;
@@ -117,6 +121,10 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
   // An empty picture.
   vProjectImage();
   explicit vProjectImage(const std::string& path);
+  // A texture: the region (picture fractions) of the source's picture at the
+  // given size, under the given name.
+  vProjectImage(const vPhotoImage& source, const v2DRect& region, vPictureSize size,
+                const std::string& textureName);
 
  private:
   void JoinImageList();

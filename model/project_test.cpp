@@ -331,6 +331,17 @@ TEST_F(ProjectTest, DeletingAnImageTakesItsTextures) {
   EXPECT_EQ(g_images->Count(), 1);
 }
 
+TEST_F(ProjectTest, QuarterTurnOfAnImageKeepsItsCount) {
+  vTexture* texture = new vTexture();
+  texture->Rotate(1);
+  ASSERT_EQ(texture->Rotation(), 1);
+  texture->RotateQuarter();
+  EXPECT_EQ(texture->Rotation(), 1);
+  texture->Rotate(3);
+  texture->RotateQuarter();
+  EXPECT_EQ(texture->Rotation(), 3);
+}
+
 TEST_F(ProjectTest, CollectProblemsStartsWithCopiesOfTheRuleProblems) {
   g_ruleProblems.AddTail(new vProblem(33, nullptr, 0));
   vLinkedList<vProblem> list;

@@ -46,6 +46,34 @@ Mat3 RotationAboutAxis(const Vec3& axis, double angle) {
                t * u.x * u.z - s * u.y, t * u.y * u.z + s * u.x, t * u.z * u.z + c}};
 }
 
+std::array<double, 4> QuaternionOfRotation(const Mat3& r) {
+  // Shepperd's choice: divide by the largest of the four candidates, so that
+  // no component comes from a difference of nearly equal numbers.
+  const double t = r(0, 0) + r(1, 1) + r(2, 2);
+  std::array<double, 4> q{};
+  if (t >= r(0, 0) && t >= r(1, 1) && t >= r(2, 2)) {
+    const double s = 2.0 * std::sqrt(1.0 + t);
+    q = {s / 4, (r(2, 1) - r(1, 2)) / s, (r(0, 2) - r(2, 0)) / s, (r(1, 0) - r(0, 1)) / s};
+  } else if (r(0, 0) >= r(1, 1) && r(0, 0) >= r(2, 2)) {
+    const double s = 2.0 * std::sqrt(1.0 + r(0, 0) - r(1, 1) - r(2, 2));
+    q = {(r(2, 1) - r(1, 2)) / s, s / 4, (r(0, 1) + r(1, 0)) / s, (r(0, 2) + r(2, 0)) / s};
+  } else if (r(1, 1) >= r(2, 2)) {
+    const double s = 2.0 * std::sqrt(1.0 - r(0, 0) + r(1, 1) - r(2, 2));
+    q = {(r(0, 2) - r(2, 0)) / s, (r(0, 1) + r(1, 0)) / s, s / 4, (r(1, 2) + r(2, 1)) / s};
+  } else {
+    const double s = 2.0 * std::sqrt(1.0 - r(0, 0) - r(1, 1) + r(2, 2));
+    q = {(r(1, 0) - r(0, 1)) / s, (r(0, 2) + r(2, 0)) / s, (r(1, 2) + r(2, 1)) / s, s / 4};
+  }
+  if (q[0] < 0.0) {
+    for (double& c : q) c = -c;
+  }
+  double norm = 0.0;
+  for (double c : q) norm += c * c;
+  norm = std::sqrt(norm);
+  for (double& c : q) c /= norm;
+  return q;
+}
+
 double RotationAngleBetween(const Mat3& a, const Mat3& b) {
   const Mat3 r = a * b.Transposed();
   // From both the cosine (trace) and the sine (skew part): acos alone loses

@@ -58,6 +58,9 @@ struct Mat3 {
 // The right-handed rotation by the angle (radians) about the axis: applied
 // to a vector it turns the vector, not the frame.
 Mat3 RotationAboutAxis(const Vec3& axis, double angle);
+// The unit quaternion (w, x, y, z), w >= 0, whose usual rotation matrix
+// (the matrix of v -> q v q*) is the given rotation.
+std::array<double, 4> QuaternionOfRotation(const Mat3& rotation);
 // The rotation angle (radians, 0 to pi) of a * transpose(b): how far apart
 // two rotations are.
 double RotationAngleBetween(const Mat3& a, const Mat3& b);

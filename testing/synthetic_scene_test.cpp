@@ -138,6 +138,26 @@ TEST(SceneCameraTest, CamerasAroundLookAtTheCentreFromTheRing) {
   EXPECT_NEAR(50.0 * tangent, 0.8 * 12.0, 1e-9);
 }
 
+TEST(SceneMathTest, QuaternionOfRotationTakesEveryBranch) {
+  // Small turns go through the trace; half turns about each axis through
+  // the largest diagonal entry. q = (cos a/2, sin a/2 * axis).
+  struct Case {
+    Vec3 axis;
+    double angle;
+  };
+  const Case cases[] = {{{1, 2, 3}, 0.3}, {{1, 0.1, 0}, kPi - 0.01}, {{0.1, 1, 0}, kPi - 0.01},
+                        {{0, 0.1, 1}, kPi - 0.01}, {{0, 0, 1}, 0.0}};
+  for (const Case& c : cases) {
+    const Vec3 u = c.axis.Normalized();
+    const auto q = QuaternionOfRotation(RotationAboutAxis(u, c.angle));
+    EXPECT_NEAR(q[0], std::cos(c.angle / 2), 1e-12);
+    EXPECT_NEAR(q[1], std::sin(c.angle / 2) * u.x, 1e-12);
+    EXPECT_NEAR(q[2], std::sin(c.angle / 2) * u.y, 1e-12);
+    EXPECT_NEAR(q[3], std::sin(c.angle / 2) * u.z, 1e-12);
+  }
+  EXPECT_NEAR(RotationAngleBetween(RotationAboutAxis({1, 1, 0}, 0.25), Mat3::Identity()), 0.25, 1e-15);
+}
+
 // --- scene contents ---
 
 TEST(SyntheticSceneTest, BoxHasCornersOutwardFacesAndAxisEdges) {

@@ -57,7 +57,8 @@ class SceneCamera {
   // The model direction (unit) of the viewing ray through a picture position.
   Vec3 ViewingRay(double x, double y) const;
 
-  // Picture fractions to pixels (pixel centres at half-integers) and back.
+  // Picture fractions to pixel coordinates: 0 is the picture's left (top)
+  // edge, so pixel n covers n to n + 1.
   double PixelX(double x) const { return x * pictureWidth; }
   double PixelY(double y) const { return y * pictureHeight; }
 

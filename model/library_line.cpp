@@ -1,0 +1,123 @@
+#include "model/library_line.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "platform/log_stream.h"
+#include "platform/number_text.h"
+
+namespace {
+
+bool IsBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string Quoted(std::string_view field) { return "\"" + std::string(field) + "\""; }
+
+long long ParseWhole(std::string_view field, const char* what, long long low, long long high) {
+  const std::optional<long long> value = ParseInteger(field);
+  if (!value) throw vLibraryLineError(std::string("the ") + what + " " + Quoted(field) + " is not a whole number");
+  if (*value < low || *value > high) {
+    throw vLibraryLineError(std::string("the ") + what + " " + Quoted(field) + " is out of range");
+  }
+  return *value;
+}
+
+}  // namespace
+
+bool vLibraryLine::IsBlank() const {
+  for (char c : text_) {
+    if (!IsBlankChar(c)) return false;
+  }
+  return true;
+}
+
+std::string_view vLibraryLine::NextField(const char* what) {
+  while (pos_ < text_.size() && IsBlankChar(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size()) throw vLibraryLineError(std::string("the ") + what + " is missing");
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !IsBlankChar(text_[pos_])) ++pos_;
+  return text_.substr(start, pos_ - start);
+}
+
+int32_t vLibraryLine::ReadInt(const char* what) {
+  return static_cast<int32_t>(ParseWhole(NextField(what), what, std::numeric_limits<int32_t>::min(),
+                                         std::numeric_limits<int32_t>::max()));
+}
+
+int16_t vLibraryLine::ReadShort(const char* what) {
+  return static_cast<int16_t>(ParseWhole(NextField(what), what, std::numeric_limits<int16_t>::min(),
+                                         std::numeric_limits<int16_t>::max()));
+}
+
+int32_t vLibraryLine::ReadCount(int32_t limit, const char* what) {
+  const int32_t count = ReadInt(what);
+  if (count < 0 || count > limit) {
+    throw vLibraryLineError(std::string("the ") + what + " " + std::to_string(count) +
+                            " is outside 0 to " + std::to_string(limit));
+  }
+  return count;
+}
+
+double vLibraryLine::ReadReal(const char* what) {
+  const std::string_view field = NextField(what);
+  const std::optional<double> value = ParseNumber(field);
+  if (!value || !std::isfinite(*value)) {
+    throw vLibraryLineError(std::string("the ") + what + " " + Quoted(field) + " is not a number");
+  }
+  return *value;
+}
+
+std::string vLibraryLine::ReadName(int32_t length, const char* what) {
+  if (length < 0) {
+    throw vLibraryLineError(std::string("the length of the ") + what + " is negative");
+  }
+  if (pos_ < text_.size()) ++pos_;  // the separating character
+  if (static_cast<std::size_t>(length) > text_.size() - pos_) {
+    throw vLibraryLineError(std::string("the ") + what + " is shorter than its length " +
+                            std::to_string(length));
+  }
+  std::string name(text_.substr(pos_, static_cast<std::size_t>(length)));
+  pos_ += static_cast<std::size_t>(length);
+  return name;
+}
+
+void vLibraryLine::ExpectEnd() const {
+  for (std::size_t i = pos_; i < text_.size(); ++i) {
+    if (!IsBlankChar(text_[i])) {
+      throw vLibraryLineError("unexpected text after the last field: " +
+                              Quoted(text_.substr(i)));
+    }
+  }
+}
+
+void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLabel,
+                        const std::function<bool(vLibraryLine&)>& readRecord,
+                        std::vector<std::string>* problems, std::vector<std::string>* leftovers) {
+  std::string text;
+  int32_t lineNumber = 0;
+  bool ended = false;
+  while (ReadTextLine(in, text)) {
+    ++lineNumber;
+    if (ended) {
+      if (leftovers) leftovers->push_back(text);
+      continue;
+    }
+    vLibraryLine line(text);
+    if (line.IsBlank()) continue;
+    bool taken = false;
+    try {
+      if (line.ReadInt("record tag") != tag) {
+        ended = true;
+        if (leftovers) leftovers->push_back(text);
+        continue;
+      }
+      taken = readRecord(line);
+    } catch (const vLibraryLineError& error) {
+      const std::string message =
+          fileLabel + " line " + std::to_string(lineNumber) + ": " + error.what();
+      GetLogStream() << message << '\n' << std::flush;
+      if (problems) problems->push_back(message);
+    }
+    if (!taken && leftovers) leftovers->push_back(text);
+  }
+}

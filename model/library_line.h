@@ -1,0 +1,58 @@
+#pragma once
+// Reading the record lines of the library text files (camera.dat, lens.dat):
+// a cursor over one line's blank-separated numbers and length-prefixed
+// names, and the walk over a whole file that reports a bad line and goes on
+// with the next one, so that one damaged record never costs the others.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A field of a library line that is missing, malformed or out of range; the
+// message names the field.
+class vLibraryLineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class vLibraryLine {
+ public:
+  explicit vLibraryLine(std::string_view text) : text_(text) {}
+
+  bool IsBlank() const;
+  // Whole numbers of the record; a real, a blank field or a value outside
+  // the field's width is an error.
+  int32_t ReadInt(const char* what);
+  int16_t ReadShort(const char* what);
+  // A count of entries the record has room for: 0 to `limit`.
+  int32_t ReadCount(int32_t limit, const char* what);
+  // A finite real in the classic C form.
+  double ReadReal(const char* what);
+  // The name that follows its length: the one separating character is
+  // skipped and exactly `length` characters are taken, blanks included.
+  std::string ReadName(int32_t length, const char* what);
+  // Nothing but blanks may follow the last field.
+  void ExpectEnd() const;
+
+ private:
+  std::string_view NextField(const char* what);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Reads the records of a library file line by line. Blank lines are passed
+// over; a line whose tag is another number ends the walk quietly (older files
+// close with such a line); every other line goes to `readRecord` after its
+// tag. A line that fails is reported as "<file> line <n>: <why>" to the log
+// and to `problems`. `readRecord` returns false for a record it read but did
+// not take. The lines that were rejected or not taken, and every line from
+// the one that ended the walk, are handed back in `leftovers` so that a
+// writer can keep them.
+void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLabel,
+                        const std::function<bool(vLibraryLine&)>& readRecord,
+                        std::vector<std::string>* problems, std::vector<std::string>* leftovers);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/scene_math.h"
+#include "testing/scenes/scene_math.h"
 
 namespace tsy::testing {
 

@@ -1,4 +1,4 @@
-#include "testing/scene_alignment.h"
+#include "testing/scenes/scene_alignment.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "testing/synthetic_scene.h"
+#include "testing/scenes/synthetic_scene.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include "testing/scene_alignment.h"
-#include "testing/scene_painter.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/scenes/scene_painter.h"
 #include "testing/test_support.h"
 
 namespace tsy::testing {

@@ -1,4 +1,4 @@
-#include "testing/scene_camera.h"
+#include "testing/scenes/scene_camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "testing/synthetic_scene.h"
+#include "testing/scenes/synthetic_scene.h"
 
 namespace tsy::testing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/scene_camera.h"
-#include "testing/scene_math.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_math.h"
 
 namespace tsy::testing {
 

@@ -1,4 +1,4 @@
-#include "testing/synthetic_scene.h"
+#include "testing/scenes/synthetic_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "testing/scene_project.h"
+#include "testing/scenes/scene_project.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "testing/scene_math.h"
+#include "testing/scenes/scene_math.h"
 
 namespace tsy::testing {
 

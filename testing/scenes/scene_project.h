@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/scene_painter.h"
-#include "testing/synthetic_scene.h"
+#include "testing/scenes/scene_painter.h"
+#include "testing/scenes/synthetic_scene.h"
 
 class vEdge;
 class vLens;

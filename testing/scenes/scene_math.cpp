@@ -1,4 +1,4 @@
-#include "testing/scene_math.h"
+#include "testing/scenes/scene_math.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "testing/scene_painter.h"
+#include "testing/scenes/scene_painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -827,4 +827,136 @@ TEST_F(RuleBaseTest, FacePlaneFromItsAxisLinesAndAConflictingLineReported) {
   }
 }
 
+// A station with entered coordinates: known points orient its first photo,
+// the second photo at that station takes its rays; a photo elsewhere that
+// sees three known points and no axes is placed by resection.
+TEST_F(RuleBaseTest, EnteredStationPartnerAndResection) {
+  std::vector<std::string> facts = {StartFact()};
+  for (const long p : {1, 2, 3, 21}) facts.push_back(PositionFact(p, 0, 1, 1, 1));
+  facts.push_back(PositionFact(23));
+  PhotoStatus knownMarks;
+  knownMarks.spread = 2;
+  knownMarks.area = 1;
+  facts.push_back(PhotoFact({11, 21, 1, knownMarks}));
+  facts.push_back(PhotoFact({12, 21, 1, PhotoStatus{}}));
+  facts.push_back(PhotoFact({13, 23, 1, knownMarks}));
+  facts.push_back(PairFact(11, 12, 1, 2));
+  facts.push_back(PairFact(11, 13, 1, 2));
+  g_behaviour["v203"] = [](const Call& call) { return call.args.at(0) == 11 ? 2 : 0; };
+  AssertFacts(facts);
+  RunToEnd();
+
+  // Photo 12 may try the known points once before photo 11 is solved; after
+  // that its solved partner orients it.
+  EXPECT_EQ(CallSetOf("v203").count({"v203", {11}}), 1u);
+  EXPECT_LE(CallSetOf("v203").count({"v203", {12}}), 1u);
+  EXPECT_EQ(CallsOf("v202"), (std::vector<Call>{{"v202", {12, 11}}}));
+  EXPECT_LT(LastIndex("v203"), FirstIndex("v202"));
+  EXPECT_EQ(CallsOf("v225"), (std::vector<Call>{{"v225", {13}}}));
+  EXPECT_TRUE(CallsOf("v204").empty());
+  EXPECT_TRUE(CallsOf("v150").empty());
+  std::set<std::int64_t> stepped;
+  for (const Call& call : CallsOf("v241")) stepped.insert(call.args.at(0));
+  EXPECT_EQ(stepped, (std::set<std::int64_t>{11, 12, 13}));
+  EXPECT_TRUE(CallsOf("v188").empty());
+}
+
+// Located geometry gets its soft terms: a skew known length, perpendicular
+// skew and axis lines, the points of an estimated free plane and the
+// opposite sides of a rectangle.
+TEST_F(RuleBaseTest, SoftTermsOnceTheirGeometryIsLocated) {
+  std::vector<std::string> facts = {StartFact()};
+  for (const long p : {1, 2, 3, 4, 5, 6}) facts.push_back(PositionFact(p, 0, 1, 1, 1));
+  facts.push_back(LineFact({.id = 201, .first = 1, .second = 2, .lengthKnown = 1}));
+  facts.push_back(LineFact({.id = 202, .first = 2, .second = 3, .perpendicular = 1}));
+  facts.push_back(LineFact({.id = 203, .first = 3, .second = 4, .perpendicular = 1}));
+  facts.push_back(LineFact({.id = 204, .first = 4, .second = 5, .kind = 1, .perpendicular = 1}));
+  facts.push_back(LineFact({.id = 205, .first = 5, .second = 6, .kind = 2, .perpendicular = 1}));
+  facts.push_back(LineFact({.id = 206, .first = 1, .second = 6}));
+  facts.push_back(LineFact({.id = 207, .first = 3, .second = 5}));
+  facts.push_back(LineFact({.id = 208, .first = 2, .second = 4, .lengthKnown = 1}));
+  facts.push_back(LineFact({.id = 209, .first = 6, .second = 2, .perpendicular = 1}));
+  facts.push_back(PerpendicularFact(202, 203));
+  facts.push_back(PerpendicularFact(204, 202));
+  facts.push_back(PerpendicularFact(204, 205));
+  facts.push_back(PerpendicularFact(209, 204));
+  facts.push_back(OppositeSidesFact(206, 207));
+  facts.push_back(OppositeSidesFact(208, 209));
+  facts.push_back(PlaneFact(92, 0, 0));
+  for (const long p : {1, 2, 3}) facts.push_back(PointOnPlaneFact(p, 92));
+  facts.push_back(PlaneEstimatedFact(92));
+  AssertFacts(facts);
+  RunToEnd();
+
+  EXPECT_EQ(CallSetOf("v251"),
+            CallSet({{"v251", {201, 0}}, {"v251", {207, 0}}, {"v251", {208, 0}}, {"v251", {209, 0}}}));
+  EXPECT_EQ(CallSetOf("v159"), CallSet({{"v159", {202, 0}}, {"v159", {203, 0}}, {"v159", {206, 0}},
+                                        {"v159", {209, 0}}}));
+  EXPECT_EQ(CallSetOf("v160"), CallSet({{"v160", {202, 0}}, {"v160", {203, 0}}, {"v160", {209, 0}}}));
+  EXPECT_EQ(CallSetOf("v253"),
+            CallSet({{"v253", {202, 203, 0}}, {"v253", {204, 202, 0}}, {"v253", {209, 204, 0}}}));
+  EXPECT_EQ(CallSetOf("v252"), CallSet({{"v252", {92, 1, 0}}, {"v252", {92, 2, 0}}, {"v252", {92, 3, 0}}}));
+  // A measured side and a given side each pass their length to the side
+  // opposite.
+  EXPECT_EQ(CallSetOf("v176"), CallSet({{"v176", {1, 0, 206, 207}}, {"v176", {1, 0, 208, 209}}}));
+  for (const Call& call : CallsOf("v176")) EXPECT_DOUBLE_EQ(call.real, 1.0);
+  // Directions and lengths are derived before the terms that read them.
+  EXPECT_LT(LastIndex("v160"), FirstIndex("v253"));
+  EXPECT_LT(FirstIndex("v176"), LastIndex("v251"));
+}
+
+// A point known in z at the common end of two known lengths whose far ends
+// are located: one request per image, the first that locates it ends them.
+TEST_F(RuleBaseTest, PointFromTwoLineLengths) {
+  std::vector<std::string> facts = {StartFact()};
+  facts.push_back(PositionFact(1, 0, 1, 1, 1));
+  facts.push_back(PositionFact(2, 0, 1, 1, 1));
+  facts.push_back(PositionFact(3, 0, 0, 0, 1));
+  facts.push_back(LineFact({.id = 301, .first = 1, .second = 3, .lengthKnown = 1}));
+  facts.push_back(LineFact({.id = 302, .first = 3, .second = 2, .lengthKnown = 1}));
+  g_behaviour["v242"] = [](const Call&) {
+    Write(TriangulateFact(3, 301, 302, 11));
+    Write(TriangulateFact(3, 301, 302, 12));
+    return 1;
+  };
+  g_behaviour["v243"] = [](const Call&) { return 1; };
+  AssertFacts(facts);
+  RunToEnd();
+
+  EXPECT_EQ(CallsOf("v242"), (std::vector<Call>{{"v242", {3, 301, 302, 0}}}));
+  const auto located = CallsOf("v243");
+  ASSERT_EQ(located.size(), 1u);
+  EXPECT_EQ(std::vector<std::int64_t>(located[0].args.begin(), located[0].args.begin() + 4),
+            (std::vector<std::int64_t>{3, 301, 302, 0}));
+  // Both lengths now hold between located points.
+  EXPECT_EQ(CallSetOf("v251"), CallSet({{"v251", {301, 0}}, {"v251", {302, 0}}}));
+  EXPECT_TRUE(AssertFactString(TriangulateFact(3, 301, 302, 11)));
+  EXPECT_TRUE(AssertFactString(TriangulateFact(3, 301, 302, 12)));
+}
+
+// Lines of a moving object propagate under their own key; a changed-point
+// fact cannot say which of a point's positions changed, so it marks none.
+TEST_F(RuleBaseTest, MovingObjectKeysStayApart) {
+  std::vector<std::string> facts = {StartFact()};
+  facts.push_back(PositionFact(1, 0, 1, 1, 1));
+  facts.push_back(PositionFact(1, 5, 1, 1, 1));
+  facts.push_back(PositionFact(2, 0));
+  facts.push_back(PositionFact(2, 5));
+  facts.push_back(PositionFact(3, 0));
+  facts.push_back(LineFact({.id = 401, .first = 1, .second = 2, .kind = 1, .sensed = 1, .key = 5, .lengthKnown = 1}));
+  facts.push_back(LineFact({.id = 402, .first = 2, .second = 3, .kind = 1}));
+  g_behaviour["v154"] = [](const Call&) {
+    Write(ChangedFact(2));
+    return 0;
+  };
+  AssertFacts(facts);
+  RunToEnd();
+
+  EXPECT_EQ(CallsOf("v154"), (std::vector<Call>{{"v154", {401, 5, 1}}}));
+  EXPECT_EQ(CallSetOf("v152"), CallSet({{"v152", {401, 5, 2}}, {"v152", {401, 5, 3}}}));
+  EXPECT_TRUE(CallsOf("v153").empty());
+  EXPECT_TRUE(CallsOf("v150").empty());
+  EXPECT_TRUE(AssertFactString(ChangedFact(2))) << "the changed-point fact was consumed";
+}
+
 }  // namespace

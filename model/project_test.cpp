@@ -51,7 +51,7 @@ TEST_F(ProjectTest, RegistryFollowsTheProject) {
 TEST_F(ProjectTest, ResetEmptiesEverythingOnce) {
   vObject* object = new vObject("House");
   project.currentObject = object;
-  new vGrid("Floor");
+  (new vGrid())->name = "Floor";
   vPhoto* a = NewPhoto();
   vPhoto* b = NewPhoto();
   vPoint* p = MarkedPoint(a, b, 0.2);

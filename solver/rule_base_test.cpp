@@ -469,7 +469,8 @@ std::int32_t StepAnswer(const Call& call) {
 }
 
 // Steps that must never be used: they put a line end on the other one, build
-// the world step among the object steps, or copy once outside the adjustment.
+// the world step among the object steps, copy once outside the adjustment, or
+// offset an end to the wrong side of a sensed line.
 const char* const kNeverUsed[] = {"v168", "v169", "v163", "v144", "v145", "v155", "v156"};
 
 constexpr std::int64_t kRuleLimit = 5000;
@@ -535,6 +536,14 @@ TEST_F(RuleBaseTest, LoadsWithoutEngineMessages) {
   }
   EXPECT_GT(rules, 50u);
   EXPECT_EQ(loadedRules, rules);
+}
+
+TEST_F(RuleBaseTest, NoRuleCallsTheUnusableSteps) {
+  const std::string code = RuleCode();
+  for (const char* name : kNeverUsed) {
+    EXPECT_FALSE(std::regex_search(code, std::regex(std::string(R"(\()") + name + R"([\s)])")))
+        << name << " appears in a rule";
+  }
 }
 
 TEST_F(RuleBaseTest, TemplatesHaveExactlyTheWrittenSlots) {

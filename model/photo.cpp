@@ -1,12 +1,12 @@
 #include "model/photo.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "geometry/cell_grid2d.h"
 #include "geometry/certainty.h"
 #include "geometry/point_list.h"
-#include "geometry/shape3d.h"
 #include "model/camera.h"
+#include "model/curve_trace.h"
 #include "model/entity_lists.h"
 #include "model/lens.h"
 #include "model/model_hooks.h"
@@ -17,16 +17,44 @@
 #include "model/problem.h"
 #include "model/station.h"
 
+namespace {
+
+// The grid over which the marks of a photo are counted, for the spread of
+// the points used by the adjustment.
+constexpr int32_t kCellColumns = 4;
+constexpr int32_t kCellRows = 4;
+
+int32_t NormalizeQuarterTurns(int32_t turns) { return ((turns % 4) + 4) % 4; }
+
+// A picture position after the picture turned clockwise by s quarter turns.
+v2DPoint TurnedPosition(double x, double y, int32_t s) {
+  switch (s) {
+    case 1: return v2DPoint(1.0 - y, x);
+    case 2: return v2DPoint(1.0 - x, 1.0 - y);
+    case 3: return v2DPoint(y, 1.0 - x);
+    default: return v2DPoint(x, y);
+  }
+}
+
+}  // namespace
+
 vPhoto::vPhoto(const std::string& path, vCamera* newCamera, vLens* newLens, int16_t isCropped)
     : vProjectImage(path), camera(newCamera), lens(newLens), cropped(isCropped) {
+  cellGrid.SetDivisions(kCellColumns, kCellRows);
   filmFrameKnown = isCropped ? 0 : 1;
   portrait = AspectRatio() < 1.0 ? 1 : 0;
+  secondKnown = 0;
+  endMarkSlot[0] = endMarkSlot[1] = nullptr;
+  segmentSeen = 0;
   if (g_photos) g_photos->AddTail(this);
   ClearGradients();
   SetCameraAndLens(newCamera, newLens);
 }
 
 vPhoto::vPhoto() {
+  cellGrid.SetDivisions(kCellColumns, kCellRows);
+  endMarkSlot[0] = endMarkSlot[1] = nullptr;
+  segmentSeen = 0;
   if (g_photos) g_photos->AddTail(this);
 }
 
@@ -54,6 +82,7 @@ void vPhoto::SetCameraAndLens(vCamera* newCamera, vLens* newLens) {
   camera = newCamera;
   lens = newLens;
   if (lens) {
+    // A lens belongs to one camera body: the library's, whatever was passed.
     camera = nullptr;
     for (vCamera* candidate : g_cameras) {
       if (candidate->name == lens->cameraName) camera = candidate;
@@ -67,7 +96,8 @@ void vPhoto::UpdateFilmSize() {
   double h = m11;
   const double a = AspectRatio();
   // Library records give the long side as the width: a landscape picture
-  // takes the short side as its height, a portrait one the long side.
+  // takes the short side as its height, a portrait (or square) one the long
+  // side.
   if (camera) h = a > 1.0 ? camera->filmHeight : camera->filmWidth;
   if (lens) {
     h = a > 1.0 ? lens->filmHeight : lens->filmWidth;
@@ -78,7 +108,7 @@ void vPhoto::UpdateFilmSize() {
       focalState = 0;
     }
   }
-  if (!camera && !lens) h = a > 1.0 ? 24.0 : 36.0;
+  if (!camera && !lens) h = a > 1.0 ? kDefaultFilmHeight : kDefaultFilmWidth;
   if ((camera || lens) && cropped == 0) filmFrameKnown = 1;
   m00 = h * a;
   m01 = m10 = 0.0;
@@ -90,7 +120,49 @@ void vPhoto::SetStation(vStation* newStation) {
   if (station) station->photos.Remove(this);
   station = newStation;
   if (station) station->photos.AddTail(this);
+  // The station pairs its photos afresh.
   while (vPhotoPair* pair = photoPairs.First()) delete pair;
+}
+
+int32_t vPhoto::SetPath(const std::string& path) {
+  const int32_t status = vPhotoImage::SetPath(path);
+  UpdateFilmSize();
+  return status;
+}
+
+void vPhoto::Rotate(int32_t quarterTurns) {
+  const int32_t q = NormalizeQuarterTurns(quarterTurns);
+  vPhotoImage::Rotate(q);
+  if (q != marksRotation) {
+    const int32_t s = NormalizeQuarterTurns(q - marksRotation);
+    for (vPointMark* mark : marks) {
+      const v2DPoint turned = TurnedPosition(mark->measuredX, mark->measuredY, s);
+      mark->measuredX = turned.x;
+      mark->measuredY = turned.y;
+      mark->computedValid = 0;
+    }
+    for (vCurveTrace* trace : curveTraces) trace->Refit(1);
+    marksRotation = q;
+    // The camera turned with the picture: the old orientation no longer fits.
+    orientationKnown = 0;
+  }
+  UpdateFilmSize();
+}
+
+void vPhoto::ResetCamera() {
+  orientationKnown = 0;
+  SetQuaternion(1.0, 0.0, 0.0, 0.0);
+  UpdateFilmSize();
+  std::fill(std::begin(cellCounts), std::end(cellCounts), 0);
+  principal.SetXY(0.5, 0.5);
+  std::fill(std::begin(interiorGradient), std::end(interiorGradient), 0.0);
+  focalGradient = 0.0;
+}
+
+void vPhoto::ClearGradients() {
+  vQuatRotation::ClearGradients();
+  std::fill(std::begin(interiorGradient), std::end(interiorGradient), 0.0);
+  focalGradient = 0.0;
 }
 
 int16_t vPhoto::HasUsableCamera() const {
@@ -101,108 +173,11 @@ int16_t vPhoto::IsSolved() const {
   return station && orientationKnown && station->IsCoordinateKnown() ? 1 : 0;
 }
 
-v2DPoint vPhoto::ImageToFilm(const v2DPoint& image) const {
-  const double dx = image.x - principal.x;
-  const double dy = image.y - principal.y;
-  return v2DPoint(m00 * dx + m01 * dy, m10 * dx + m11 * dy);
-}
-
-v2DPoint vPhoto::FilmToImage(const v2DPoint& film) const {
-  const double d = m00 * m11 - m01 * m10;
-  return v2DPoint(principal.x + (m11 * film.x - m01 * film.y) / d,
-                  principal.y + (m00 * film.y - m10 * film.x) / d);
-}
-
-double vPhoto::DistortionFactor(double r) const {
-  if (!lens) return 1.0;
-  return 1.0 + lens->k1 * r + lens->k2 * r * r * r;
-}
-
-v2DPoint vPhoto::CorrectFilm(const v2DPoint& film) const {
-  const double k = DistortionFactor(std::hypot(film.x, film.y));
-  return v2DPoint(k * film.x, k * film.y);
-}
-
-v2DPoint vPhoto::DistortFilm(const v2DPoint& corrected) const {
-  const double k = DistortionFactor(std::hypot(corrected.x, corrected.y));
-  return v2DPoint(corrected.x / k, corrected.y / k);
-}
-
-v2DPoint vPhoto::CorrectedFilmOf(const v2DPoint& image) const { return CorrectFilm(ImageToFilm(image)); }
-
-int32_t vPhoto::EnsureFocalLength() {
-  if (focalState != 0) return 1;
-  if (lens && lens->focalLength > 0.0) {
-    focalLength = lens->focalLength;
-    focalState = 2;
-    return 1;
-  }
-  return 0;
-}
-
-v3DUnitVector vPhoto::ImageToCameraRay(const v2DPoint& image) {
-  if (projectionKind != kPerspectiveProjection) {
-    v3DUnitVector zero;
-    zero.x = zero.y = zero.z = 0.0;
-    return zero;
-  }
-  if (focalState == 0) EnsureFocalLength();
-  const v2DPoint q = CorrectedFilmOf(image);
-  return v3DUnitVector(q.x, q.y, focalLength);
-}
-
-v3DUnitVector vPhoto::MarkCameraRay(const vPointMark& mark) {
-  return ImageToCameraRay(v2DPoint(mark.measuredX, mark.measuredY));
-}
-
-v3DUnitVector vPhoto::MarkWorldRay(const vPointMark& mark) {
-  const v3DUnitVector camera = MarkCameraRay(mark);
-  v3DUnitVector world;
-  const v3DVector turned = vQuatRotation::Rotate(camera);
-  world.x = turned.x;
-  world.y = turned.y;
-  world.z = turned.z;
-  return world;
-}
-
-std::unique_ptr<vLine3d> vPhoto::MarkRayLine(const vPointMark& mark) {
-  if (!station) return nullptr;
-  return std::make_unique<vLine3d>(station->coordinate, MarkWorldRay(mark));
-}
-
-v2DPoint vPhoto::WorldToImage(const v3DPoint& point) {
-  if (projectionKind != kPerspectiveProjection || !station) return v2DPoint(0.0, 0.0);
-  const v3DVector v = point.Minus(station->coordinate);
-  // A point at the station has no direction to project.
-  if (v.LengthSquared() <= 0.001) return v2DPoint(0.0, 0.0);
-  const v3DVector c = RotatePoint(v);
-  const v2DPoint film(focalLength * c.x / c.z, focalLength * c.y / c.z);
-  return FilmToImage(DistortFilm(film));
-}
-
-void vPhoto::ProjectMark(vPointPosition& position, vPointMark& mark) {
-  const v2DPoint at = WorldToImage(position.coordinate);
-  mark.computedX = at.x;
-  mark.computedY = at.y;
-  mark.computedValid = 1;
-}
-
-void vPhoto::UpdateComputedMarks(int16_t all) {
-  if (!IsSolved()) return;
-  for (vPointMark* mark : marks) {
-    vPointPosition* position = mark->position;
-    if (!position || !position->IsCoordinateKnown()) continue;
-    if (all || mark->computedValid == 0) ProjectMark(*position, *mark);
-  }
-}
-
 int32_t vPhoto::CountMarkInCell(const vPointMark& mark) {
-  v2DCellGrid grid;
-  grid.SetDivisions(4, 4);
   const v2DPoint at(mark.measuredX, mark.measuredY);
-  if (!grid.Contains(at)) return 0;
-  const int32_t cell = grid.CellIndex(at);
-  if (cell < 0 || cell >= 16) return 0;
+  if (!cellGrid.Contains(at)) return 0;
+  const int32_t cell = cellGrid.CellIndex(at);
+  if (cell < 0 || cell >= kCellColumns * kCellRows) return 0;
   ++cellCounts[cell];
   return cell;
 }
@@ -222,8 +197,8 @@ int16_t vPhoto::RateCandidates(const vPointPosition& a, const vPointPosition& b,
                      v2DPoint(mc->measuredX, mc->measuredY));
   auto seen = [this](const v3DPoint& p) {
     if (station && station->IsCoordinateKnown()) return WorldToImage(p);
-    const v3DVector camera = RotatePoint(v3DVector(p.x, p.y, p.z));
-    return v2DPoint(camera.x, camera.y);
+    const v3DVector inCamera = RotatePoint(v3DVector(p.x, p.y, p.z));
+    return v2DPoint(inCamera.x, inCamera.y);
   };
   v2DTriangle first(seen(a.coordinate), seen(b.coordinate), seen(candidate1));
   v2DTriangle second(seen(a.coordinate), seen(b.coordinate), seen(candidate2));

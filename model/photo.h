@@ -4,30 +4,48 @@
 // (its interior orientation) and its rotation and station (its exterior
 // orientation), and answers the projections and rays of its pinhole camera
 // with radial lens distortion.
+//
+// Image positions are fractions of the picture (x across, y down, in the
+// picture's current quarter turn). Film positions are millimetres on the
+// film from the principal point: film = film matrix x (image - principal).
+// The rotation carries model directions into the camera frame, whose z axis
+// is the viewing axis; a model point P lies at R (P - S) in that frame, S
+// being the station's coordinate.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "geometry/cell_grid2d.h"
 #include "geometry/point2d.h"
 #include "geometry/quaternion.h"
 #include "model/project_image.h"
 #include "platform/linked_list.h"
 
+class vArchive;
 class vCamera;
+class vEdge;
 class vLens;
 class vPhotoPair;
+class vPoint;
 class vProblem;
 class vStation;
+class v2DSegment;
+class v3DFrame;
 
 // Projection kinds.
 enum vProjectionKind : int16_t { kPerspectiveProjection = 0, kOrthoProjection = 1 };
 
 class vPhoto : public vProjectImage, public vOrientation {
  public:
+  // The film matrix of a photo that nothing has sized yet, millimetres.
+  static constexpr double kDefaultFilmWidth = 36.0;
+  static constexpr double kDefaultFilmHeight = 24.0;
+
   // A photo of a picture file with its camera and lens; joins the photo list.
   vPhoto(const std::string& path, vCamera* camera, vLens* lens, int16_t cropped);
-  // The form the project reader fills from a photo record.
+  // The form the project reader fills from a photo record; joins the photo
+  // list.
   vPhoto();
   // Tells its views to let go, leaves its station and the photo list and
   // deletes its photo pairs and segments.
@@ -38,38 +56,109 @@ class vPhoto : public vProjectImage, public vOrientation {
 
   // Image operations.
   int32_t CountMarkInCell(const vPointMark& mark) override;
+  // The mark's computed position := the projection of the position's
+  // coordinate, and its computed-valid word := 1.
   void ProjectMark(vPointPosition& position, vPointMark& mark) override;
+  // The picture position of a model point; (0, 0) for a point at the
+  // station, on the camera plane, or for a photo without a camera model.
   v2DPoint WorldToImage(const v3DPoint& point) override;
+  // On a solved photo, projects the marks of known positions again: all of
+  // them, or only those whose computed position is stale.
   void UpdateComputedMarks(int16_t all) override;
   v3DUnitVector MarkWorldRay(const vPointMark& mark) override;
+  // The mark's ray from the station; null without a station.
   std::unique_ptr<vLine3d> MarkRayLine(const vPointMark& mark) override;
   vStation* GetStation() const override { return station; }
   void InvalidateCoverage() override { coverageStale = 1; }
+  // A station with a known coordinate and a known orientation.
   int16_t IsSolved() const override;
   int16_t RateCandidates(const vPointPosition& a, const vPointPosition& b, const vPointPosition& c,
                          const v3DPoint& candidate1, vCertainty& rating1,
                          const v3DPoint& candidate2, vCertainty& rating2) override;
 
+  // Picture changes resize the film frame.
+  int32_t SetPath(const std::string& path) override;
+  // Turns the picture to the quarter-turn count (0 to 3), turns the marks'
+  // measured positions with it and forgets the orientation.
+  void Rotate(int32_t quarterTurns) override;
+
   vCamera* GetCamera() const { return camera; }
   vLens* GetLens() const { return lens; }
+  // Binds both records; a lens brings the library camera it names.
   void SetCameraAndLens(vCamera* newCamera, vLens* newLens);
-  // Derives the film frame from the camera or lens and the picture's shape.
+  // Derives the film frame from the camera or lens and the picture's shape
+  // (perspective photos only).
   void UpdateFilmSize();
   // Moves the photo to another station, dropping its photo pairs.
   void SetStation(vStation* newStation);
+  // Forgets the solution: orientation, film frame, principal point,
+  // gradients and cell counts.
+  void ResetCamera();
+  void ClearGradients();
+  // A lens, or a camera with a known focal length, and a trusted film frame.
   int16_t HasUsableCamera() const;
   bool IsOriented() const { return orientationKnown != 0; }
+  bool IsPerspective() const { return projectionKind == kPerspectiveProjection; }
 
-  // Film maps: millimetres on the film relative to the principal point.
+  // Film maps.
   v2DPoint ImageToFilm(const v2DPoint& image) const;
+  // The inverse of ImageToFilm; the principal point for a singular matrix.
   v2DPoint FilmToImage(const v2DPoint& film) const;
+  // Removes the lens distortion: the film position times the distortion
+  // factor of its radius.
   v2DPoint CorrectFilm(const v2DPoint& film) const;
+  // Puts the distortion back, approximately: divides by the factor of the
+  // corrected radius.
   v2DPoint DistortFilm(const v2DPoint& corrected) const;
-  // The camera-frame direction of the viewing ray through an image position.
+  v2DPoint ImageToCorrectedFilm(const v2DPoint& image) const;
+  // The film position of the mark's measured position, uncorrected.
+  v2DPoint MarkToFilm(const vPointMark& mark) const;
+  void GetFilmMatrix(double& a00, double& a01, double& a10, double& a11) const;
+
+  // The visible part of a 3D line: 2 and the segment's ends set, or 0 when
+  // no part of it is in view (always 0 for an orthographic photo).
+  int32_t ClipSegment(const vLine3d& line, v2DSegment& segment);
+
+  // Viewing rays through a picture position, in the camera frame and in
+  // model directions; zero vectors for an orthographic photo.
   v3DUnitVector ImageToCameraRay(const v2DPoint& image);
+  v3DUnitVector ImageToWorldRay(const v2DPoint& image);
+  v3DUnitVector PerspectiveCameraRay(const v2DPoint& image);
+  v3DUnitVector PerspectiveWorldRay(const v2DPoint& image);
+  v3DUnitVector OrthoCameraRay(const v2DPoint& image) const;
+  v3DUnitVector OrthoWorldRay(const v2DPoint& image) const;
   v3DUnitVector MarkCameraRay(const vPointMark& mark);
-  // Takes the focal length from the lens when none is known yet.
+  // From the station towards the point; (1, 0, 0) without a station.
+  v3DUnitVector StationToPointDirection(const v3DPoint& point) const;
+  // The ray through a picture position from the station; null without one.
+  std::unique_ptr<vLine3d> ImageRayLine(const v2DPoint& image);
+  // Makes sure a focal length is known: 1 when it already was or the lens
+  // gave it, 0 when none could be found.
   int32_t EnsureFocalLength();
+  // The camera's axes in model directions and, with a station, a point one
+  // focal length (as model units) in front of it.
+  void GetCameraFrame(v3DFrame& frame) const;
+
+  // The two halves of the camera model that the circle error term runs
+  // forwards for a value and backwards for a gradient. With the value flag
+  // ProjectWithDistortion gives the corrected film position of a picture
+  // position; without it, (a, b) being dE/d(corrected film), it adds dE to
+  // the interior accumulators (lens mode) and to the lens's k1 and k2
+  // accumulators (lens calibration).
+  void ProjectWithDistortion(int16_t valueFlag, const v2DPoint& image, v2DPoint& corrected, double a,
+                             double b, int16_t lensMode, int16_t lensCalibration);
+  // With the value flag, the model direction R^T (qx, qy, f) of a corrected
+  // film position, not normalised; without it, (a, b, c) being dE/d(that
+  // direction), adds dE/dq to (gx, gy), dE/df to the focal accumulator and
+  // dE/dR to the rotation's matrix gradient, as the flags allow.
+  void ImageRayDirection(int16_t valueFlag, const v2DPoint& q, v3DVector& direction, double a,
+                         double b, double c, double& gx, double& gy, int16_t lensMode,
+                         int16_t lensCalibration);
+
+  // The photo record: the picture, the camera, and everything drawn on the
+  // photo. The lists are the project's; segments find their lines in the
+  // line list.
+  void Serialize(vArchive& ar, const vLinkedList<vPoint>& points, const vLinkedList<vEdge>& lines);
 
   // Adds the residual distances of the marks with a computed position.
   void SumResiduals(double& sum, double& maximum, int32_t& count) const;
@@ -78,30 +167,42 @@ class vPhoto : public vProjectImage, public vOrientation {
   // Flags the axis lines that run against the photo's fitted directions.
   void CollectAxisLines();
 
-  vCamera* camera = nullptr;
-  vLens* lens = nullptr;
+  vCamera* camera = nullptr;  // library record, not owned
+  vLens* lens = nullptr;      // library record, not owned
+  // The picture shows the whole film frame of its camera or lens.
   int16_t filmFrameKnown = 1;
-  double m00 = 36.0;
+  double m00 = kDefaultFilmWidth;
   double m01 = 0.0;
   double m10 = 0.0;
-  double m11 = 24.0;
+  double m11 = kDefaultFilmHeight;
   v2DPoint principal{0.5, 0.5};
+  // dE/dM00, dE/dM01, dE/dM10, dE/dM11, dE/dpx, dE/dpy.
+  double interiorGradient[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   int16_t useInCalculation = 1;
-  double focalLength = 50.0;
+  double focalLength = 50.0;  // millimetres
   double viewpointValue = 9999.0;
+  double focalGradient = 0.0;
+  // The quarter turn of the picture that the marks' positions refer to.
   int32_t marksRotation = 0;
   int32_t portrait = 0;
   int16_t cropped = 0;
+  // 0 no focal length yet; 2 from the lens or the vanishing directions; 3
+  // copied from the lens with the film size; anything else read from a file.
   int32_t focalState = 0;
   int16_t exportViewpoint = 1;
-  vStation* station = nullptr;
-  vLinkedList<vPhotoPair> photoPairs;
+  vStation* station = nullptr;  // not owned
+  vLinkedList<vPhotoPair> photoPairs;  // owned
   int16_t projectionKind = kPerspectiveProjection;
-  int32_t drawingPlane = 0;
+  int32_t drawingPlane = 0;  // 0 skew, 4 XY, 5 YZ, 6 ZX
+  v2DCellGrid cellGrid;      // 4 x 4 over the picture
   int32_t cellCounts[17] = {};
   int16_t coverageStale = 1;
 
  private:
-  v2DPoint CorrectedFilmOf(const v2DPoint& image) const;
   double DistortionFactor(double radius) const;
+  void ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines);
+  void WriteRecord(vArchive& ar, const vLinkedList<vEdge>& lines);
+  void ReadItems(vArchive& ar, const vLinkedList<vEdge>& lines, uint16_t version,
+                 uint32_t markCount, uint32_t segmentCount, uint32_t traceCount,
+                 uint32_t faceTriangleCount, uint32_t attachedCount, uint32_t fiducialCount);
 };

@@ -171,15 +171,17 @@ bool ClearRuleEngine() {
 bool AssertFactString(const std::string& text) {
   if (g_state != kRuleEngineLoaded) return false;
   // The engine counts the fact it parses as a construct under construction and
-  // forgets to uncount it when the text is rejected, and a syntax error also
-  // leaves its error and halt flags raised. Left so, every later clear would
-  // fail and no rule would fire: a rejected fact is dropped, nothing more.
+  // uncounts it only when the text was accepted outside a rule's action: a
+  // rejected text, or any fact that a rule function asserts, leaves the count
+  // raised, and every later clear would fail. A syntax error also leaves the
+  // error and halt flags raised, and no rule would fire. So the count is
+  // always put back, and the flags too when the text is rejected.
   const int dangling = ConstructData(g_engine)->DanglingConstructs;
   const int evaluationError = GetEvaluationError(g_engine);
   const int haltExecution = GetHaltExecution(g_engine);
   void* fact = EnvAssertString(g_engine, text.c_str());
+  ConstructData(g_engine)->DanglingConstructs = dangling;
   if (fact == nullptr) {
-    ConstructData(g_engine)->DanglingConstructs = dangling;
     SetEvaluationError(g_engine, evaluationError);
     SetHaltExecution(g_engine, haltExecution);
     return false;

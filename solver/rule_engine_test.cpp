@@ -28,9 +28,16 @@ void TestWeigh() { g_weights.emplace_back(RuleArgumentInteger(1), RuleArgumentDo
 
 std::int32_t TestTwice() { return static_cast<std::int32_t>(2 * RuleArgumentInteger(1)); }
 
+// Asserts a fact while a rule fires, as the program's step functions do.
+void TestAssertLine() {
+  const auto id = RuleArgumentInteger(1);
+  AssertFactString("(test-line (id " + std::to_string(id) + ") (start 1) (end 3))");
+}
+
 int RegisterTestFunctions() {
   return DefineRuleFunction("test-note", TestNote) && DefineRuleFunction("test-weigh", TestWeigh) &&
-         DefineRuleFunction("test-twice", TestTwice);
+         DefineRuleFunction("test-twice", TestTwice) &&
+         DefineRuleFunction("test-assert-line", TestAssertLine);
 }
 
 const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterTestFunctions), true);
@@ -70,8 +77,9 @@ class RuleEngineTest : public ::testing::Test {
 TEST_F(RuleEngineTest, PlainAndScrambledFilesLoadTheSameConstructs) {
   const std::vector<std::string> expected = {
       "deftemplate test-point", "deftemplate test-line", "deftemplate test-ask",
-      "deftemplate test-say",   "deffacts test-start",   "defrule note-point",
-      "defrule weigh-line",     "defrule ask-twice",     "defrule say"};
+      "deftemplate test-say",   "deftemplate test-spawn", "deffacts test-start",
+      "defrule note-point",     "defrule weigh-line",     "defrule ask-twice",
+      "defrule say",            "defrule spawn-line"};
   std::string plain = EncodeRuleFile(RuleText(), false);
   std::string otherMode = plain;
   otherMode[0] = 'P';
@@ -186,7 +194,16 @@ TEST_F(RuleEngineTest, RefusedFactsLeaveTheEngineClearable) {
   EXPECT_TRUE(ClearRuleEngine());
   EXPECT_TRUE(LoadedRuleConstructs().empty());
   LoadBridgeRules();
-  EXPECT_EQ(LoadedRuleConstructs().size(), 9u);
+  EXPECT_EQ(LoadedRuleConstructs().size(), 11u);
+}
+
+TEST_F(RuleEngineTest, FactsAssertedWhileARuleFiresLeaveTheEngineClearable) {
+  LoadBridgeRules();
+  ASSERT_TRUE(AssertFactString("(test-spawn 5)"));
+  EXPECT_EQ(RunRules(-1), 3);  // the deffacts point, the spawn, the spawned line
+  EXPECT_EQ(g_weights, (std::vector<std::pair<std::int64_t, double>>{{5, 1.0}}));
+  EXPECT_TRUE(ClearRuleEngine());
+  LoadBridgeRules();
 }
 
 TEST_F(RuleEngineTest, NextLoadRetractsTheFactsOfAnUnfinishedCalculation) {

@@ -1,8 +1,14 @@
 #include "model/face_triangle.h"
 
+#include <string>
+
+#include "model/entity_lists.h"
 #include "model/face.h"
+#include "model/plane_object.h"
+#include "model/point.h"
 #include "model/point_mark.h"
 #include "model/project_image.h"
+#include "platform/archive.h"
 
 vImageTriangle::vImageTriangle(vProjectImage* p, vFace* f) : photo(p), face(f) {
   if (face) face->photoTriangles.AddTail(this);
@@ -11,6 +17,40 @@ vImageTriangle::vImageTriangle(vProjectImage* p, vFace* f) : photo(p), face(f) {
 vImageTriangle::~vImageTriangle() {
   if (photo) Invalidate(1);
   if (face) face->photoTriangles.Remove(this);
+  if (plane) plane->photoTriangles.Remove(this);
+}
+
+void vImageTriangle::Serialize(vArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteU16(0);
+    ar.WriteI32(face ? face->Id() : plane ? plane->Id() : storedOwnerId_);
+    ar.WriteI16(cornerCount);
+    for (int i = 0; i < cornerCount; ++i) {
+      const vPoint* point = corners[i] ? corners[i]->Point() : nullptr;
+      ar.WriteI32(point ? point->Id() : storedPointIds_[i]);
+    }
+    return;
+  }
+  ar.ReadU16();  // the version says nothing yet
+  storedOwnerId_ = ar.ReadI32();
+  const int16_t count = ar.ReadI16();
+  if (count != 3 && count != 4) {
+    throw vArchiveError("photo triangle: corner count " + std::to_string(count));
+  }
+  cornerCount = count;
+  for (int i = 0; i < cornerCount; ++i) storedPointIds_[i] = ar.ReadI32();
+
+  if (face) face->photoTriangles.Remove(this);
+  if (plane) plane->photoTriangles.Remove(this);
+  face = g_faces ? g_faces->FindById(storedOwnerId_) : nullptr;
+  plane = face || !g_planeObjects ? nullptr : g_planeObjects->FindById(storedOwnerId_);
+  if (face) face->photoTriangles.AddTail(this);
+  if (plane) plane->photoTriangles.AddTail(this);
+  for (int i = 0; i < 4; ++i) {
+    const vPoint* point =
+        i < cornerCount && g_points ? FindPointById(*g_points, storedPointIds_[i]) : nullptr;
+    corners[i] = point ? point->FindMarkInPhoto(photo) : nullptr;
+  }
 }
 
 bool vImageTriangle::UsesMark(const vPointMark* mark) const {

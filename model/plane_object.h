@@ -1,23 +1,29 @@
 #pragma once
 // The base of the plane objects: the coplanar constraints, which hold faces
 // and points on one plane. The constraint class derives from it; points keep
-// the plane objects they belong to and triangulate onto a known plane.
+// the plane objects they belong to and triangulate onto a known plane, faces
+// keep the one they belong to, and photo triangles read from a file may name
+// a plane object in place of a face.
 
 #include <cstdint>
 #include <memory>
 
 #include "geometry/surface.h"
 #include "model/model_entity.h"
+#include "platform/linked_list.h"
 
 class vArchive;
+class vFace;
+class vImageTriangle;
 class vPoint;
 
 class vPlaneObject : public vModelEntity {
  public:
   static constexpr int16_t kCodeCoplanar = 55;
 
-  // A plane object leaves its list and lets go of its faces and points.
-  ~vPlaneObject() override = default;
+  // A plane object leaves its list and lets go of its faces and points; the
+  // photo triangles that refer to it are deleted with it.
+  ~vPlaneObject() override;
 
   int32_t Id() const { return id; }
   virtual int16_t TypeCode() const { return kCodeCoplanar; }
@@ -30,10 +36,16 @@ class vPlaneObject : public vModelEntity {
   virtual void AddPoint(vPoint* point) = 0;
   // Drops the point (and takes itself out of the point's list).
   virtual void RemovePoint(vPoint* point) = 0;
+  // Drops the face and clears the face's link to the plane; a subclass that
+  // keeps its faces drops it from its list and then calls this.
+  virtual void RemoveFace(vFace* face);
   // Fewer than two members, faces and points together: the caller deletes it.
   virtual int16_t IsIncomplete() const = 0;
 
   int32_t id = 0;
+  // The photo triangles that name this plane (not owned: they belong to
+  // their photos).
+  vLinkedList<vImageTriangle> photoTriangles;
 
  protected:
   vPlaneObject() = default;

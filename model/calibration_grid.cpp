@@ -69,6 +69,10 @@ void vCalibrationGrid::ShowProperties() {
   if (vEntityDialogHost* host = GetEntityDialogHost()) host->ShowProperties(*this);
 }
 
+void vCalibrationGrid::AssertFacts() {
+  if (vObjectFactSink* sink = GetObjectFactSink()) sink->AssertCalibrationGridFacts(*this);
+}
+
 void vCalibrationGrid::PlaceNominalOrigins() {
   const double across = kTargetColumns * columnSpacing;
   const double down = kTargetRows * rowSpacing;

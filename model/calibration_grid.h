@@ -50,6 +50,7 @@ class vCalibrationGrid : public vGrid {
   ~vCalibrationGrid() override = default;
 
   void ShowProperties() override;
+  void AssertFacts() override;
   // Also clears the targets' accumulators.
   void ClearGradients() override;
   // The calibration grid resets its targets where other objects clear their

@@ -49,6 +49,10 @@ void vGridPoint::SetCell(int32_t i, int32_t j) {
   row = j;
 }
 
+void vGridPoint::AssertFacts() {
+  if (vObjectFactSink* sink = GetObjectFactSink()) sink->AssertGridPointFacts(*this);
+}
+
 void vGridPoint::Serialize(vArchive& ar) {
   if (ar.IsStoring()) {
     ar.WriteU16(kGridPointVersion);
@@ -81,6 +85,10 @@ vGrid::~vGrid() {
 
 void vGrid::ShowProperties() {
   if (vEntityDialogHost* host = GetEntityDialogHost()) host->ShowProperties(*this);
+}
+
+void vGrid::AssertFacts() {
+  if (vObjectFactSink* sink = GetObjectFactSink()) sink->AssertGridFacts(*this);
 }
 
 void vGrid::ClearGradients() {

@@ -31,6 +31,7 @@ class vGridPoint : public vObjectPointCoord {
 
   // Version 0, j, i, then the point coordinate record.
   void Serialize(vArchive& ar) override;
+  void AssertFacts() override;
   virtual void SetCell(int32_t i, int32_t j);
 
   int32_t row = 0;     // j
@@ -64,6 +65,7 @@ class vGrid : public vObject {
   void ClearGradients() override;
   void RefreshLists() override;
   bool IsGrid() const override { return true; }
+  void AssertFacts() override;
   // A grid commits its spacings where other objects clear their states.
   void ClearCoordinateStates() override { CommitSpacings(); }
   void Serialize(vArchive& ar) override;

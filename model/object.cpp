@@ -35,6 +35,7 @@ constexpr std::size_t kCoordinateBytes = 2 + 4 + 3 * 8 + 3 * 2 + 3 * 8 + 3 * 2;
 constexpr std::size_t kShortNameLength = 10;
 
 vObjectListHost* g_objectListHost = nullptr;
+vObjectFactSink* g_objectFactSink = nullptr;
 
 // The name a problem gives a texture picture: a texture's name is its file,
 // a photo's picture has only its path.
@@ -47,6 +48,10 @@ std::string TextureNameOf(const vProjectImage& image) {
 void InstallObjectListHost(vObjectListHost* host) { g_objectListHost = host; }
 
 vObjectListHost* GetObjectListHost() { return g_objectListHost; }
+
+void InstallObjectFactSink(vObjectFactSink* sink) { g_objectFactSink = sink; }
+
+vObjectFactSink* GetObjectFactSink() { return g_objectFactSink; }
 
 vObject* LastObjectNamed(const vLinkedList<vObject>& objects, const std::string& name) {
   vObject* found = nullptr;
@@ -117,6 +122,10 @@ void vObjectPointCoord::SetPoint(vPoint* newPoint) {
 bool vObjectPointCoord::IsKnown() const {
   return IsAxisStateKnown(stateX, fixedX) && IsAxisStateKnown(stateY, fixedY) &&
          IsAxisStateKnown(stateZ, fixedZ);
+}
+
+void vObjectPointCoord::AssertFacts() {
+  if (vObjectFactSink* sink = GetObjectFactSink()) sink->AssertCoordinateFacts(*this);
 }
 
 void vObjectPointCoord::SetX(double value, int32_t state) {
@@ -319,6 +328,10 @@ void vObject::Select(int32_t selector) {
 
 void vObject::ClearGradients() {
   for (vObjectPointCoord* coord : pointCoords) coord->ClearGradients();
+}
+
+void vObject::AssertFacts() {
+  if (vObjectFactSink* sink = GetObjectFactSink()) sink->AssertObjectFacts(*this);
 }
 
 void vObject::RefreshLists() {

@@ -40,6 +40,28 @@ class vObjectListHost {
 void InstallObjectListHost(vObjectListHost* host);
 vObjectListHost* GetObjectListHost();
 
+class vCalibrationGrid;
+class vGrid;
+class vGridPoint;
+class vObjectPointCoord;
+
+// Receives the rule-engine facts of objects, grids and the coordinates they
+// give their points while a calculation runs. The solver installs it; while
+// none is installed the objects assert nothing.
+class vObjectFactSink {
+ public:
+  virtual ~vObjectFactSink() = default;
+  // One fact per frame of the object.
+  virtual void AssertObjectFacts(vObject& object) = 0;
+  virtual void AssertGridFacts(vGrid& grid) = 0;
+  virtual void AssertCalibrationGridFacts(vCalibrationGrid& grid) = 0;
+  virtual void AssertCoordinateFacts(vObjectPointCoord& coord) = 0;
+  virtual void AssertGridPointFacts(vGridPoint& point) = 0;
+};
+
+void InstallObjectFactSink(vObjectFactSink* sink);
+vObjectFactSink* GetObjectFactSink();
+
 // An object's frame for one position key: an origin with axis states and a
 // rotation, with the vectors the solver's steps keep beside them. Only the
 // rotation, the key and the flag are stored.
@@ -85,6 +107,7 @@ class vObjectPointCoord : public vAxisStateCoord {
   // id and joins its list.
   void Serialize(vArchive& ar) override;
   virtual void ClearGradients() { gradX = gradY = gradZ = 0.0; }
+  virtual void AssertFacts();
 
   // An axis takes the value when it is not fixed and the state is not below
   // its stored one.
@@ -137,6 +160,7 @@ class vObject : public vModelEntity {
   virtual void ClearGradients();
   virtual void RefreshLists();
   virtual bool IsGrid() const { return false; }
+  virtual void AssertFacts();
   // A new mesh node of the object's located faces for the key, or null when
   // none is located (or no node can be made).
   virtual std::unique_ptr<vMeshNode> BuildMesh(int32_t key, int16_t subdivide);

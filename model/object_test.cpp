@@ -303,6 +303,36 @@ TEST_F(ObjectTest, TagsSelectTheObjectClass) {
   EXPECT_EQ(g_grids->Count(), 2);
 }
 
+// Notes which kind of fact each entity asked for.
+class KindFactSink : public vObjectFactSink {
+ public:
+  void AssertObjectFacts(vObject&) override { kinds += "object "; }
+  void AssertGridFacts(vGrid&) override { kinds += "grid "; }
+  void AssertCalibrationGridFacts(vCalibrationGrid&) override { kinds += "calibration "; }
+  void AssertCoordinateFacts(vObjectPointCoord&) override { kinds += "coordinate "; }
+  void AssertGridPointFacts(vGridPoint&) override { kinds += "lattice "; }
+  std::string kinds;
+};
+
+TEST_F(ObjectTest, EachKindAssertsItsOwnFactsThroughTheSolversSink) {
+  vObject* plain = new vObject("o");
+  vGrid* grid = new vGrid();
+  vCalibrationGrid* sheet = new vCalibrationGrid();
+  vPoint* point = new vPoint(1);
+  new vObjectPointCoord(plain, point);
+  new vGridPoint(grid, point, 0, 0);
+  new vGridTarget(sheet, point, 0, 0);
+  plain->AssertFacts();  // nothing installed: nothing asked
+  KindFactSink sink;
+  InstallObjectFactSink(&sink);
+  for (vObject* object : *g_objects) {
+    object->AssertFacts();
+    for (vObjectPointCoord* coord : object->pointCoords) coord->AssertFacts();
+  }
+  InstallObjectFactSink(nullptr);
+  EXPECT_EQ(sink.kinds, "object coordinate grid lattice calibration lattice ");
+}
+
 // ---------------------------------------------------------------------------
 // Tree, keys and coordinates
 

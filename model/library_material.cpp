@@ -1,9 +1,173 @@
 #include "model/library_material.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "model/entity_lists.h"
+#include "model/face.h"
+#include "model/library_line.h"
+#include "model/model_hooks.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "model/problem.h"
 #include "model/project_image.h"
+#include "model/texture.h"
+#include "platform/archive.h"
+#include "platform/log_stream.h"
+#include "platform/number_text.h"
 
 vLinkedList<vLibraryMaterial> g_materials;
+int16_t g_materialLibraryChanged = 0;
+vLibraryMaterial* g_currentMaterial = nullptr;
+
+namespace {
+
+vMaterialListHost* g_materialListHost = nullptr;
+
+constexpr int32_t kTextVersion = 1;
+constexpr uint16_t kRecordVersion = 1;
+
+// Materials whose colours differ by less than this count as the same.
+constexpr double kSameColourTolerance = 0.01;
+
+// 3D Studio keeps material names of 16 characters and texture file names
+// of 12 (8.3).
+constexpr std::size_t kStudioNameLength = 16;
+constexpr std::size_t kStudioFileNameLength = 12;
+
+// Export format codes that name texture files in their output.
+constexpr int32_t kFormatStudio = 0;
+constexpr int32_t kFormatInventor = 4;
+constexpr int32_t kFormatVrml1 = 9;
+constexpr int32_t kFormatVrml2 = 10;
+
+// Problem kinds of the material checks.
+constexpr int32_t kProblemLongName = 38;
+constexpr int32_t kProblemLongTextureName = 40;
+constexpr int32_t kProblemUnlocatedTexture = 41;
+constexpr int32_t kProblemMissingTextureFile = 43;
+
+std::string LastCharacters(const std::string& text, std::size_t count) {
+  return text.size() > count ? text.substr(text.size() - count) : text;
+}
+
+void ReadColour(vLibraryLine& line, vColor& colour, const char* red, const char* green,
+                const char* blue) {
+  colour.r = line.ReadReal(red);
+  colour.g = line.ReadReal(green);
+  colour.b = line.ReadReal(blue);
+}
+
+void WriteColour(std::ostream& out, const vColor& colour) {
+  out << FormatNumber(colour.r) << ' ' << FormatNumber(colour.g) << ' ' << FormatNumber(colour.b)
+      << ' ';
+}
+
+void SerializeColour(vArchive& ar, vColor& colour) {
+  if (ar.IsStoring()) {
+    ar << colour.r << colour.g << colour.b;
+  } else {
+    ar >> colour.r >> colour.g >> colour.b;
+  }
+}
+
+bool IsFiniteColour(const vColor& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
+
+// Whether deleting `old` would take `image` with it: a texture goes with
+// the picture it was cut from.
+bool IsCutFrom(const vProjectImage* image, const vProjectImage* old) {
+  // The walk back through the sources ends within the image count unless
+  // the sources loop.
+  int32_t limit = (g_images ? g_images->Count() : 0) + 1;
+  for (auto* texture = dynamic_cast<const vTexture*>(image); texture && limit-- > 0;
+       texture = dynamic_cast<const vTexture*>(texture->source)) {
+    if (texture->source == old) return true;
+  }
+  return false;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+  GetLogStream() << message << '\n' << std::flush;
+  if (error) *error = message;
+  return false;
+}
+
+}  // namespace
+
+void InstallMaterialListHost(vMaterialListHost* host) { g_materialListHost = host; }
+
+vMaterialListHost* GetMaterialListHost() { return g_materialListHost; }
+
+vLibraryMaterial::vLibraryMaterial() = default;
+
+vLibraryMaterial::vLibraryMaterial(const std::string& materialName) { name = materialName; }
+
+vLibraryMaterial::vLibraryMaterial(vLibraryLine& line) {
+  const int32_t version = line.ReadInt("version");
+  name = line.ReadName(line.ReadInt("name length"), "name");
+  ReadColour(line, ambient, "ambient red", "ambient green", "ambient blue");
+  ReadColour(line, diffuse, "diffuse red", "diffuse green", "diffuse blue");
+  ReadColour(line, specular, "specular red", "specular green", "specular blue");
+  transparency = line.ReadReal("transparency");
+  shininess = line.ReadReal("shininess");
+  if (version > 0) {
+    textureName = line.ReadName(line.ReadInt("texture name length"), "texture name");
+  }
+  // A later version may carry more fields; ours ends here.
+  if (version <= kTextVersion) line.ExpectEnd();
+  Register();
+}
+
+vLibraryMaterial::~vLibraryMaterial() {
+  g_materials.Remove(this);
+  if (g_objects) {
+    for (vObject* object : *g_objects) {
+      if (object->material == this) object->material = nullptr;
+    }
+  }
+  if (g_faces) {
+    for (vFace* face : *g_faces) {
+      if (face->material == this) face->material = nullptr;
+    }
+  }
+  if (g_currentMaterial == this) g_currentMaterial = nullptr;
+  RefreshMaterialCombo();
+}
+
+void vLibraryMaterial::ShowProperties() {
+  if (vEntityDialogHost* host = GetEntityDialogHost()) host->ShowProperties(*this);
+}
+
+void vLibraryMaterial::RefreshMaterialCombo() const {
+  if (vMaterialListHost* host = GetMaterialListHost()) host->RefreshMaterialCombo();
+}
+
+int32_t vLibraryMaterial::Register() {
+  vLibraryMaterial* namesake = nullptr;
+  for (vLibraryMaterial* material : g_materials) {
+    if (material != this && material->name == name) namesake = material;
+  }
+  if (namesake && SameAs(*namesake)) {
+    registerState = kSame;
+    return 1;
+  }
+  registerState = kAdded;
+  if (namesake) {
+    registerState = kReplaced;
+    delete namesake;
+  }
+  return g_materials.AddTail(this);
+}
+
+bool vLibraryMaterial::SameAs(const vLibraryMaterial& other) const {
+  if (!SameColours(other, kSameColourTolerance)) return false;
+  if (textureImage != other.textureImage) return false;
+  return textureImage || textureName == other.textureName;
+}
 
 vPhotoImage* vLibraryMaterial::ResolveTextureImage() {
   if (textureImage || textureName.empty() || !g_images) return textureImage;
@@ -16,7 +180,151 @@ vPhotoImage* vLibraryMaterial::ResolveTextureImage() {
   return textureImage;
 }
 
+void vLibraryMaterial::SetTexturePath(const std::string& path) {
+  if (auto* holder = dynamic_cast<vProjectImage*>(textureImage)) holder->name = path;
+}
+
+void vLibraryMaterial::SetTextureImage(vProjectImage* image) {
+  vPhotoImage* picture = image;
+  if (textureImage && textureImage != picture) {
+    // A texture is cut for its material and goes when the material takes
+    // another picture; a photo used as a texture stays in the project.
+    auto* old = dynamic_cast<vTexture*>(textureImage);
+    if (old && !IsCutFrom(image, old)) delete old;
+  }
+  textureImage = picture;
+}
+
+void vLibraryMaterial::SelectFaces(int32_t flag) {
+  if (!g_faces) return;
+  for (vFace* face : *g_faces) {
+    const bool shows =
+        face->material ? face->material == this : face->owner && face->owner->material == this;
+    if (shows) face->Select(flag);
+  }
+}
+
+std::string vLibraryMaterial::TextureFileName() const {
+  if (auto* holder = dynamic_cast<const vProjectImage*>(textureImage)) return holder->name;
+  return std::string();
+}
+
 void vLibraryMaterial::CheckExportNames(vLinkedList<vProblem>& problems, int32_t formatCode) {
-  (void)problems;
-  (void)formatCode;
+  if (formatCode == kFormatStudio) {
+    if (name.size() > kStudioNameLength) {
+      problems.AddTail(
+          new vProblem(kProblemLongName, name, LastCharacters(name, kStudioNameLength)));
+    }
+    if (textureImage) {
+      const std::string file = TextureFileNamePart(textureImage->Path());
+      if (file.size() > kStudioFileNameLength) {
+        problems.AddTail(new vProblem(kProblemLongTextureName, file,
+                                      LastCharacters(file, kStudioFileNameLength)));
+      }
+    }
+  }
+  // Without a located camera the texture cannot be corrected for perspective.
+  if (auto* texture = dynamic_cast<vTexture*>(textureImage); texture && texture->flagA == 0) {
+    auto* photo = dynamic_cast<vPhoto*>(texture->source);
+    if (!photo || !photo->IsSolved()) {
+      problems.AddTail(new vProblem(kProblemUnlocatedTexture, photo, textureImage->Path()));
+    }
+  }
+  const bool namesTextureFiles =
+      formatCode == kFormatInventor || formatCode == kFormatVrml1 || formatCode == kFormatVrml2;
+  if (namesTextureFiles && textureImage && TextureFileName().empty()) {
+    problems.AddTail(new vProblem(kProblemMissingTextureFile, int32_t{0}, textureImage->Path()));
+  }
+}
+
+void vLibraryMaterial::WriteText(std::ostream& out) const {
+  const std::string& texture = textureImage ? textureImage->Path() : textureName;
+  out << std::to_string(kTextTag) << ' ' << std::to_string(kTextVersion) << ' '
+      << std::to_string(name.size()) << ' ' << name
+      << ' ';
+  WriteColour(out, ambient);
+  WriteColour(out, diffuse);
+  WriteColour(out, specular);
+  out << FormatNumber(transparency) << ' ' << FormatNumber(shininess) << ' '
+      << std::to_string(texture.size()) << ' ' << texture << '\n';
+}
+
+void vLibraryMaterial::Serialize(vArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << kRecordVersion << name;
+    SerializeColour(ar, ambient);
+    SerializeColour(ar, diffuse);
+    SerializeColour(ar, specular);
+    if (textureImage) textureName = textureImage->Path();
+    ar << transparency << shininess << option << textureName;
+    return;
+  }
+  uint16_t version = 0;
+  ar >> version >> name;
+  SerializeColour(ar, ambient);
+  SerializeColour(ar, diffuse);
+  SerializeColour(ar, specular);
+  ar >> transparency >> shininess >> option;
+  if (version > 0) {
+    ar >> textureName;
+  } else {
+    ar.ReadU16();  // a word older files carry in the texture's place
+  }
+  if (!IsFiniteColour(ambient) || !IsFiniteColour(diffuse) || !IsFiniteColour(specular) ||
+      !std::isfinite(transparency) || !std::isfinite(shininess)) {
+    throw vArchiveError("material " + name + ": a colour value is not a number");
+  }
+  Register();
+}
+
+void EmptyMaterialLibrary() {
+  while (vLibraryMaterial* material = g_materials.First()) {
+    g_materials.Remove(material);
+    delete material;
+  }
+}
+
+bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
+  EmptyMaterialLibrary();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  ReadLibraryRecords(
+      in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
+      [](vLibraryLine& line) {
+        auto material = std::make_unique<vLibraryMaterial>(line);
+        // An equal material of the same name came earlier in the file.
+        if (material->registerState == vLibraryMaterial::kSame) return false;
+        material.release();  // the library holds it now
+        return true;
+      },
+      problems, nullptr);
+  g_materialLibraryChanged = 0;
+  return true;
+}
+
+bool SaveMaterialLibrary(const std::string& path, std::string* error) {
+  // The library goes to a new file first, so that a failed write leaves the
+  // old file whole.
+  const std::string fresh = path + ".new";
+  {
+    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+    if (!out) return Fail(error, "The material library cannot be written to " + fresh);
+    for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
+    out.close();
+    if (out.fail()) {
+      std::error_code ignored;
+      std::filesystem::remove(fresh, ignored);
+      return Fail(error, "The material library could not be written completely to " + fresh);
+    }
+  }
+  std::error_code renameError;
+  std::filesystem::rename(fresh, path, renameError);
+  if (renameError) {
+    std::error_code ignored;
+    std::filesystem::remove(fresh, ignored);
+    return Fail(error, "The material library cannot replace " + path + ": " + renameError.message());
+  }
+  for (vLibraryMaterial* material : g_materials) material->changed = 0;
+  g_materialLibraryChanged = 0;
+  return true;
 }

@@ -1,37 +1,121 @@
 #pragma once
-// A record of the material library: a named appearance for faces, with an
-// optional texture picture taken from a project image. The library list
-// belongs to the application and outlives projects.
+// A record of the material library: a named appearance for faces and
+// objects, with an optional texture picture taken from a project image. The
+// library list belongs to the application and outlives projects; it is read
+// from and written to the text file material.dat.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "model/material.h"
 #include "model/model_entity.h"
 #include "platform/linked_list.h"
 
-class vPhotoImage;
+class vArchive;
+class vLibraryLine;
 class vProblem;
+class vProjectImage;
 
-class vLibraryMaterial : public vModelEntity {
+class vLibraryMaterial : public vModelEntity, public vMaterial {
  public:
-  vLibraryMaterial() = default;
+  // The tag before each record of material.dat.
+  static constexpr int32_t kTextTag = 5;
+
+  // How Register found the library.
+  static constexpr int32_t kAdded = 0;     // a new name: appended
+  static constexpr int32_t kSame = 1;      // an equal material had the name: not added
+  static constexpr int32_t kReplaced = 2;  // a different one had it: replaced
+
+  // A nameless material with the default colours; in no list.
+  vLibraryMaterial();
+  explicit vLibraryMaterial(const std::string& name);
+  // Reads one material.dat record after its tag, then registers; a bad
+  // field raises vLibraryLineError and registers nothing.
+  explicit vLibraryMaterial(vLibraryLine& line);
   vLibraryMaterial(const vLibraryMaterial&) = delete;
   vLibraryMaterial& operator=(const vLibraryMaterial&) = delete;
-  ~vLibraryMaterial() override = default;
+  // Leaves the library; the faces and objects that use it lose their
+  // material, and the current material is cleared when it is this one.
+  ~vLibraryMaterial() override;
 
-  void ShowProperties() override {}
-  void Select(int32_t selector) override { (void)selector; }
+  void ShowProperties() override;
+  // Selects the faces that show this material.
+  void Select(int32_t selector) override { SelectFaces(selector); }
+  using vMaterial::Select;
+
+  // Joins the library under this name, replacing a different material of
+  // the same name; an equal one keeps its place and this one stays out
+  // (register state kSame, result 1). Otherwise the library's new count.
+  int32_t Register();
+  // Same colours within 0.01 and the same texture (by picture, or by name
+  // when neither has a picture).
+  bool SameAs(const vLibraryMaterial& other) const;
 
   // The texture picture, found again by its file path among the project
   // images when none is bound.
   vPhotoImage* ResolveTextureImage();
-  // Appends the problems the material's names give in an export format.
+  // Names the project image that holds the texture picture.
+  void SetTexturePath(const std::string& path);
+  // Takes the picture of the image (or none) as the texture; a texture cut
+  // for the old picture is deleted.
+  void SetTextureImage(vProjectImage* image);
+  // Selects (with the flag) the faces of the material, and the faces
+  // without a material of objects that have it.
+  void SelectFaces(int32_t flag);
+  // Asks the main frame to refill its material list.
+  void RefreshMaterialCombo() const;
+  // Appends the problems the material gives in an export format (0 3D
+  // Studio, 2 DXF, 4 Inventor, 9 VRML 1.0, 10 VRML 2.0).
   void CheckExportNames(vLinkedList<vProblem>& problems, int32_t formatCode);
 
-  std::string name;
-  vPhotoImage* textureImage = nullptr;  // not owned
+  // The material.dat record, on one line.
+  void WriteText(std::ostream& out) const;
+  // The project file record; loading ends with Register.
+  void Serialize(vArchive& ar);
+
+  // The name of the project image that holds the texture picture (for a
+  // texture, its file's path); empty without one.
+  std::string TextureFileName() const override;
+
+  int32_t registerState = kAdded;
+  int16_t pick = 0;
+  // Set by the material dialogs on a change; the project file carries the
+  // changed materials. Cleared when material.dat is written.
   int16_t changed = 0;
+  // The file path of the texture picture as last stored or read.
   std::string textureName;
 };
 
+// The main frame's material list, which a material going away asks to be
+// refilled. The user interface installs it; while none is installed nothing
+// is refilled.
+class vMaterialListHost {
+ public:
+  virtual ~vMaterialListHost() = default;
+  virtual void RefreshMaterialCombo() = 0;
+};
+
+void InstallMaterialListHost(vMaterialListHost* host);
+vMaterialListHost* GetMaterialListHost();
+
+// The material library.
 extern vLinkedList<vLibraryMaterial> g_materials;
+// Set by the material dialogs; the project close offers to save the library
+// while it is set.
+extern int16_t g_materialLibraryChanged;
+// The main frame's selected material, or null.
+extern vLibraryMaterial* g_currentMaterial;
+
+// Empties the library and reads the file into it; false when it cannot be
+// opened. A bad record is reported (to the log and to `problems`) and passed
+// over; the first record of another kind ends the reading.
+bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems = nullptr);
+// Writes the library to a new file that replaces `path` only once it is
+// complete, then clears the changed words. False when it could not be
+// written (the reason in `error`): the old file, the changed words and
+// g_materialLibraryChanged stay as they were.
+bool SaveMaterialLibrary(const std::string& path, std::string* error = nullptr);
+// Deletes every library material.
+void EmptyMaterialLibrary();

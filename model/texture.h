@@ -1,24 +1,35 @@
 #pragma once
 // A texture: a picture cut from a region of another project image (its
-// source) for a material's texture map. It has no camera of its own: camera
-// questions go to the source.
+// source) for a material's texture map, and saved as a picture file of its
+// own. It has no camera of its own: camera questions go to the source, with
+// positions converted between the texture and its region of the source.
 
 #include <cstdint>
 
 #include "geometry/rect2d.h"
 #include "model/project_image.h"
 
+class vArchive;
 class vObject;
 
 class vTexture : public vProjectImage {
  public:
   // The empty texture a project reader fills; joins the texture list.
   vTexture();
-  // Tells its views to let go and leaves the texture list.
+  // Cuts `region` (fractions of the source's picture) out of the source at
+  // `size` under `name`, decoding the source's full picture first when it
+  // has none; joins the texture list with a fresh image id.
+  vTexture(vProjectImage& source, const v2DRect& region, vPictureSize size, const std::string& name);
+  // Tells its views to let go, leaves the texture list and the materials
+  // that use it.
   ~vTexture() override;
 
   void ShowProperties() override;
   void Select(int32_t selector) override { (void)selector; }
+
+  // Positions between the source's picture and the texture's.
+  v2DPoint ToTexture(const v2DPoint& source) const;
+  v2DPoint FromTexture(const v2DPoint& texture) const;
 
   // Camera questions are answered by the source image.
   int32_t CountMarkInCell(const vPointMark& mark) override;
@@ -26,6 +37,10 @@ class vTexture : public vProjectImage {
   v2DPoint WorldToImage(const v3DPoint& point) override;
   void UpdateComputedMarks(int16_t all) override;
   v3DUnitVector MarkWorldRay(const vPointMark& mark) override;
+  // Where the source marks the point, in the texture; 0 when the source has
+  // no mark of it or the mark lies outside the texture's region.
+  int16_t MarkRayOfPoint(const vPoint& point, v2DPoint& position, v3DVector& direction,
+                         int32_t selector) override;
   std::unique_ptr<vLine3d> MarkRayLine(const vPointMark& mark) override;
   vStation* GetStation() const override;
   int16_t IsSolved() const override;
@@ -33,9 +48,17 @@ class vTexture : public vProjectImage {
                          const v3DPoint& candidate1, vCertainty& rating1,
                          const v3DPoint& candidate2, vCertainty& rating2) override;
 
+  // The texture record: the picture's record, then the texture's own
+  // fields. Loading finds the source by its picture path and the owner
+  // object by its name.
+  void Serialize(vArchive& ar) override;
+
+  // While 0, exporting a material with this texture reports a source that
+  // is not a located photo.
   int16_t flagA = 0;
-  vObject* owner = nullptr;
+  vObject* owner = nullptr;         // not owned
   vProjectImage* source = nullptr;  // not owned
   v2DRect region;
+  // Stored and loaded; nothing reads it.
   int16_t flagB = 1;
 };

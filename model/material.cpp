@@ -1,0 +1,163 @@
+#include "model/material.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geometry/render_sink.h"
+#include "model/photo_image.h"
+#include "platform/number_text.h"
+#include "platform/text_stream.h"
+
+int32_t g_nextRendererSlot = 1;
+
+namespace {
+
+// VRML 2.0 takes ambient light as one intensity from 0 to 1, where the
+// material keeps a colour; the colour's length can reach the square root of
+// 3, which viewers refuse, so the intensity stops at full.
+constexpr double kMaxAmbientIntensity = 1.0;
+
+// Red, green and blue, each followed by one blank.
+void WriteTriple(std::ostream& out, const vColor& colour) {
+  out << FormatNumber(colour.r) << ' ' << FormatNumber(colour.g) << ' ' << FormatNumber(colour.b)
+      << ' ';
+}
+
+// The colours, shininess and transparency as Inventor and VRML 1.0 write
+// them, on one line.
+void WriteMaterialNode(std::ostream& out, const vMaterial& m) {
+  out << "Material {\n";
+  out << "ambientColor ";
+  WriteTriple(out, m.ambient);
+  out << "diffuseColor ";
+  WriteTriple(out, m.diffuse);
+  out << "specularColor ";
+  WriteTriple(out, m.specular);
+  out << " shininess " << FormatNumber(m.shininess) << " transparency "
+      << FormatNumber(m.transparency) << " }\n";
+}
+
+// A string field of Inventor and VRML: a double quote or a backslash inside
+// it must be escaped.
+std::string QuotedField(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+std::string TextureFileNamePart(const std::string& path) {
+  // Project files keep Windows paths; pictures chosen here have slashes.
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+vMaterial::vMaterial() {
+  ambient.Set(1.0, 1.0, 1.0);
+  diffuse.Set(1.0, 1.0, 1.0);
+  specular.Set(0.0, 0.0, 0.0);
+  emissive.Set(0.0, 0.0, 0.0);
+}
+
+std::string vMaterial::TextureFileName() const {
+  return textureImage ? textureImage->Path() : std::string();
+}
+
+bool vMaterial::SameColours(const vMaterial& other, double tolerance) const {
+  return ambient.NearlyEqual(other.ambient, tolerance) &&
+         diffuse.NearlyEqual(other.diffuse, tolerance) &&
+         specular.NearlyEqual(other.specular, tolerance);
+}
+
+bool vMaterial::ExportTextureName(bool writeTexture, std::string& quoted) const {
+  if (!textureImage || !writeTexture) return false;
+  quoted = QuotedField(TextureFileNamePart(TextureFileName()));
+  return true;
+}
+
+void vMaterial::WriteInventor(vInventorStream& out, bool writeTexture) const {
+  WriteMaterialNode(out, *this);
+  std::string texture;
+  if (!ExportTextureName(writeTexture, texture)) return;
+  out << "Texture2 { filename " << texture << " }\n";
+  out << "TextureCoordinateBinding { value PER_VERTEX_INDEXED }\n";
+}
+
+void vMaterial::WriteVrml1(vVrml1Stream& out, bool writeTexture) const {
+  WriteMaterialNode(out, *this);
+  std::string texture;
+  if (ExportTextureName(writeTexture, texture)) {
+    out << "Texture2 { filename " << texture << " }\n";
+  }
+}
+
+void vMaterial::WriteVrml2(vVrml2Stream& out, bool writeTexture) const {
+  out << "appearance Appearance {\n";
+  std::string texture;
+  if (ExportTextureName(writeTexture, texture)) {
+    out << "texture ImageTexture { url " << texture << " }\n";
+  } else {
+    const double length =
+        std::sqrt(ambient.r * ambient.r + ambient.g * ambient.g + ambient.b * ambient.b);
+    out << "material Material {\n";
+    out << "ambientIntensity " << FormatNumber(std::min(length, kMaxAmbientIntensity)) << ' ';
+    out << "diffuseColor ";
+    WriteTriple(out, diffuse);
+    out << "specularColor ";
+    WriteTriple(out, specular);
+    out << " shininess " << FormatNumber(shininess) << " transparency "
+        << FormatNumber(transparency) << " }\n";
+  }
+  out << " }\n";
+}
+
+void vMaterial::WriteMtl(std::ostream& out, bool writeTexture) const {
+  auto colour = [&out](const char* key, const vColor& c) {
+    out << "  " << key << ' ' << FormatNumber(c.r) << ' ' << FormatNumber(c.g) << ' '
+        << FormatNumber(c.b) << '\n';
+  };
+  out << "newmtl " << name << '\n';
+  colour("Ka", ambient);
+  colour("Kd", diffuse);
+  colour("Ks", specular);
+  out << "  illum 2\n";
+  if (textureImage && writeTexture) {
+    out << "  map_Kd " << TextureFileNamePart(TextureFileName()) << '\n';
+  }
+  out << '\n';
+}
+
+void vMaterial::Realize(vRenderSink& pipeline) {
+  if (rendererSlot != kNoRendererSlot || g_nextRendererSlot >= kRendererSlotLimit) return;
+  rendererSlot = g_nextRendererSlot++;
+  const std::array<const vColor*, 4> colours = {&ambient, &diffuse, &specular, &emissive};
+  // The same colours light both sides of a triangle.
+  for (int32_t side : {0, 6}) {
+    for (int32_t i = 0; i < 4; ++i) {
+      const std::array<float, 4> rgba = colours[static_cast<std::size_t>(i)]->ToRGBA();
+      const std::size_t count = i == 1 ? 4 : 3;  // the diffuse colour carries the opacity
+      pipeline.SetMaterialProperty(rendererSlot, static_cast<vMaterialProperty>(side + i),
+                                   std::span<const float>(rgba.data(), count));
+    }
+  }
+  if (textureImage) textureHandle = pipeline.TextureFromFile(textureImage->Path());
+}
+
+void vMaterial::Select(vRenderSink& pipeline) const {
+  if (rendererSlot != kNoRendererSlot) pipeline.SelectMaterial(rendererSlot);
+}
+
+void vMaterial::BindTexture(vRenderSink& context) const { context.BindTexture(textureHandle); }
+
+void vMaterial::FreeTexture(vRenderSink& context) {
+  if (textureHandle != 0) {
+    context.FreeTexture(textureHandle);
+    textureHandle = 0;
+  }
+  rendererSlot = kNoRendererSlot;
+}

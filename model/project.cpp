@@ -157,6 +157,7 @@ void vProject::Reset() {
   g_curveIdCounter = 0;
   DeleteFromHead(images);  // photos and textures leave their own lists
   g_imageIdCounter = 0;
+  projectLenses.DeleteAll();  // no photo uses them any more
   DeleteFromHead(points);
   g_pointIdCounter = 0;
   stations.DeleteAll();

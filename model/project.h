@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "geometry/bounding_box.h"
 #include "model/entity_lists.h"
 #include "platform/linked_list.h"
 
+class vArchive;
 class vCamera;
 class vLens;
 class vLibraryMaterial;
@@ -101,6 +104,17 @@ class vProject {
   void RenderScene(vRenderSink& sink, int mode, int16_t solid, int16_t wire, int16_t edges);
   vBoundingBox BoundingBox(int16_t solid, int16_t wire);
 
+  // The project file body: stores when the archive stores, else resets and
+  // reads. A damaged body raises vArchiveError (see LoadReplacing).
+  void Serialize(vArchive& ar);
+  // Reads through `read` into a fresh project and takes over its content
+  // only when the whole read succeeds; on an error this project, the
+  // module-wide state and the libraries are as before and the error is
+  // passed on.
+  void LoadReplacing(const std::function<void(vProject& fresh)>& read);
+  // The statistics report: a key line, then a value line, per item.
+  void WriteStatistics(std::ostream& out);
+
   // Texts 1 to 10; 3, 5 and 8 hold the files last exported as DXF,
   // Inventor and VRML.
   std::string& Text(int number) { return texts_.at(static_cast<std::size_t>(number - 1)); }
@@ -133,6 +147,9 @@ class vProject {
   vLinkedList<vStation> stations;
   vLinkedList<vSceneNode> solidScene;  // owned
   vLinkedList<vShape3d> wireScene;     // owned
+  // Lenses read from the project file whose library namesake has another
+  // calibration: the project's photos keep using them (owned).
+  vLinkedList<vLens> projectLenses;
   int16_t sceneOutOfDate = 1;
 
  private:

@@ -1,0 +1,702 @@
+// The project file body: its settings and counts byte for byte, the version
+// gates of older bodies, the tagged records and their registry, the lens and
+// material rules, the load into a fresh project, and the statistics report.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/curve_tolerance.h"
+#include "model/constraint.h"
+#include "model/curve_object.h"
+#include "model/edge.h"
+#include "model/entity_lists.h"
+#include "model/face.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "model/plane_object.h"
+#include "model/point.h"
+#include "model/project.h"
+#include "model/record_registry.h"
+#include "platform/archive.h"
+#include "testing/byte_builder.h"
+
+namespace {
+
+using tsy::testing::ByteBuilder;
+
+std::string Store(vProject& project) {
+  vArchive ar;
+  project.Serialize(ar);
+  return ar.BytesAsString();
+}
+
+void Load(vProject& project, const std::string& bytes) {
+  vArchive ar = vArchive::FromString(bytes);
+  project.Serialize(ar);
+}
+
+// Loads through a fresh project, as a file is opened.
+void LoadReplacing(vProject& project, const std::string& bytes) {
+  project.LoadReplacing([&bytes](vProject& fresh) { Load(fresh, bytes); });
+}
+
+// ---------------------------------------------------------------------------
+// Stand-ins for the classes of the layer above the model, registered by code.
+
+class StandInCurve : public vCurveObject {
+ public:
+  explicit StandInCurve(int16_t code) : code_(code) {
+    id = ++g_curveIdCounter;
+    g_curves->AddTail(this);
+  }
+  ~StandInCurve() override {
+    if (g_curves) g_curves->Remove(this);
+  }
+  int16_t TypeCode() const override { return code_; }
+  void Serialize(vArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteI16(code_);
+      ar.WriteI32(id);
+      ar.WriteString(label);
+    } else {
+      id = ar.ReadI32();
+      RaiseIdCounter(g_curveIdCounter, id);
+      label = ar.ReadString();
+    }
+  }
+  int16_t IsSelected() const override { return 0; }
+  void ClearFlags() override {}
+  void CollectProblems(vLinkedList<vProblem>&) override {}
+  int32_t GetPlaneKind() const override { return 0; }
+  void SetPlaneKind(int32_t) override {}
+  int16_t IsSolvableFor(int32_t) override { return 0; }
+  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
+  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
+  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
+
+  std::string label;
+
+ private:
+  int16_t code_;
+};
+
+// A constraint over lines, stored as the ids of its member lines.
+class StandInConstraint : public vConstraint {
+ public:
+  explicit StandInConstraint(int16_t code) : code_(code) {
+    id = ++g_constraintIdCounter;
+    g_constraints->AddTail(this);
+  }
+  ~StandInConstraint() override {
+    if (g_constraints) g_constraints->Remove(this);
+  }
+  void ShowProperties() override {}
+  void Select(int32_t) override {}
+  int16_t TypeCode() const override { return code_; }
+  void Serialize(vArchive& ar, vLinkedList<vEdge>& lines, int32_t projectVersion) override {
+    if (ar.IsStoring()) {
+      ar.WriteI16(code_);
+      ar.WriteI32(id);
+      ar.WriteU32(static_cast<uint32_t>(members.size()));
+      for (const vEdge* line : members) ar.WriteI32(line->Id());
+      return;
+    }
+    seenVersion = projectVersion;
+    id = ar.ReadI32();
+    RaiseIdCounter(g_constraintIdCounter, id);
+    const uint32_t count = ar.ReadU32();
+    ar.CheckCount(count, 4, "members");
+    for (uint32_t i = 0; i < count; ++i) {
+      if (vEdge* line = lines.FindById(ar.ReadI32())) members.push_back(line);
+    }
+  }
+  int16_t IsIncomplete() const override { return members.size() < 2 ? 1 : 0; }
+
+  std::vector<vEdge*> members;
+  int32_t seenVersion = -1;
+
+ private:
+  int16_t code_;
+};
+
+class StandInCoplanar : public vPlaneObject {
+ public:
+  StandInCoplanar() {
+    id = ++g_planeObjectIdCounter;
+    g_coplanarConstraints->AddTail(this);
+  }
+  ~StandInCoplanar() override {
+    if (g_coplanarConstraints) g_coplanarConstraints->Remove(this);
+  }
+  void ShowProperties() override {}
+  void Select(int32_t) override {}
+  void Serialize(vArchive& ar, int32_t projectVersion) override {
+    if (ar.IsStoring()) {
+      ar.WriteI16(kCodeCoplanar);
+      ar.WriteI32(id);
+    } else {
+      seenVersion = projectVersion;
+      id = ar.ReadI32();
+    }
+  }
+  int16_t IsKnown(int32_t) const override { return 0; }
+  std::unique_ptr<vPlane> GetPlane(int32_t) const override { return nullptr; }
+  void AddPoint(vPoint*) override {}
+  void RemovePoint(vPoint*) override {}
+  int16_t IsIncomplete() const override { return 1; }
+
+  int32_t seenVersion = -1;
+};
+
+template <int16_t kCode>
+vCurveObject* MakeCurve() {
+  return new StandInCurve(kCode);
+}
+template <int16_t kCode>
+vConstraint* MakeConstraint() {
+  return new StandInConstraint(kCode);
+}
+vPlaneObject* MakeCoplanar() { return new StandInCoplanar(); }
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  ProjectFileTest() { CleanLibraries(); }
+  // Every test's projects are gone by now: one project exists at a time.
+  ~ProjectFileTest() override {
+    CleanLibraries();
+    for (int16_t code : {39, 41, 43}) RegisterCurveObjectMaker(code, nullptr);
+    for (int16_t code = 50; code <= 54; ++code) RegisterConstraintMaker(code, nullptr);
+    RegisterPlaneObjectMaker(55, nullptr);
+  }
+
+  static void CleanLibraries() {
+    EmptyLensLibrary();
+    EmptyMaterialLibrary();
+    g_lensLibraryChanged = 0;
+    g_materialLibraryChanged = 0;
+  }
+
+  static void RegisterStandIns() {
+    RegisterCurveObjectMaker(39, MakeCurve<39>);
+    RegisterCurveObjectMaker(41, MakeCurve<41>);
+    RegisterCurveObjectMaker(43, MakeCurve<43>);
+    RegisterConstraintMaker(50, MakeConstraint<50>);
+    RegisterConstraintMaker(51, MakeConstraint<51>);
+    RegisterConstraintMaker(52, MakeConstraint<52>);
+    RegisterConstraintMaker(53, MakeConstraint<53>);
+    RegisterConstraintMaker(54, MakeConstraint<54>);
+    RegisterPlaneObjectMaker(55, MakeCoplanar);
+  }
+
+  static vLens* LibraryLens(const std::string& name, double focal) {
+    auto* lens = new vLens();
+    lens->name = name;
+    lens->focalLength = focal;
+    lens->AddToList();
+    return lens;
+  }
+};
+
+// The lens and material counts follow the settings and the texts.
+constexpr std::size_t kCountsAt = 2 + 6 * 4 + 2 + 7;
+
+uint32_t CountAt(const std::string& body, int index) {
+  uint32_t count = 0;
+  std::memcpy(&count, body.data() + kCountsAt + 4 * index, 4);
+  return count;
+}
+
+// The fields of a body of the given version before its counts, each present
+// only from the version that introduced it.
+ByteBuilder OldHeader(uint16_t version) {
+  ByteBuilder b;
+  b.U16(version);
+  if (version > 278) b.I32(1);  // perspective correction: fast
+  if (version > 0) b.I32(2).I32(40).I32(0).I32(0).I32(50);
+  if (version > 281) b.I16(0);
+  if (version > 3) b.Text("one").Text("three").Text("four").Text("five").Text("eight");
+  if (version > 4) b.Text("nine");
+  if (version > 280) b.Text("ten");
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ProjectFileTest, AnEmptyBodyIsTheSettingsSevenEmptyTextsAndElevenZeroCounts) {
+  ByteBuilder expected;
+  expected.U16(317).I32(2).I32(0).I32(-1).I32(0).I32(0).I32(-1).I16(0);
+  for (int i = 0; i < 7; ++i) expected.Text("");
+  for (int i = 0; i < 11; ++i) expected.U32(0);
+  vProject project;
+  const std::string body = Store(project);
+  EXPECT_EQ(body.size(), 2u + 6 * 4 + 2 + 7 + 11 * 4);
+  EXPECT_EQ(body, expected.Bytes());
+}
+
+TEST_F(ProjectFileTest, SettingsFiguresAndStoredTextsComeBackAndTheSettersTakeEffect) {
+  std::string body;
+  {
+    vProject project;
+    project.SetPerspectiveCorrection(1);
+    ASSERT_EQ(project.SetCurveTessellation(2), 0);
+    g_lastRuleSteps = 12;
+    g_lastIterations = 34;
+    project.reservedWord = 7;
+    for (int n = 1; n <= 10; ++n) project.Text(n) = "text " + std::to_string(n);
+    body = Store(project);
+  }
+
+  vProject other;
+  Load(other, body);
+  EXPECT_EQ(other.version, 317);
+  EXPECT_EQ(other.PerspectiveCorrection(), 1);
+  EXPECT_EQ(g_perspectiveThreshold, 0.93);
+  EXPECT_EQ(other.CurveTessellation(), 2);
+  EXPECT_DOUBLE_EQ(g_curveTolerance[0], 0.045);
+  EXPECT_DOUBLE_EQ(g_curveTolerance[1], 0.45);
+  EXPECT_EQ(g_lastRuleSteps, 12);
+  EXPECT_EQ(g_lastIterations, 34);
+  EXPECT_EQ(other.reservedWord, 7);
+  for (int n : {1, 3, 4, 5, 8, 9, 10}) EXPECT_EQ(other.Text(n), "text " + std::to_string(n));
+  for (int n : {2, 6, 7}) EXPECT_EQ(other.Text(n), "") << n;
+  EXPECT_EQ(Store(other), body);
+}
+
+TEST_F(ProjectFileTest, OlderBodiesReadOnlyTheFieldsTheirVersionHas) {
+  struct Case {
+    uint16_t version;
+    int16_t mode;       // expected after reading
+    int32_t level;
+    int32_t ruleSteps;
+    std::string text1, text9, text10;
+  };
+  const Case cases[] = {
+      {0, 2, 0, -1, "", "", ""},
+      {4, 2, 0, 40, "one", "", ""},
+      {5, 2, 0, 40, "one", "nine", ""},
+      {278, 2, 0, 40, "one", "nine", ""},  // no perspective field: the reset mode stays
+      {280, 1, 0, 40, "one", "nine", ""},
+      {291, 1, 0, 40, "one", "nine", "ten"},
+      {316, 1, 0, 40, "one", "nine", "ten"},  // the level is read and then set to 0
+      {317, 1, 2, 40, "one", "nine", "ten"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ByteBuilder body = OldHeader(c.version);
+    const int counts = c.version > 291 ? 11 : 10;
+    for (int i = 0; i < counts; ++i) body.U32(0);
+    vProject loaded;
+    Load(loaded, body.Bytes());
+    EXPECT_EQ(loaded.version, c.version);
+    EXPECT_EQ(loaded.PerspectiveCorrection(), c.mode);
+    EXPECT_EQ(g_perspectiveThreshold, c.mode == 1 ? 0.93 : 0.993);
+    EXPECT_EQ(loaded.CurveTessellation(), c.level);
+    EXPECT_EQ(g_lastRuleSteps, c.ruleSteps);
+    EXPECT_EQ(loaded.Text(1), c.text1);
+    EXPECT_EQ(loaded.Text(9), c.text9);
+    EXPECT_EQ(loaded.Text(10), c.text10);
+  }
+}
+
+// The records of a small model (points, objects, lines and a face), each as
+// its own writer gives it, for assembling older bodies around them.
+struct ModelRecords {
+  std::string points, objects, untaggedObjects, lines, face, untaggedFace;
+};
+
+ModelRecords WriteModelRecords() {
+  vProject source;
+  source.NewProject("unnamed-1", "Background");
+  vPoint* corners[4];
+  for (vPoint*& point : corners) point = new vPoint(g_pointIdCounter + 1);
+  new vFace(1, 1, 1, corners[0], corners[1], corners[2], corners[3], source.currentObject);
+  ModelRecords r;
+  vArchive points, objects, untagged, lines, face;
+  for (vPoint* point : source.points) point->Serialize(points);
+  for (vObject* object : source.objects) {
+    vArchive one;
+    object->Serialize(one);
+    objects.WriteRaw(one.Bytes().data(), one.Bytes().size());
+    untagged.WriteRaw(one.Bytes().data() + 2, one.Bytes().size() - 2);
+  }
+  for (vEdge* line : source.lines) line->Serialize(lines, source.objects, source.points);
+  source.faces.First()->Serialize(face, source.objects, source.points);
+  r.points = points.BytesAsString();
+  r.objects = objects.BytesAsString();
+  r.untaggedObjects = untagged.BytesAsString();
+  r.lines = lines.BytesAsString();
+  r.face = face.BytesAsString();
+  r.untaggedFace = r.face.substr(2);
+  return r;
+}
+
+TEST_F(ProjectFileTest, OlderBodiesWithoutCurveCountsAndTagsReadTheirRecords) {
+  const ModelRecords r = WriteModelRecords();
+  ASSERT_EQ(r.face.substr(0, 2), std::string("\x15\x00", 2));  // the face's tag 21
+  struct Case {
+    uint16_t version;
+    bool objectTags, faceTags, curveCount;
+  };
+  const Case cases[] = {
+      {5, false, false, false},
+      {6, true, false, false},
+      {291, true, false, false},
+      {292, true, false, true},
+      {296, true, false, true},
+      {297, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ByteBuilder header = OldHeader(c.version);
+    header.U32(0).U32(0).U32(4).U32(2).U32(4);  // lenses, materials, points, objects, lines
+    if (c.curveCount) header.U32(0);
+    header.U32(1).U32(0).U32(0).U32(0).U32(0);  // faces, constraints, coplanar, photos, textures
+    const std::string body = header.Bytes() + r.points +
+                             (c.objectTags ? r.objects : r.untaggedObjects) + r.lines +
+                             (c.faceTags ? r.face : r.untaggedFace);
+    vProject loaded;
+    Load(loaded, body);
+    EXPECT_EQ(loaded.points.Count(), 4);
+    ASSERT_EQ(loaded.objects.Count(), 2);
+    EXPECT_EQ(loaded.objects.First()->name, "unnamed-1");
+    EXPECT_EQ(loaded.lines.Count(), 4);
+    ASSERT_EQ(loaded.faces.Count(), 1);
+    for (const vEdge* line : loaded.lines) EXPECT_TRUE(line->IsBound());
+    EXPECT_EQ(loaded.faces.First()->owner, loaded.objects.First());
+  }
+}
+
+TEST_F(ProjectFileTest, TheOldFaceTagReadsAsAFace) {
+  const ModelRecords r = WriteModelRecords();
+  ByteBuilder header = OldHeader(317);
+  header.U32(0).U32(0).U32(4).U32(2).U32(4).U32(0).U32(1).U32(0).U32(0).U32(0).U32(0);
+  const std::string oldTag("\x18\x00", 2);  // 24
+  vProject loaded;
+  Load(loaded, header.Bytes() + r.points + r.objects + r.lines + oldTag + r.untaggedFace);
+  EXPECT_EQ(loaded.faces.Count(), 1);
+}
+
+TEST_F(ProjectFileTest, AnUnknownTagIsAnArchiveError) {
+  RegisterStandIns();
+  const ModelRecords r = WriteModelRecords();
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  auto body = [](int points, int objects, int lines, int curves, int faces, int constraints,
+                 int coplanar) {
+    ByteBuilder b = OldHeader(317);
+    b.U32(0).U32(0).U32(points).U32(objects).U32(lines).U32(curves).U32(faces);
+    b.U32(constraints).U32(coplanar).U32(0).U32(0);
+    return b.Bytes();
+  };
+  const std::string tag99("\x63\x00", 2);
+  const Case cases[] = {
+      {"object", body(0, 1, 0, 0, 0, 0, 0) + tag99 + r.untaggedObjects},
+      {"curve", body(0, 0, 0, 1, 0, 0, 0) + tag99 + std::string(16, '\0')},
+      {"face", body(4, 2, 4, 0, 1, 0, 0) + r.points + r.objects + r.lines + tag99 + r.untaggedFace},
+      {"constraint", body(0, 0, 0, 0, 0, 1, 0) + std::string("\x37\x00", 2) + std::string(8, '\0')},
+      {"coplanar", body(0, 0, 0, 0, 0, 0, 1) + std::string("\x32\x00", 2) + std::string(8, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vProject loaded;
+    try {
+      Load(loaded, c.body);
+      ADD_FAILURE() << "no error";
+    } catch (const vArchiveError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.what), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, RecordsOfUnregisteredClassesAreArchiveErrors) {
+  std::string body;
+  {
+    vProject project;
+    new StandInCurve(43);
+    body = Store(project);
+  }
+  vProject loaded;
+  EXPECT_THROW(Load(loaded, body), vArchiveError);
+}
+
+TEST_F(ProjectFileTest, CountsLargerThanTheFileCanHoldAreRefusedBeforeAnyRecord) {
+  for (int field = 0; field < 11; ++field) {
+    SCOPED_TRACE(field);
+    ByteBuilder b = OldHeader(317);
+    for (int i = 0; i < 11; ++i) b.U32(i == field ? 0x7fffffffu : 0u);
+    vProject loaded;
+    EXPECT_THROW(Load(loaded, b.Bytes()), vArchiveError);
+    EXPECT_EQ(loaded.points.Count(), 0);
+  }
+  // Each count alone fits in what follows, but not all of them together.
+  ByteBuilder b = OldHeader(317);
+  b.U32(0).U32(0).U32(20).U32(20).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+  vProject loaded;
+  EXPECT_THROW(Load(loaded, b.Bytes() + std::string(40, '\0')), vArchiveError);
+  EXPECT_EQ(loaded.points.Count(), 0);
+}
+
+TEST_F(ProjectFileTest, CurvesConstraintsAndCoplanarConstraintsGoThroughTheRegistry) {
+  RegisterStandIns();
+  std::string body;
+  int32_t firstLineId = 0;
+  {
+    vProject project;
+    project.NewProject("unnamed-1", "Background");
+    vPoint* p[3];
+    for (vPoint*& point : p) point = new vPoint(g_pointIdCounter + 1);
+    vEdge* a = new vEdge(0, 0, p[0], p[1], project.currentObject, 2, 0);
+    vEdge* b = new vEdge(0, 0, p[1], p[2], project.currentObject, 2, 0);
+    firstLineId = a->Id();
+    // A circle comes first in the list, but is written after the other curves.
+    (new StandInCurve(41))->label = "circle";
+    (new StandInCurve(39))->label = "axis";
+    (new StandInCurve(43))->label = "free";
+    (new StandInConstraint(50))->members = {a, b};
+    new StandInConstraint(54);  // without members: kept all the same
+    new StandInCoplanar();
+    body = Store(project);
+    for (vConstraint* c : project.constraints) static_cast<StandInConstraint*>(c)->members.clear();
+  }
+
+  vProject loaded;
+  Load(loaded, body);
+  std::vector<std::string> labels;
+  for (vCurveObject* curve : loaded.curves) labels.push_back(static_cast<StandInCurve*>(curve)->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"axis", "free", "circle"}));
+  ASSERT_EQ(loaded.constraints.Count(), 2);
+  auto* read = static_cast<StandInConstraint*>(loaded.constraints.First());
+  EXPECT_EQ(read->TypeCode(), 50);
+  EXPECT_EQ(read->seenVersion, 317);
+  ASSERT_EQ(read->members.size(), 2u);
+  EXPECT_EQ(read->members[0]->Id(), firstLineId);
+  EXPECT_EQ(loaded.coplanarConstraints.Count(), 1);
+  EXPECT_EQ(static_cast<StandInCoplanar*>(loaded.coplanarConstraints.First())->seenVersion, 317);
+  EXPECT_EQ(Store(loaded), body);
+}
+
+TEST_F(ProjectFileTest, ConstraintsLeftWithoutTheirMembersAreDeletedAsTheyAreRead) {
+  RegisterStandIns();
+  // The members are written as line ids; a file whose lines are missing
+  // leaves every constraint without them.
+  auto write = [](bool withLines) {
+    vProject project;
+    project.NewProject("unnamed-1", "Background");
+    vPoint* p[3];
+    for (vPoint*& point : p) point = new vPoint(g_pointIdCounter + 1);
+    vEdge* a = new vEdge(0, 0, p[0], p[1], project.currentObject, 2, 0);
+    vEdge* b = new vEdge(0, 0, p[1], p[2], project.currentObject, 2, 0);
+    for (int16_t code = 50; code <= 54; ++code) (new StandInConstraint(code))->members = {a, b};
+    for (vConstraint* c : project.constraints) {
+      if (!withLines) static_cast<StandInConstraint*>(c)->members.clear();
+    }
+    std::string body = Store(project);
+    if (!withLines) return body;
+    for (vConstraint* c : project.constraints) static_cast<StandInConstraint*>(c)->members.clear();
+    return body;
+  };
+  const std::string whole = write(true);
+  const std::string orphaned = write(false);
+  {
+    vProject loaded;
+    Load(loaded, orphaned);
+    // Only the proportional-length constraint is not tested.
+    ASSERT_EQ(loaded.constraints.Count(), 1);
+    EXPECT_EQ(loaded.constraints.First()->TypeCode(), 54);
+  }
+  vProject loaded;
+  Load(loaded, whole);
+  EXPECT_EQ(loaded.constraints.Count(), 5);
+}
+
+// ---------------------------------------------------------------------------
+// Lenses and materials
+
+TEST_F(ProjectFileTest, OnlyTheLibraryLensesThatPhotosUseAreWritten) {
+  vLens* used = LibraryLens("used", 35.0);
+  LibraryLens("unused", 50.0);
+  vProject project;
+  project.AddPhoto("a.jpg", nullptr, used);
+  project.AddPhoto("b.jpg", nullptr, used);
+  EXPECT_EQ(CountAt(Store(project), 0), 1u);
+}
+
+TEST_F(ProjectFileTest, ALensOfTheFileJoinsTheLibraryOnlyUnderANewName) {
+  vLens* same = LibraryLens("same", 35.0);
+  vLens* fresh = LibraryLens("fresh", 28.0);
+  vProject project;
+  project.AddPhoto("a.jpg", nullptr, same);
+  project.AddPhoto("b.jpg", nullptr, fresh);
+  const std::string body = Store(project);
+  project.Reset();
+  delete fresh;  // the library no longer knows it
+  g_lensLibraryChanged = 0;
+
+  Load(project, body);
+  EXPECT_EQ(g_lenses.Count(), 2);
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+  ASSERT_EQ(project.photos.Count(), 2);
+  EXPECT_EQ(project.photos.First()->lens, same);  // the equal copy was dropped
+  vLens* added = (*++project.photos.begin())->lens;
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->name, "fresh");
+  EXPECT_TRUE(g_lenses.Contains(added));
+  EXPECT_EQ(project.projectLenses.Count(), 0);
+}
+
+TEST_F(ProjectFileTest, AProjectLensWithAnotherCalibrationIsKeptAndBoundToItsPhotos) {
+  vLens* original = LibraryLens("zoom", 35.0);
+  original->k1 = 0.001;
+  vProject project;
+  project.AddPhoto("a.jpg", nullptr, original);
+  project.AddPhoto("b.jpg", nullptr, original);
+  const std::string body = Store(project);
+  project.Reset();
+  // The library's lens of that name has since been calibrated afresh.
+  delete original;
+  vLens* recalibrated = LibraryLens("zoom", 35.0);
+  recalibrated->k1 = 0.002;
+  g_lensLibraryChanged = 0;
+
+  LoadReplacing(project, body);
+  ASSERT_EQ(project.projectLenses.Count(), 1);
+  vLens* own = project.projectLenses.First();
+  EXPECT_EQ(own->k1, 0.001);
+  EXPECT_EQ(own->libraryFlag, vLens::kOtherCalibration);
+  for (const vPhoto* photo : project.photos) EXPECT_EQ(photo->lens, own);
+  // The library is as it was: the project's lens did not join it.
+  EXPECT_EQ(g_lenses.Count(), 1);
+  EXPECT_EQ(g_lenses.First(), recalibrated);
+  EXPECT_EQ(recalibrated->k1, 0.002);
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  // And the next save writes the project's lens again, unchanged.
+  EXPECT_EQ(Store(project), body);
+}
+
+TEST_F(ProjectFileTest, ChangedOrUsedMaterialsAreWrittenAndEqualOnesGiveWayToTheLibrarys) {
+  auto* edited = new vLibraryMaterial("edited");
+  edited->Register();
+  edited->changed = 1;
+  auto* used = new vLibraryMaterial("used");
+  used->Register();
+  auto* idle = new vLibraryMaterial("idle");
+  idle->Register();
+  std::string body;
+  {
+    vProject project;
+    project.NewProject("unnamed-1", "Background");
+    project.currentObject->material = used;
+    body = Store(project);
+  }
+  EXPECT_EQ(CountAt(body, 1), 2u);
+
+  vProject loaded;
+  Load(loaded, body);
+  EXPECT_EQ(g_materials.Count(), 3);
+  EXPECT_EQ(loaded.objects.First()->material, used);
+}
+
+// ---------------------------------------------------------------------------
+// The load into a fresh project
+
+TEST_F(ProjectFileTest, AFailedLoadLeavesTheOpenProjectTheRegistryAndTheLibrariesAsTheyWere) {
+  // A file with a new lens and a new material, whose last record breaks off.
+  std::string full;
+  {
+    vLens* newLens = LibraryLens("new", 20.0);
+    auto* newMaterial = new vLibraryMaterial("new material");
+    newMaterial->Register();
+    vProject other;
+    other.NewProject("other", "Background");
+    other.currentObject->material = newMaterial;
+    other.AddPhoto("x.jpg", nullptr, newLens);
+    other.AddPhoto("y.jpg", nullptr, newLens);
+    full = Store(other);
+    other.Reset();
+    delete newLens;
+    delete newMaterial;
+  }
+  const std::string broken = full.substr(0, full.size() - 10);
+
+  vLens* lens = LibraryLens("kept", 35.0);
+  g_lensLibraryChanged = 0;
+  vProject project;
+  project.NewProject("open", "Background");
+  vPhoto* photo = project.AddPhoto("open.jpg", nullptr, lens);
+  project.SetPerspectiveCorrection(0);
+  project.Text(1) = "open text";
+  g_lastIterations = 77;
+  const int32_t pointCounter = g_pointIdCounter;
+  const int32_t objectCounter = g_objectIdCounter;
+
+  EXPECT_THROW(LoadReplacing(project, broken), vArchiveError);
+  EXPECT_EQ(g_project, &project);
+  EXPECT_EQ(g_photos, &project.photos);
+  EXPECT_EQ(g_objects, &project.objects);
+  ASSERT_EQ(project.photos.Count(), 1);
+  EXPECT_EQ(project.photos.First(), photo);
+  EXPECT_EQ(photo->lens, lens);
+  EXPECT_EQ(project.objects.First()->name, "open");
+  EXPECT_EQ(project.PerspectiveCorrection(), 0);
+  EXPECT_EQ(g_perspectiveThreshold, -1.0);
+  EXPECT_EQ(project.Text(1), "open text");
+  EXPECT_EQ(g_lastIterations, 77);
+  EXPECT_EQ(g_pointIdCounter, pointCounter);
+  EXPECT_EQ(g_objectIdCounter, objectCounter);
+  EXPECT_EQ(g_lenses.Count(), 1);
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  EXPECT_EQ(g_materials.Count(), 0);
+
+  // The whole file replaces the open content.
+  LoadReplacing(project, full);
+  EXPECT_EQ(g_project, &project);
+  EXPECT_EQ(g_photos, &project.photos);
+  EXPECT_EQ(project.photos.Count(), 2);
+  EXPECT_EQ(project.objects.First()->name, "other");
+  EXPECT_EQ(project.PerspectiveCorrection(), 2);
+  EXPECT_EQ(g_perspectiveThreshold, 0.993);
+  EXPECT_EQ(g_lenses.Count(), 2);
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+  ASSERT_EQ(g_materials.Count(), 1);
+  EXPECT_EQ(project.objects.First()->material, g_materials.First());
+  EXPECT_EQ(g_pointIdCounter, 2);  // the two stations
+  EXPECT_EQ(Store(project), full);
+}
+
+TEST_F(ProjectFileTest, AFailedLoadThatReplacedAMaterialLeavesTheOpenObjectOnItsNamesake) {
+  auto* brick = new vLibraryMaterial("brick");
+  brick->Register();
+  // A file whose "brick" is red, broken after its materials.
+  std::string full;
+  {
+    vProject other;
+    other.NewProject("other", "Background");
+    brick->diffuse.Set(0.9, 0.1, 0.1);
+    other.currentObject->material = brick;
+    full = Store(other);
+    brick->diffuse = vLibraryMaterial().diffuse;
+  }
+  const std::string broken = full.substr(0, full.size() - 3);
+
+  vProject project;
+  project.NewProject("open", "Background");
+  project.currentObject->material = brick;
+  EXPECT_THROW(LoadReplacing(project, broken), vArchiveError);
+  // The file's "brick" took the library's place; the open object follows it
+  // by name rather than keep a deleted material.
+  ASSERT_EQ(g_materials.Count(), 1);
+  EXPECT_EQ(project.currentObject->material, g_materials.First());
+  EXPECT_EQ(g_materials.First()->name, "brick");
+  EXPECT_EQ(g_materials.First()->diffuse.r, 0.9);
+}
+
+}  // namespace

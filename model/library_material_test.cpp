@@ -81,6 +81,7 @@ class LibraryMaterialTest : public ::testing::Test {
 
   tt::ScratchDir dir;
   vProject project;
+  CountingListHost host;  // outlives the materials the fixture deletes
 };
 
 TEST_F(LibraryMaterialTest, RecordIsOneLineWithLengthPrefixedNames) {
@@ -200,7 +201,6 @@ TEST_F(LibraryMaterialTest, SameAsComparesThreeColoursWithinAHundredthAndTheText
 }
 
 TEST_F(LibraryMaterialTest, RegisterAddsKeepsOrReplacesAndTheReplacedOneLetsGoOfItsUsers) {
-  CountingListHost host;
   InstallMaterialListHost(&host);
   vLibraryMaterial* wall = Add("Wall", 0.5, 0.5);
   Add("Floor", 0.2, 0.4);
@@ -394,7 +394,6 @@ TEST_F(LibraryMaterialTest, DamagedProjectRecordsAreErrorsAndJoinNothing) {
 }
 
 TEST_F(LibraryMaterialTest, DeletingAMaterialLetsGoOfItsUsers) {
-  CountingListHost host;
   InstallMaterialListHost(&host);
   vLibraryMaterial* wall = Add("Wall", 0.5, 0.5);
   vLibraryMaterial* floor = Add("Floor", 0.2, 0.4);

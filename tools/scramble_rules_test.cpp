@@ -17,7 +17,7 @@ std::int32_t Zero() { return 0; }
 // The fixture's rules call these; they only need to exist here.
 int RegisterFixtureFunctions() {
   return DefineRuleFunction("test-note", Nothing) && DefineRuleFunction("test-weigh", Nothing) &&
-         DefineRuleFunction("test-twice", Zero);
+         DefineRuleFunction("test-twice", Zero) && DefineRuleFunction("test-assert-line", Nothing);
 }
 
 tt::CommandResult Scramble(const std::string& input, const std::string& output) {
@@ -51,7 +51,7 @@ TEST(ScrambleRulesTest, ScrambledFileLoadsTheSameConstructsAsThePlainOne) {
 
   tt::WriteFile(plain, EncodeRuleFile(tt::ReadFile(text), false));
   const std::vector<std::string> expected = ConstructsOf(plain.string());
-  EXPECT_EQ(expected.size(), 9u);  // ordered facts in patterns add templates
+  EXPECT_EQ(expected.size(), 11u);  // ordered facts in patterns add templates
   EXPECT_EQ(ConstructsOf(scrambled.string()), expected);
 }
 

@@ -33,6 +33,14 @@ class vConstraint : public vModelEntity {
   virtual void Serialize(vArchive& ar, vLinkedList<vEdge>& lines, int32_t projectVersion) = 0;
   // Fewer than two members.
   virtual int16_t IsIncomplete() const = 0;
+  // Whether the constraint has become incomplete after losing a member, so
+  // that the caller must delete it.
+  virtual int16_t Check() const { return IsIncomplete(); }
+
+  // Line members. Adding also sets the line's link to the constraint;
+  // removing only drops the line from the members.
+  virtual void AddLine(vEdge* line) { (void)line; }
+  virtual void RemoveLine(vEdge* line) { (void)line; }
 
   // Point members, which only the colinear constraint has.
   virtual void AddPoint(vPoint* point) { (void)point; }

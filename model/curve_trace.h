@@ -9,6 +9,7 @@
 #include "geometry/point2d.h"
 
 class vArchive;
+class vCurve2d;
 class vCurveObject;
 class vPhotoMark33;
 class vPointMark;
@@ -57,6 +58,14 @@ class vCurveTrace {
   virtual bool GetMirrorSegment(int32_t selector, v2DPoint& start, v2DPoint& end) const = 0;
   // A circle trace's centre mark is being destroyed.
   virtual void ForgetCentreMark() {}
+  // The fitted image curve for the selector (1 measured), or null before the
+  // trace has one.
+  virtual const vCurve2d* ImageCurve(int32_t selector) const {
+    (void)selector;
+    return nullptr;
+  }
+  // 1 for a closed curve (a full circle, a closed free-form curve).
+  virtual int16_t IsClosed() const { return 0; }
 
   // The photo whose trace list holds the trace; cleared by a photo that is
   // being destroyed before it deletes the trace.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "geometry/direction2d.h"
 #include "geometry/point2d.h"
 #include "geometry/vector3d.h"
 #include "model/model_entity.h"
@@ -69,6 +70,15 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
   // A point marked here has moved: what the image derived from its marks'
   // points is stale.
   virtual void InvalidateCoverage() {}
+  // The picture direction of a model axis (1 X, 2 Y, 3 Z) at an image
+  // position, as the image's axis lines give it; null when it has none.
+  virtual std::unique_ptr<v2DDirection> AxisImageDirection(const v2DPoint& at, int32_t axis) {
+    (void)at;
+    (void)axis;
+    return nullptr;
+  }
+  // The axis lines changed: the image's axis status must be brought up to date.
+  virtual void RefreshAxisStatus() {}
 
   // Finders; each returns null when nothing matches.
   vPointMark* FindMarkOfPoint(const vPoint* point) const;

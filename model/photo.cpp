@@ -218,9 +218,4 @@ void vPhoto::SumResiduals(double& sum, double& maximum, int32_t& count) const {
   }
 }
 
-void vPhoto::CollectProblems(vLinkedList<vProblem>& problems, int16_t flag) {
-  (void)problems;
-  (void)flag;
-}
-
 void vPhoto::CollectAxisLines() {}

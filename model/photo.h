@@ -20,6 +20,7 @@
 #include "geometry/point2d.h"
 #include "geometry/quaternion.h"
 #include "model/project_image.h"
+#include "model/vanishing_direction.h"
 #include "platform/linked_list.h"
 
 class vArchive;
@@ -162,8 +163,6 @@ class vPhoto : public vProjectImage, public vOrientation {
 
   // Adds the residual distances of the marks with a computed position.
   void SumResiduals(double& sum, double& maximum, int32_t& count) const;
-  // The photo's problems before a calculation.
-  void CollectProblems(vLinkedList<vProblem>& problems, int16_t flag);
   // Flags the axis lines that run against the photo's fitted directions.
   void CollectAxisLines();
 
@@ -197,6 +196,59 @@ class vPhoto : public vProjectImage, public vOrientation {
   v2DCellGrid cellGrid;      // 4 x 4 over the picture
   int32_t cellCounts[17] = {};
   int16_t coverageStale = 1;
+
+  // ---- Axis estimates, photo checks, status codes and photo pairs ----
+  // (defined in photo_checks.cpp and photo_pair.cpp)
+
+  // The estimator of axis 1, 2 or 3; null for any other number.
+  vAxisVanishingPoint* AxisSet(int32_t axis);
+  // Appends the photo's problems before a calculation (after refitting its
+  // axis estimates); only a perspective photo has any.
+  void CollectProblems(vLinkedList<vProblem>& problems, int16_t reportUnlocated);
+  // The checks themselves: focal length, axis lines, handedness, known and
+  // unlocated points. Nothing for a photo on which nothing is drawn.
+  void CheckProblems(vLinkedList<vProblem>& problems, int16_t reportUnlocated);
+  // Refits the three axis estimates and sets their status codes, qualities
+  // and minima; returns the Z status code.
+  int16_t UpdateAxisStatus();
+  // Sets the tilt, spread and area classes of the located marks; returns the
+  // number of located marks.
+  int16_t ClassifyMarkCoverage();
+  // Packs the status codes and classes into the two words of the rule base.
+  void PackStatusFlags();
+  // The focal length the vanishing points of perpendicular axes imply, from
+  // the vanishing points closer to the principal point than the limit (film
+  // millimetres); -1 when no pair of axes gives one.
+  double FocalLengthFromVanishingPoints(double limit) const;
+  // 0 when the axis directions are right-handed (or cannot all be judged);
+  // 1, 2 or 3 for the axis whose vanishing point is the likely culprit of a
+  // left-handed set, -1 when none can be blamed.
+  int16_t CheckAxisHandedness() const;
+  // Grades how well the marks this photo shares with another cover both
+  // pictures, and keeps the rotation between them as a photo pair of the
+  // station when both are of the same station and it could be found.
+  void PairWithPhoto(vPhoto* other, int32_t& areaClass, int32_t& spreadClass);
+
+  vAxisVanishingPoint axisSetX{1, this};
+  vAxisVanishingPoint axisSetY{2, this};
+  vAxisVanishingPoint axisSetZ{3, this};
+  // Per axis X, Y, Z: the estimators' status codes (0 to 2) and qualities
+  // (0 to 4); the smaller quality of each pair of axes and the smallest.
+  int16_t axisStatusCode[3] = {0, 0, 0};
+  int16_t axisQuality[3] = {0, 0, 0};
+  int16_t minQualityXY = 0;
+  int16_t minQualityYZ = 0;
+  int16_t minQualityZX = 0;
+  int16_t minQualityXYZ = 0;
+  // Per axis X, Y, Z: 0, 1 or 2 as the ray of the first located mark runs
+  // along it; and the spread and area classes of the located marks.
+  int32_t tiltClass[3] = {0, 0, 0};
+  int32_t spreadClass = 0;
+  int32_t areaClass = 0;
+  // The status codes and classes packed for the rule base.
+  int32_t packedStatus1 = 0;
+  int32_t packedStatus2 = 0;
+  // ---- end of axis estimates, photo checks, status codes and photo pairs ----
 
  private:
   double DistortionFactor(double radius) const;

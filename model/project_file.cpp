@@ -233,11 +233,94 @@ void ReadLenses(vProject& project, vArchive& ar, uint32_t count) {
   }
 }
 
+// The file's materials meet the library as the program always merged them
+// (an equal one gives way to the library's, a different one replaces the
+// library's namesake), but no library material is deleted before the whole
+// body has been read: a body that breaks off leaves the library as it was,
+// and so every material that an open project refers to.
+class MaterialMerge {
+ public:
+  // The library steps aside while the records register among themselves.
+  MaterialMerge() {
+    for (vLibraryMaterial* material : g_materials) library_.push_back(material);
+    for (vLibraryMaterial* material : library_) g_materials.Remove(material);
+  }
+  ~MaterialMerge() {
+    if (!committed_) Undo();
+  }
+  MaterialMerge(const MaterialMerge&) = delete;
+  MaterialMerge& operator=(const MaterialMerge&) = delete;
+
+  // After the material records: the library comes back before the file's
+  // materials; a file material equal to its library namesake goes, a
+  // different one hides the namesake from the rest of the body.
+  void Resolve() {
+    std::vector<vLibraryMaterial*> read;
+    for (vLibraryMaterial* material : g_materials) read.push_back(material);
+    for (vLibraryMaterial* material : read) g_materials.Remove(material);
+    for (vLibraryMaterial* material : library_) g_materials.AddTail(material);
+    for (vLibraryMaterial* material : read) {
+      vLibraryMaterial* namesake = LastNamed(material->name);
+      if (namesake && IsSame(*material, *namesake)) {
+        material->registerState = vLibraryMaterial::kSame;
+        delete material;
+        continue;
+      }
+      if (namesake) {
+        material->registerState = vLibraryMaterial::kReplaced;
+        g_materials.Remove(namesake);
+        replaced_.push_back(namesake);
+      }
+      g_materials.AddTail(material);
+    }
+  }
+
+  // The body is whole: the replaced namesakes go for good.
+  void Commit() {
+    committed_ = true;
+    for (vLibraryMaterial* material : replaced_) delete material;
+  }
+
+ private:
+  static vLibraryMaterial* LastNamed(const std::string& name) {
+    vLibraryMaterial* found = nullptr;
+    for (vLibraryMaterial* material : g_materials) {
+      if (material->name == name) found = material;
+    }
+    return found;
+  }
+
+  // Compared as the library stands once an open project has let go of its
+  // pictures: a library material's picture from that project does not count.
+  static bool IsSame(const vLibraryMaterial& read, vLibraryMaterial& library) {
+    vPhotoImage* picture = library.textureImage;
+    library.textureImage = nullptr;
+    const bool same = read.SameAs(library);
+    library.textureImage = picture;
+    return same;
+  }
+
+  void Undo() {
+    std::vector<vLibraryMaterial*> read;
+    for (vLibraryMaterial* material : g_materials) {
+      if (std::find(library_.begin(), library_.end(), material) == library_.end()) {
+        read.push_back(material);
+      }
+    }
+    for (vLibraryMaterial* material : read) delete material;  // each leaves the list
+    while (vLibraryMaterial* material = g_materials.First()) g_materials.Remove(material);
+    for (vLibraryMaterial* material : library_) g_materials.AddTail(material);
+  }
+
+  std::vector<vLibraryMaterial*> library_;
+  std::vector<vLibraryMaterial*> replaced_;
+  bool committed_ = false;
+};
+
 void ReadMaterials(vArchive& ar, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     auto material = std::make_unique<vLibraryMaterial>();
-    material->Serialize(ar);  // ends by registering
-    // With an equal library material the faces and objects take that one.
+    material->Serialize(ar);  // ends by registering among the file's materials
     if (material->registerState != vLibraryMaterial::kSame) material.release();
   }
 }
@@ -315,7 +398,9 @@ void LoadBody(vProject& project, vArchive& ar) {
   const BodyCounts counts = ReadCounts(ar, version);
 
   ReadLenses(project, ar, counts.lenses);
+  MaterialMerge merge;
   ReadMaterials(ar, counts.materials);
+  merge.Resolve();
   for (uint32_t i = 0; i < counts.points; ++i) (new vPoint())->Serialize(ar);
   ReadObjects(ar, version, counts.objects);
   ReadCurves(ar, counts.curves);
@@ -337,6 +422,7 @@ void LoadBody(vProject& project, vArchive& ar) {
   if (version < kFirstWithShownFaces) {
     for (vFace* face : project.faces) face->ShowInPhotos(project.images);
   }
+  merge.Commit();
 }
 
 // ---------------------------------------------------------------------------
@@ -389,19 +475,16 @@ struct ModuleState {
   }
 };
 
-// The libraries before a load, so that a failed load can be taken back, and
-// the open project's references into the material library by name: a
-// material of the file may replace (delete) the library's namesake while the
-// open project is not the published one, whose faces and objects the
-// namesake's destructor would otherwise have let go.
+// The lens library before a load, so that a failed load can be taken back,
+// and the open project's references into the material library by name: a
+// material of a file that was read whole may have replaced (deleted) the
+// library's namesake while the open project was not the published one, whose
+// faces and objects the namesake's destructor would otherwise have let go.
 class LibrarySnapshot {
  public:
   explicit LibrarySnapshot(const vProject& project)
-      : lensChanged_(g_lensLibraryChanged),
-        lensIndex_(g_lensIndexCounter),
-        materialChanged_(g_materialLibraryChanged) {
+      : lensChanged_(g_lensLibraryChanged), lensIndex_(g_lensIndexCounter) {
     for (vLens* lens : g_lenses) lenses_.push_back(lens);
-    for (vLibraryMaterial* material : g_materials) materials_.push_back(material);
     for (vObject* object : project.objects) {
       if (object->material) objectMaterials_.push_back({object, object->material->name});
     }
@@ -417,33 +500,19 @@ class LibrarySnapshot {
     for (const auto& [face, name] : faceMaterials_) Repair(face->material, name);
   }
 
-  // Takes back what a failed load added to the libraries (with the open
-  // project published again). A material that replaced a namesake stays:
-  // the namesake is gone, and the open project now refers to it.
+  // Takes back the lenses a failed load added to the library (with the
+  // open project published again); the body itself takes back its materials.
   void RollBack() const {
-    std::vector<vLens*> addedLenses;
+    std::vector<vLens*> added;
     for (vLens* lens : g_lenses) {
-      if (!Had(lenses_, lens)) addedLenses.push_back(lens);
+      if (std::find(lenses_.begin(), lenses_.end(), lens) == lenses_.end()) added.push_back(lens);
     }
-    for (vLens* lens : addedLenses) delete lens;
-    std::vector<vLibraryMaterial*> addedMaterials;
-    for (vLibraryMaterial* material : g_materials) {
-      if (!Had(materials_, material) && material->registerState == vLibraryMaterial::kAdded) {
-        addedMaterials.push_back(material);
-      }
-    }
-    for (vLibraryMaterial* material : addedMaterials) delete material;
+    for (vLens* lens : added) delete lens;
     g_lensLibraryChanged = lensChanged_;
     g_lensIndexCounter = lensIndex_;
-    g_materialLibraryChanged = materialChanged_;
   }
 
  private:
-  template <class T>
-  static bool Had(const std::vector<T*>& before, const T* item) {
-    return std::find(before.begin(), before.end(), item) != before.end();
-  }
-
   static void Repair(vLibraryMaterial*& material, const std::string& name) {
     for (vLibraryMaterial* candidate : g_materials) {
       if (candidate == material) return;  // still in the library
@@ -453,9 +522,7 @@ class LibrarySnapshot {
 
   int16_t lensChanged_;
   int32_t lensIndex_;
-  int16_t materialChanged_;
   std::vector<vLens*> lenses_;
-  std::vector<vLibraryMaterial*> materials_;
   std::vector<std::pair<vObject*, std::string>> objectMaterials_;
   std::vector<std::pair<vFace*, std::string>> faceMaterials_;
 };
@@ -490,13 +557,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
     before.Restore();
     SetCurveTessellation(curveTessellation_);
     SetPerspectiveCorrection(perspectiveCorrection_);
-    libraries.RepairReferences();
     libraries.RollBack();
-    // The scene's mesh nodes may show a material that a replaced namesake took away.
-    solidScene.DeleteAll();
-    wireScene.DeleteAll();
-    sceneOutOfDate = 1;
-    BindMaterialTextures();
     throw;
   }
 

@@ -672,31 +672,66 @@ TEST_F(ProjectFileTest, AFailedLoadLeavesTheOpenProjectTheRegistryAndTheLibrarie
   EXPECT_EQ(Store(project), full);
 }
 
-TEST_F(ProjectFileTest, AFailedLoadThatReplacedAMaterialLeavesTheOpenObjectOnItsNamesake) {
+// A body whose "brick" is red, written while the library's brick was red,
+// broken off `cut` bytes before its end (0: whole).
+std::string RedBrickBody(vLibraryMaterial* brick, std::size_t cut) {
+  vProject other;
+  other.NewProject("other", "Background");
+  const vColor grey = brick->diffuse;
+  brick->diffuse.Set(0.9, 0.1, 0.1);
+  other.currentObject->material = brick;
+  const std::string full = Store(other);
+  brick->diffuse = grey;
+  return full.substr(0, full.size() - cut);
+}
+
+TEST_F(ProjectFileTest, AFailedLoadLeavesEveryLibraryMaterialInPlace) {
   auto* brick = new vLibraryMaterial("brick");
   brick->Register();
-  // A file whose "brick" is red, broken after its materials.
-  std::string full;
-  {
-    vProject other;
-    other.NewProject("other", "Background");
-    brick->diffuse.Set(0.9, 0.1, 0.1);
-    other.currentObject->material = brick;
-    full = Store(other);
-    brick->diffuse = vLibraryMaterial().diffuse;
-  }
-  const std::string broken = full.substr(0, full.size() - 3);
+  auto* stone = new vLibraryMaterial("stone");
+  stone->Register();
+  const std::string broken = RedBrickBody(brick, 3);
 
   vProject project;
   project.NewProject("open", "Background");
   project.currentObject->material = brick;
   EXPECT_THROW(LoadReplacing(project, broken), vArchiveError);
-  // The file's "brick" took the library's place; the open object follows it
-  // by name rather than keep a deleted material.
-  ASSERT_EQ(g_materials.Count(), 1);
-  EXPECT_EQ(project.currentObject->material, g_materials.First());
-  EXPECT_EQ(g_materials.First()->name, "brick");
-  EXPECT_EQ(g_materials.First()->diffuse.r, 0.9);
+  ASSERT_EQ(g_materials.Count(), 2);
+  EXPECT_EQ(g_materials.First(), brick);
+  EXPECT_EQ(*++g_materials.begin(), stone);
+  EXPECT_EQ(brick->diffuse.r, 1.0);
+  EXPECT_EQ(project.currentObject->material, brick);
+}
+
+TEST_F(ProjectFileTest, AReadMaterialReplacesADifferentNamesakeAndGivesWayToAnEqualOne) {
+  auto* brick = new vLibraryMaterial("brick");
+  brick->Register();
+  auto* stone = new vLibraryMaterial("stone");
+  stone->Register();
+  const std::string red = RedBrickBody(brick, 0);
+  std::string same;
+  {
+    vProject other;
+    other.NewProject("same", "Background");
+    other.currentObject->material = stone;
+    same = Store(other);
+  }
+
+  vProject project;
+  project.NewProject("open", "Background");
+  project.currentObject->material = brick;
+  LoadReplacing(project, same);
+  EXPECT_EQ(project.objects.First()->material, stone);
+  EXPECT_EQ(g_materials.Count(), 2);
+
+  LoadReplacing(project, red);
+  ASSERT_EQ(g_materials.Count(), 2);
+  EXPECT_EQ(g_materials.First(), stone);
+  vLibraryMaterial* replacement = *++g_materials.begin();
+  EXPECT_EQ(replacement->name, "brick");
+  EXPECT_EQ(replacement->diffuse.r, 0.9);
+  EXPECT_EQ(replacement->registerState, vLibraryMaterial::kReplaced);
+  EXPECT_EQ(project.objects.First()->material, replacement);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Project files (".tsy"): a compound file whose content stream holds the
+// document's archive — the marker word, a reserved word, the project body,
+// the marker word again and the list of embedded items, which files written
+// here always leave empty. Saving replaces the old file only once the new one
+// is complete; opening reads into a fresh project that the open one takes
+// over only when the whole file was read.
+
+#include <cstdint>
+#include <filesystem>
+
+class vArchive;
+class vProject;
+
+// The name of the stream that holds the archive.
+inline constexpr char kProjectContentStream[] = "Contents";
+inline constexpr uint16_t kProjectMarker = 0x4375;
+
+// The archive of a project file, as the content stream holds it.
+void WriteProjectArchive(vProject& project, vArchive& ar);
+// Reads the archive into the project (which must be the published one). The
+// marker words are not checked; a file that holds embedded items raises
+// vArchiveError, for they cannot be read here.
+void ReadProjectArchive(vProject& project, vArchive& ar);
+
+// Writes the file through a new file beside it that then replaces it; raises
+// vArchiveError when it cannot, leaving any old file as it was.
+void SaveProjectFile(vProject& project, const std::filesystem::path& path);
+// Reads the file into the project (the published one), replacing its
+// content; raises vArchiveError with a message for the user when the file
+// cannot be read, and the project is then as before.
+void OpenProjectFile(vProject& project, const std::filesystem::path& path);

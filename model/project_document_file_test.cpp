@@ -1,0 +1,426 @@
+// Project files: the framing of the body in the content stream, the compound
+// file an independent reader opens, saving through a new file, opening into a
+// fresh project, refused embedded items, damaged files, and a bounded run of
+// deterministic mutations of a populated file through the reader.
+
+#include "model/project_document_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/rect2d.h"
+#include "model/calibration_grid.h"
+#include "model/edge.h"
+#include "model/face.h"
+#include "model/grid.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/project.h"
+#include "model/texture.h"
+#include "platform/archive.h"
+#include "platform/compound_file.h"
+#include "testing/byte_builder.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace tt = tsy::testing;
+
+std::string ContentOf(const std::filesystem::path& path) {
+  const vCompoundFile file = vCompoundFile::Parse(tt::ReadFile(path));
+  const auto& bytes = file.Stream(kProjectContentStream);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string ArchiveOf(vProject& project) {
+  vArchive ar;
+  WriteProjectArchive(project, ar);
+  return ar.BytesAsString();
+}
+
+std::string BodyOf(vProject& project) {
+  vArchive ar;
+  project.Serialize(ar);
+  return ar.BytesAsString();
+}
+
+// Writes a content stream of our own making as a project file.
+void WriteContent(const std::filesystem::path& path, const std::string& content) {
+  vCompoundFile file;
+  file.SetStream(kProjectContentStream, vCompoundFile::Bytes(content.begin(), content.end()));
+  const auto bytes = file.Build();
+  tt::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A box seen by three cameras, its faces drawn on the current object with a
+// textured material, a grid and a calibration grid, and the truth entered as
+// a calculation leaves it: every kind of record the model writes.
+class PopulatedProject {
+ public:
+  PopulatedProject() {
+    const int box = scene_.AddBox({0, 0, 50}, {200, 120, 100});
+    const auto& corners = scene_.boxes[static_cast<std::size_t>(box)].corners;
+    scene_.AddDistance(corners[0], corners[7]);
+    tt::SceneCamera model;
+    model.pictureWidth = 320;
+    model.pictureHeight = 240;
+    scene_.AddCameras(tt::CamerasAround(model, scene_.Centre(), 3,
+                                        model.DistanceToFrame(scene_.Radius()), 30.0));
+    tt::SceneProjectOptions options;
+    options.pictureFolder = dir_.Path();
+    options.placeTruth = true;
+    built_ = std::make_unique<tt::SceneProject>(scene_, options);
+    vProject& project = built_->Project();
+    // The photos' lenses are library lenses, as the program's always are.
+    for (vPhoto* photo : built_->photos) {
+      if (!g_lenses.Contains(photo->lens)) photo->lens->AddToList();
+    }
+
+    material_ = new vLibraryMaterial("brick");
+    material_->diffuse.Set(0.7, 0.3, 0.2);
+    material_->Register();
+    project.currentObject->material = material_;
+    for (const tt::SceneFace& f : scene_.faces) {
+      vPoint* p[4];
+      bool all = true;
+      for (int k = 0; k < 4; ++k) {
+        p[k] = built_->points[static_cast<std::size_t>(f.corners[static_cast<std::size_t>(k)])];
+        all = all && p[k];
+      }
+      if (!all) continue;
+      vFace* face = new vFace(1, 1, 1, p[0], p[1], p[2], p[3], project.currentObject);
+      face->material = material_;
+    }
+    (new vGrid())->name = "Floor";
+    new vCalibrationGrid();
+    auto* texture = new vTexture(*built_->photos[0], v2DRect(0.25, 0.25, 0.75, 0.75), {32, 24},
+                                 (dir_.Path() / "brick.bmp").string());
+    // A texture's picture is a file of its own, written and then taken up
+    // again, as the texture dialog leaves it.
+    if (texture->SaveBitmap(texture->Path()) != 1) throw std::runtime_error("cannot write the texture");
+    texture->SetPath(texture->Path());
+    material_->SetTextureImage(texture);
+    project.Text(1) = "a populated project";
+  }
+  // Library records that loads added go with the project.
+  ~PopulatedProject() {
+    built_.reset();
+    EmptyLensLibrary();
+    EmptyMaterialLibrary();
+    g_lensLibraryChanged = 0;
+  }
+
+  vProject& Project() { return built_->Project(); }
+  const std::filesystem::path& Folder() const { return dir_.Path(); }
+
+ private:
+  tt::ScratchDir dir_;
+  tt::SyntheticScene scene_;
+  std::unique_ptr<tt::SceneProject> built_;
+  vLibraryMaterial* material_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+
+TEST(ProjectDocumentFile, ANewProjectIsFramedByTheMarkersAndAnEmptyItemList) {
+  tt::ScratchDir dir;
+  const auto path = dir / "new.tsy";
+  std::string body;
+  {
+    vProject project;
+    project.NewProject("unnamed-1", "Background");
+    body = BodyOf(project);
+    SaveProjectFile(project, path);
+  }
+  tt::ByteBuilder expected;
+  expected.U16(0x4375).U16(0);
+  tt::ByteBuilder tail;
+  tail.U16(0x4375).U32(0);
+  EXPECT_EQ(ContentOf(path), expected.Bytes() + body + tail.Bytes());
+
+  vProject project;
+  OpenProjectFile(project, path);
+  ASSERT_EQ(project.objects.Count(), 2);
+  EXPECT_EQ(project.objects.First()->name, "unnamed-1");
+  EXPECT_EQ((*++project.objects.begin())->name, "Background");
+  EXPECT_EQ((*++project.objects.begin())->exportFlag, 0);
+}
+
+TEST(ProjectDocumentFile, APopulatedProjectIsWrittenAlikeAfterAReadAndAWrite) {
+  PopulatedProject populated;
+  vProject& project = populated.Project();
+  ASSERT_GT(project.faces.Count(), 0);
+  ASSERT_EQ(project.textures.Count(), 1);
+  const auto first = populated.Folder() / "first.tsy";
+  const auto second = populated.Folder() / "second.tsy";
+  SaveProjectFile(project, first);
+  const int32_t photos = project.photos.Count();
+  const int32_t points = project.points.Count();
+  const int32_t lines = project.lines.Count();
+  const int32_t faces = project.faces.Count();
+
+  OpenProjectFile(project, first);
+  EXPECT_EQ(project.photos.Count(), photos);
+  EXPECT_EQ(project.points.Count(), points);
+  EXPECT_EQ(project.lines.Count(), lines);
+  EXPECT_EQ(project.faces.Count(), faces);
+  EXPECT_EQ(project.grids.Count(), 2);
+  EXPECT_EQ(project.textures.Count(), 1);
+  EXPECT_EQ(project.Text(1), "a populated project");
+  SaveProjectFile(project, second);
+  if (const char* keep = std::getenv("TSY_KEEP_FILES")) {
+    std::filesystem::copy_file(first, std::filesystem::path(keep) / "first.tsy",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(second, std::filesystem::path(keep) / "second.tsy",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(ContentOf(second), ContentOf(first));
+  EXPECT_EQ(tt::ReadFile(second), tt::ReadFile(first));
+}
+
+TEST(ProjectDocumentFile, AnIndependentReaderFindsTheContentStreamStartingWithTheMarker) {
+  if (!tt::HasPythonModule("olefile")) GTEST_SKIP() << "python3-olefile is not installed";
+  PopulatedProject populated;
+  const auto path = populated.Folder() / "project.tsy";
+  SaveProjectFile(populated.Project(), path);
+  const std::string script =
+      "import olefile, sys\n"
+      "ole = olefile.OleFileIO(sys.argv[1])\n"
+      "print(ole.listdir())\n"
+      "data = ole.openstream('Contents').read()\n"
+      "print(len(data), data[:4].hex(), data[-6:].hex())\n";
+  const auto result = tt::RunCommand(tt::PythonCommand() + " -c " + tt::ShellQuote(script) + " " +
+                                     tt::ShellQuote(path.string()));
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::string content = ContentOf(path);
+  EXPECT_EQ(result.output, "[['Contents']]\n" + std::to_string(content.size()) +
+                               " 75430000 754300000000\n");
+}
+
+TEST(ProjectDocumentFile, TheMarkerWordsAreNotChecked) {
+  tt::ScratchDir dir;
+  std::string body;
+  {
+    vProject project;
+    project.NewProject("marked", "Background");
+    body = BodyOf(project);
+  }
+  tt::ByteBuilder head;
+  head.U16(0x1234).U16(7);
+  tt::ByteBuilder tail;
+  tail.U16(0).U32(0);
+  WriteContent(dir / "odd.tsy", head.Bytes() + body + tail.Bytes());
+  vProject project;
+  OpenProjectFile(project, dir / "odd.tsy");
+  EXPECT_EQ(project.objects.First()->name, "marked");
+}
+
+TEST(ProjectDocumentFile, SavingReplacesTheOldFileAndLeavesNothingBeside) {
+  tt::ScratchDir dir;
+  const auto path = dir / "saved.tsy";
+  tt::WriteFile(path, "the old file");
+  vProject project;
+  project.NewProject("saved", "Background");
+  SaveProjectFile(project, path);
+  EXPECT_EQ(ContentOf(path), ArchiveOf(project));
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(ProjectDocumentFile, AFailedSaveLeavesWhatWasThereAndNoNewFile) {
+  tt::ScratchDir dir;
+  // A folder in the file's place cannot be replaced by the new file.
+  const auto path = dir / "taken.tsy";
+  std::filesystem::create_directory(path);
+  tt::WriteFile(path / "inside", "kept");
+  vProject project;
+  project.NewProject("lost", "Background");
+  try {
+    SaveProjectFile(project, path);
+    ADD_FAILURE() << "no error";
+  } catch (const vArchiveError& error) {
+    EXPECT_NE(std::string(error.what()).find("Unable to save the project file"), std::string::npos);
+  }
+  EXPECT_EQ(tt::ReadFile(path / "inside"), "kept");
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+  EXPECT_THROW(SaveProjectFile(project, dir / "no such folder" / "x.tsy"), vArchiveError);
+}
+
+TEST(ProjectDocumentFile, AFileWithEmbeddedItemsIsRefusedAndTheOpenProjectStays) {
+  tt::ScratchDir dir;
+  std::string body;
+  {
+    vProject other;
+    other.NewProject("with items", "Background");
+    body = BodyOf(other);
+  }
+  tt::ByteBuilder head;
+  head.U16(0x4375).U16(0);
+  tt::ByteBuilder tail;
+  tail.U16(0x4375).U32(2);
+  WriteContent(dir / "items.tsy", head.Bytes() + body + tail.Bytes() + std::string(64, 'x'));
+
+  vProject project;
+  project.NewProject("open", "Background");
+  const std::string before = ArchiveOf(project);
+  try {
+    OpenProjectFile(project, dir / "items.tsy");
+    ADD_FAILURE() << "no error";
+  } catch (const vArchiveError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("items.tsy"), std::string::npos) << message;
+    EXPECT_NE(message.find("2 embedded OLE item(s)"), std::string::npos) << message;
+  }
+  EXPECT_EQ(ArchiveOf(project), before);
+  EXPECT_EQ(project.objects.First()->name, "open");
+}
+
+TEST(ProjectDocumentFile, DamagedFilesGiveTheArchiveErrorAndChangeNothing) {
+  tt::ScratchDir dir;
+  std::string content;
+  {
+    vProject other;
+    other.NewProject("other", "Background");
+    content = ArchiveOf(other);
+  }
+  vCompoundFile wrongStream;
+  wrongStream.SetStream("Other", vCompoundFile::Bytes(content.begin(), content.end()));
+  const auto wrongBytes = wrongStream.Build();
+  tt::WriteFile(dir / "wrong-stream.tsy", std::string(wrongBytes.begin(), wrongBytes.end()));
+  tt::WriteFile(dir / "not-compound.tsy", content);
+  WriteContent(dir / "cut-body.tsy", content.substr(0, content.size() / 2));
+  WriteContent(dir / "no-items.tsy", content.substr(0, content.size() - 4));
+  WriteContent(dir / "empty.tsy", "");
+  const char* names[] = {"wrong-stream.tsy", "not-compound.tsy", "cut-body.tsy", "no-items.tsy",
+                         "empty.tsy", "missing.tsy"};
+
+  vProject project;
+  project.NewProject("open", "Background");
+  const std::string before = ArchiveOf(project);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    try {
+      OpenProjectFile(project, dir / name);
+      ADD_FAILURE() << "no error";
+    } catch (const vArchiveError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("Unable to read the project file \"" + (dir / name).string() + "\": ", 0), 0u)
+          << message;
+    }
+    EXPECT_EQ(g_project, &project);
+    EXPECT_EQ(ArchiveOf(project), before);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mutations: every damaged variant of a populated file either loads or gives
+// an archive error; none crashes, reads out of bounds or half-loads.
+
+std::string Mutate(const std::string& original, std::mt19937& random) {
+  std::string bytes = original;
+  auto pick = [&random](std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+  };
+  static const uint32_t kInteresting[] = {0, 1, 0x7f, 0x80, 0xff, 0xffff, 0x7fffffff, 0x80000000u,
+                                          0xffffffffu, 317, 21, 24, 41, 55};
+  const int kind = std::uniform_int_distribution<int>(0, 5)(random);
+  const std::size_t at = pick(bytes.size());
+  switch (kind) {
+    case 0:  // a few flipped bits
+      for (int i = 0; i < 3; ++i) bytes[pick(bytes.size())] ^= static_cast<char>(1 << (random() % 8));
+      break;
+    case 1:  // a random byte
+      bytes[at] = static_cast<char>(random());
+      break;
+    case 2: {  // an interesting number over four bytes
+      const uint32_t value = kInteresting[random() % std::size(kInteresting)];
+      for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+      }
+      break;
+    }
+    case 3:  // cut short
+      bytes.resize(at);
+      break;
+    case 4:  // a stretch left out
+      bytes.erase(at, 1 + pick(64));
+      break;
+    default:  // a stretch repeated
+      bytes.insert(at, bytes.substr(at, 1 + pick(64)));
+      break;
+  }
+  return bytes;
+}
+
+TEST(ProjectDocumentFile, MutatedFilesLoadOrGiveArchiveErrorsAndNeverHalfLoad) {
+  PopulatedProject populated;
+  vProject& project = populated.Project();
+  const std::string original = ArchiveOf(project);
+  std::mt19937 random(20240611);
+  int loaded = 0;
+  int refused = 0;
+  constexpr int kRuns = 1500;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string mutated = Mutate(original, random);
+    const std::string was = ArchiveOf(project);
+    try {
+      project.LoadReplacing([&mutated](vProject& fresh) {
+        vArchive ar = vArchive::FromString(mutated);
+        ReadProjectArchive(fresh, ar);
+      });
+      ++loaded;
+      // What was read can be written.
+      ArchiveOf(project);
+    } catch (const vArchiveError&) {
+      ++refused;
+      ASSERT_EQ(ArchiveOf(project), was) << "run " << run << " half-loaded";
+    }
+    ASSERT_EQ(g_project, &project);
+    ASSERT_EQ(g_photos, &project.photos);
+  }
+  EXPECT_EQ(loaded + refused, kRuns);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(loaded, 0);
+}
+
+TEST(ProjectDocumentFile, MutatedCompoundFilesOpenOrGiveArchiveErrors) {
+  PopulatedProject populated;
+  vProject& project = populated.Project();
+  const auto path = populated.Folder() / "original.tsy";
+  SaveProjectFile(project, path);
+  const std::string original = tt::ReadFile(path);
+  const auto mutatedPath = populated.Folder() / "mutated.tsy";
+  std::mt19937 random(7);
+  for (int run = 0; run < 300; ++run) {
+    tt::WriteFile(mutatedPath, Mutate(original, random));
+    try {
+      OpenProjectFile(project, mutatedPath);
+    } catch (const vArchiveError&) {
+    }
+    ASSERT_EQ(g_project, &project);
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 class v2DRect;
 class vModelEntity;
+class vPhoto;
 class vPointPosition;
 class vStation;
 
@@ -40,6 +41,15 @@ class vPositionFactSink {
   virtual void AssertChangedFact(vPointPosition& position) = 0;
 };
 
+// Brings a photo's axis status up to date when its axis lines changed while a
+// calculation runs: the solver side refits the estimates and re-asserts the
+// photo's status fact when the codes changed.
+class vPhotoFactSink {
+ public:
+  virtual ~vPhotoFactSink() = default;
+  virtual void RefreshAxisStatus(vPhoto& photo) = 0;
+};
+
 // Receives the variable blocks that a point position asks the adjustment for:
 // the solver's side makes the blocks with its parameter counter.
 class vPositionBlockSink {
@@ -56,3 +66,6 @@ vEntityDialogHost* GetEntityDialogHost();
 
 void InstallPositionFactSink(vPositionFactSink* sink);
 vPositionFactSink* GetPositionFactSink();
+
+void InstallPhotoFactSink(vPhotoFactSink* sink);
+vPhotoFactSink* GetPhotoFactSink();

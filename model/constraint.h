@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/vector3d.h"
 #include "model/model_entity.h"
 #include "platform/linked_list.h"
 
@@ -15,6 +16,24 @@ class vArchive;
 class vEdge;
 class vLine3d;
 class vPoint;
+
+// The common length of an equal-length constraint as the solver's steps
+// carry it between lines: its axis state, whether it is known, the length
+// and the adjustment's gradient accumulator for it.
+struct vConstraintLength {
+  int32_t axisState = 0;
+  int16_t lengthKnown = 0;
+  double length = 0.0;
+  double gradient = 0.0;
+};
+
+// The common direction of a parallel or colinear constraint, with its
+// gradient accumulators and whether a step has set it.
+struct vConstraintDirection {
+  v3DUnitVector direction;
+  v3DVector gradient;
+  int16_t directionSet = 0;
+};
 
 class vConstraint : public vModelEntity {
  public:
@@ -55,6 +74,16 @@ class vConstraint : public vModelEntity {
     (void)key;
     return nullptr;
   }
+
+  // The quantities the solver's steps read and write: the common length of
+  // an equal-length constraint, the common direction of a parallel or
+  // colinear one; null for the other kinds.
+  virtual vConstraintLength* CommonLength() { return nullptr; }
+  virtual vConstraintDirection* CommonDirection() { return nullptr; }
+  // Clears the adjustment's gradient accumulators before a gradient pass.
+  virtual void ClearGradient() {}
+  // Forgets what the last calculation computed, before the next one.
+  virtual void ResetComputed() {}
 
   int32_t id = 0;
 

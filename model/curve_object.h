@@ -48,6 +48,12 @@ class vCurveObject {
   // Appends the 3D shapes that draw the curve for the key to the wire scene.
   virtual void CollectWireShapes(vLinkedList<vShape3d>& scene, int32_t key) = 0;
 
+  // Clears the adjustment's gradient accumulators of the object's items
+  // before a gradient pass.
+  virtual void ClearGradient() {}
+  // Resets every item of the object, before a calculation or a refit.
+  virtual void ResetItems() {}
+
   // As an item attached to a point (a circle centred on it): the point that
   // holds it, changed when points are merged.
   virtual void SetAttachedPoint(vPoint* point) { (void)point; }

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "geometry/surface.h"
+#include "geometry/vector3d.h"
+#include "model/axis_state_coord.h"
 #include "model/model_entity.h"
 #include "platform/linked_list.h"
 
@@ -16,6 +18,15 @@ class vArchive;
 class vFace;
 class vImageTriangle;
 class vPoint;
+
+// A plane as the solver's steps and terms see it: a point with a state per
+// axis (its second value triple holds the point's gradient) and the unit
+// normal with its gradient accumulators.
+struct vSolverPlane {
+  vAxisStateCoord point;
+  v3DVector normal{0.0, 0.0, 1.0};
+  v3DVector normalGradient;
+};
 
 class vPlaneObject : public vModelEntity {
  public:
@@ -41,6 +52,14 @@ class vPlaneObject : public vModelEntity {
   virtual void RemoveFace(vFace* face);
   // Fewer than two members, faces and points together: the caller deletes it.
   virtual int16_t IsIncomplete() const = 0;
+
+  // The plane the adjustment works on (coplanar constraints keep one); null
+  // for a plane object without one.
+  virtual vSolverPlane* SolverPlane() { return nullptr; }
+  // Clears the adjustment's gradient accumulators before a gradient pass.
+  virtual void ClearGradient() {}
+  // Forgets what the last calculation computed, before the next one.
+  virtual void ResetComputed() {}
 
   int32_t id = 0;
   // The photo triangles that name this plane (not owned: they belong to

@@ -1,0 +1,60 @@
+#pragma once
+// The variable blocks of point positions: the whole coordinate as three
+// parameters, or one axis of it as one parameter when the other axes are
+// entered or derived by a rule step.
+
+#include <cstdint>
+
+#include "solver/adjust_variable.h"
+
+class vPointPosition;
+
+class vPointVariable : public vTripleVariable {
+ public:
+  vPointVariable(int32_t& counter, vPointPosition* position);
+  vPointPosition* Position() const { return position_; }
+
+ private:
+  vPointPosition* position_;
+};
+
+// One axis (0 x, 1 y, 2 z) of a position's coordinate.
+class vPointAxisVariable : public vAdjustVariable {
+ public:
+  void SetFromVector(const double* x) override;
+  void WriteStart(double* x) override;
+  void GradientToVector(double* g) override;
+  void Restore() override;
+
+  vPointPosition* Position() const { return position_; }
+  int Axis() const { return axis_; }
+
+ protected:
+  // Clears that axis's accumulator.
+  vPointAxisVariable(int32_t& counter, vPointPosition* position, int axis);
+
+ private:
+  double& Value() const;
+  double& Gradient() const;
+
+  vPointPosition* position_;
+  int axis_;
+};
+
+class vPointAxisXVariable : public vPointAxisVariable {
+ public:
+  vPointAxisXVariable(int32_t& counter, vPointPosition* position)
+      : vPointAxisVariable(counter, position, 0) {}
+};
+
+class vPointAxisYVariable : public vPointAxisVariable {
+ public:
+  vPointAxisYVariable(int32_t& counter, vPointPosition* position)
+      : vPointAxisVariable(counter, position, 1) {}
+};
+
+class vPointAxisZVariable : public vPointAxisVariable {
+ public:
+  vPointAxisZVariable(int32_t& counter, vPointPosition* position)
+      : vPointAxisVariable(counter, position, 2) {}
+};

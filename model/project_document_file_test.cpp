@@ -1,7 +1,8 @@
 // Project files: the framing of the body in the content stream, the compound
 // file an independent reader opens, saving through a new file, opening into a
-// fresh project, refused embedded items, damaged files, and a bounded run of
-// deterministic mutations of a populated file through the reader.
+// fresh project, refused embedded items, damaged files, a bounded run of
+// deterministic mutations of a populated file through the reader, and the
+// statistics report of that populated project.
 
 #include "model/project_document_file.h"
 
@@ -10,7 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +30,9 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/problem.h"
 #include "model/project.h"
+#include "model/scene_node.h"
 #include "model/texture.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
@@ -70,7 +77,8 @@ void WriteContent(const std::filesystem::path& path, const std::string& content)
 // a calculation leaves it: every kind of record the model writes.
 class PopulatedProject {
  public:
-  PopulatedProject() {
+  // Marks carry Gaussian noise of the given size in pixels.
+  explicit PopulatedProject(double noisePixels = 0.0) {
     const int box = scene_.AddBox({0, 0, 50}, {200, 120, 100});
     const auto& corners = scene_.boxes[static_cast<std::size_t>(box)].corners;
     scene_.AddDistance(corners[0], corners[7]);
@@ -82,6 +90,8 @@ class PopulatedProject {
     tt::SceneProjectOptions options;
     options.pictureFolder = dir_.Path();
     options.placeTruth = true;
+    options.marks.noisePixels = noisePixels;
+    options.marks.seed = 11;
     built_ = std::make_unique<tt::SceneProject>(scene_, options);
     vProject& project = built_->Project();
     // The photos' lenses are library lenses, as the program's always are.
@@ -125,6 +135,8 @@ class PopulatedProject {
 
   vProject& Project() { return built_->Project(); }
   const std::filesystem::path& Folder() const { return dir_.Path(); }
+  const tt::SyntheticScene& Scene() const { return scene_; }
+  const tt::SceneProject& Built() const { return *built_; }
 
  private:
   tt::ScratchDir dir_;
@@ -421,6 +433,99 @@ TEST(ProjectDocumentFile, MutatedCompoundFilesOpenOrGiveArchiveErrors) {
     }
     ASSERT_EQ(g_project, &project);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The statistics report
+
+// Mesh nodes that only keep the extent of their corners, standing in for the
+// application's.
+class ExtentMesh : public vMeshNode {
+ public:
+  void Render(vRenderSink&, int) const override {}
+  vBoundingBox Bounds() const override { return box_; }
+  void AddTriangle(const v3DPoint& p1, const v3DPoint& p2, const v3DPoint& p3,
+                   const vLibraryMaterial*) override {
+    for (const v3DPoint* p : {&p1, &p2, &p3}) box_.Include(*p);
+  }
+  void AddTexturedTriangle(const v3DPoint& p1, const v3DPoint& p2, const v3DPoint& p3,
+                           const v2DPoint&, const v2DPoint&, const v2DPoint&,
+                           const vLibraryMaterial* appearance) override {
+    AddTriangle(p1, p2, p3, appearance);
+  }
+  double Measure() const override { return 0.0; }
+  void ExportDxf(vDxfStream&) const override {}
+
+ private:
+  vBoundingBox box_;
+};
+
+class ExtentMeshFactory : public vMeshNodeFactory {
+ public:
+  std::unique_ptr<vMeshNode> CreateMesh(const std::string&, const vLibraryMaterial*) override {
+    return std::make_unique<ExtentMesh>();
+  }
+};
+
+std::string General(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+TEST(ProjectStatistics, TheReportOfAPopulatedProjectGivesItsCountsErrorsExtentAndProblems) {
+  ExtentMeshFactory meshes;
+  InstallMeshNodeFactory(&meshes);
+  PopulatedProject populated(1.5);
+  vProject& project = populated.Project();
+  g_calcTime = 12.5;
+  g_startAverageError = 0.0123;
+  g_startMaximumError = 0.0456;
+  g_ruleProblems.AddTail(new vProblem(0, project.photos.First(), 0));
+
+  // The residual of a mark is how far the noise moved it from the true
+  // projection, in fractions of the picture.
+  tt::MarkOptions exact;
+  tt::MarkOptions noisy;
+  noisy.noisePixels = 1.5;
+  noisy.seed = 11;
+  const auto truth = populated.Scene().Marks(exact);
+  const auto marked = populated.Scene().Marks(noisy);
+  ASSERT_EQ(truth.size(), marked.size());
+  double sum = 0.0;
+  double largest = 0.0;
+  for (std::size_t i = 0; i < truth.size(); ++i) {
+    const double d = std::hypot(marked[i].x - truth[i].x, marked[i].y - truth[i].y);
+    sum += d;
+    largest = std::max(largest, d);
+  }
+  // Eight box corners, the twelve edges and the diagonal of the reference
+  // distance, six faces, three cameras and one texture.
+  for (const vPoint* point : populated.Built().points) ASSERT_NE(point, nullptr);
+  const std::string expected =
+      "LocatedPoints\n8\nUnlocatedPoints\n0\nLocatedImages\n3\nUnlocatedImages\n0\n"
+      "AverageError\n" + General(100.0 * sum / truth.size()) + "\n"
+      "MaximumError\n" + General(100.0 * largest) + "\n"
+      "AnalysisAverageError\n1.23\nAnalysisMaximumError\n4.56\nCalc3DTime\n12.5\n"
+      "Lines\n13\nFaces\n6\nStations\n3\nImages\n3\nTextures\n1\n"
+      "BoundBoxDiagonal\n420\n"  // the box is 200 by 120 by 100
+      "Problems\n1\nPhoto 1: need to specify camera lens\n";
+  std::ostringstream out;
+  project.WriteStatistics(out);
+  EXPECT_EQ(out.str(), expected);
+  // The records gathered for the report are its own.
+  EXPECT_EQ(g_ruleProblems.Count(), 1);
+  DeleteProblems(g_ruleProblems);
+  InstallMeshNodeFactory(nullptr);
+}
+
+TEST(ProjectStatistics, AProjectWithoutFacesHasNoExtent) {
+  vProject project;
+  project.NewProject("unnamed-1", "Background");
+  std::ostringstream out;
+  project.WriteStatistics(out);
+  EXPECT_NE(out.str().find("\nBoundBoxDiagonal\n0\nProblems\n0\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().rfind("LocatedPoints\n0\nUnlocatedPoints\n0\n", 0), 0u);
 }
 
 }  // namespace

@@ -49,12 +49,6 @@ vObject* FindObjectByName(const vLinkedList<vObject>& objects, const std::string
   return found;
 }
 
-// A face boundary says something about the line's geometry of its own.
-bool FaceIsConstrained(const vFace* face) {
-  if (!face) return false;
-  return face->rectangular || (face->planar && face->globalPlaneKind != 0) || face->coplanar;
-}
-
 }  // namespace
 
 bool NarrowKindByPlane(int32_t plane, int32_t& kind) {
@@ -349,7 +343,7 @@ bool vEdge::HasConstraints() const {
     if (record->lengthKnown) return true;
   }
   for (const vFaceBoundaryEntry* entry : faceEntries) {
-    if (FaceIsConstrained(entry->face)) return true;
+    if (entry->face && entry->face->HasOwnConstraints()) return true;
   }
   return false;
 }

@@ -20,6 +20,9 @@ namespace {
 // A point closer to the station than the root of this (in model units) has
 // no direction to be projected along.
 constexpr double kAtStationSquared = 0.001;
+// The film distance within which a vanishing point may give a focal length
+// when a photo needs one at all: in effect any.
+constexpr double kAnyVanishingPoint = 999999.0;
 
 v3DUnitVector ZeroDirection() { return v3DUnitVector(0.0, 0.0, 0.0); }
 
@@ -230,6 +233,14 @@ int32_t vPhoto::EnsureFocalLength() {
     focalLength = lens->focalLength;
     focalState = 2;
     return 1;
+  }
+  // Without a lens that knows it, the vanishing points of perpendicular
+  // axes imply one, wherever on the film they lie.
+  const double fromAxes = FocalLengthFromVanishingPoints(kAnyVanishingPoint);
+  if (fromAxes > 0.0) {
+    focalLength = fromAxes;
+    focalState = 2;
+    return 2;
   }
   return 0;
 }

@@ -372,6 +372,28 @@ TEST_F(PhotoProjectionTest, FocalLengthComesFromTheLensOnce) {
   photo->SetCameraAndLens(nullptr, nullptr);
 }
 
+TEST_F(PhotoProjectionTest, FocalLengthComesFromPerpendicularVanishingPoints) {
+  vPhoto* photo = NewPhoto(v3DPoint());
+  vLens lens;
+  lens.focalLength = 0.0;  // a lens that does not know it
+  photo->SetCameraAndLens(nullptr, &lens);
+  EXPECT_EQ(photo->focalState, 0);
+  EXPECT_EQ(photo->EnsureFocalLength(), 0);
+  EXPECT_EQ(photo->focalLength, 50.0);
+  // The vanishing points of two perpendicular axes v and w on the film
+  // satisfy v . w + f^2 = 0: here f = sqrt(6 x 600) = 60 mm, with the X
+  // point far beyond the picture.
+  photo->axisSetX.pointMode = 1;
+  photo->axisSetX.vanishingPoint = photo->FilmToImage(v2DPoint(600.0, 0.0));
+  photo->axisSetY.pointMode = 1;
+  photo->axisSetY.vanishingPoint = photo->FilmToImage(v2DPoint(-6.0, 0.0));
+  EXPECT_EQ(photo->EnsureFocalLength(), 2);
+  EXPECT_NEAR(photo->focalLength, 60.0, 1e-9);
+  EXPECT_EQ(photo->focalState, 2);
+  EXPECT_EQ(photo->EnsureFocalLength(), 1);
+  photo->SetCameraAndLens(nullptr, nullptr);
+}
+
 TEST_F(PhotoProjectionTest, UpdateComputedMarksOnlyOnASolvedPhoto) {
   vPhoto* photo = NewPhoto(v3DPoint());
   vPoint* point = new vPoint(100);

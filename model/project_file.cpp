@@ -56,7 +56,7 @@ constexpr std::size_t kLensBytes = 2 + 1 + 5 * 8;
 constexpr std::size_t kMaterialBytes = 2 + 1 + 11 * 8 + 2 + 1;
 constexpr std::size_t kRecordBytes = 2;
 
-// Reads photos bind their lens by name among the library lenses. The
+// A photo being read binds its lens by name among the library lenses. The
 // project's own lenses (a library lens has their name but another
 // calibration) stand last in the library while the photos are read, so that
 // the photos find them and not their namesakes; then they leave it again.

@@ -13,6 +13,7 @@
 #include "platform/linked_list.h"
 
 class vArchive;
+class vAxisStateCoord;
 class vEdge;
 class vLine3d;
 class vPoint;
@@ -80,6 +81,10 @@ class vConstraint : public vModelEntity {
   // colinear one; null for the other kinds.
   virtual vConstraintLength* CommonLength() { return nullptr; }
   virtual vConstraintDirection* CommonDirection() { return nullptr; }
+  // The colinear constraint's anchor point: the solver's steps share its
+  // values and axis states with the member points' coordinates, and its
+  // second value triple holds its gradient; null for the other kinds.
+  virtual vAxisStateCoord* ColinearAnchor() { return nullptr; }
   // Clears the adjustment's gradient accumulators before a gradient pass.
   virtual void ClearGradient() {}
   // Forgets what the last calculation computed, before the next one.

@@ -202,6 +202,13 @@ class vPhoto : public vProjectImage, public vOrientation {
 
   // The estimator of axis 1, 2 or 3; null for any other number.
   vAxisVanishingPoint* AxisSet(int32_t axis);
+  // The picture direction of the axis through a picture position, from the
+  // refitted estimate: towards (or, by its sign, away from) the vanishing
+  // point, or the axis lines' common direction; null without axis lines.
+  std::unique_ptr<v2DDirection> AxisImageDirection(const v2DPoint& at, int32_t axis) override;
+  // Hands the photo to the solver's side, which refits the axis estimates
+  // and re-asserts the photo's status fact when its codes changed.
+  void RefreshAxisStatus() override;
   // Appends the photo's problems before a calculation (after refitting its
   // axis estimates); only a perspective photo has any.
   void CollectProblems(vLinkedList<vProblem>& problems, int16_t reportUnlocated);

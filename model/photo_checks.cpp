@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "geometry/point_list.h"
+#include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
@@ -78,6 +79,21 @@ vAxisVanishingPoint* vPhoto::AxisSet(int32_t axis) {
     case 3: return &axisSetZ;
     default: return nullptr;
   }
+}
+
+std::unique_ptr<v2DDirection> vPhoto::AxisImageDirection(const v2DPoint& at, int32_t axis) {
+  vAxisVanishingPoint* set = AxisSet(axis);
+  if (!set) return nullptr;
+  set->Fit();
+  if (set->lineCount <= 0) return nullptr;
+  if (set->pointMode) {
+    return std::make_unique<v2DDirection>(Scaled(set->sign, FromPoints(set->vanishingPoint, at)));
+  }
+  return std::make_unique<v2DDirection>(set->commonDirection);
+}
+
+void vPhoto::RefreshAxisStatus() {
+  if (vPhotoFactSink* sink = GetPhotoFactSink()) sink->RefreshAxisStatus(*this);
 }
 
 void vPhoto::CollectProblems(vLinkedList<vProblem>& problems, int16_t reportUnlocated) {

@@ -5,15 +5,18 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/edge.h"
 #include "model/entity_lists.h"
+#include "model/model_hooks.h"
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
+#include "model/vanishing_direction.h"
 #include "model/vanishing_line.h"
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
@@ -223,6 +226,54 @@ TEST_F(PhotoEdgeTest, VanishingCandidateWeights) {
   EXPECT_EQ(segment->MakeVanishingCandidate(1, 7), nullptr);
   markB->measuredX = 0.1011;
   EXPECT_NE(segment->MakeVanishingCandidate(1, 7), nullptr);
+}
+
+// Counts the photos whose axis status the model asks to refresh.
+class RecordingPhotoSink : public vPhotoFactSink {
+ public:
+  void RefreshAxisStatus(vPhoto& photo) override { refreshed.push_back(&photo); }
+  std::vector<vPhoto*> refreshed;
+};
+
+TEST_F(PhotoEdgeTest, SenseAgainstThePhotosOwnAxisEstimate) {
+  // Two X lines that meet to the right of the picture, at (0.9, 0.5).
+  auto xLine = [&](double ax, double ay, double bx, double by) {
+    vPoint* p = new vPoint(g_pointIdCounter + 1);
+    vPoint* q = new vPoint(g_pointIdCounter + 1);
+    new vPointMark(photo, p->GetPosition(0), kMarkExact, ax, ay);
+    new vPointMark(photo, q->GetPosition(0), kMarkExact, bx, by);
+    auto* drawn = new vEdge(kKindAxisX, 0, p, q, object, 1, 0);
+    drawn->ShowInAllPhotos(1);
+    return drawn;
+  };
+  vEdge* upper = xLine(0.1, 0.4, 0.5, 0.45);
+  xLine(0.1, 0.6, 0.5, 0.55);
+  EXPECT_EQ(photo->AxisImageDirection(v2DPoint(0.1, 0.4), kKindAxisY), nullptr);
+  const std::unique_ptr<v2DDirection> along = photo->AxisImageDirection(v2DPoint(0.1, 0.4), kKindAxisX);
+  ASSERT_NE(along, nullptr);
+  // Along the lines, one way or the other.
+  EXPECT_NEAR(std::fabs(Cross(along->Vector(), v2DVector(0.8, 0.1))) / std::hypot(0.8, 0.1), 0.0,
+              1e-3);
+
+  // A segment drawn the other way round has the other sense.
+  const int32_t forward = upper->FindSegmentInPhoto(photo)->SenseToward(kKindAxisX);
+  EXPECT_NE(forward, 0);
+  vPoint* c = new vPoint(g_pointIdCounter + 1);
+  vPoint* d = new vPoint(g_pointIdCounter + 1);
+  new vPointMark(photo, c->GetPosition(0), kMarkExact, 0.5, 0.3);
+  new vPointMark(photo, d->GetPosition(0), kMarkExact, 0.1, 0.25);
+  auto* backwards = new vEdge(0, 0, c, d, object, 2, 0);
+  backwards->ShowInAllPhotos(1);
+  EXPECT_EQ(backwards->FindSegmentInPhoto(photo)->SenseToward(kKindAxisX), -forward);
+  EXPECT_EQ(backwards->FindSegmentInPhoto(photo)->SenseToward(kKindAxisZ), 0);
+
+  // Measuring a line's sense asks for the photo's axis status to be refreshed.
+  RecordingPhotoSink sink;
+  InstallPhotoFactSink(&sink);
+  upper->UpdateAxisSense(kKindAxisX);
+  InstallPhotoFactSink(nullptr);
+  EXPECT_EQ(upper->imageSense, forward);
+  EXPECT_EQ(sink.refreshed, std::vector<vPhoto*>{photo});
 }
 
 TEST_F(PhotoEdgeTest, PhotoWithTwoSegmentsOfOneLineGoesCleanly) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/quaternion.h"
 #include "geometry/surface.h"
 #include "geometry/vector3d.h"
 #include "model/axis_state_coord.h"
@@ -20,10 +21,11 @@ class vImageTriangle;
 class vPoint;
 
 // A plane as the solver's steps and terms see it: a point with a state per
-// axis (its second value triple holds the point's gradient) and the unit
-// normal with its gradient accumulators.
+// axis (its second value triple holds the point's gradient), the plane's
+// rotation, and the unit normal with its gradient accumulators.
 struct vSolverPlane {
   vAxisStateCoord point;
+  vQuatRotation rotation;
   v3DVector normal{0.0, 0.0, 1.0};
   v3DVector normalGradient;
 };

@@ -440,7 +440,7 @@ TEST(ProjectDocumentFile, MutatedCompoundFilesOpenOrGiveArchiveErrors) {
 
 // Mesh nodes that only keep the extent of their corners, standing in for the
 // application's.
-class ExtentMesh : public vMeshNode {
+class ExtentMesh : public vMeshBuilder {
  public:
   void Render(vRenderSink&, int) const override {}
   vBoundingBox Bounds() const override { return box_; }
@@ -453,8 +453,8 @@ class ExtentMesh : public vMeshNode {
                            const vLibraryMaterial* appearance) override {
     AddTriangle(p1, p2, p3, appearance);
   }
-  double Measure() const override { return 0.0; }
-  void ExportDxf(vDxfStream&) const override {}
+  double Area() const override { return 0.0; }
+  void WriteDxf(vDxfStream&) const override {}
 
  private:
   vBoundingBox box_;
@@ -462,7 +462,7 @@ class ExtentMesh : public vMeshNode {
 
 class ExtentMeshFactory : public vMeshNodeFactory {
  public:
-  std::unique_ptr<vMeshNode> CreateMesh(const std::string&, const vLibraryMaterial*) override {
+  std::unique_ptr<vMeshBuilder> CreateMesh(const std::string&, const vLibraryMaterial*) override {
     return std::make_unique<ExtentMesh>();
   }
 };

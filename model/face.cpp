@@ -66,7 +66,7 @@ struct TexturedCorner {
 
 // Emits the textured triangle (c1, c2, c3), halving it along c3-c1 while
 // its corners are seen from too different directions for a flat texture.
-void EmitTextured(vMeshNode& node, vTextureMapper& mapper, const vLibraryMaterial* appearance,
+void EmitTextured(vMeshBuilder& node, vTextureMapper& mapper, const vLibraryMaterial* appearance,
                   int16_t subdivide, const TexturedCorner& c1, const TexturedCorner& c2,
                   const TexturedCorner& c3, int depth) {
   const double spread = std::min({Dot(c1.direction, c2.direction), Dot(c2.direction, c3.direction),
@@ -533,14 +533,14 @@ void vFace::ReplacePoint(vPoint* newPoint, vPoint* oldPoint) {
 // ---------------------------------------------------------------------------
 // vFace: mesh
 
-void vFace::BuildMesh(vMeshNode& node, int32_t key, const vLibraryMaterial* defaultMaterial,
+void vFace::BuildMesh(vMeshBuilder& node, int32_t key, const vLibraryMaterial* defaultMaterial,
                       int16_t subdivide) {
   const vLibraryMaterial* appearance = material ? material : defaultMaterial;
   std::unique_ptr<vTextureMapper> mapper = MakeTextureMapper(appearance);
   BuildMeshWith(node, key, appearance, subdivide, mapper.get());
 }
 
-void vFace::BuildMeshWith(vMeshNode& node, int32_t key, const vLibraryMaterial* appearance,
+void vFace::BuildMeshWith(vMeshBuilder& node, int32_t key, const vLibraryMaterial* appearance,
                           int16_t subdivide, vTextureMapper* mapper) {
   for (vFaceTriangle* triangle : triangles) {
     if (!triangle->HasAllCorners()) continue;

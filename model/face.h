@@ -23,7 +23,7 @@ class vFace;
 class vFaceBoundaryEntry;
 class vImageTriangle;
 class vLibraryMaterial;
-class vMeshNode;
+class vMeshBuilder;
 class vObject;
 class vPhoto;
 class vPlaneObject;
@@ -164,11 +164,11 @@ class vFace : public vModelEntity {
   // Adds the face's triangles for the key to the mesh: textured (and, with
   // subdivide, cut for perspective) when the material (the face's own, else
   // the default) has a texture picture that gives texture coordinates.
-  void BuildMesh(vMeshNode& node, int32_t key, const vLibraryMaterial* defaultMaterial,
+  void BuildMesh(vMeshBuilder& node, int32_t key, const vLibraryMaterial* defaultMaterial,
                  int16_t subdivide);
   // The same with the material and its texture mapper given (null for a
   // face without texture).
-  void BuildMeshWith(vMeshNode& node, int32_t key, const vLibraryMaterial* appearance,
+  void BuildMeshWith(vMeshBuilder& node, int32_t key, const vLibraryMaterial* appearance,
                      int16_t subdivide, vTextureMapper* mapper);
 
   vLinkedList<vImageTriangle> photoTriangles;

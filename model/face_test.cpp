@@ -31,7 +31,7 @@ namespace {
 using tsy::testing::ByteBuilder;
 
 // A mesh node that only remembers what it was given.
-class RecordingMesh : public vMeshNode {
+class RecordingMesh : public vMeshBuilder {
  public:
   struct Triangle {
     v3DPoint corner[3];
@@ -59,8 +59,8 @@ class RecordingMesh : public vMeshNode {
     t.texture[2] = t3;
     t.textured = true;
   }
-  double Measure() const override { return 0.0; }
-  void ExportDxf(vDxfStream& out) const override { (void)out; }
+  double Area() const override { return 0.0; }
+  void WriteDxf(vDxfStream& out) const override { (void)out; }
   void Render(vRenderSink& sink, int mode) const override {
     (void)sink;
     (void)mode;

@@ -346,12 +346,12 @@ int32_t vObject::PositionKey(const vProjectImage* photo) const {
   return moving && photo ? photo->positionKey : 0;
 }
 
-std::unique_ptr<vMeshNode> vObject::BuildMesh(int32_t key, int16_t subdivide) {
+std::unique_ptr<vMeshBuilder> vObject::BuildMesh(int32_t key, int16_t subdivide) {
   int32_t located = 0;
   for (const vFace* face : faces) located += face->IsLocated(key) ? 1 : 0;
   vMeshNodeFactory* factory = GetMeshNodeFactory();
   if (located == 0 || !factory) return nullptr;
-  std::unique_ptr<vMeshNode> node = factory->CreateMesh(name, material);
+  std::unique_ptr<vMeshBuilder> node = factory->CreateMesh(name, material);
   if (!node) return nullptr;
   for (vFace* face : faces) {
     if (face->IsLocated(key)) face->BuildMesh(*node, key, material, subdivide);
@@ -360,8 +360,8 @@ std::unique_ptr<vMeshNode> vObject::BuildMesh(int32_t key, int16_t subdivide) {
 }
 
 double vObject::MeshMeasure(int32_t key) {
-  std::unique_ptr<vMeshNode> node = BuildMesh(key, 0);
-  return node ? node->Measure() : 0.0;
+  std::unique_ptr<vMeshBuilder> node = BuildMesh(key, 0);
+  return node ? node->Area() : 0.0;
 }
 
 void vObject::CollectLineSegments(vLinkedList<vShape3d>& scene, int32_t key) {
@@ -402,7 +402,7 @@ void vObject::ExportDxf(vDxfStream& out) {
     vSegment3d segment;
     if (line->GetEnds3D(0, segment)) segment.ExportDxf(out);
   }
-  if (std::unique_ptr<vMeshNode> node = BuildMesh(0, 0)) node->ExportDxf(out);
+  if (std::unique_ptr<vMeshBuilder> node = BuildMesh(0, 0)) node->WriteDxf(out);
 }
 
 void vObject::CheckExportNames(vLinkedList<vProblem>& problems, int16_t longNamesAllowed) {

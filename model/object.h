@@ -20,7 +20,7 @@ class vDxfStream;
 class vEdge;
 class vFace;
 class vLibraryMaterial;
-class vMeshNode;
+class vMeshBuilder;
 class vObject;
 class vPoint;
 class vProblem;
@@ -163,7 +163,7 @@ class vObject : public vModelEntity {
   virtual void AssertFacts();
   // A new mesh node of the object's located faces for the key, or null when
   // none is located (or no node can be made).
-  virtual std::unique_ptr<vMeshNode> BuildMesh(int32_t key, int16_t subdivide);
+  virtual std::unique_ptr<vMeshBuilder> BuildMesh(int32_t key, int16_t subdivide);
   // The 3D segments of the lines whose ends are located for the key.
   virtual void CollectLineSegments(vLinkedList<vShape3d>& scene, int32_t key);
   // The sides of the triangles of the faces located for the key.

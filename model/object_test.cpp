@@ -31,7 +31,7 @@ using tsy::testing::ByteBuilder;
 
 // A mesh node that keeps its triangles, measures their area and writes them
 // as DXF faces.
-class SimpleMesh : public vMeshNode {
+class SimpleMesh : public vMeshBuilder {
  public:
   SimpleMesh(std::string n, const vLibraryMaterial* a) : name(std::move(n)), appearance(a) {}
 
@@ -45,7 +45,7 @@ class SimpleMesh : public vMeshNode {
                            const vLibraryMaterial* a) override {
     AddTriangle(p1, p2, p3, a);
   }
-  double Measure() const override {
+  double Area() const override {
     double area = 0.0;
     for (const auto& t : corners) {
       const v3DVector u = t[1].Minus(t[0]);
@@ -54,7 +54,7 @@ class SimpleMesh : public vMeshNode {
     }
     return area;
   }
-  void ExportDxf(vDxfStream& out) const override {
+  void WriteDxf(vDxfStream& out) const override {
     for (const auto& t : corners) {
       out << "  0\n3DFACE\n";
       out.WriteLayer();
@@ -75,8 +75,8 @@ class SimpleMesh : public vMeshNode {
 
 class SimpleMeshFactory : public vMeshNodeFactory {
  public:
-  std::unique_ptr<vMeshNode> CreateMesh(const std::string& name,
-                                        const vLibraryMaterial* appearance) override {
+  std::unique_ptr<vMeshBuilder> CreateMesh(const std::string& name,
+                                           const vLibraryMaterial* appearance) override {
     return std::make_unique<SimpleMesh>(name, appearance);
   }
 };
@@ -445,7 +445,7 @@ TEST_F(ObjectTest, MeshHoldsTheLocatedFacesOnly) {
   vFaceCornerIterator corners(*floating, false);
   corners.Next()->GetPosition(0)->coordinate.stateZ = 0;  // one corner not located
 
-  std::unique_ptr<vMeshNode> mesh = object->BuildMesh(0, 1);
+  std::unique_ptr<vMeshBuilder> mesh = object->BuildMesh(0, 1);
   ASSERT_NE(mesh, nullptr);
   auto* simple = static_cast<SimpleMesh*>(mesh.get());
   EXPECT_EQ(simple->name, "box");

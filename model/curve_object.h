@@ -48,6 +48,16 @@ class vCurveObject {
   // Appends the 3D shapes that draw the curve for the key to the wire scene.
   virtual void CollectWireShapes(vLinkedList<vShape3d>& scene, int32_t key) = 0;
 
+  // Whether the object's item for the key is located, and the attempt to
+  // locate it from what is known; a photo's step through what is left to
+  // locate drives both. An object that cannot locate itself counts as
+  // located, so the step passes it by.
+  virtual int16_t IsLocatedFor(int32_t key) {
+    (void)key;
+    return 1;
+  }
+  virtual void LocateFor(int32_t key) { (void)key; }
+
   // Clears the adjustment's gradient accumulators of the object's items
   // before a gradient pass.
   virtual void ClearGradient() {}

@@ -297,6 +297,25 @@ double vLens::AverageFocalLength() {
   return focalLength;
 }
 
+double vLens::FocalLengthFromAxes() {
+  if (!g_photos) return -1.0;
+  // No limit on how far out the vanishing points may lie.
+  constexpr double kAnyDistance = 999999.0;
+  double sum = 0.0;
+  int32_t count = 0;
+  for (vPhoto* photo : *g_photos) {
+    if (photo->lens != this) continue;
+    photo->UpdateAxisStatus();
+    const double focal = photo->FocalLengthFromVanishingPoints(kAnyDistance);
+    if (focal <= 0.0) continue;
+    sum += focal;
+    ++count;
+  }
+  if (count == 0) return -1.0;
+  focalLength = sum / count;
+  return focalLength;
+}
+
 int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;

@@ -79,6 +79,10 @@ class vLens : public vCamera {
   // The mean focal length of the photos of this lens that have one, stored
   // as the lens's; -1 (nothing stored) when there are none.
   double AverageFocalLength();
+  // The mean focal length that the axis vanishing points of this lens's
+  // photos imply, stored as the lens's; -1 (nothing stored) when no photo
+  // gives one.
+  double FocalLengthFromAxes();
 
   // 0 a library entry; 1 equal to the library lens of its name; 2 a library
   // lens has its name but another calibration.

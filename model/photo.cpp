@@ -157,6 +157,7 @@ void vPhoto::ResetCamera() {
   principal.SetXY(0.5, 0.5);
   std::fill(std::begin(interiorGradient), std::end(interiorGradient), 0.0);
   focalGradient = 0.0;
+  ResetCursors();
 }
 
 void vPhoto::ClearGradients() {

@@ -28,11 +28,13 @@ class vCamera;
 class vEdge;
 class vLens;
 class vPhotoPair;
+class vPlaneObject;
 class vPoint;
 class vProblem;
 class vStation;
 class v2DSegment;
 class v3DFrame;
+class vViewpointExport;
 
 // Projection kinds.
 enum vProjectionKind : int16_t { kPerspectiveProjection = 0, kOrthoProjection = 1 };
@@ -256,6 +258,51 @@ class vPhoto : public vProjectImage, public vOrientation {
   int32_t packedStatus1 = 0;
   int32_t packedStatus2 = 0;
   // ---- end of axis estimates, photo checks, status codes and photo pairs ----
+
+  // ---- Locating and solver services ----
+  // (defined in photo_locating.cpp)
+
+  // Chooses the points the adjustment uses: first exact marks of located
+  // points shared with another photo, at most cellLimit per grid cell, then
+  // any located shared points in list order until the cells hold wanted.
+  void SelectSpreadPoints(int32_t cellLimit, int32_t wanted);
+  // One step of locating what the photo shows: a curve, a point or a
+  // coplanar plane, each cursor going on from where it stopped. 0 after a
+  // step that located something, 1 when every cursor is exhausted.
+  int32_t StepPendingItems(int16_t rewind);
+  // Puts the four step cursors back to the heads of their lists.
+  void ResetCursors();
+  // Places the station where the rays from the marks of located points
+  // meet; 1 when it was placed.
+  int32_t LocateStationFromRays();
+  // Places the station where the ray of the first located point's mark
+  // crosses the station's constraint plane.
+  void LocateStationOnPlane();
+  // Adds to the fit, per point shared with an oriented photo of the same
+  // station, this photo's camera ray and the partner's model ray.
+  void AddSharedRays(vOrientationFit& fit, int32_t& count);
+  // Adds the usable axis estimates to the fit.
+  void AddAxesToOrientation(vOrientationFit& fit, int32_t& count);
+  // The viewing ray through the middle of a and b, and the point of the 3D
+  // line through p1 and p2 nearest to it (the middle of p1 and p2 when the
+  // photo has no located station or the line is too short).
+  void NearestPointToMidRay(const v2DPoint& a, const v3DPoint& p1, const v2DPoint& b,
+                            const v3DPoint& p2, v2DPoint& midpoint, v3DPoint& point,
+                            v3DUnitVector& direction) override;
+  // The point of the viewing axis nearest to the located points the photo
+  // shows; the origin unless the photo is solved.
+  v3DPoint ComputeViewTarget();
+  // The camera viewpoint the exporters write; null unless the photo is
+  // solved.
+  std::unique_ptr<vViewpointExport> MakeViewpoint();
+
+  // Where StepPendingItems goes on: twice over the curve traces, over the
+  // marks, over the project's coplanar constraints. Null: exhausted.
+  vLinkedList<vCurveTrace>::Cursor traceCursor1 = nullptr;
+  vLinkedList<vCurveTrace>::Cursor traceCursor2 = nullptr;
+  vLinkedList<vPointMark>::Cursor markCursor = nullptr;
+  vLinkedList<vPlaneObject>::Cursor coplanarCursor = nullptr;
+  // ---- end of locating and solver services ----
 
  private:
   double DistortionFactor(double radius) const;

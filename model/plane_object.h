@@ -46,6 +46,9 @@ class vPlaneObject : public vModelEntity {
   virtual int16_t IsKnown(int32_t key) const = 0;
   // The plane for the key, or null when it is not known.
   virtual std::unique_ptr<vPlane> GetPlane(int32_t key) const = 0;
+  // Estimates the plane for the key from its located points; a plane object
+  // that cannot estimate itself leaves everything as it was.
+  virtual void EstimatePlane(int32_t key) { (void)key; }
   virtual void AddPoint(vPoint* point) = 0;
   // Drops the point (and takes itself out of the point's list).
   virtual void RemovePoint(vPoint* point) = 0;

@@ -80,6 +80,15 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
   // The axis lines changed: the image's axis status must be brought up to date.
   virtual void RefreshAxisStatus() {}
 
+  // ---- Locating and solver services ----
+  // The viewing ray through the middle of the picture positions a and b,
+  // that middle, and the point of the 3D line through p1 and p2 nearest to
+  // the ray.
+  virtual void NearestPointToMidRay(const v2DPoint& a, const v3DPoint& p1, const v2DPoint& b,
+                                    const v3DPoint& p2, v2DPoint& midpoint, v3DPoint& point,
+                                    v3DUnitVector& direction) = 0;
+  // ---- end of locating and solver services ----
+
   // Finders; each returns null when nothing matches.
   vPointMark* FindMarkOfPoint(const vPoint* point) const;
   vPhotoFaceTriangle* FindTriangleOfFace(const vFace* face) const;

@@ -141,6 +141,15 @@ int16_t vTexture::RateCandidates(const vPointPosition& a, const vPointPosition& 
   return source ? source->RateCandidates(a, b, c, candidate1, rating1, candidate2, rating2) : 0;
 }
 
+void vTexture::NearestPointToMidRay(const v2DPoint& a, const v3DPoint& p1, const v2DPoint& b,
+                                    const v3DPoint& p2, v2DPoint& midpoint, v3DPoint& point,
+                                    v3DUnitVector& direction) {
+  if (!source) return;
+  v2DPoint onSource;
+  source->NearestPointToMidRay(FromTexture(a), p1, FromTexture(b), p2, onSource, point, direction);
+  midpoint = ToTexture(onSource);
+}
+
 void vTexture::Serialize(vArchive& ar) {
   vPhotoImage::Serialize(ar);
   if (ar.IsStoring()) {

@@ -47,6 +47,11 @@ class vTexture : public vProjectImage {
   int16_t RateCandidates(const vPointPosition& a, const vPointPosition& b, const vPointPosition& c,
                          const v3DPoint& candidate1, vCertainty& rating1,
                          const v3DPoint& candidate2, vCertainty& rating2) override;
+  // The source answers with a and b taken onto its picture, and its middle
+  // is brought back into the texture; nothing without a source.
+  void NearestPointToMidRay(const v2DPoint& a, const v3DPoint& p1, const v2DPoint& b,
+                            const v3DPoint& p2, v2DPoint& midpoint, v3DPoint& point,
+                            v3DUnitVector& direction) override;
 
   // The texture record: the picture's record, then the texture's own
   // fields. Loading finds the source by its picture path and the owner

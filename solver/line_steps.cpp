@@ -150,7 +150,9 @@ bool vLengthFromEndsStep::Ready() const { return record_ && start_ && end_; }
 
 void vLengthFromEndsStep::Apply() {
   if (!Ready()) return;
-  record_->length = end_->coordinate.Minus(start_->coordinate).Length();
+  applied_ = end_->coordinate.Minus(start_->coordinate);
+  appliedLength_ = applied_.Length();
+  record_->length = appliedLength_;
   record_->lengthState = vEdgePosition::kLengthKnown;
   record_->lengthGradient = 0.0;
 }
@@ -158,10 +160,10 @@ void vLengthFromEndsStep::Apply() {
 void vLengthFromEndsStep::Backward() {
   // Coinciding ends: the distance has no derivative there, and none is
   // passed on rather than an infinite one.
-  if (!Ready() || record_->length == 0.0) return;
-  const double g = record_->lengthGradient / record_->length;
+  if (appliedLength_ == 0.0) return;
+  const double g = record_->lengthGradient / appliedLength_;
   for (int32_t axis = 1; axis <= 3; ++axis) {
-    const double d = AxisValue(end_->coordinate, axis) - AxisValue(start_->coordinate, axis);
+    const double d = DirectionComponent(applied_, axis);
     AxisGradient(end_->coordinate, axis) += d * g;
     AxisGradient(start_->coordinate, axis) -= d * g;
   }
@@ -185,20 +187,23 @@ bool vDirectionFromEndsStep::Ready() const {
 }
 
 void vDirectionFromEndsStep::Apply() {
+  appliedLength_ = 0.0;
   if (!Ready()) return;
-  const v3DVector d = end_->coordinate.Minus(start_->coordinate);
+  applied_ = end_->coordinate.Minus(start_->coordinate);
+  appliedLength_ = record_->length;
   // Component by component: the record's unit-vector setter would
   // normalise, and the step keeps the scale the length gives.
-  record_->direction.x = d.x / record_->length;
-  record_->direction.y = d.y / record_->length;
-  record_->direction.z = d.z / record_->length;
+  record_->direction.x = applied_.x / appliedLength_;
+  record_->direction.y = applied_.y / appliedLength_;
+  record_->direction.z = applied_.z / appliedLength_;
   record_->directionGradient = v3DVector();
 }
 
 void vDirectionFromEndsStep::Backward() {
-  if (!Ready()) return;
-  const double length = record_->length;
-  const v3DVector d = end_->coordinate.Minus(start_->coordinate);
+  // Nothing was derived from a zero length (nor without the items).
+  if (appliedLength_ == 0.0) return;
+  const double length = appliedLength_;
+  const v3DVector& d = applied_;
   v3DVector& g = record_->directionGradient;
   for (int32_t axis = 1; axis <= 3; ++axis) {
     const double share = DirectionComponent(g, axis) / length;
@@ -226,12 +231,14 @@ bool vPlaceAlongLineStep::Ready() const { return record_ && Target() && Source()
 
 void vPlaceAlongLineStep::Apply() {
   if (!Ready()) return;
-  const double reach = (toEnd_ ? 1.0 : -1.0) * record_->directionFactor * record_->length;
+  appliedLength_ = record_->length;
+  appliedDirection_ = record_->direction;
+  const double reach = (toEnd_ ? 1.0 : -1.0) * record_->directionFactor * appliedLength_;
   vPointPosition& source = *Source();
   vPointPosition& target = *Target();
   for (int32_t axis = 1; axis <= 3; ++axis) {
     const double value =
-        AxisValue(source.coordinate, axis) + reach * DirectionComponent(record_->direction, axis);
+        AxisValue(source.coordinate, axis) + reach * DirectionComponent(appliedDirection_, axis);
     SetPositionAxis(target, axis, value, DerivedAxisState(source, axis));
     AxisGradient(target.coordinate, axis) = 0.0;
   }
@@ -246,8 +253,8 @@ void vPlaceAlongLineStep::Backward() {
   for (int32_t axis = 1; axis <= 3; ++axis) {
     const double g = AxisGradient(target, axis);
     AxisGradient(source, axis) += g;
-    along += DirectionComponent(record_->direction, axis) * g;
-    DirectionComponent(record_->directionGradient, axis) += k * record_->length * g;
+    along += DirectionComponent(appliedDirection_, axis) * g;
+    DirectionComponent(record_->directionGradient, axis) += k * appliedLength_ * g;
   }
   record_->lengthGradient += k * along;
 }

@@ -122,11 +122,15 @@ class vLengthFromEndsStep : public vLineStep {
  public:
   vLengthFromEndsStep(int32_t lineId, int32_t key);
   void Apply() override;
+  // Differentiates at the ends as Apply read them, should a later step have
+  // moved one since.
   void Backward() override;
   void Undo() override;
 
  private:
   bool Ready() const;
+  v3DVector applied_;  // end - start at the last Apply
+  double appliedLength_ = 0.0;
 };
 
 // The direction := (end - start) / length, not normalised: it has unit
@@ -136,12 +140,15 @@ class vDirectionFromEndsStep : public vLineStep {
  public:
   vDirectionFromEndsStep(int32_t lineId, int32_t key);
   void Apply() override;
+  // Differentiates at the ends and length as Apply read them.
   void Backward() override;
   void Undo() override;
 
  private:
   bool Ready() const;
   v3DVector savedDirection_;
+  v3DVector applied_;  // end - start at the last Apply
+  double appliedLength_ = 0.0;
 };
 
 // One end := the other end plus (or minus) the direction factor times the
@@ -149,6 +156,7 @@ class vDirectionFromEndsStep : public vLineStep {
 class vPlaceAlongLineStep : public vLineStep {
  public:
   void Apply() override;
+  // Differentiates at the length and direction as Apply read them.
   void Backward() override;
   // Writes the three values the target had when the step was made back,
   // leaving the states.
@@ -164,6 +172,8 @@ class vPlaceAlongLineStep : public vLineStep {
 
   bool toEnd_;
   v3DPoint savedPoint_;
+  double appliedLength_ = 0.0;
+  v3DVector appliedDirection_;
 };
 
 class vPlaceEndAlongLineStep : public vPlaceAlongLineStep {

@@ -839,6 +839,37 @@ TEST_F(FactWritersTest, PhotoStatusIsWrittenAgainOnlyWhenItChangesOnAnUnsolvedPh
   EXPECT_EQ(FactsOf("v38").size(), 1u);
 }
 
+// The model's own road: a line measuring its sense asks the photos of its
+// segments to refresh their axis status, which reaches these writers.
+TEST_F(FactWritersTest, LinesAxisSenseRefreshesThePhotosAxisStatus) {
+  tt::ScratchDir dir;
+  const tt::SyntheticScene scene = BoxScene(2);
+  auto built = MakeSceneProject(scene, dir);
+  AssertAllFacts();
+  facts_.clear();
+
+  // A Y edge drawn in both photos.
+  vEdge* yLine = nullptr;
+  for (vEdge* line : built->lines) {
+    if (line && line->GetAxisType() == kKindAxisY && line->CountSegments() == 2) yLine = line;
+  }
+  ASSERT_TRUE(yLine);
+  yLine->UpdateAxisSense(kKindAxisY);
+  EXPECT_TRUE(facts_.empty()) << "nothing changed";
+
+  // Without its X axis lines each photo loses its X estimate.
+  for (vEdge* line : built->lines) {
+    if (line && line->GetAxisType() == kKindAxisX) line->SetAxisType(kKindNone);
+  }
+  yLine->UpdateAxisSense(kKindAxisY);
+  const std::vector<std::string> status = FactsOf("v38");
+  ASSERT_EQ(status.size(), 2u);
+  for (const std::string& fact : status) {
+    EXPECT_EQ(SlotValue(fact, "v12"), "0") << fact;
+    EXPECT_EQ(SlotValue(fact, "v18"), "0") << fact;
+  }
+}
+
 TEST_F(FactWritersTest, PointGivenCoordinatesTellsTheRuleBaseWhenReferenced) {
   vProject project;
   project.NewProject("one", "two");

@@ -219,4 +219,23 @@ void vPhoto::SumResiduals(double& sum, double& maximum, int32_t& count) const {
   }
 }
 
-void vPhoto::CollectAxisLines() {}
+void vPhoto::CollectAxisLines() {
+  axisSetX.CollectLines();
+  axisSetY.CollectLines();
+  axisSetZ.CollectLines();
+}
+
+void vPhoto::GetAxisInfo(int32_t axis, int16_t& pointMode, v2DPoint& vanishingPoint,
+                         int16_t& parallelMode, v2DDirection& direction) {
+  vAxisVanishingPoint* set = AxisSet(axis);
+  if (!set) {
+    pointMode = parallelMode = 0;
+    return;
+  }
+  set->Solve(pointMode, vanishingPoint, parallelMode, direction);
+}
+
+v3DVector vPhoto::AxisLineScores(const vPhotoEdge& segment) const {
+  return v3DVector(axisSetX.ScoreLine(segment), axisSetY.ScoreLine(segment),
+                   axisSetZ.ScoreLine(segment));
+}

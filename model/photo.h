@@ -27,6 +27,7 @@ class vArchive;
 class vCamera;
 class vEdge;
 class vLens;
+class vPhotoEdge;
 class vPhotoPair;
 class vPlaneObject;
 class vPoint;
@@ -167,6 +168,14 @@ class vPhoto : public vProjectImage, public vOrientation {
   void SumResiduals(double& sum, double& maximum, int32_t& count) const;
   // Flags the axis lines that run against the photo's fitted directions.
   void CollectAxisLines();
+  // What the photo knows of an axis (1 X, 2 Y, 3 Z) in the picture: whether
+  // its lines meet in a vanishing point, and where, and whether they run
+  // parallel, and along what. Another axis number gives two 0 words and
+  // leaves the point and the direction as they were.
+  void GetAxisInfo(int32_t axis, int16_t& pointMode, v2DPoint& vanishingPoint,
+                   int16_t& parallelMode, v2DDirection& direction);
+  // How well a segment agrees with the X, Y and Z estimates.
+  v3DVector AxisLineScores(const vPhotoEdge& segment) const;
 
   vCamera* camera = nullptr;  // library record, not owned
   vLens* lens = nullptr;      // library record, not owned

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/camera.h"
 #include "model/curve_trace.h"
+#include "model/edge.h"
 #include "model/lens.h"
 #include "model/model_hooks.h"
+#include "model/photo_edge.h"
 #include "model/photo_iterator.h"
 #include "model/photo_pair.h"
 #include "model/point.h"
@@ -20,12 +25,22 @@
 #include "model/point_position.h"
 #include "model/project.h"
 #include "model/station.h"
+#include "model/vanishing_direction.h"
 #include "platform/picture_file.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
 namespace {
 
+using tsy::testing::AxisVector;
+using tsy::testing::CamerasAround;
+using tsy::testing::SceneCamera;
+using tsy::testing::SceneProject;
+using tsy::testing::SceneProjectOptions;
 using tsy::testing::ScratchDir;
+using tsy::testing::SyntheticScene;
+using tsy::testing::Vec3;
 
 std::string WritePicture(const ScratchDir& dir, const std::string& name, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -338,6 +353,111 @@ TEST_F(PhotoTest, SetPathResizesTheFilmFrame) {
   EXPECT_EQ(photo->SetPath(portraitPicture), 1);
   EXPECT_DOUBLE_EQ(photo->m00, 24.0);
   EXPECT_DOUBLE_EQ(photo->m11, 36.0);
+}
+
+// The photo's axis estimates, on a box whose edges are drawn as axis lines.
+
+class PhotoAxesTest : public ::testing::Test {
+ protected:
+  PhotoAxesTest() {
+    scene.AddBox({0, 0, 50}, {200, 120, 100});
+    SceneCamera model;
+    // Off every axis, so that each axis converges in the picture.
+    scene.AddCameras(
+        CamerasAround(model, scene.Centre(), 1, model.DistanceToFrame(scene.Radius()), 30.0, 30.0));
+    SceneProjectOptions options;
+    options.pictureFolder = dir.Path();
+    built = std::make_unique<SceneProject>(scene, options);
+    photo = built->photos[0];
+  }
+
+  // Where a model axis vanishes in the picture, from the scene camera alone.
+  v2DPoint TrueVanishingPoint(int axis) const {
+    const SceneCamera& camera = scene.cameras[0];
+    double fx = 0.0;
+    double fy = 0.0;
+    camera.CameraToFilm(camera.rotation * AxisVector(axis), fx, fy);
+    return v2DPoint(camera.principalX + fx / camera.FilmAcross(),
+                    camera.principalY + fy / camera.FilmDown());
+  }
+
+  std::vector<vPhotoEdge*> AxisSegments(int32_t axis) const {
+    std::vector<vPhotoEdge*> found;
+    for (vPhotoEdge* segment : photo->segments) {
+      if (segment->Line()->axisKind == axis) found.push_back(segment);
+    }
+    return found;
+  }
+
+  ScratchDir dir;
+  SyntheticScene scene;
+  std::unique_ptr<SceneProject> built;
+  vPhoto* photo = nullptr;
+};
+
+TEST_F(PhotoAxesTest, AxisInfoGivesTheVanishingPointOfEachAxis) {
+  for (int32_t axis = 1; axis <= 3; ++axis) {
+    int16_t pointMode = 0;
+    int16_t parallelMode = 0;
+    v2DPoint point;
+    v2DDirection direction;
+    photo->GetAxisInfo(axis, pointMode, point, parallelMode, direction);
+    ASSERT_EQ(pointMode, 1) << axis;
+    const v2DPoint truth = TrueVanishingPoint(axis);
+    // Vanishing points can lie far outside the picture: compare relative to
+    // their distance from its centre.
+    const double reach = std::hypot(truth.x - 0.5, truth.y - 0.5);
+    EXPECT_NEAR(point.x, truth.x, 1e-6 * std::max(1.0, reach)) << axis;
+    EXPECT_NEAR(point.y, truth.y, 1e-6 * std::max(1.0, reach)) << axis;
+  }
+  for (int32_t axis : {0, 4}) {
+    int16_t pointMode = 7;
+    int16_t parallelMode = 7;
+    v2DPoint point(0.25, 0.75);
+    v2DDirection direction(0.0, 1.0);
+    photo->GetAxisInfo(axis, pointMode, point, parallelMode, direction);
+    EXPECT_EQ(pointMode, 0);
+    EXPECT_EQ(parallelMode, 0);
+    EXPECT_EQ(point.x, 0.25);
+    EXPECT_EQ(point.y, 0.75);
+    EXPECT_EQ(direction.y, 1.0);
+  }
+}
+
+TEST_F(PhotoAxesTest, AxisLineScoresTellWhichEndIsNearerTheVanishingPoint) {
+  const std::vector<vPhotoEdge*> xSegments = AxisSegments(1);
+  ASSERT_FALSE(xSegments.empty());
+  // Before any fit no estimate has a mode, and no line scores.
+  const v3DVector none = photo->AxisLineScores(*xSegments[0]);
+  EXPECT_EQ(none.x, 0.0);
+  EXPECT_EQ(none.y, 0.0);
+  EXPECT_EQ(none.z, 0.0);
+  for (int32_t axis = 1; axis <= 3; ++axis) photo->AxisSet(axis)->Fit();
+  const v2DPoint v = photo->ImageToFilm(TrueVanishingPoint(1));
+  for (vPhotoEdge* segment : xSegments) {
+    const v2DPoint a = photo->MarkToFilm(*segment->markA);
+    const v2DPoint b = photo->MarkToFilm(*segment->markB);
+    const double toA = std::hypot(v.x - a.x, v.y - a.y);
+    const double toB = std::hypot(v.x - b.x, v.y - b.y);
+    const v3DVector scores = photo->AxisLineScores(*segment);
+    EXPECT_NEAR(scores.x, (toB - toA) / (2.0 * (toA + toB)), 1e-6);
+    EXPECT_GT(std::fabs(scores.x), 0.0);
+  }
+}
+
+TEST_F(PhotoAxesTest, CollectAxisLinesFlagsALineDrawnTheWrongWay) {
+  for (int32_t axis = 1; axis <= 3; ++axis) photo->AxisSet(axis)->Fit();
+  for (vPhotoEdge* segment : photo->segments) segment->flags = 0;
+  const std::vector<vPhotoEdge*> xSegments = AxisSegments(1);
+  ASSERT_GE(xSegments.size(), 2u);
+  vEdge* turned = xSegments[0]->Line();
+  ASSERT_NE(turned->sense, 0);
+  turned->ReverseSense();
+  built->Project().CheckAxisLineDirections();
+  for (vPhotoEdge* segment : photo->segments) {
+    const bool flagged = (segment->flags & vVanishingPoint::kFlagOppositeDirection) != 0;
+    EXPECT_EQ(flagged, segment->Line() == turned) << "line " << segment->Line()->Id();
+  }
 }
 
 // The walk over all marks.

@@ -70,42 +70,54 @@ void vModelAdjustment::BuildAfterRules() {
 
 void vModelAdjustment::BuildVariables() {
   ParameterCounter() = 0;
-  if (!g_stationsFixed && g_photos) {
-    for (vPhoto* photo : *g_photos) {
-      if (photo->IsSolved()) MakeVariable<vPhotoOrientationVariable>(static_cast<vOrientation*>(photo));
-    }
+  if (!g_stationsFixed) BuildOrientationVariables();
+  BuildGridVariables();
+  ChooseReferencedPositions();
+  // Each photo adds points well spread over its picture: at most one per
+  // cell of its grid first, then any suitable ones until eight marks count.
+  if (g_photos) {
+    for (vPhoto* photo : *g_photos) photo->SelectSpreadPoints(1, 8);
   }
-  if (g_grids) {
-    for (vGrid* grid : *g_grids) {
-      if (auto* calibration = dynamic_cast<vCalibrationGrid*>(grid)) {
-        MakeVariable<vCalibrationGridVariable>(calibration);
-        continue;
-      }
-      if (grid->planeKind == 0) continue;
-      if (SpacingIsFree(*grid, grid->rowSpacingKnown, grid->rowSpacingState)) {
-        MakeVariable<vGridSpacing2Variable>(grid);
-      }
-      if (SpacingIsFree(*grid, grid->columnSpacingKnown, grid->columnSpacingState)) {
-        MakeVariable<vGridSpacing1Variable>(grid);
-      }
-    }
-  }
-  if (g_points) {
-    for (vPoint* point : *g_points) {
-      vPointPosition* position = point->FindPosition(0);
-      if (!position || !point->IsReferenced() || !position->coordinate.IsKnown()) continue;
-      // A first pass leaves the points on curves to the curves, unless the
-      // point is marked on its own curve.
-      if (g_firstPass && point->curve && !point->HasMarkOnOwnCurve()) continue;
-      position->ChooseForSpread();
-    }
-  }
-  // The photos' own choice of well spread points joins here once the photos
-  // can make it.
   if (!g_firstPass) {
     if (vCircleAdjustment* circles = GetCircleAdjustment()) circles->BuildVariables(*this);
   }
   BuildPointVariables();
+}
+
+void vModelAdjustment::BuildOrientationVariables() {
+  if (!g_photos) return;
+  for (vPhoto* photo : *g_photos) {
+    if (photo->IsSolved()) MakeVariable<vPhotoOrientationVariable>(static_cast<vOrientation*>(photo));
+  }
+}
+
+void vModelAdjustment::BuildGridVariables() {
+  if (!g_grids) return;
+  for (vGrid* grid : *g_grids) {
+    if (auto* calibration = dynamic_cast<vCalibrationGrid*>(grid)) {
+      MakeVariable<vCalibrationGridVariable>(calibration);
+      continue;
+    }
+    if (grid->planeKind == 0) continue;
+    if (SpacingIsFree(*grid, grid->rowSpacingKnown, grid->rowSpacingState)) {
+      MakeVariable<vGridSpacing2Variable>(grid);
+    }
+    if (SpacingIsFree(*grid, grid->columnSpacingKnown, grid->columnSpacingState)) {
+      MakeVariable<vGridSpacing1Variable>(grid);
+    }
+  }
+}
+
+void vModelAdjustment::ChooseReferencedPositions() {
+  if (!g_points) return;
+  for (vPoint* point : *g_points) {
+    vPointPosition* position = point->FindPosition(0);
+    if (!position || !point->IsReferenced() || !position->coordinate.IsKnown()) continue;
+    // A first pass leaves the points on curves to the curves, unless the
+    // point is marked on its own curve.
+    if (g_firstPass && point->curve && !point->HasMarkOnOwnCurve()) continue;
+    position->ChooseForSpread();
+  }
 }
 
 void vModelAdjustment::BuildPointVariables() {

@@ -40,4 +40,10 @@ class vModelAdjustment : public vAdjustObjective {
   // The total, then the mark and axis-line parts of it, to the log.
   void DumpErrorTerms(const double* x);
   void DumpTotal(const double* x) override { DumpErrorTerms(x); }
+
+ private:
+  void BuildOrientationVariables();
+  void BuildGridVariables();
+  // Referenced positions located on all three axes take part.
+  void ChooseReferencedPositions();
 };

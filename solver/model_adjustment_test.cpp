@@ -140,10 +140,10 @@ TEST_F(ModelAdjustmentTest, PositionsChooseTheirBlocks) {
   keyOne->chosen = 1;
 
   vModelAdjustment adjustment(10.0);
-  // Referenced points are chosen on their own; the others as the photos'
-  // spread choice would pick them.
-  whole->ChooseForSpread();
+  // Referenced points are chosen for themselves, the first one by the
+  // photos' choice of spread points.
   adjustment.BuildVariables();
+  EXPECT_TRUE(whole->chosen);
   EXPECT_EQ(BlocksOf(adjustment, whole), (std::vector<std::string>{"xyz"}));
   EXPECT_EQ(BlocksOf(adjustment, xEntered), (std::vector<std::string>{"y", "z"}));
   EXPECT_TRUE(xEntered->chosen);
@@ -177,9 +177,12 @@ TEST_F(ModelAdjustmentTest, FixedStationsGetNeitherOrientationNorPositionBlocks)
 }
 
 TEST_F(ModelAdjustmentTest, AFirstPassLeavesPointsOnCurvesToTheCurves) {
-  vPointPosition* onCurve = MarkedPoint(v3DPoint(0.1, 0.2, 1));
+  // Referenced by its two entered axes; marked in one photo only, so that
+  // the photos' spread choice passes it over.
+  vPointPosition* onCurve = rig.AddPoint(v3DPoint(0.1, 0.2, 1));
+  rig.MarkExactly(solved, onCurve);
   Enter(onCurve, 0);
-  Enter(onCurve, 1);  // referenced by its two entered axes
+  Enter(onCurve, 1);
   onCurve->Point()->curve = &curve;
   for (int16_t firstPass : {1, 0}) {
     onCurve->chosen = 0;

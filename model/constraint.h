@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/shape3d.h"
 #include "geometry/vector3d.h"
 #include "model/model_entity.h"
 #include "platform/linked_list.h"
@@ -15,7 +16,6 @@
 class vArchive;
 class vAxisStateCoord;
 class vEdge;
-class vLine3d;
 class vPoint;
 
 // The common length of an equal-length constraint as the solver's steps

@@ -7,8 +7,8 @@ namespace {
 
 // Words that a reader takes for its own syntax wherever a name may stand.
 constexpr std::array<std::string_view, 14> kReservedWords = {
-    "DEF",  "EXTERNPROTO", "FALSE",   "IS",       "NULL",         "PROTO", "ROUTE",
-    "TO",   "TRUE",        "USE",     "eventIn",  "eventOut",     "exposedField", "field"};
+    "DEF", "EXTERNPROTO", "FALSE", "IS",      "NULL",     "PROTO",        "ROUTE",
+    "TO",  "TRUE",        "USE",   "eventIn", "eventOut", "exposedField", "field"};
 
 // The length of the well-formed UTF-8 sequence that starts at `at` (0 when
 // the bytes there are none: a stray continuation byte, an overlong form, a

@@ -183,7 +183,8 @@ void vMeshNode::PrepareRender() const {
     const auto a = static_cast<uint32_t>(face->a->index);
     const auto b = static_cast<uint32_t>(face->b->index);
     const auto c = static_cast<uint32_t>(face->c->index);
-    arrays.indices.insert(arrays.indices.end(), {kTriangleMarker, c, b, a, kTriangleMarker, a, b, c});
+    arrays.indices.insert(arrays.indices.end(),
+                          {kTriangleMarker, c, b, a, kTriangleMarker, a, b, c});
   }
   arrays.triangleCount = static_cast<int32_t>(2 * faces_.size());
   arrays.vertexCount = static_cast<int32_t>(Vertices().size());
@@ -247,8 +248,7 @@ void vMeshNode::WriteVrml2(vVrml2Stream& out) const {
   out << "] }\n";
 }
 
-void vMeshNode::WriteShapeVrml2(vVrml2Stream& out, const vMaterial* shapeMaterial,
-                                int mode) const {
+void vMeshNode::WriteShapeVrml2(vVrml2Stream& out, const vMaterial* shapeMaterial, int mode) const {
   out << "  Shape {\n";
   if (mode == kOwnTextureMode) mode = TextureMode();
   if (!shapeMaterial) {
@@ -300,8 +300,7 @@ void vMeshNode::WriteNormals(std::ostream& out) const {
   out << "Normal { vector [ ";
   WriteList(out, faces_, [&out](const vFaceNode& face) {
     const v3DVector normal = face.Normal();
-    out << FormatNumber(normal.x) << ' ' << FormatNumber(normal.y) << ' '
-        << FormatNumber(normal.z);
+    out << FormatNumber(normal.x) << ' ' << FormatNumber(normal.y) << ' ' << FormatNumber(normal.z);
   });
   out << " ] }\n";
 }

@@ -64,7 +64,8 @@ class RecordingRenderer : public vRenderSink {
     vColor colour;
   };
   void Line(const vFloat3&, const vFloat3&, const vColor&) override {}
-  void Triangle(const vFloat3& a, const vFloat3& b, const vFloat3& c, const vColor& colour) override {
+  void Triangle(const vFloat3& a, const vFloat3& b, const vFloat3& c,
+                const vColor& colour) override {
     triangles.push_back({a, b, c, colour});
   }
   void SelectMaterial(int32_t slot) override { selected.push_back(slot); }
@@ -222,7 +223,8 @@ TEST_F(MeshNodeTest, TextureModeSaysWhetherTheNodesOneTextureCoversItsVertices) 
     for (const Face& f : c.faces) {
       const v3DPoint a(0, 0, z), b(1, 0, z), d(0, 1, z);
       if (f.textured) {
-        node.AddTexturedTriangle(a, b, d, v2DPoint(0, 0), v2DPoint(1, 0), v2DPoint(0, 1), f.material);
+        node.AddTexturedTriangle(a, b, d, v2DPoint(0, 0), v2DPoint(1, 0), v2DPoint(0, 1),
+                                 f.material);
       } else {
         node.AddTriangle(a, b, d, f.material);
       }
@@ -269,7 +271,8 @@ TEST_F(MeshNodeTest, ANodeOfManyMaterialsKeepsEveryFaceWhenSplit) {
     for (int i = 0; i < 120; ++i) {
       materials.push_back(Material("m" + std::to_string(i)));
       const double z = i;
-      node.AddTriangle(v3DPoint(0, 0, z), v3DPoint(2, 0, z), v3DPoint(0, 1, z), materials.back().get());
+      node.AddTriangle(v3DPoint(0, 0, z), v3DPoint(2, 0, z), v3DPoint(0, 1, z),
+                       materials.back().get());
     }
     if (withBareFaces) node.AddTriangle(kP1, kP2, kP3, nullptr);
     node.SplitByMaterial();
@@ -484,7 +487,8 @@ TEST_F(MeshNodeTest, ANodeOfTwoMaterialsWritesOneChildPerMaterial) {
   node.name = "House";
   node.AddTriangle(kP1, kP2, kP3, brick.get());
   node.AddTriangle(kP2, kP4, kP3, slate.get());
-  const std::string inventor = Written<vInventorStream>([&node](auto& out) { node.WriteInventor(out); });
+  const std::string inventor =
+      Written<vInventorStream>([&node](auto& out) { node.WriteInventor(out); });
   const std::string brickPart =
       "Separator {\n"
       "  Transform { translation 0 0 0 }\n"
@@ -508,7 +512,8 @@ TEST_F(MeshNodeTest, ANodeOfTwoMaterialsWritesOneChildPerMaterial) {
   again.AddTriangle(kP2, kP4, kP3, slate.get());
   const std::string vrml2 = Written<vVrml2Stream>([&again](auto& out) { again.WriteVrml2(out); });
   std::size_t shapes = 0;
-  for (std::size_t at = vrml2.find("Shape {"); at != std::string::npos; at = vrml2.find("Shape {", at + 1)) {
+  for (std::size_t at = vrml2.find("Shape {"); at != std::string::npos;
+       at = vrml2.find("Shape {", at + 1)) {
     ++shapes;
   }
   EXPECT_EQ(shapes, 2u);

@@ -1,0 +1,835 @@
+// The export drivers, checked by independent readers: python3-ezdxf reads
+// the DXF files, ivcat the Inventor files and view3dscene's converter
+// tovrmlx3d the VRML 1.0 and 2.0 files. The meshes' area, the cameras and
+// the textures are taken from what the readers read back: a unit cube has
+// area 6 in every format, and every viewpoint stands where its camera stood
+// and looks where it looked.
+
+#include "app/export/export_drivers.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/export/export_file.h"
+#include "geometry/rect2d.h"
+#include "model/face.h"
+#include "model/library_material.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/point_position.h"
+#include "model/project.h"
+#include "model/station.h"
+#include "model/texture.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace tt = tsy::testing;
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Reading back what the readers wrote: their Inventor and VRML text.
+
+struct Token {
+  enum Kind { kWord, kString, kOpen, kClose, kOpenList, kCloseList } kind;
+  std::string text;
+};
+
+std::vector<Token> Tokenize(const std::string& text) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
+      ++i;
+    } else if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '{' || c == '}' || c == '[' || c == ']') {
+      const Token::Kind kind = c == '{'   ? Token::kOpen
+                               : c == '}' ? Token::kClose
+                               : c == '[' ? Token::kOpenList
+                                          : Token::kCloseList;
+      tokens.push_back({kind, std::string(1, c)});
+      ++i;
+    } else if (c == '"') {
+      std::string value;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
+      }
+      ++i;
+      tokens.push_back({Token::kString, value});
+    } else {
+      const std::size_t start = i;
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) &&
+             std::string_view(",{}[]\"#").find(text[i]) == std::string_view::npos) {
+        ++i;
+      }
+      tokens.push_back({Token::kWord, text.substr(start, i - start)});
+    }
+  }
+  return tokens;
+}
+
+// A node as read: its type, DEF name, the values of its plain fields and
+// its child nodes with the field that holds them (empty for a VRML 1.0 or
+// Inventor child).
+struct ReadNode {
+  std::string type;
+  std::string def;
+  std::map<std::string, std::vector<std::string>> fields;
+  std::vector<std::pair<std::string, ReadNode>> children;
+};
+
+class NodeParser {
+ public:
+  explicit NodeParser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+
+  std::vector<ReadNode> ParseAll() {
+    std::vector<ReadNode> nodes;
+    while (i_ < t_.size()) nodes.push_back(ParseNode());
+    return nodes;
+  }
+
+ private:
+  bool IsWord(std::size_t at) const { return at < t_.size() && t_[at].kind == Token::kWord; }
+  bool AtNode() const {
+    return IsWord(i_) &&
+           (t_[i_].text == "DEF" || (i_ + 1 < t_.size() && t_[i_ + 1].kind == Token::kOpen));
+  }
+  // A field name never begins like a number, so values run on while they do.
+  bool AtNumber() const {
+    if (!IsWord(i_)) return false;
+    const char c = t_[i_].text[0];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+  }
+  void Expect(Token::Kind kind) {
+    if (i_ >= t_.size() || t_[i_].kind != kind) throw std::runtime_error("unexpected token");
+    ++i_;
+  }
+
+  ReadNode ParseNode() {
+    ReadNode node;
+    if (IsWord(i_) && t_[i_].text == "DEF") {
+      node.def = t_.at(i_ + 1).text;
+      i_ += 2;
+    }
+    node.type = t_.at(i_++).text;
+    Expect(Token::kOpen);
+    while (i_ < t_.size() && t_[i_].kind != Token::kClose) {
+      if (AtNode()) {
+        node.children.emplace_back("", ParseNode());
+        continue;
+      }
+      const std::string field = t_[i_++].text;
+      std::vector<std::string>& values = node.fields[field];
+      if (i_ < t_.size() && t_[i_].kind == Token::kOpenList) {
+        ++i_;
+        while (i_ < t_.size() && t_[i_].kind != Token::kCloseList) {
+          if (AtNode()) {
+            node.children.emplace_back(field, ParseNode());
+          } else {
+            values.push_back(t_[i_++].text);
+          }
+        }
+        Expect(Token::kCloseList);
+      } else if (AtNode()) {
+        node.children.emplace_back(field, ParseNode());
+      } else {
+        values.push_back(t_.at(i_++).text);
+        while (AtNumber()) values.push_back(t_[i_++].text);
+      }
+    }
+    Expect(Token::kClose);
+    return node;
+  }
+
+  std::vector<Token> t_;
+  std::size_t i_ = 0;
+};
+
+struct ReadCamera {
+  v3DVector position;
+  double axis[3] = {0, 0, 1};
+  double angle = 0.0;
+  std::string description;
+};
+
+// What a file holds, as a reader gave it back.
+struct ReadScene {
+  double area = 0.0;
+  int polygons = 0;
+  int shapes = 0;
+  std::vector<ReadCamera> cameras;
+  std::vector<std::string> textureFiles;           // Texture2 filenames and ImageTexture urls
+  std::vector<std::pair<int, int>> textureImages;  // Texture2 images that ivcat -t read in
+  std::vector<std::string> names;                  // DEF names
+  std::vector<std::string> labels;
+  bool camerasBeforeMeshes = true;
+};
+
+std::vector<double> Numbers(const std::vector<std::string>& values) {
+  std::vector<double> numbers;
+  for (const std::string& v : values) numbers.push_back(std::stod(v, nullptr));
+  return numbers;
+}
+
+double PolygonArea(const std::vector<v3DVector>& points, const std::vector<int>& corners) {
+  double area = 0.0;
+  for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
+    const v3DVector& a = points.at(static_cast<std::size_t>(corners[0]));
+    const v3DVector u = points.at(static_cast<std::size_t>(corners[k])).Minus(a);
+    const v3DVector w = points.at(static_cast<std::size_t>(corners[k + 1])).Minus(a);
+    area += v3DVector::Cross(u, w).Length() / 2.0;
+  }
+  return area;
+}
+
+std::vector<v3DVector> Points(const std::vector<std::string>& values) {
+  const std::vector<double> n = Numbers(values);
+  std::vector<v3DVector> points;
+  for (std::size_t i = 0; i + 2 < n.size(); i += 3) points.emplace_back(n[i], n[i + 1], n[i + 2]);
+  return points;
+}
+
+void AddFaceSet(ReadScene& scene, const ReadNode& faceSet, const std::vector<v3DVector>& state) {
+  std::vector<v3DVector> points = state;
+  for (const auto& [field, child] : faceSet.children) {
+    if (field == "coord")
+      points = Points(child.fields.count("point") ? child.fields.at("point")
+                                                  : std::vector<std::string>{});
+  }
+  std::vector<int> corners;
+  const auto found = faceSet.fields.find("coordIndex");
+  if (found == faceSet.fields.end()) return;
+  for (double index : Numbers(found->second)) {
+    if (index < 0) {
+      scene.area += PolygonArea(points, corners);
+      ++scene.polygons;
+      corners.clear();
+    } else {
+      corners.push_back(static_cast<int>(index));
+    }
+  }
+  ++scene.shapes;
+}
+
+void Walk(ReadScene& scene, const ReadNode& node, std::vector<v3DVector>& coordinates) {
+  if (!node.def.empty()) scene.names.push_back(node.def);
+  const auto field = [&node](const char* name) {
+    const auto found = node.fields.find(name);
+    return found == node.fields.end() ? std::vector<std::string>{} : found->second;
+  };
+  if (node.type == "Separator") {
+    std::vector<v3DVector> scoped = coordinates;
+    for (const auto& child : node.children) Walk(scene, child.second, scoped);
+    return;
+  }
+  if (node.type == "Coordinate3") {
+    coordinates = Points(field("point"));
+  } else if (node.type == "IndexedFaceSet") {
+    AddFaceSet(scene, node, coordinates);
+    return;
+  } else if (node.type == "PerspectiveCamera" || node.type == "Viewpoint") {
+    if (scene.shapes > 0) scene.camerasBeforeMeshes = false;
+    ReadCamera camera;
+    // The defaults the readers leave out.
+    camera.position = node.type == "Viewpoint" ? v3DVector(0, 0, 10) : v3DVector(0, 0, 1);
+    if (const auto p = Numbers(field("position")); p.size() == 3)
+      camera.position = v3DVector(p[0], p[1], p[2]);
+    if (const auto o = Numbers(field("orientation")); o.size() == 4) {
+      camera.axis[0] = o[0];
+      camera.axis[1] = o[1];
+      camera.axis[2] = o[2];
+      camera.angle = o[3];
+    }
+    if (const auto d = field("description"); !d.empty()) camera.description = d[0];
+    scene.cameras.push_back(camera);
+  } else if (node.type == "Texture2") {
+    if (const auto f = field("filename"); !f.empty()) scene.textureFiles.push_back(f[0]);
+    if (const auto image = field("image"); image.size() >= 2) {
+      scene.textureImages.emplace_back(std::stoi(image[0]), std::stoi(image[1]));
+    }
+  } else if (node.type == "ImageTexture") {
+    if (const auto url = field("url"); !url.empty()) scene.textureFiles.push_back(url[0]);
+  } else if (node.type == "Label") {
+    if (const auto label = field("label"); !label.empty()) scene.labels.push_back(label[0]);
+  }
+  for (const auto& child : node.children) Walk(scene, child.second, coordinates);
+}
+
+ReadScene ReadBack(const std::string& text) {
+  ReadScene scene;
+  std::vector<v3DVector> coordinates;
+  for (const ReadNode& node : NodeParser(Tokenize(text)).ParseAll()) Walk(scene, node, coordinates);
+  return scene;
+}
+
+// The rotation of an axis and angle applied to a vector (Rodrigues).
+v3DVector Rotated(const ReadCamera& camera, const v3DVector& v) {
+  v3DVector k(camera.axis[0], camera.axis[1], camera.axis[2]);
+  k.Normalize();
+  const double c = std::cos(camera.angle);
+  const double s = std::sin(camera.angle);
+  const v3DVector kv = v3DVector::Cross(k, v);
+  const double kd = v3DVector::Dot(k, v);
+  return v3DVector(v.x * c + kv.x * s + k.x * kd * (1 - c), v.y * c + kv.y * s + k.y * kd * (1 - c),
+                   v.z * c + kv.z * s + k.z * kd * (1 - c));
+}
+
+void ExpectNear(const v3DVector& a, const v3DVector& b, double tolerance, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, tolerance) << what;
+  EXPECT_NEAR(a.y, b.y, tolerance) << what;
+  EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+// A camera read back stands where the scene camera stood, looks along its
+// axis and holds the picture's up where the camera held it (a VRML camera
+// looks along its -z with +y up).
+void ExpectCamera(const ReadCamera& read, const tt::SceneCamera& camera, const std::string& what) {
+  const tt::Mat3& r = camera.rotation;  // rows: picture right, down, viewing axis
+  ExpectNear(read.position, v3DVector(camera.position.x, camera.position.y, camera.position.z),
+             1e-4 * (1 + camera.position.Norm()), what + " position");
+  // Axis and angle are written to six digits.
+  ExpectNear(Rotated(read, v3DVector(0, 0, -1)), v3DVector(r(2, 0), r(2, 1), r(2, 2)), 5e-5,
+             what + " viewing axis");
+  ExpectNear(Rotated(read, v3DVector(0, 1, 0)), v3DVector(-r(1, 0), -r(1, 1), -r(1, 2)), 5e-5,
+             what + " up");
+}
+
+// ---------------------------------------------------------------------------
+// The independent readers
+
+// Messages of tovrmlx3d that are not about the file: it cannot turn VRML 1.0
+// into X3D, which we do not ask of it.
+bool OnlyHarmlessMessages(const std::string& messages) {
+  std::size_t at = 0;
+  while (at < messages.size()) {
+    const std::size_t end = messages.find('\n', at);
+    const std::string line = messages.substr(at, end == std::string::npos ? end : end - at);
+    at = end == std::string::npos ? messages.size() : end + 1;
+    if (line.empty()) continue;
+    if (line.find("Converting VRML 1.0 or Inventor to X3D is not implemented") !=
+        std::string::npos) {
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The VRML file as tovrmlx3d read it, or a failure with its messages.
+testing::AssertionResult ReadVrml(const fs::path& file, ReadScene& scene) {
+  const fs::path converted = file.string() + ".converted";
+  const tt::CommandResult result = tt::RunCommand("tovrmlx3d " + tt::ShellQuote(file.string()) +
+                                                  " > " + tt::ShellQuote(converted.string()));
+  if (result.exitCode != 0 || !OnlyHarmlessMessages(result.output)) {
+    return testing::AssertionFailure() << "tovrmlx3d: " << result.output;
+  }
+  scene = ReadBack(tt::ReadFile(converted));
+  return testing::AssertionSuccess();
+}
+
+// The Inventor file as ivcat read it; with expandTextures, its textures
+// read in from the files it names (looked for beside it).
+testing::AssertionResult ReadInventor(const fs::path& file, ReadScene& scene,
+                                      bool expandTextures = false) {
+  const fs::path converted = file.string() + ".converted";
+  const tt::CommandResult result =
+      tt::RunCommand("cd " + tt::ShellQuote(file.parent_path().string()) + " && ivcat " +
+                     (expandTextures ? "-t " : "") + "-o " + tt::ShellQuote(converted.string()) +
+                     " " + tt::ShellQuote(file.filename().string()));
+  if (result.exitCode != 0 || !result.output.empty()) {
+    return testing::AssertionFailure() << "ivcat: " << result.output;
+  }
+  scene = ReadBack(tt::ReadFile(converted));
+  return testing::AssertionSuccess();
+}
+
+// The DXF file as ezdxf read it: one line per entity with its type and
+// layer, then the area of its 3DFACEs.
+struct ReadDxf {
+  std::vector<std::pair<std::string, std::string>> entities;
+  double area = 0.0;
+};
+
+testing::AssertionResult ReadDxfFile(const fs::path& file, ReadDxf& dxf) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "auditor = doc.audit()\n"
+      "if auditor.has_errors:\n"
+      "    auditor.print_error_report()\n"
+      "    sys.exit(2)\n"
+      "area = 0.0\n"
+      "for e in doc.modelspace():\n"
+      "    print(e.dxftype(), e.dxf.layer)\n"
+      "    if e.dxftype() == '3DFACE':\n"
+      "        a, b, c = e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2\n"
+      "        area += (b - a).cross(c - a).magnitude / 2\n"
+      "print('AREA', repr(area))\n";
+  const tt::CommandResult result = tt::RunCommand(
+      tt::PythonCommand() + " -c " + tt::ShellQuote(script) + " " + tt::ShellQuote(file.string()));
+  if (result.exitCode != 0) return testing::AssertionFailure() << "ezdxf: " << result.output;
+  std::istringstream lines(result.output);
+  std::string type, layer;
+  while (lines >> type >> layer) {
+    if (type == "AREA") {
+      dxf.area = std::stod(layer);
+    } else {
+      dxf.entities.emplace_back(type, layer);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+bool HasReaders(std::string& missing) {
+  if (!tt::HasPythonModule("ezdxf")) missing += " python3-ezdxf";
+  if (!tt::HasCommand("ivcat")) missing += " ivcat (inventor-clients)";
+  if (!tt::HasCommand("tovrmlx3d")) missing += " tovrmlx3d (view3dscene)";
+  return missing.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Projects
+
+vPoint* LocatedPoint(const v3DPoint& at) {
+  auto* point = new vPoint(g_pointIdCounter + 1);
+  point->GetPosition(0)->SetCoordFromPoint(at, kAxisComputed);
+  return point;
+}
+
+// The six faces of a unit cube (corner k at bit 0 x, bit 1 y, bit 2 z).
+void UnitCube(vObject* owner, const v3DPoint& at = v3DPoint(0, 0, 0)) {
+  vPoint* corner[8];
+  for (int k = 0; k < 8; ++k) {
+    corner[k] =
+        LocatedPoint(v3DPoint(at.x + (k & 1), at.y + ((k >> 1) & 1), at.z + ((k >> 2) & 1)));
+  }
+  const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& s : sides) {
+    new vFace(1, 1, 1, corner[s[0]], corner[s[1]], corner[s[2]], corner[s[3]], owner);
+  }
+}
+
+// A unit cube seen by four cameras around it and one straight from above at
+// (0, 0, 10), its faces drawn on the current object with a material whose
+// texture is a JPEG picture cut from the first photo, and the truth entered
+// as a calculation leaves it.
+class TexturedCubeProject {
+ public:
+  static constexpr int kTextureWidth = 48;
+  static constexpr int kTextureHeight = 36;
+
+  TexturedCubeProject() {
+    const int box = scene_.AddBox({0.5, 0.5, 0.5}, {1, 1, 1});
+    (void)box;
+    tt::SceneCamera model;
+    model.pictureWidth = 320;
+    model.pictureHeight = 240;
+    scene_.AddCameras(tt::CamerasAround(model, scene_.Centre(), 4,
+                                        model.DistanceToFrame(scene_.Radius()), 30.0, 20.0));
+    tt::SceneCamera above = model;
+    above.position = {0, 0, 10};
+    above.LookAt({0, 0, 0}, {0, 1, 0});
+    scene_.AddCamera(above);
+
+    tt::SceneProjectOptions options;
+    options.pictureFolder = dir_.Path();
+    options.placeTruth = true;
+    built_ = std::make_unique<tt::SceneProject>(scene_, options);
+    vProject& project = built_->Project();
+    project.currentObject->name = "Cube";
+
+    material_ = new vLibraryMaterial("Painted wood");
+    material_->diffuse.Set(0.7, 0.5, 0.3);
+    material_->Register();
+    project.currentObject->material = material_;
+    for (const tt::SceneFace& f : scene_.faces) {
+      vPoint* p[4];
+      for (int k = 0; k < 4; ++k) {
+        p[k] = built_->points.at(static_cast<std::size_t>(f.corners[static_cast<std::size_t>(k)]));
+        if (!p[k]) throw std::runtime_error("a cube corner is seen by no camera");
+      }
+      new vFace(1, 1, 1, p[0], p[1], p[2], p[3], project.currentObject);
+    }
+    texturePath_ = dir_ / "cube-texture.jpg";
+    auto* texture = new vTexture(*built_->photos[0], v2DRect(0.2, 0.2, 0.8, 0.8),
+                                 {kTextureWidth, kTextureHeight}, texturePath_.string());
+    // A texture's picture is a file of its own, written and then taken up
+    // again, as the texture dialog leaves it.
+    if (texture->SaveJpeg(texture->Path()) != 1)
+      throw std::runtime_error("cannot write the texture");
+    texture->SetPath(texture->Path());
+    material_->SetTextureImage(texture);
+  }
+
+  ~TexturedCubeProject() {
+    built_.reset();
+    EmptyMaterialLibrary();
+  }
+
+  vProject& Project() { return built_->Project(); }
+  const tt::SyntheticScene& Scene() const { return scene_; }
+  const tt::SceneProject& Built() const { return *built_; }
+  const fs::path& Folder() const { return dir_.Path(); }
+  const fs::path& TexturePath() const { return texturePath_; }
+
+ private:
+  tt::ScratchDir dir_;
+  tt::SyntheticScene scene_;
+  std::unique_ptr<tt::SceneProject> built_;
+  vLibraryMaterial* material_ = nullptr;
+  fs::path texturePath_;
+};
+
+// ---------------------------------------------------------------------------
+// The textured cube in every format
+
+class ExportedCubeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!HasReaders(missing)) GTEST_SKIP() << "independent readers missing:" << missing;
+    cube_ = std::make_unique<TexturedCubeProject>();
+  }
+
+  // TSY_KEEP_FILES names a folder that keeps the files for a look by eye.
+  void TearDown() override {
+    const char* keep = std::getenv("TSY_KEEP_FILES");
+    if (!keep || !cube_) return;
+    for (const auto& entry : fs::directory_iterator(cube_->Folder())) {
+      fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+
+  // Each texture named in a file is the JPEG texture the program wrote,
+  // found beside the file; no photo is named.
+  void ExpectTheTexture(const ReadScene& read, const std::string& format) {
+    ASSERT_FALSE(read.textureFiles.empty()) << format;
+    for (const std::string& name : read.textureFiles) {
+      EXPECT_EQ(name, cube_->TexturePath().filename().string()) << format;
+      const QImage picture(QString::fromStdString((cube_->Folder() / name).string()));
+      EXPECT_EQ(picture.width(), TexturedCubeProject::kTextureWidth) << format;
+      EXPECT_EQ(picture.height(), TexturedCubeProject::kTextureHeight) << format;
+    }
+  }
+
+  // One viewpoint per photo in photo-list order, before the meshes, each
+  // where its camera was.
+  void ExpectTheCameras(const ReadScene& read, const std::string& format) {
+    const auto& cameras = cube_->Scene().cameras;
+    ASSERT_EQ(read.cameras.size(), cameras.size()) << format;
+    EXPECT_TRUE(read.camerasBeforeMeshes) << format;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      ExpectCamera(read.cameras[i], cameras[i], format + " camera " + std::to_string(i + 1));
+    }
+  }
+
+  std::unique_ptr<TexturedCubeProject> cube_;
+};
+
+TEST_F(ExportedCubeTest, DxfHoldsThePointsThenTheLinesAndFacesOfTheObject) {
+  const fs::path file = cube_->Folder() / "cube.dxf";
+  std::string error;
+  ASSERT_TRUE(ExportDxf(cube_->Project(), file.string(), &error)) << error;
+  EXPECT_EQ(cube_->Project().Text(3), file.string());
+  ReadDxf dxf;
+  ASSERT_TRUE(ReadDxfFile(file, dxf));
+  EXPECT_NEAR(dxf.area, 6.0, 1e-5);
+  std::map<std::string, int> counts;
+  const std::string objectLayer = std::to_string(cube_->Project().currentObject->dxfLayer);
+  for (std::size_t i = 0; i < dxf.entities.size(); ++i) {
+    const auto& [type, layer] = dxf.entities[i];
+    ++counts[type];
+    // The points come first, on layer 0.
+    EXPECT_EQ(type == "POINT", i < 8) << i << " " << type;
+    EXPECT_EQ(layer, type == "POINT" ? "0" : objectLayer) << i << " " << type;
+  }
+  EXPECT_EQ(counts["POINT"], 8);
+  EXPECT_EQ(counts["LINE"], 12);
+  EXPECT_EQ(counts["3DFACE"], 12);
+}
+
+TEST_F(ExportedCubeTest, InventorIsReadWithItsCamerasAreaAndTexture) {
+  const fs::path file = cube_->Folder() / "cube.iv";
+  std::string error;
+  ASSERT_TRUE(ExportInventor(cube_->Project(), file.string(), 1, &error)) << error;
+  EXPECT_EQ(cube_->Project().Text(5), file.string());
+  ReadScene read;
+  ASSERT_TRUE(ReadInventor(file, read));
+  EXPECT_NEAR(read.area, 6.0, 1e-5);
+  ExpectTheCameras(read, "Inventor");
+  ExpectTheTexture(read, "Inventor");
+  EXPECT_EQ(read.labels, std::vector<std::string>{"Cube"});
+  // ivcat reads the texture picture in through the name the file gives.
+  ReadScene expanded;
+  ASSERT_TRUE(ReadInventor(file, expanded, true));
+  ASSERT_EQ(expanded.textureImages.size(), 1u);
+  EXPECT_EQ(expanded.textureImages[0], std::make_pair(TexturedCubeProject::kTextureWidth,
+                                                      TexturedCubeProject::kTextureHeight));
+}
+
+TEST_F(ExportedCubeTest, Vrml1IsReadWithItsCamerasAreaAndTexture) {
+  const fs::path file = cube_->Folder() / "cube1.wrl";
+  std::string error;
+  ASSERT_TRUE(ExportVrml1(cube_->Project(), file.string(), 1, &error)) << error;
+  EXPECT_EQ(cube_->Project().Text(8), file.string());
+  ReadScene read;
+  ASSERT_TRUE(ReadVrml(file, read));
+  EXPECT_NEAR(read.area, 6.0, 1e-5);
+  ExpectTheCameras(read, "VRML 1.0");
+  ExpectTheTexture(read, "VRML 1.0");
+  EXPECT_EQ(read.names, std::vector<std::string>{"Cube"});
+}
+
+TEST_F(ExportedCubeTest, Vrml2IsReadWithItsViewpointsAreaAndTexture) {
+  const fs::path file = cube_->Folder() / "cube2.wrl";
+  std::string error;
+  ASSERT_TRUE(ExportVrml2(cube_->Project(), file.string(), 1, &error)) << error;
+  EXPECT_EQ(cube_->Project().Text(8), file.string());
+  ReadScene read;
+  ASSERT_TRUE(ReadVrml(file, read));
+  EXPECT_NEAR(read.area, 6.0, 1e-5);
+  ExpectTheCameras(read, "VRML 2.0");
+  ExpectTheTexture(read, "VRML 2.0");
+  EXPECT_EQ(read.names, std::vector<std::string>{"Cube"});
+  // Each viewpoint is described by its photo's picture name.
+  for (std::size_t i = 0; i < read.cameras.size(); ++i) {
+    EXPECT_EQ(read.cameras[i].description, cube_->Built().pictures[i].filename().string());
+  }
+}
+
+TEST_F(ExportedCubeTest, APhotoFromAboveIsTheDefaultViewpoint) {
+  // The fifth camera stands at (0, 0, 10) and looks down -Z with +Y up: the
+  // viewpoint a VRML viewer takes when a file gives none.
+  for (vPhoto* photo : cube_->Project().photos) photo->exportViewpoint = 0;
+  cube_->Built().photos.back()->exportViewpoint = 1;
+  const fs::path vrml2 = cube_->Folder() / "above.wrl";
+  const fs::path inventor = cube_->Folder() / "above.iv";
+  ASSERT_TRUE(ExportVrml2(cube_->Project(), vrml2.string(), 0));
+  ASSERT_TRUE(ExportInventor(cube_->Project(), inventor.string(), 0));
+  for (const auto& [format, file] :
+       {std::pair{"VRML 2.0", vrml2}, std::pair{"Inventor", inventor}}) {
+    ReadScene read;
+    ASSERT_TRUE(std::string(format) == "Inventor" ? ReadInventor(file, read)
+                                                  : ReadVrml(file, read));
+    ASSERT_EQ(read.cameras.size(), 1u) << format;
+    ExpectNear(read.cameras[0].position, v3DVector(0, 0, 10), 1e-9, format);
+    ExpectNear(Rotated(read.cameras[0], v3DVector(0, 0, -1)), v3DVector(0, 0, -1), 1e-5, format);
+    ExpectNear(Rotated(read.cameras[0], v3DVector(0, 1, 0)), v3DVector(0, 1, 0), 1e-5, format);
+    ExpectNear(Rotated(read.cameras[0], v3DVector(1, 0, 0)), v3DVector(1, 0, 0), 1e-5, format);
+  }
+}
+
+TEST_F(ExportedCubeTest, PhotosNotChosenOrNotLocatedGiveNoViewpoint) {
+  vProject& project = cube_->Project();
+  const auto& photos = cube_->Built().photos;
+  photos[1]->exportViewpoint = 0;
+  photos[3]->orientationKnown = 0;  // not solved any more
+  const fs::path file = cube_->Folder() / "some.wrl";
+  ASSERT_TRUE(ExportVrml2(project, file.string(), 0));
+  ReadScene read;
+  ASSERT_TRUE(ReadVrml(file, read));
+  ASSERT_EQ(read.cameras.size(), 3u);
+  const auto& cameras = cube_->Scene().cameras;
+  ExpectCamera(read.cameras[0], cameras[0], "first");
+  ExpectCamera(read.cameras[1], cameras[2], "third");
+  ExpectCamera(read.cameras[2], cameras[4], "fifth");
+}
+
+// ---------------------------------------------------------------------------
+// Names, many materials and empty projects
+
+class ExportTest : public ::testing::Test {
+ protected:
+  ExportTest() { project.NewProject("unnamed-1", "Background"); }
+  ~ExportTest() override { EmptyMaterialLibrary(); }
+
+  vLibraryMaterial* NewMaterial(const std::string& name) {
+    auto* material = new vLibraryMaterial(name);
+    material->Register();
+    return material;
+  }
+
+  tt::ScratchDir dir;
+  vProject project;
+};
+
+TEST_F(ExportTest, NamesThatWouldBreakTheFilesAreWrittenSoTheyAreRead) {
+  std::string missing;
+  if (!HasReaders(missing)) GTEST_SKIP() << "independent readers missing:" << missing;
+  const std::string odd = "2nd \"box\" {A}\\ #1, [x].y";
+  project.currentObject->name = odd;
+  project.currentObject->material = NewMaterial("my \"odd\" {material}");
+  UnitCube(project.currentObject);
+
+  ReadScene inventor;
+  ASSERT_TRUE(ExportInventor(project, (dir / "odd.iv").string(), 0));
+  ASSERT_TRUE(ReadInventor(dir / "odd.iv", inventor));
+  EXPECT_NEAR(inventor.area, 6.0, 1e-9);
+  EXPECT_EQ(inventor.labels, std::vector<std::string>{odd});  // a label keeps the name whole
+
+  for (const bool second : {false, true}) {
+    const fs::path file = dir / (second ? "odd2.wrl" : "odd1.wrl");
+    ASSERT_TRUE(second ? ExportVrml2(project, file.string(), 0)
+                       : ExportVrml1(project, file.string(), 0));
+    ReadScene read;
+    ASSERT_TRUE(ReadVrml(file, read));
+    EXPECT_NEAR(read.area, 6.0, 1e-9);
+    EXPECT_EQ(read.names, std::vector<std::string>{"_2nd__box___A____1___x__y"});
+  }
+}
+
+TEST_F(ExportTest, AnObjectOfManyMaterialsLosesNoFaces) {
+  std::string missing;
+  if (!HasReaders(missing)) GTEST_SKIP() << "independent readers missing:" << missing;
+  // 120 unit cubes side by side, each face of a cube in the cube's own
+  // material: 120 materials, area 720.
+  for (int i = 0; i < 120; ++i) UnitCube(project.currentObject, v3DPoint(2.0 * i, 0, 0));
+  int i = 0;
+  for (vFace* face : project.faces) {
+    if (i % 6 == 0) NewMaterial("material " + std::to_string(i / 6));
+    face->material = g_materials.Tail()->item;
+    ++i;
+  }
+  ReadScene inventor;
+  ASSERT_TRUE(ExportInventor(project, (dir / "many.iv").string(), 0));
+  ASSERT_TRUE(ReadInventor(dir / "many.iv", inventor));
+  EXPECT_NEAR(inventor.area, 720.0, 1e-6);
+  EXPECT_EQ(inventor.shapes, 120);
+  for (const bool second : {false, true}) {
+    const fs::path file = dir / (second ? "many2.wrl" : "many1.wrl");
+    ASSERT_TRUE(second ? ExportVrml2(project, file.string(), 0)
+                       : ExportVrml1(project, file.string(), 0));
+    ReadScene read;
+    ASSERT_TRUE(ReadVrml(file, read));
+    EXPECT_NEAR(read.area, 720.0, 1e-6) << file;
+    EXPECT_EQ(read.polygons, 120 * 12) << file;
+  }
+}
+
+TEST_F(ExportTest, AProjectWithNothingToExportGivesTheFramesAlone) {
+  struct Case {
+    const char* file;
+    bool (*exporter)(vProject&, const std::string&);
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty.dxf", [](vProject& p, const std::string& f) { return ExportDxf(p, f); },
+       "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n"},
+      {"empty.iv", [](vProject& p, const std::string& f) { return ExportInventor(p, f, 1); },
+       "#Inventor V1.0 ascii\n\nSeparator { Group {\nTransform { translation 0 0 0 scaleFactor 1 1 "
+       "1 } \n"
+       "LightModel { model PHONG }\n} }\n"},
+      {"empty1.wrl", [](vProject& p, const std::string& f) { return ExportVrml1(p, f, 1); },
+       "#VRML V1.0 ascii\n\nSeparator { Group {\nTransform { translation 0 0 0 scaleFactor 1 1 1 } "
+       "\n} }\n"},
+      {"empty2.wrl", [](vProject& p, const std::string& f) { return ExportVrml2(p, f, 1); },
+       "#VRML V2.0 utf8\n"},
+  };
+  // An object that is not exported and points of no object.
+  vObject* hidden = new vObject("hidden");
+  hidden->exportFlag = 0;
+  UnitCube(hidden);
+  LocatedPoint(v3DPoint(5, 5, 5));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.exporter(project, (dir / c.file).string())) << c.file;
+    EXPECT_EQ(tt::ReadFile(dir / c.file), c.text) << c.file;
+  }
+}
+
+TEST_F(ExportTest, ExportableWhenAtLeastTwoPointsAndHalfOfThemAreLocated) {
+  struct Case {
+    int located;
+    int unlocated;
+    vExportReadiness readiness;
+  };
+  const Case cases[] = {{0, 0, vExportReadiness::kNothing},
+                        {1, 0, vExportReadiness::kNothing},
+                        {2, 2, vExportReadiness::kReady},
+                        {2, 3, vExportReadiness::kMostlyUnlocated},
+                        {5, 1, vExportReadiness::kReady}};
+  for (const Case& c : cases) {
+    project.Reset();
+    for (int i = 0; i < c.located; ++i) LocatedPoint(v3DPoint(i, 0, 0));
+    for (int i = 0; i < c.unlocated; ++i) (new vPoint(g_pointIdCounter + 1))->GetPosition(0);
+    // Stations do not count.
+    project.AddPhoto("a.jpg", nullptr, nullptr)->GetStation()->SetCoord(1, 2, 3, kAxisComputed);
+    EXPECT_EQ(CheckExportable(project), c.readiness) << c.located << " " << c.unlocated;
+  }
+  EXPECT_STREQ(kNoGeometryToExportMessage, "No calculated 3D geometry to export.");
+}
+
+// ---------------------------------------------------------------------------
+// Writing the file
+
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndThePreviousOneKept) {
+  UnitCube(project.currentObject);
+  const fs::path previous = dir / "previous.wrl";
+  tt::WriteFile(previous, "the user's previous export");
+  fs::permissions(previous, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(dir / "folder.wrl");
+  struct Case {
+    fs::path path;
+    const char* why;
+  };
+  const Case cases[] = {{dir / "missing" / "model.wrl", "a missing folder"},
+                        {previous, "a read-only file"},
+                        {dir / "folder.wrl", "a folder"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ExportVrml2(project, c.path.string(), 0, &error)) << c.why;
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << c.why << ": " << error;
+    std::string dxfError;
+    EXPECT_FALSE(ExportDxf(project, c.path.string(), &dxfError)) << c.why;
+    EXPECT_FALSE(dxfError.empty()) << c.why;
+  }
+  EXPECT_EQ(tt::ReadFile(previous), "the user's previous export");
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  // Nothing half-written is left behind.
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(ExportTest, AWrittenExportTakesThePlaceOfThePreviousOne) {
+  UnitCube(project.currentObject);
+  const fs::path file = dir / "model.dxf";
+  tt::WriteFile(file, std::string(100000, 'x'));
+  std::string error;
+  ASSERT_TRUE(ExportDxf(project, file.string(), &error)) << error;
+  const std::string text = tt::ReadFile(file);
+  const std::string trailer = "  0\nENDSEC\n  0\nEOF\n";
+  EXPECT_EQ(text.rfind("  0\nSECTION\n", 0), 0u);
+  ASSERT_GT(text.size(), trailer.size());
+  EXPECT_EQ(text.substr(text.size() - trailer.size()), trailer);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+  std::string replaceError;
+  EXPECT_FALSE(ReplaceExportFile("", "text", replaceError));
+  EXPECT_FALSE(replaceError.empty());
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "app/export/viewpoint_writer.h"
+
+#include "app/export/export_names.h"
+#include "model/viewpoint_export.h"
+#include "platform/number_text.h"
+#include "platform/text_stream.h"
+
+namespace {
+
+void WritePosition(std::ostream& out, const vViewpointExport& viewpoint) {
+  out << " position " << FormatNumber(viewpoint.position.x) << ' '
+      << FormatNumber(viewpoint.position.y) << ' ' << FormatNumber(viewpoint.position.z) << ' ';
+}
+
+void WriteOrientation(std::ostream& out, const vViewpointExport& viewpoint) {
+  v3DUnitVector axis;
+  const double angle = viewpoint.Orientation(axis);
+  out << " orientation " << FormatNumber(axis.x) << ' ' << FormatNumber(axis.y) << ' '
+      << FormatNumber(axis.z) << ' ' << FormatNumber(angle);
+}
+
+}  // namespace
+
+void WriteViewpointVrml1(std::ostream& out, const vViewpointExport& viewpoint) {
+  out << "PerspectiveCamera {";
+  WritePosition(out, viewpoint);
+  WriteOrientation(out, viewpoint);
+  out << " }\n";
+}
+
+void WriteViewpointVrml2(vVrml2Stream& out, const vViewpointExport& viewpoint) {
+  out << "Viewpoint {";
+  WritePosition(out, viewpoint);
+  WriteOrientation(out, viewpoint);
+  // The picture's name is the user's file name: quoted and escaped.
+  out << " description " << QuotedText(viewpoint.name) << " }\n";
+}

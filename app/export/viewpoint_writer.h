@@ -1,0 +1,15 @@
+#pragma once
+// The camera viewpoints of the Inventor and VRML files, one line each: where
+// a solved photo's camera stood and how it was turned, so that a viewer can
+// show the model as the photo saw it.
+
+#include <ostream>
+
+class vViewpointExport;
+class vVrml2Stream;
+
+// "PerspectiveCamera { position X Y Z  orientation AX AY AZ A }": Inventor
+// and VRML 1.0 alike.
+void WriteViewpointVrml1(std::ostream& out, const vViewpointExport& viewpoint);
+// "Viewpoint { position X Y Z  orientation AX AY AZ A description "name" }".
+void WriteViewpointVrml2(vVrml2Stream& out, const vViewpointExport& viewpoint);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,14 +19,19 @@
 #include "model/edge.h"
 #include "model/entity_lists.h"
 #include "model/face.h"
+#include "model/lens.h"
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/problem.h"
 #include "model/station.h"
+#include "platform/log_stream.h"
 #include "solver/adjustment_test_rig.h"
 #include "solver/model_adjustment.h"
 #include "solver/solver_state.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -175,6 +182,186 @@ TEST_F(RuleFunctionTest, RecordDirectionIsTheUnitAxis) {
   EXPECT_EQ(record->direction.y, 0.0);
   EXPECT_EQ(record->direction.z, 1.0);
   EXPECT_TRUE(g_progressKinds.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Cameras, stations and points on a box seen by three known cameras
+
+using tsy::testing::CamerasAround;
+using tsy::testing::Mat3;
+using tsy::testing::SceneCamera;
+using tsy::testing::SceneProject;
+using tsy::testing::SceneProjectOptions;
+using tsy::testing::ScratchDir;
+using tsy::testing::SyntheticScene;
+using tsy::testing::Vec3;
+
+double RotationError(const vPhoto& photo, const Mat3& truth) {
+  double m[9];
+  photo.GetMatrix(m);
+  double worst = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) worst = std::fmax(worst, std::fabs(m[i * 3 + j] - truth(i, j)));
+  }
+  return worst;
+}
+
+double Distance(const v3DPoint& p, const Vec3& q) {
+  return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
+                   (p.z - q.z) * (p.z - q.z));
+}
+
+class RuleFunctionBoxTest : public ::testing::Test {
+ protected:
+  ~RuleFunctionBoxTest() override {
+    InstallRuleProgressStep(nullptr);
+    RedirectLogStream(nullptr);
+    g_calibratedLens = nullptr;
+  }
+
+  // The cameras and points at their true places (placeTruth) or only the
+  // marks, with box edges as axis lines.
+  void Build(bool placeTruth, double focal = 50.0, bool axisKinds = true) {
+    scene.AddBox({0, 0, 50}, {200, 120, 100});
+    SceneCamera model;
+    model.focalLength = focal;
+    // Azimuths away from the axes, so that all three axes converge.
+    scene.AddCameras(CamerasAround(model, scene.Centre(), 3,
+                                   model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+    SceneProjectOptions options;
+    options.pictureFolder = dir.Path();
+    options.placeTruth = placeTruth;
+    options.axisKinds = axisKinds;
+    built = std::make_unique<SceneProject>(scene, options);
+    g_progressKinds.clear();
+    InstallRuleProgressStep(&RecordProgress);
+  }
+
+  double Id(const vPhoto* photo) const { return double(photo->Id()); }
+
+  ScratchDir dir;
+  SyntheticScene scene;
+  std::unique_ptr<SceneProject> built;
+};
+
+TEST_F(RuleFunctionBoxTest, FocalLengthFromTheAxisVanishingPoints) {
+  Build(false, 28.0);
+  vPhoto* photo = built->photos[0];
+  photo->UpdateAxisStatus();
+  photo->focalLength = 50.0;
+  photo->focalState = 0;
+  std::stringbuf log;
+  RedirectLogStream(&log);
+  EXPECT_EQ(Call("v201", {Id(photo)}), 1);
+  EXPECT_NEAR(photo->focalLength, 28.0, 1e-3);
+  EXPECT_EQ(photo->focalState, 2);
+  EXPECT_NEAR(std::stod(log.str()), 28.0, 1e-3);
+  EXPECT_EQ(log.str().back(), '\n');
+  EXPECT_EQ(g_progressKinds, std::vector<int32_t>({5}));
+}
+
+TEST_F(RuleFunctionBoxTest, FocalLengthFailureIsLoggedAndChangesNothing) {
+  // Plain lines: nothing meets in vanishing points.
+  Build(false, 50.0, false);
+  vPhoto* photo = built->photos[0];
+  photo->UpdateAxisStatus();
+  photo->focalLength = 35.0;
+  photo->focalState = 0;
+  std::stringbuf log;
+  RedirectLogStream(&log);
+  EXPECT_EQ(Call("v201", {Id(photo)}), 0);
+  EXPECT_EQ(photo->focalLength, 35.0);
+  EXPECT_EQ(photo->focalState, 0);
+  EXPECT_EQ(log.str(), "***failure\n");
+}
+
+TEST_F(RuleFunctionBoxTest, CopiedFocalLengthIsTakenUnchanged) {
+  Build(false);
+  vPhoto* source = built->photos[0];
+  vPhoto* target = built->photos[1];
+  source->focalLength = 0.0;  // a source with none still hands its value on
+  source->focalState = 0;
+  target->focalLength = 50.0;
+  Call("v212", {Id(source), Id(target)});
+  EXPECT_EQ(target->focalLength, 0.0);
+  EXPECT_EQ(target->focalState, 1);
+  EXPECT_TRUE(g_progressKinds.empty());
+}
+
+TEST_F(RuleFunctionBoxTest, AxisDirectionsTurnThePhotoToTheTruth) {
+  Build(true);
+  for (size_t k = 0; k < built->photos.size(); ++k) {
+    vPhoto* photo = built->photos[k];
+    photo->SetQuaternion(1.0, 0.0, 0.0, 0.0);
+    photo->orientationKnown = 0;
+    photo->UpdateAxisStatus();
+    Call("v204", {Id(photo)});
+    EXPECT_EQ(photo->orientationKnown, 1);
+    EXPECT_LT(RotationError(*photo, scene.cameras[k].rotation), 1e-4) << "photo " << k;
+  }
+}
+
+TEST_F(RuleFunctionBoxTest, StationFromTheRaysOfLocatedPointsIsTheTruth) {
+  Build(true);
+  vPhoto* photo = built->photos[1];
+  vAxisStateCoord& station = photo->GetStation()->coordinate;
+  station.x = station.y = station.z = 0.0;
+  station.stateX = station.stateY = station.stateZ = kAxisNotSet;
+  ASSERT_FALSE(photo->IsSolved());
+  EXPECT_EQ(Call("v222", {Id(photo)}), 1);
+  EXPECT_TRUE(photo->IsSolved());
+  EXPECT_LT(Distance(station, scene.cameras[1].position), 1e-6 * scene.Radius());
+  EXPECT_EQ(g_progressKinds, std::vector<int32_t>({4}));
+}
+
+TEST_F(RuleFunctionBoxTest, StationFunctionsWithoutAPhotoOnlyTakeTheirProgressStep) {
+  Build(true);
+  const struct {
+    const char* name;
+    size_t progressSteps;
+  } cases[] = {{"v202", 1}, {"v203", 1}, {"v204", 1}, {"v205", 1}, {"v210", 1},
+               {"v221", 1}, {"v222", 1}, {"v224", 1}, {"v225", 0}};
+  for (const auto& c : cases) {
+    g_progressKinds.clear();
+    EXPECT_EQ(Call(c.name, {9999, 0}), 0) << c.name;
+    EXPECT_EQ(g_progressKinds.size(), c.progressSteps) << c.name;
+  }
+  for (vPhoto* photo : built->photos) EXPECT_TRUE(photo->IsSolved());
+}
+
+TEST_F(RuleFunctionBoxTest, SteppingResultsByMode) {
+  Build(true);
+  vPhoto* photo = built->photos[0];
+  // Everything is located: each mode sees an exhausted photo.
+  const struct {
+    int mode;
+    int32_t result;
+  } cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 4}, {5, 4}, {-1, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call("v241", {Id(photo), double(c.mode)}), c.result) << "mode " << c.mode;
+  }
+  // An id that names no photo is finished.
+  EXPECT_EQ(Call("v241", {9999, 0}), 4);
+  // Nothing is stepped while a lens is being calibrated.
+  vLens lens;
+  g_calibratedLens = &lens;
+  g_progressKinds.clear();
+  EXPECT_EQ(Call("v241", {Id(photo), 0}), 4);
+  EXPECT_TRUE(g_progressKinds.empty());
+  g_calibratedLens = nullptr;
+}
+
+TEST_F(RuleFunctionBoxTest, TriangulationOfOnePosition) {
+  Build(true);
+  vPoint* point = built->points[0];
+  ASSERT_NE(point, nullptr);
+  vPointPosition* position = point->FindPosition(0);
+  position->Reset();
+  ASSERT_FALSE(position->IsCoordinateKnown());
+  Call("v245", {double(point->Id()), 0});
+  EXPECT_TRUE(position->IsCoordinateKnown());
+  EXPECT_LT(Distance(position->coordinate, scene.points[0].position), 1e-6 * scene.Radius());
+  EXPECT_EQ(g_progressKinds, std::vector<int32_t>({6}));
 }
 
 }  // namespace

@@ -364,4 +364,58 @@ TEST_F(RuleFunctionBoxTest, TriangulationOfOnePosition) {
   EXPECT_EQ(g_progressKinds, std::vector<int32_t>({6}));
 }
 
+// ---------------------------------------------------------------------------
+// Terms, reports and the functions that do nothing
+
+TEST_F(RuleFunctionTest, FaceProblemsMapTheAxisKindsAndAcceptNoFaceOrLine) {
+  vFace* face = new vFace();
+  const struct {
+    double face;
+    int32_t kind;
+    int32_t raised;
+  } cases[] = {{0, 5, 20}, {0, 4, 19}, {0, 6, 21}, {0, 22, 22}, {double(face->Id()), 3, 3}};
+  for (const auto& c : cases) {
+    DeleteProblems(g_ruleProblems);
+    Call("v188", {c.face, 0, double(c.kind)});
+    ASSERT_EQ(g_ruleProblems.Count(), 1) << c.kind;
+    EXPECT_EQ(g_ruleProblems.First()->kind, c.raised);
+  }
+  EXPECT_EQ(face->problemFlags & 16, 16);
+}
+
+TEST_F(RuleFunctionTest, FaceKindIsSetOnlyOnAKindlessFace) {
+  vFace* kindless = new vFace();
+  vFace* kinded = new vFace();
+  kinded->globalPlaneKind = 5;
+  Call("v190", {double(kindless->Id()), 4});
+  Call("v190", {double(kinded->Id()), 4});
+  EXPECT_EQ(kindless->globalPlaneKind, 4);
+  EXPECT_EQ(kinded->globalPlaneKind, 5);
+}
+
+TEST_F(RuleFunctionTest, TermsJoinTheRunningAdjustmentOnly) {
+  vEdge* line = NewLine({0.0, 0.0, 0.0}, kAxisComputed, {1.0, 0.0, 0.0}, kAxisComputed);
+  Call("v251", {double(line->Id()), 0});  // no adjustment: nothing to join
+  vModelAdjustment adjustment(10.0);
+  const size_t before = adjustment.Terms().size();
+  Call("v251", {double(line->Id()), 0});
+  EXPECT_EQ(adjustment.Terms().size(), before + 1);
+}
+
+TEST_F(RuleFunctionTest, InertFunctionsAndMissingEntitiesChangeNothing) {
+  vModelAdjustment adjustment(10.0);
+  std::stringbuf log;
+  RedirectLogStream(&log);
+  for (const char* name : {"v184", "v191", "v192", "v254", "v231"}) {
+    EXPECT_EQ(Call(name, {1, 2, 3, 4}), 0) << name;
+  }
+  // Triangulation requests and length locating need the point and both lines.
+  EXPECT_EQ(Call("v242", {9999, 9998, 9997, 0}), 0);
+  EXPECT_EQ(Call("v243", {9999, 9998, 9997, 0, 1}), 0);
+  RedirectLogStream(nullptr);
+  EXPECT_TRUE(log.str().empty());
+  EXPECT_TRUE(adjustment.Steps().empty());
+  EXPECT_EQ(g_ruleProblems.Count(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Calculate 3D: one whole-model calculation from the entered model to
+// located stations and points. The rule phase places what it can exactly,
+// then the minimiser passes refine the whole model; the progress sink of the
+// caller shows it and can stop it.
+
+#include <cstdint>
+#include <string>
+
+class vLens;
+
+// Free the curves and circles in a last pass with the stations fixed.
+extern int16_t g_twoPassOption;
+// Return the computed state to the entered values before the rule phase.
+extern int16_t g_resetBeforeOption;
+
+// Loads the rule base for the next calculation; false, with a line in the
+// log, when the rule file is missing, unreadable or rejected, in which case
+// no calculation should run.
+bool LoadRuleBase(const std::string& path, std::string* error = nullptr);
+
+// Runs one calculation. `type` is 0 for an ordinary calculation (1 and 2
+// calibrate `lens`); `third` is not used. Returns false when a numerical
+// failure abandoned it: the model is then as it was before the call.
+bool SolveModel(int32_t type, vLens* lens, int16_t third, int16_t trace, int16_t optimise);
+
+// The size of the model from its entered coordinates and lengths; 10 when
+// nothing is entered.
+double ModelScale();
+// Average and largest mark residual over all photos, after refreshing the
+// marks' computed positions.
+void PhotoErrorSummary(double& average, double& maximum);
+void RecomputeAllMarks();
+// Located points the adjustment did not carry are triangulated again from
+// their marks.
+void RetriangulateUnadjusted();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/entity_lists.h"
 #include "model/point.h"
 #include "model/point_position.h"
@@ -50,6 +52,16 @@ TEST_F(CalculateTest, StopBeforeTheRunStillEndsCleanly) {
   EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
   EXPECT_EQ(CurrentAdjustment(), nullptr);
   EXPECT_EQ(CalcAbortFlag(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RuleBaseLoading, AMissingRuleFileIsReportedNotRunAsIfAllWereWell) {
+  std::string error;
+  EXPECT_FALSE(LoadRuleBase("/nonexistent/folder/rules.clp", &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// Calculate 3D end to end on synthetic scenes: the shipped rule base, the
+// rule functions and the adjustment together.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/point.h"
+#include "model/point_position.h"
+#include "model/problem.h"
+#include "model/project.h"
+#include "solver/calc_progress.h"
+#include "solver/calculate.h"
+#include "solver/rule_functions.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using namespace tsy::testing;
+
+const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+
+std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
+
+TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+
+  vCalcProgress sink;
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+  ASSERT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
+
+  int32_t locatedPoints = 0, locatedPhotos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
+  EXPECT_EQ(unlocatedPhotos, 0);
+  EXPECT_EQ(unlocatedPoints, 0);
+
+  std::vector<Vec3> recovered, truth;
+  for (std::size_t i = 0; i < built.points.size(); ++i) {
+    vPoint* point = built.points[i];
+    if (!point || point->positions.IsEmpty()) continue;
+    const vPointPosition* position = point->positions.First();
+    if (!position->IsCoordinateKnown()) continue;
+    recovered.push_back({position->coordinate.x, position->coordinate.y, position->coordinate.z});
+    truth.push_back(scene.Position(static_cast<int>(i)));
+  }
+  ASSERT_GE(recovered.size(), 3u);
+  const AlignmentReport report = CompareUpToSimilarity(recovered, truth);
+  EXPECT_LT(report.max, 0.5) << "rms " << report.rms;
+  std::cout << "located " << locatedPoints << " positions, " << locatedPhotos << " photos; rms " << report.rms
+            << " max " << report.max << " over " << recovered.size() << " points\n";
+}
+
+TEST(CalculateScene, MarksAndOneSlantedDistanceLeaveThePhotosUnlocated) {
+  // Nothing orients a first photo from plain marks and one slanted length:
+  // the calculation must say so rather than build a wrong model.
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100}, Mat3::Identity(), BoxEdges::kNone);
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[6]);
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+
+  vCalcProgress sink;
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+  SolveModel(0, nullptr, 0, 0, 1);
+
+  int32_t locatedPoints = 0, locatedPhotos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
+  EXPECT_EQ(locatedPhotos, 0);
+  EXPECT_EQ(unlocatedPhotos, 4);
+  EXPECT_FALSE(g_ruleProblems.IsEmpty());
+}
+
+}  // namespace

@@ -835,6 +835,28 @@ TEST_F(EdgeTest, DeletingAPhotoDeletesTheLinesDrawnOnlyThere) {
   EXPECT_EQ(shared->CountSegments(), 1);
 }
 
+TEST_F(EdgeTest, DeletingAPhotoWithFacesOnItsLinesGoesCleanly) {
+  vPoint* a = MarkedPoint(0.1, 0.1, {photo});
+  vPoint* b = MarkedPoint(0.3, 0.2, {photo});
+  vPoint* c = MarkedPoint(0.2, 0.4, {photo, other});
+  vEdge* ab = DrawnLine(a, b);
+  vEdge* bc = DrawnLine(b, c);
+  vFace* face = FaceOn(ab);
+  new vFaceBoundaryEntry(face, bc, 1);
+  new vPhotoFaceTriangle(face, photo, a->FindMarkInPhoto(photo), b->FindMarkInPhoto(photo),
+                         c->FindMarkInPhoto(photo));
+  // The lines are drawn only in the photo: they go with it, and nothing is
+  // left that refers to them or to the photo.
+  delete photo;
+  EXPECT_TRUE(project.lines.IsEmpty());
+  for (const vFace* each : project.faces) {
+    EXPECT_TRUE(each->boundary.IsEmpty() || each->boundary.First()->line == nullptr ||
+                project.lines.Contains(each->boundary.First()->line));
+    EXPECT_TRUE(each->photoTriangles.IsEmpty());
+  }
+  EXPECT_TRUE(other->faceTriangles.IsEmpty());
+}
+
 TEST_F(EdgeTest, DeletingAnEndMarkDeletesTheSegmentAndAnEmptiedLine) {
   vPoint* a = MarkedPoint(0.1, 0.1, {photo, other});
   vPoint* b = MarkedPoint(0.3, 0.2, {photo, other});

@@ -639,3 +639,27 @@ TEST_F(FaceTest, TextureProblemNamesThePictureWhereACornerIsNotMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaceTest, TheProjectAddsAFaceFromTheFaceToolsChain) {
+  vPhoto* photo = NewPhoto();
+  vObject* owner = new vObject("owner");
+  vVertexChain chain;
+  for (const v2DPoint& at : {v2DPoint(0.2, 0.2), v2DPoint(0.2, 0.8), v2DPoint(0.8, 0.7)}) {
+    chain.AddTail(new vChainVertex(at, photo, nullptr, nullptr, 0));
+  }
+  MaterializeChain(chain);
+  vChainVertex* first = chain.First();
+  chain.AddTail(new vChainVertex(*first, photo, first->mark, nullptr, 0));
+  vFace* face = g_project->AddFace(chain, owner, 1, 1, 4, 0, nullptr, 1);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(g_faces->Contains(face));
+  EXPECT_EQ(face->owner, owner);
+  EXPECT_EQ(face->boundary.Count(), 3);
+  EXPECT_EQ(face->triangles.Count(), 1);
+  EXPECT_EQ(face->globalPlaneKind, 4);
+  chain.DeleteAll();
+}
+
+}  // namespace

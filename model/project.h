@@ -17,8 +17,11 @@
 
 class vArchive;
 class vCamera;
+class vChainVertex;
+class vFace;
 class vLens;
 class vLibraryMaterial;
+class vObject;
 class vProblem;
 class vRenderSink;
 class vSceneNode;
@@ -98,6 +101,13 @@ class vProject {
   void DeleteSelected(int32_t selector);
   void ClearSelectionCounts(int32_t selector);
   void CheckAxisLineDirections();
+
+  // The face tool's face: built from the drawn closed chain in the owner,
+  // then shown in every picture where its corners are marked, and its lines
+  // in all photos.
+  vFace* AddFace(vLinkedList<vChainVertex>& chain, vObject* owner, int16_t planar,
+                 int16_t rectangular, int32_t planeKind, int32_t localPlaneKind,
+                 vLibraryMaterial* material, int32_t selector);
 
   // The 3D preview's scene: solid mesh nodes and wireframe shapes.
   void RebuildScene(int32_t key, int16_t solid, int16_t wire, int16_t edges);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,28 +28,28 @@ const bool g_functionsInstalled = (InstallRuleFunctions(), true);
 
 std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
 
-TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
-  ASSERT_TRUE(g_functionsInstalled);
-  SyntheticScene scene;
-  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
-  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
-  scene.AddDistance(corners[0], corners[1]);
-  SceneCamera model;
-  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+struct SolvedScene {
+  int32_t locatedPositions = 0, locatedPhotos = 0, unlocatedPositions = 0, unlocatedPhotos = 0;
+  AlignmentReport points;  // recovered against true points, up to the datum
+  std::size_t compared = 0;
+};
+
+// Builds the scene's project, runs Calculate 3D on it with the shipped rule
+// base and compares the located points with the truth.
+SolvedScene Solve(const SyntheticScene& scene, bool focalLengthKnown) {
+  SolvedScene solved;
   ScratchDir dir;
   SceneProjectOptions options;
   options.pictureFolder = dir.Path();
+  options.focalLengthKnown = focalLengthKnown;
   SceneProject built(scene, options);
 
   vCalcProgress sink;
   std::string error;
-  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
-  ASSERT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
-
-  int32_t locatedPoints = 0, locatedPhotos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
-  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
-  EXPECT_EQ(unlocatedPhotos, 0);
-  EXPECT_EQ(unlocatedPoints, 0);
+  EXPECT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+  EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
+  built.Project().CountLocated(solved.locatedPositions, solved.locatedPhotos,
+                               solved.unlocatedPositions, solved.unlocatedPhotos);
 
   std::vector<Vec3> recovered, truth;
   for (std::size_t i = 0; i < built.points.size(); ++i) {
@@ -61,11 +60,57 @@ TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
     recovered.push_back({position->coordinate.x, position->coordinate.y, position->coordinate.z});
     truth.push_back(scene.Position(static_cast<int>(i)));
   }
-  ASSERT_GE(recovered.size(), 3u);
-  const AlignmentReport report = CompareUpToSimilarity(recovered, truth);
-  EXPECT_LT(report.max, 0.5) << "rms " << report.rms;
-  std::cout << "located " << locatedPoints << " positions, " << locatedPhotos << " photos; rms " << report.rms
-            << " max " << report.max << " over " << recovered.size() << " points\n";
+  solved.compared = recovered.size();
+  if (recovered.size() >= 3) solved.points = CompareUpToSimilarity(recovered, truth);
+  return solved;
+}
+
+std::vector<SceneCamera> Ring(const SyntheticScene& scene, int count) {
+  SceneCamera model;
+  return CamerasAround(model, scene.Centre(), count, model.DistanceToFrame(scene.Radius()), 30.0, 20.0);
+}
+
+TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  scene.AddCameras(Ring(scene, 4));
+  const SolvedScene solved = Solve(scene, true);
+  EXPECT_EQ(solved.unlocatedPhotos, 0);
+  EXPECT_EQ(solved.unlocatedPositions, 0);
+  EXPECT_EQ(solved.compared, 8u);
+  EXPECT_LT(solved.points.max, 0.01) << "rms " << solved.points.rms;
+}
+
+TEST(CalculateScene, UnknownFocalLengthIsFoundFromTheBoxEdges) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  scene.AddCameras(Ring(scene, 4));
+  const SolvedScene solved = Solve(scene, false);
+  EXPECT_EQ(solved.unlocatedPhotos, 0);
+  EXPECT_EQ(solved.compared, 8u);
+  EXPECT_LT(solved.points.max, 0.5) << "rms " << solved.points.rms;
+}
+
+TEST(CalculateScene, SeveralBoxesSeenBySixPhotos) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  scene.AddBox({300, 50, 40}, {80, 80, 80});
+  scene.AddBox({-250, 100, 30}, {60, 100, 60});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  scene.AddCameras(Ring(scene, 6));
+  const SolvedScene solved = Solve(scene, true);
+  EXPECT_EQ(solved.unlocatedPhotos, 0);
+  EXPECT_EQ(solved.unlocatedPositions, 0);
+  EXPECT_EQ(solved.compared, 24u);
+  EXPECT_LT(solved.points.max, 0.05) << "rms " << solved.points.rms;
 }
 
 TEST(CalculateScene, MarksAndOneSlantedDistanceLeaveThePhotosUnlocated) {

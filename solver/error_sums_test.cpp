@@ -41,13 +41,15 @@ TEST_F(MarkErrorSumTest, OnlyMeasurementsWeighAndExtrudedOnesByATenth) {
   // measurements: they would pull the model towards its start.
   const Case cases[] = {{kMarkExact, 1.0}, {kMarkExtruded, 0.1}, {kMarkApproximate, 0.0},
                         {kMarkProjected, 0.0}};
+  // One mark whose status changes: deleting a point's last mark deletes the
+  // point and the position with it.
+  vPointMark* mark = rig.Mark(photo, position, 0.52, 0.47, kMarkExact);
   for (const Case& c : cases) {
-    vPointMark* mark = rig.Mark(photo, position, 0.52, 0.47, c.status);
+    mark->status = c.status;
     const double e = UnitError(photo, mark);
     ASSERT_GT(e, 0.0);
     EXPECT_NEAR(SumMarkErrors(*position, 40.0, 0, 0, 0), 40.0 * c.share * e, 1e-12 * e)
         << "status " << c.status;
-    delete mark;
   }
 }
 

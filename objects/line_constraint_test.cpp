@@ -324,4 +324,15 @@ TEST_F(LineConstraintTest, FactTextsNameTheRightMembersAndAssertIntoTheRuleBase)
   RedirectLogStream(nullptr);
 }
 
+TEST_F(LineConstraintTest, DeletingTheLastPointOfAColinearPairDeletesTheConstraint) {
+  auto* colinear = new vColinearConstraint();
+  colinear->AddLine(lines[0]);
+  colinear->AddPoint(points[5]);
+  EXPECT_EQ(colinear->IsIncomplete(), 0);
+  delete points[5];
+  points.pop_back();
+  EXPECT_TRUE(project.constraints.IsEmpty());
+  EXPECT_EQ(lines[0]->colinear, nullptr);
+}
+
 }  // namespace

@@ -70,13 +70,22 @@ std::vector<SceneCamera> Ring(const SyntheticScene& scene, int count) {
   return CamerasAround(model, scene.Centre(), count, model.DistanceToFrame(scene.Radius()), 30.0, 20.0);
 }
 
-TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
-  ASSERT_TRUE(g_functionsInstalled);
+// A box with axis-kind edges, the length of one edge given, and `extraBoxes`
+// smaller boxes beside it, seen by a ring of `photos` cameras.
+SyntheticScene MeasuredBox(int extraBoxes, int photos) {
   SyntheticScene scene;
   const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  if (extraBoxes > 0) scene.AddBox({300, 50, 40}, {80, 80, 80});
+  if (extraBoxes > 1) scene.AddBox({-250, 100, 30}, {60, 100, 60});
   const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
   scene.AddDistance(corners[0], corners[1]);
-  scene.AddCameras(Ring(scene, 4));
+  scene.AddCameras(Ring(scene, photos));
+  return scene;
+}
+
+TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
+  ASSERT_TRUE(g_functionsInstalled);
+  const SyntheticScene scene = MeasuredBox(0, 4);
   const SolvedScene solved = Solve(scene, true);
   EXPECT_EQ(solved.unlocatedPhotos, 0);
   EXPECT_EQ(solved.unlocatedPositions, 0);
@@ -86,11 +95,7 @@ TEST(CalculateScene, BoxWithAxisLinesAndOneKnownLength) {
 
 TEST(CalculateScene, UnknownFocalLengthIsFoundFromTheBoxEdges) {
   ASSERT_TRUE(g_functionsInstalled);
-  SyntheticScene scene;
-  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
-  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
-  scene.AddDistance(corners[0], corners[1]);
-  scene.AddCameras(Ring(scene, 4));
+  const SyntheticScene scene = MeasuredBox(0, 4);
   const SolvedScene solved = Solve(scene, false);
   EXPECT_EQ(solved.unlocatedPhotos, 0);
   EXPECT_EQ(solved.compared, 8u);
@@ -99,13 +104,7 @@ TEST(CalculateScene, UnknownFocalLengthIsFoundFromTheBoxEdges) {
 
 TEST(CalculateScene, SeveralBoxesSeenBySixPhotos) {
   ASSERT_TRUE(g_functionsInstalled);
-  SyntheticScene scene;
-  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
-  scene.AddBox({300, 50, 40}, {80, 80, 80});
-  scene.AddBox({-250, 100, 30}, {60, 100, 60});
-  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
-  scene.AddDistance(corners[0], corners[1]);
-  scene.AddCameras(Ring(scene, 6));
+  const SyntheticScene scene = MeasuredBox(2, 6);
   const SolvedScene solved = Solve(scene, true);
   EXPECT_EQ(solved.unlocatedPhotos, 0);
   EXPECT_EQ(solved.unlocatedPositions, 0);

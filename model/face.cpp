@@ -12,6 +12,7 @@
 #include "model/entity_lists.h"
 #include "model/face_boundary_entry.h"
 #include "model/face_triangle.h"
+#include "model/keyed_frame.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/object.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr uint16_t kFaceVersion = 0;
 constexpr uint16_t kTriangleVersion = 1;
-constexpr uint16_t kFrameVersion = 0;
 
 // The smallest records that can follow a face's counts: a boundary entry
 // (version, line id, sense), a frame (version, quaternion, key, flag) and a
@@ -136,19 +136,7 @@ vFaceFrame::~vFaceFrame() {
   if (face) face->frames.Remove(this);
 }
 
-void vFaceFrame::Serialize(vArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteU16(kFrameVersion);
-    vQuatRotation::Serialize(ar);
-    ar.WriteI32(key);
-    ar.WriteI16(flag);
-    return;
-  }
-  ar.ReadU16();  // the version says nothing yet
-  vQuatRotation::Serialize(ar);
-  key = ar.ReadI32();
-  flag = ar.ReadI16();
-}
+void vFaceFrame::Serialize(vArchive& ar) { SerializeKeyedFrame(ar, *this, key, flag); }
 
 // ---------------------------------------------------------------------------
 // vFace: creation and destruction

@@ -9,6 +9,7 @@
 #include "model/entity_lists.h"
 #include "model/face.h"
 #include "model/grid.h"
+#include "model/keyed_frame.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/point.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint16_t kFrameVersion = 0;
 constexpr uint16_t kCoordinateVersion = 0;
 
 // The smallest records after an object's counts: a frame (version,
@@ -81,19 +81,7 @@ vObjectFrame::~vObjectFrame() {
   if (object) object->frames.Remove(this);
 }
 
-void vObjectFrame::Serialize(vArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteU16(kFrameVersion);
-    vQuatRotation::Serialize(ar);
-    ar.WriteI32(key);
-    ar.WriteI16(flag);
-    return;
-  }
-  ar.ReadU16();  // the version says nothing yet
-  vQuatRotation::Serialize(ar);
-  key = ar.ReadI32();
-  flag = ar.ReadI16();
-}
+void vObjectFrame::Serialize(vArchive& ar) { SerializeKeyedFrame(ar, *this, key, flag); }
 
 // ---------------------------------------------------------------------------
 // vObjectPointCoord

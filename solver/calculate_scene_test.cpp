@@ -60,6 +60,7 @@ SolvedScene Solve(const SyntheticScene& scene, bool focalLengthKnown) {
     recovered.push_back({position->coordinate.x, position->coordinate.y, position->coordinate.z});
     truth.push_back(scene.Position(static_cast<int>(i)));
   }
+  DeleteProblems(g_ruleProblems);
   solved.compared = recovered.size();
   if (recovered.size() >= 3) solved.points = CompareUpToSimilarity(recovered, truth);
   return solved;
@@ -137,6 +138,7 @@ TEST(CalculateScene, MarksAndOneSlantedDistanceLeaveThePhotosUnlocated) {
   EXPECT_EQ(locatedPhotos, 0);
   EXPECT_EQ(unlocatedPhotos, 4);
   EXPECT_FALSE(g_ruleProblems.IsEmpty());
+  DeleteProblems(g_ruleProblems);
 }
 
 }  // namespace

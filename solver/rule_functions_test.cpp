@@ -219,6 +219,9 @@ class RuleFunctionBoxTest : public ::testing::Test {
     g_calibratedLens = nullptr;
   }
 
+  // The log of a test that reads it; it must outlive the restore above.
+  std::stringbuf log;
+
   // The cameras and points at their true places (placeTruth) or only the
   // marks, with box edges as axis lines.
   void Build(bool placeTruth, double focal = 50.0, bool axisKinds = true) {
@@ -250,7 +253,6 @@ TEST_F(RuleFunctionBoxTest, FocalLengthFromTheAxisVanishingPoints) {
   photo->UpdateAxisStatus();
   photo->focalLength = 50.0;
   photo->focalState = 0;
-  std::stringbuf log;
   RedirectLogStream(&log);
   EXPECT_EQ(Call("v201", {Id(photo)}), 1);
   EXPECT_NEAR(photo->focalLength, 28.0, 1e-3);
@@ -267,7 +269,6 @@ TEST_F(RuleFunctionBoxTest, FocalLengthFailureIsLoggedAndChangesNothing) {
   photo->UpdateAxisStatus();
   photo->focalLength = 35.0;
   photo->focalState = 0;
-  std::stringbuf log;
   RedirectLogStream(&log);
   EXPECT_EQ(Call("v201", {Id(photo)}), 0);
   EXPECT_EQ(photo->focalLength, 35.0);

@@ -13,6 +13,8 @@ packages=(
   python3 python3-ezdxf python3-olefile python3-numpy
   imagemagick inventor-clients view3dscene
   clang
+  # The benchmark's peer bundle adjuster.
+  libceres-dev
 )
 
 missing=()

@@ -1,0 +1,741 @@
+// Calculate 3D benchmark: speed and accuracy of the whole-model calculation
+// on synthetic scenes, side by side with a standard bundle adjustment (the
+// peer, Ceres Solver) started from the same values the rule phase produced.
+//
+// Every scene runs in a child process of its own, so that the module-wide
+// state of one calculation never reaches the next, the peak memory is that
+// scene's, and a scene that fails or hangs costs only its own row.
+//
+//   calculate_bench [--quick] [--table FILE] [--csv FILE] [--rules FILE]
+//                   [--timeout SECONDS]
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "bench/peer_adjustment.h"
+#include "model/lens.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/problem.h"
+#include "model/project.h"
+#include "model/station.h"
+#include "solver/adjust_term.h"
+#include "solver/calc_progress.h"
+#include "solver/calculate.h"
+#include "solver/model_adjustment.h"
+#include "solver/rule_functions.h"
+#include "solver/solver_state.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using namespace tsy::testing;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// --- what is measured ---------------------------------------------------------
+
+struct SceneSpec {
+  int photos = 0;
+  int points = 0;  // scattered points besides the eight corners of the box
+  double noisePixels = 0.0;
+  bool focalKnown = true;
+};
+
+// One row of the results. Plain numbers only: the child process sends it to
+// the parent as bytes through a pipe.
+struct Row {
+  SceneSpec spec;
+  int status = 0;  // 0 done, 1 the calculation gave up, 2 the child failed, 3 timed out
+  int marks = 0;   // marks placed in the project
+  int startPhotos = 0, startPoints = 0;  // located by the rule phase
+  int photosLocated = 0, pointsLocated = 0;
+  int adjustedPoints = 0, adjustedMarks = 0;  // carried by the adjustment
+  double rulesSeconds = 0.0, adjustSeconds = 0.0, totalSeconds = 0.0;
+  int iterations = 0;
+  long values = 0, gradients = 0;
+  std::array<int, 3> passParameters{};
+  std::array<int, 3> passIterations{};
+  std::array<long, 3> passEvaluations{};
+  std::array<double, 3> passSeconds{};
+  double peakMb = 0.0, baseMb = 0.0;
+  double averagePx = 0.0, maximumPx = 0.0;
+  int compared = 0;
+  double startRms = 0.0, startStationRms = 0.0;
+  double rms = 0.0, stationRms = 0.0;
+  // The peer.
+  int peerUsable = 0;
+  int peerMarks = 0;
+  double peerSeconds = 0.0;
+  int peerIterations = 0, peerResidualEvaluations = 0, peerJacobianEvaluations = 0;
+  double peerPeakMb = 0.0;
+  double peerAveragePx = 0.0, peerMaximumPx = 0.0;
+  double peerRms = 0.0, peerStationRms = 0.0;
+};
+
+// Resident memory of this process in megabytes: the peak since the last
+// reset, or the current size.
+double StatusMegabytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024.0;
+  }
+  return 0.0;
+}
+
+// Starts the peak of resident memory again from the current size.
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+static_assert(std::is_trivially_copyable_v<Row>, "a row crosses the pipe as bytes");
+
+// --- scenes ---------------------------------------------------------------------
+
+// A box with its edges along the axes and one edge of known length, which
+// lets the rule phase orient and scale the first photos, among points
+// scattered around it, all seen by a ring of cameras.
+SyntheticScene MakeScene(const SceneSpec& spec) {
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  SceneNoise random(1000 + static_cast<uint64_t>(spec.points));
+  int added = 0;
+  while (added < spec.points) {
+    const Vec3 p{-300.0 + 600.0 * random.Uniform(), -220.0 + 440.0 * random.Uniform(),
+                 200.0 * random.Uniform()};
+    // Not inside the box or on its faces.
+    if (std::abs(p.x) < 110.0 && std::abs(p.y) < 70.0 && p.z < 110.0) continue;
+    scene.AddPoint(p);
+    ++added;
+  }
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), spec.photos,
+                                 model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+  return scene;
+}
+
+std::vector<SceneSpec> Scenes(bool quick) {
+  // Photos and scattered points: the photo count at 400 points, and the
+  // point count at 20 photos, each in one line of rows; 50 x 2000 is the
+  // largest project.
+  std::vector<std::pair<int, int>> sizes;
+  if (quick) {
+    sizes = {{5, 50}, {20, 400}};
+  } else {
+    sizes = {{5, 50}, {5, 400}, {10, 400}, {20, 100}, {20, 400},
+             {20, 1000}, {20, 2000}, {50, 400}, {50, 2000}};
+  }
+  std::vector<SceneSpec> specs;
+  for (const auto& [photos, points] : sizes) {
+    for (const bool known : {true, false}) {
+      for (const double noise : {0.0, 0.5}) {
+        if (quick && noise == 0.0) continue;
+        if (quick && !known) continue;
+        specs.push_back({photos, points, noise, known});
+      }
+    }
+  }
+  return specs;
+}
+
+// --- the calculation's side ---------------------------------------------------------
+
+// Counts the evaluations and gradient passes of the adjustment and notes, per
+// minimiser pass, the parameters, iterations, evaluations and time. It is the
+// last term of the objective and adds exactly 0, so the calculation's values
+// and gradient are the same with it as without.
+struct EvaluationLog {
+  long values = 0;
+  long gradients = 0;
+  std::array<int, 3> parameters{};
+  std::array<long, 3> evaluations{};
+  std::array<int, 3> firstIteration{-1, -1, -1};
+  std::array<int, 3> lastIteration{};
+  std::array<Clock::time_point, 3> first{};
+  std::array<Clock::time_point, 3> last{};
+
+  void Note() {
+    const int pass = g_stationsFixed ? 2 : (g_lensMode ? 1 : 0);
+    const auto p = static_cast<std::size_t>(pass);
+    const Clock::time_point now = Clock::now();
+    if (firstIteration[p] < 0) {
+      firstIteration[p] = CountedIterations();
+      first[p] = now;
+    }
+    last[p] = now;
+    lastIteration[p] = CountedIterations();
+    parameters[p] = std::max(parameters[p], CurrentParameterCount());
+    ++evaluations[p];
+  }
+};
+
+class CountingTerm : public vAdjustTerm {
+ public:
+  explicit CountingTerm(EvaluationLog& log) : log_(log) {}
+  double Value() override {
+    ++log_.values;
+    log_.Note();
+    return 0.0;
+  }
+  void AddGradient() override {
+    ++log_.gradients;
+    log_.Note();
+  }
+
+ private:
+  EvaluationLog& log_;
+};
+
+// What the rule phase left, for the peer to start from.
+struct StartState {
+  std::vector<int> cameraOfPhoto;  // scene camera -> peer camera, -1 unsolved
+  std::vector<int> pointOfScene;   // scene point -> peer point, -1 not located
+  bench::PeerProblem problem;
+};
+
+bench::PeerCamera CameraOf(const vPhoto& photo) {
+  bench::PeerCamera camera;
+  photo.GetMatrix(camera.rotation.data());
+  const vAxisStateCoord& s = photo.station->coordinate;
+  camera.station = {s.x, s.y, s.z};
+  camera.focalLength = photo.focalLength;
+  camera.principal = {photo.principal.x, photo.principal.y};
+  camera.film = {photo.m00, photo.m01, photo.m10, photo.m11};
+  if (photo.lens) {
+    camera.k1 = photo.lens->k1;
+    camera.k2 = photo.lens->k2;
+  }
+  return camera;
+}
+
+const vPointPosition* LocatedPosition(const vPoint* point) {
+  if (!point || point->positions.IsEmpty()) return nullptr;
+  const vPointPosition* position = point->positions.First();
+  return position->IsCoordinateKnown() ? position : nullptr;
+}
+
+std::array<double, 3> CoordinateOf(const vPointPosition& position) {
+  return {position.coordinate.x, position.coordinate.y, position.coordinate.z};
+}
+
+StartState CaptureStart(const SceneProject& built, const std::vector<SceneMark>& marks,
+                        bool freeFocal) {
+  StartState start;
+  start.problem.freeFocalLength = freeFocal;
+  start.cameraOfPhoto.assign(built.photos.size(), -1);
+  for (std::size_t c = 0; c < built.photos.size(); ++c) {
+    const vPhoto* photo = built.photos[c];
+    if (!photo || !photo->IsSolved()) continue;
+    start.cameraOfPhoto[c] = static_cast<int>(start.problem.cameras.size());
+    start.problem.cameras.push_back(CameraOf(*photo));
+  }
+  // A point takes part when it is located and at least two solved photos
+  // mark it: one ray leaves its depth free.
+  std::vector<int> rays(built.points.size(), 0);
+  for (const SceneMark& m : marks) {
+    if (start.cameraOfPhoto[static_cast<std::size_t>(m.camera)] >= 0) ++rays[static_cast<std::size_t>(m.point)];
+  }
+  start.pointOfScene.assign(built.points.size(), -1);
+  for (std::size_t i = 0; i < built.points.size(); ++i) {
+    const vPointPosition* position = LocatedPosition(built.points[i]);
+    if (!position || rays[i] < 2) continue;
+    start.pointOfScene[i] = static_cast<int>(start.problem.points.size());
+    start.problem.points.push_back(CoordinateOf(*position));
+  }
+  for (const SceneMark& m : marks) {
+    const int camera = start.cameraOfPhoto[static_cast<std::size_t>(m.camera)];
+    const int point = start.pointOfScene[static_cast<std::size_t>(m.point)];
+    if (camera < 0 || point < 0) continue;
+    start.problem.marks.push_back({camera, point, m.x, m.y});
+  }
+  return start;
+}
+
+// The sink of the benchmark's calculations: when the rule phase has ended
+// (the start residuals are shown just before the minimisation) it notes the
+// time, keeps the state the rules left and slips the counting term into the
+// adjustment. The time that takes is left out of both phases.
+class BenchSink : public vCalcProgress {
+ public:
+  BenchSink(const SceneProject& built, const std::vector<SceneMark>& marks, bool freeFocal,
+            EvaluationLog& log)
+      : built_(built), marks_(marks), freeFocal_(freeFocal), log_(log) {}
+
+  void ShowStartErrors(double, double) override {
+    rulesEnded = Clock::now();
+    start = CaptureStart(built_, marks_, freeFocal_);
+    for (const vPoint* point : built_.points) {
+      const vPointPosition* position = LocatedPosition(point);
+      if (!position || !position->chosen) continue;
+      ++adjustedPoints;
+      for (const vPointMark* mark : position->marks) {
+        const auto* photo = dynamic_cast<const vPhoto*>(mark->photo);
+        if (photo && photo->IsSolved()) ++adjustedMarks;
+      }
+    }
+    if (vModelAdjustment* adjustment = CurrentAdjustment()) {
+      adjustment->AddTerm(std::make_unique<CountingTerm>(log_));
+    }
+    bookkeeping = SecondsSince(rulesEnded);
+  }
+
+  Clock::time_point rulesEnded{};
+  double bookkeeping = 0.0;
+  StartState start;
+  int adjustedPoints = 0;
+  int adjustedMarks = 0;
+
+ private:
+  const SceneProject& built_;
+  const std::vector<SceneMark>& marks_;
+  bool freeFocal_;
+  EvaluationLog& log_;
+};
+
+// --- comparison with the truth -------------------------------------------------------
+
+// The image residuals, in pixels, of the marks of the compared points.
+void PixelResiduals(const std::vector<bench::PeerCamera>& cameras,
+                    const std::vector<std::array<double, 3>>& points,
+                    const std::vector<bench::PeerMark>& marks, const SyntheticScene& scene,
+                    const std::vector<int>& sceneCamera, double& average, double& maximum) {
+  average = maximum = 0.0;
+  double sum = 0.0;
+  int count = 0;
+  for (const bench::PeerMark& m : marks) {
+    const auto c = static_cast<std::size_t>(m.camera);
+    const SceneCamera& truth = scene.cameras[static_cast<std::size_t>(sceneCamera[c])];
+    double x = 0.0, y = 0.0;
+    double d = 1e9;
+    if (bench::ProjectToPicture(cameras[c], points[static_cast<std::size_t>(m.point)], x, y)) {
+      d = std::hypot((x - m.x) * truth.pictureWidth, (y - m.y) * truth.pictureHeight);
+    }
+    sum += d;
+    maximum = std::max(maximum, d);
+    ++count;
+  }
+  if (count > 0) average = sum / count;
+}
+
+struct Accuracy {
+  double rms = 0.0;
+  double stationRms = 0.0;
+};
+
+// Points and stations against the truth after the similarity that carries
+// the points best onto the true ones.
+Accuracy Compare(const std::vector<Vec3>& points, const std::vector<Vec3>& truePoints,
+                 const std::vector<Vec3>& stations, const std::vector<Vec3>& trueStations) {
+  Accuracy accuracy;
+  if (points.size() < 3) return accuracy;
+  const AlignmentReport report = CompareUpToSimilarity(points, truePoints);
+  accuracy.rms = report.rms;
+  std::vector<Vec3> carried;
+  for (const Vec3& s : stations) carried.push_back(report.similarity.Apply(s));
+  if (!carried.empty()) accuracy.stationRms = RmsDistance(carried, trueStations);
+  return accuracy;
+}
+
+Vec3 ToVec(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
+
+// --- one scene, in the child ------------------------------------------------------------
+
+Row RunScene(const SceneSpec& spec, const std::string& rules) {
+  Row row;
+  row.spec = spec;
+  const SyntheticScene scene = MakeScene(spec);
+
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  options.focalLengthKnown = spec.focalKnown;
+  options.marks.noisePixels = spec.noisePixels;
+  options.marks.seed = 7;
+  SceneProject built(scene, options);
+  row.marks = static_cast<int>(built.marks.size());
+
+  EvaluationLog log;
+  BenchSink sink(built, built.marks, !spec.focalKnown, log);
+  std::string error;
+  if (!LoadRuleBase(rules, &error)) {
+    std::cerr << "calculate_bench: " << error << '\n';
+    row.status = 2;
+    return row;
+  }
+
+  row.baseMb = StatusMegabytes("VmRSS");
+  ResetPeakMemory();
+  const Clock::time_point started = Clock::now();
+  const bool finished = SolveModel(0, nullptr, 0, 0, 1);
+  const Clock::time_point ended = Clock::now();
+  row.peakMb = StatusMegabytes("VmHWM");
+  row.status = finished ? 0 : 1;
+
+  const double total = std::chrono::duration<double>(ended - started).count() - sink.bookkeeping;
+  if (sink.rulesEnded == Clock::time_point{}) {
+    row.rulesSeconds = total;
+  } else {
+    row.rulesSeconds = std::chrono::duration<double>(sink.rulesEnded - started).count();
+    row.adjustSeconds = total - row.rulesSeconds;
+  }
+  row.totalSeconds = total;
+  row.iterations = CountedIterations();
+  row.values = log.values;
+  row.gradients = log.gradients;
+  row.passParameters = log.parameters;
+  row.passEvaluations = log.evaluations;
+  for (std::size_t p = 0; p < 3; ++p) {
+    if (log.firstIteration[p] < 0) continue;
+    row.passIterations[p] = log.lastIteration[p] - log.firstIteration[p];
+    row.passSeconds[p] = std::chrono::duration<double>(log.last[p] - log.first[p]).count();
+  }
+  row.adjustedPoints = sink.adjustedPoints;
+  row.adjustedMarks = sink.adjustedMarks;
+
+  int32_t unlocatedPoints = 0, unlocatedPhotos = 0;
+  int32_t locatedPoints = 0, locatedPhotos = 0;
+  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
+  row.pointsLocated = locatedPoints;
+  row.photosLocated = locatedPhotos;
+
+  const StartState& start = sink.start;
+  const bench::PeerProblem& problem = start.problem;
+  row.startPhotos = static_cast<int>(problem.cameras.size());
+  row.startPoints = static_cast<int>(problem.points.size());
+  row.peerMarks = static_cast<int>(problem.marks.size());
+
+  // The calculation's result in the peer's terms, over the same cameras,
+  // points and marks.
+  std::vector<int> sceneCamera(problem.cameras.size(), 0);
+  std::vector<bench::PeerCamera> ours(problem.cameras.size());
+  for (std::size_t c = 0; c < start.cameraOfPhoto.size(); ++c) {
+    const int k = start.cameraOfPhoto[c];
+    if (k < 0) continue;
+    sceneCamera[static_cast<std::size_t>(k)] = static_cast<int>(c);
+    ours[static_cast<std::size_t>(k)] = CameraOf(*built.photos[c]);
+  }
+  std::vector<std::array<double, 3>> ourPoints(problem.points.size());
+  std::vector<bool> stillLocated(problem.points.size(), false);
+  for (std::size_t i = 0; i < start.pointOfScene.size(); ++i) {
+    const int k = start.pointOfScene[i];
+    if (k < 0) continue;
+    if (const vPointPosition* position = LocatedPosition(built.points[i])) {
+      ourPoints[static_cast<std::size_t>(k)] = CoordinateOf(*position);
+      stillLocated[static_cast<std::size_t>(k)] = true;
+    }
+  }
+  std::vector<bench::PeerMark> compareMarks;
+  for (const bench::PeerMark& m : problem.marks) {
+    if (stillLocated[static_cast<std::size_t>(m.point)]) compareMarks.push_back(m);
+  }
+  PixelResiduals(ours, ourPoints, compareMarks, scene, sceneCamera, row.averagePx, row.maximumPx);
+
+  ResetPeakMemory();
+  const double peerBase = StatusMegabytes("VmRSS");
+  const bench::PeerResult peer = bench::RunPeerAdjustment(problem);
+  row.peerPeakMb = StatusMegabytes("VmHWM") - peerBase;
+  row.peerUsable = peer.usable ? 1 : 0;
+  row.peerSeconds = peer.seconds;
+  row.peerIterations = peer.iterations;
+  row.peerResidualEvaluations = peer.residualEvaluations;
+  row.peerJacobianEvaluations = peer.jacobianEvaluations;
+  PixelResiduals(peer.cameras, peer.points, compareMarks, scene, sceneCamera, row.peerAveragePx,
+                 row.peerMaximumPx);
+
+  // The same points and stations for all three: the start, ours, the peer.
+  std::vector<Vec3> truePoints, startPoints, ourFinal, peerFinal;
+  for (std::size_t i = 0; i < start.pointOfScene.size(); ++i) {
+    const int k = start.pointOfScene[i];
+    if (k < 0 || !stillLocated[static_cast<std::size_t>(k)]) continue;
+    const auto kk = static_cast<std::size_t>(k);
+    truePoints.push_back(scene.Position(static_cast<int>(i)));
+    startPoints.push_back(ToVec(problem.points[kk]));
+    ourFinal.push_back(ToVec(ourPoints[kk]));
+    peerFinal.push_back(ToVec(peer.points[kk]));
+  }
+  std::vector<Vec3> trueStations, startStations, ourStations, peerStations;
+  for (std::size_t k = 0; k < problem.cameras.size(); ++k) {
+    trueStations.push_back(scene.cameras[static_cast<std::size_t>(sceneCamera[k])].position);
+    startStations.push_back(ToVec(problem.cameras[k].station));
+    ourStations.push_back(ToVec(ours[k].station));
+    peerStations.push_back(ToVec(peer.cameras[k].station));
+  }
+  row.compared = static_cast<int>(truePoints.size());
+  const Accuracy atStart = Compare(startPoints, truePoints, startStations, trueStations);
+  const Accuracy ourAccuracy = Compare(ourFinal, truePoints, ourStations, trueStations);
+  const Accuracy peerAccuracy = Compare(peerFinal, truePoints, peerStations, trueStations);
+  row.startRms = atStart.rms;
+  row.startStationRms = atStart.stationRms;
+  row.rms = ourAccuracy.rms;
+  row.stationRms = ourAccuracy.stationRms;
+  row.peerRms = peerAccuracy.rms;
+  row.peerStationRms = peerAccuracy.stationRms;
+
+  DeleteProblems(g_ruleProblems);
+  return row;
+}
+
+// Runs the scene in a child process and reads its row back.
+Row RunIsolated(const SceneSpec& spec, const std::string& rules, int timeoutSeconds) {
+  Row row;
+  row.spec = spec;
+  row.status = 2;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return row;
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return row;
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    alarm(static_cast<unsigned>(timeoutSeconds));
+    Row result;
+    try {
+      result = RunScene(spec, rules);
+    } catch (const std::exception& failure) {
+      std::cerr << "calculate_bench: " << failure.what() << '\n';
+      result.spec = spec;
+      result.status = 2;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(&result);
+    std::size_t left = sizeof result;
+    while (left > 0) {
+      const ssize_t written = write(pipeEnds[1], bytes, left);
+      if (written <= 0) break;
+      bytes += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    close(pipeEnds[1]);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  Row received;
+  auto* bytes = reinterpret_cast<char*>(&received);
+  std::size_t got = 0;
+  while (got < sizeof received) {
+    const ssize_t n = read(pipeEnds[0], bytes + got, sizeof received - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got == sizeof received) return received;
+  row.status = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? 3 : 2;
+  return row;
+}
+
+// --- output ------------------------------------------------------------------------------
+
+std::string Fixed(double v, int digits) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(digits) << v;
+  return out.str();
+}
+
+// Three significant digits, for errors that run from 1e-6 to tens.
+std::string Sig(double v) {
+  std::ostringstream out;
+  out << std::setprecision(3) << v;
+  return out.str();
+}
+
+std::string Ratio(double a, double b) { return b > 0.0 ? Fixed(a / b, 2) : "-"; }
+
+const char* StatusText(int status) {
+  switch (status) {
+    case 0: return "done";
+    case 1: return "gave up";
+    case 2: return "failed";
+    default: return "timed out";
+  }
+}
+
+std::string SceneName(const SceneSpec& s) {
+  return std::to_string(s.photos) + "x" + std::to_string(s.points + 8) + (s.noisePixels > 0.0 ? " noisy" : " exact") +
+         (s.focalKnown ? " f-known" : " f-unknown");
+}
+
+// Microseconds per minimiser iteration, and nanoseconds per iteration and
+// adjusted mark: the second stays flat when the cost per iteration grows
+// linearly with the marks.
+double MicrosPerIteration(const Row& r) {
+  return r.iterations > 0 ? 1e6 * r.adjustSeconds / r.iterations : 0.0;
+}
+double NanosPerIterationMark(const Row& r) {
+  return r.iterations > 0 && r.adjustedMarks > 0 ? 1e9 * r.adjustSeconds / r.iterations / r.adjustedMarks
+                                                 : 0.0;
+}
+
+void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) {
+  out << "# Calculate 3D benchmark\n\n";
+  out << (quick ? "Quick run. " : "Full run. ")
+      << "Scenes: a box with axis lines and one known edge among scattered points, a ring of photos "
+         "(1500 x 1000 pixels, 36 x 24 mm film, 50 mm lens). Points = scattered + 8 box corners. "
+         "Noise: Gaussian, per coordinate, in pixels. Times in seconds of wall time; errors in model "
+         "units (the box is 200 x 120 x 100) after the similarity that carries the points onto the "
+         "truth; image residuals in pixels. Peer: Ceres Solver, Levenberg-Marquardt, DENSE_SCHUR, "
+         "double precision, one thread, from the values the rule phase produced, on the same marks "
+         "(focal lengths adjusted per photo when unknown). Time ratio = our adjustment / peer; "
+         "error ratio = our 3D RMS / peer 3D RMS.\n\n";
+  out << "| scene | marks | status | photos | rules s | adjust s | iter | f+g evals | us/iter | "
+         "ns/iter/mark | adj marks | peak MB | avg px | max px | start 3D | 3D RMS | station RMS | "
+         "peer s | peer iter | peer avg px | peer 3D RMS | peer station RMS | time ratio | error ratio |\n";
+  out << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+         "---:|---:|---:|---:|---:|\n";
+  for (const Row& r : rows) {
+    out << "| " << SceneName(r.spec) << " | " << r.marks << " | " << StatusText(r.status);
+    if (r.status >= 2) {
+      out << " |" << std::string(21, ' ') << "\n";
+      continue;
+    }
+    out << " | " << r.photosLocated << "/" << r.spec.photos << " | " << Fixed(r.rulesSeconds, 3) << " | "
+        << Fixed(r.adjustSeconds, 3) << " | " << r.iterations << " | " << (r.values + r.gradients)
+        << " | " << Fixed(MicrosPerIteration(r), 0) << " | " << Fixed(NanosPerIterationMark(r), 0) << " | "
+        << r.adjustedMarks << " | " << Fixed(r.peakMb, 0) << " | " << Sig(r.averagePx) << " | "
+        << Sig(r.maximumPx) << " | " << Sig(r.startRms) << " | " << Sig(r.rms) << " | " << Sig(r.stationRms)
+        << " | " << Fixed(r.peerSeconds, 3) << " | " << r.peerIterations << " | " << Sig(r.peerAveragePx)
+        << " | " << Sig(r.peerRms) << " | " << Sig(r.peerStationRms) << " | "
+        << Ratio(r.adjustSeconds, r.peerSeconds) << " | " << Ratio(r.rms, r.peerRms) << " |\n";
+  }
+  out << "\nPasses (parameters / iterations / evaluations / seconds; pass 2 frees the photos' "
+         "interior values, pass 3 holds the stations):\n\n";
+  out << "| scene | pass 1 | pass 2 | pass 3 | adjusted points | compared points |\n";
+  out << "|---|---|---|---|---:|---:|\n";
+  for (const Row& r : rows) {
+    if (r.status >= 2) continue;
+    out << "| " << SceneName(r.spec);
+    for (std::size_t p = 0; p < 3; ++p) {
+      if (r.passEvaluations[p] == 0) {
+        out << " | skipped";
+      } else {
+        out << " | " << r.passParameters[p] << " / " << r.passIterations[p] << " / " << r.passEvaluations[p]
+            << " / " << Fixed(r.passSeconds[p], 3);
+      }
+    }
+    out << " | " << r.adjustedPoints << " | " << r.compared << " |\n";
+  }
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
+  out << "photos,points,noise_px,focal_known,marks,status,start_photos,start_points,photos_located,"
+         "points_located,adjusted_points,adjusted_marks,rules_s,adjust_s,total_s,iterations,values,"
+         "gradients,us_per_iteration,ns_per_iteration_mark,pass1_parameters,pass1_iterations,"
+         "pass1_evaluations,pass1_s,pass2_parameters,pass2_iterations,pass2_evaluations,pass2_s,"
+         "pass3_parameters,pass3_iterations,pass3_evaluations,pass3_s,base_mb,peak_mb,avg_px,max_px,"
+         "compared_points,start_rms,start_station_rms,rms,station_rms,peer_usable,peer_marks,peer_s,"
+         "peer_iterations,peer_residual_evaluations,peer_jacobian_evaluations,peer_peak_mb,peer_avg_px,"
+         "peer_max_px,peer_rms,peer_station_rms,time_ratio,error_ratio\n";
+  out << std::setprecision(6);
+  for (const Row& r : rows) {
+    out << r.spec.photos << ',' << r.spec.points + 8 << ',' << r.spec.noisePixels << ','
+        << (r.spec.focalKnown ? 1 : 0) << ',' << r.marks << ',' << StatusText(r.status) << ','
+        << r.startPhotos << ',' << r.startPoints << ',' << r.photosLocated << ',' << r.pointsLocated << ','
+        << r.adjustedPoints << ',' << r.adjustedMarks << ',' << r.rulesSeconds << ',' << r.adjustSeconds
+        << ',' << r.totalSeconds << ',' << r.iterations << ',' << r.values << ',' << r.gradients << ','
+        << MicrosPerIteration(r) << ',' << NanosPerIterationMark(r);
+    for (std::size_t p = 0; p < 3; ++p) {
+      out << ',' << r.passParameters[p] << ',' << r.passIterations[p] << ',' << r.passEvaluations[p] << ','
+          << r.passSeconds[p];
+    }
+    out << ',' << r.baseMb << ',' << r.peakMb << ',' << r.averagePx << ',' << r.maximumPx << ','
+        << r.compared << ',' << r.startRms << ',' << r.startStationRms << ',' << r.rms << ','
+        << r.stationRms << ',' << r.peerUsable << ',' << r.peerMarks << ',' << r.peerSeconds << ','
+        << r.peerIterations << ',' << r.peerResidualEvaluations << ',' << r.peerJacobianEvaluations
+        << ',' << r.peerPeakMb << ',' << r.peerAveragePx << ',' << r.peerMaximumPx << ',' << r.peerRms
+        << ',' << r.peerStationRms << ','
+        << (r.peerSeconds > 0.0 ? r.adjustSeconds / r.peerSeconds : 0.0) << ','
+        << (r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0) << '\n';
+  }
+}
+
+void Usage() {
+  std::cerr << "usage: calculate_bench [--quick] [--table FILE] [--csv FILE] [--rules FILE] "
+               "[--timeout SECONDS]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::string tablePath, csvPath;
+  std::string rules = (SourceDir() / "data" / "tessary.dat").string();
+  int timeout = 900;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--table" && hasValue) {
+      tablePath = argv[++i];
+    } else if (arg == "--csv" && hasValue) {
+      csvPath = argv[++i];
+    } else if (arg == "--rules" && hasValue) {
+      rules = argv[++i];
+    } else if (arg == "--timeout" && hasValue) {
+      timeout = std::max(1, std::atoi(argv[++i]));
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+
+  InstallRuleFunctions();
+  std::vector<Row> rows;
+  for (const SceneSpec& spec : Scenes(quick)) {
+    std::cerr << SceneName(spec) << " ..." << std::flush;
+    const Clock::time_point started = Clock::now();
+    rows.push_back(RunIsolated(spec, rules, timeout));
+    const Row& r = rows.back();
+    std::cerr << ' ' << StatusText(r.status) << ", calculation " << Fixed(r.totalSeconds, 3)
+              << " s, peer " << Fixed(r.peerSeconds, 3) << " s, 3D RMS " << Sig(r.rms) << " vs "
+              << Sig(r.peerRms) << " (" << Fixed(SecondsSince(started), 1) << " s in all)\n";
+  }
+
+  WriteMarkdown(std::cout, rows, quick);
+  if (!tablePath.empty()) {
+    std::ofstream table(tablePath);
+    WriteMarkdown(table, rows, quick);
+    if (!table) std::cerr << "calculate_bench: cannot write " << tablePath << '\n';
+  }
+  if (!csvPath.empty()) {
+    std::ofstream csv(csvPath);
+    WriteCsv(csv, rows);
+    if (!csv) std::cerr << "calculate_bench: cannot write " << csvPath << '\n';
+  }
+  return 0;
+}

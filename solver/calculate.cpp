@@ -17,6 +17,7 @@
 #include "model/solver_constants.h"
 #include "platform/log_stream.h"
 #include "solver/calc_progress.h"
+#include "solver/circle_adjustment.h"
 #include "solver/fact_writers.h"
 #include "solver/model_adjustment.h"
 #include "solver/rule_engine.h"
@@ -294,6 +295,5 @@ void RetriangulateUnadjusted() {
     position->Reset();
     position->Triangulate(1, 1, nullptr);
   }
-  // Curves are fitted again by the curve layer, which is not part of the
-  // solver yet.
+  if (vCircleAdjustment* curves = GetCircleAdjustment()) curves->RefitUnadjusted();
 }

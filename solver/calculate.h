@@ -32,5 +32,5 @@ double ModelScale();
 void PhotoErrorSummary(double& average, double& maximum);
 void RecomputeAllMarks();
 // Located points the adjustment did not carry are triangulated again from
-// their marks.
+// their marks, and the curve layer fits again the curves it did not carry.
 void RetriangulateUnadjusted();

@@ -20,6 +20,10 @@ class vCircleAdjustment {
   // interior ones in lens mode and the lens's while calibrating.
   virtual double SumErrors(double weight, int16_t gradient, int16_t lensMode,
                            int16_t lensCalibration) = 0;
+  // After a round of passes: the curve objects whose key-0 geometry is
+  // fitted but was not carried by the adjustment are reset and fitted again
+  // from the adjusted stations and points.
+  virtual void RefitUnadjusted() {}
 };
 
 void InstallCircleAdjustment(vCircleAdjustment* circles);

@@ -16,6 +16,7 @@
 #include "platform/linked_list.h"
 
 class vArchive;
+class vCurveObject;
 class vFace;
 class vImageTriangle;
 class vPoint;
@@ -55,6 +56,8 @@ class vPlaneObject : public vModelEntity {
   // Drops the face and clears the face's link to the plane; a subclass that
   // keeps its faces drops it from its list and then calls this.
   virtual void RemoveFace(vFace* face);
+  // Drops the curve object and clears its link to the plane.
+  virtual void RemoveCurve(vCurveObject* curve) { (void)curve; }
   // Fewer than two members, faces and points together: the caller deletes it.
   virtual int16_t IsIncomplete() const = 0;
 

@@ -28,6 +28,21 @@ Vec3 SceneCamera::ToCameraFrame(const Vec3& point) const { return rotation * (po
 void SceneCamera::CameraToFilm(const Vec3& c, double& filmX, double& filmY) const {
   filmX = focalLength * c.x / c.z;
   filmY = focalLength * c.y / c.z;
+  if (k1 == 0.0 && k2 == 0.0) return;
+  // The pinhole radius rho is where the lens's radius r lands once scaled:
+  // solve r (1 + k1 r + k2 r^3) = rho by Newton's method from r = rho.
+  const double rho = std::hypot(filmX, filmY);
+  if (rho == 0.0) return;
+  double r = rho;
+  for (int n = 0; n < 50; ++n) {
+    const double value = r * DistortionFactor(r) - rho;
+    const double slope = 1.0 + 2.0 * k1 * r + 4.0 * k2 * r * r * r;
+    const double step = value / slope;
+    r -= step;
+    if (std::abs(step) < 1e-15 * rho) break;
+  }
+  filmX *= r / rho;
+  filmY *= r / rho;
 }
 
 ScenePicturePoint SceneCamera::Project(const Vec3& point) const {
@@ -46,7 +61,10 @@ ScenePicturePoint SceneCamera::Project(const Vec3& point) const {
 }
 
 Vec3 SceneCamera::ViewingRay(double x, double y) const {
-  const Vec3 c{(x - principalX) * FilmAcross(), (y - principalY) * FilmDown(), focalLength};
+  const double filmX = (x - principalX) * FilmAcross();
+  const double filmY = (y - principalY) * FilmDown();
+  const double scale = DistortionFactor(std::hypot(filmX, filmY));
+  const Vec3 c{filmX * scale, filmY * scale, focalLength};
   return (rotation.Transposed() * c).Normalized();
 }
 

@@ -40,6 +40,12 @@ class SceneCamera {
   int pictureHeight = 1000;
   double principalX = 0.5;  // picture fractions of the camera axis
   double principalY = 0.5;
+  // Radial distortion as lens records give it: a point marked on the film
+  // at radius r (millimetres from the camera axis) lies on the pinhole ray
+  // of the film position scaled by 1 + k1 r + k2 r^3 (k1 per millimetre, k2
+  // per cubic millimetre). Both 0 for a plain pinhole.
+  double k1 = 0.0;
+  double k2 = 0.0;
 
   // Millimetres of film across the whole picture width and down its height.
   // The program follows the picture: the film's side along the picture's
@@ -51,8 +57,10 @@ class SceneCamera {
 
   Vec3 ToCameraFrame(const Vec3& point) const;
   // Film position (millimetres from the principal point) of a camera-frame
-  // point; meaningless for points on the camera plane.
+  // point, where the lens puts it; meaningless for points on the camera plane.
   void CameraToFilm(const Vec3& c, double& filmX, double& filmY) const;
+  // The factor 1 + k1 r + k2 r^3 of a film radius r.
+  double DistortionFactor(double r) const { return 1.0 + k1 * r + k2 * r * r * r; }
   ScenePicturePoint Project(const Vec3& point) const;
   // The model direction (unit) of the viewing ray through a picture position.
   Vec3 ViewingRay(double x, double y) const;

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "model/calibration_grid.h"
 #include "model/edge.h"
+#include "model/grid.h"
 #include "model/lens.h"
 #include "model/photo.h"
 #include "model/point.h"
@@ -22,14 +24,16 @@ constexpr int32_t kFirmRepresentation = 2;
 // The length state of a line whose length is known.
 constexpr int32_t kLengthKnownState = 2;
 
-// One lens record per kind of camera: cameras with the same film and focal
-// length share it, as photos taken with one lens do.
-vLens* LensFor(const SceneCamera& camera, bool focalLengthKnown,
+// One lens record per kind of camera: cameras with the same film, focal
+// length and distortion share it, as photos taken with one lens do.
+vLens* LensFor(const SceneCamera& camera, const SceneProjectOptions& options,
                std::vector<std::unique_ptr<vLens>>& lenses) {
-  const double focal = focalLengthKnown ? camera.focalLength : 0.0;
+  const double focal = options.focalLengthKnown ? camera.focalLength : 0.0;
+  const double k1 = options.radialTermsKnown ? camera.k1 : 0.0;
+  const double k2 = options.radialTermsKnown ? camera.k2 : 0.0;
   for (const auto& lens : lenses) {
     if (lens->filmWidth == camera.filmWidth && lens->filmHeight == camera.filmHeight &&
-        lens->focalLength == focal) {
+        lens->focalLength == focal && lens->k1 == k1 && lens->k2 == k2) {
       return lens.get();
     }
   }
@@ -39,6 +43,8 @@ vLens* LensFor(const SceneCamera& camera, bool focalLengthKnown,
   lens->filmWidth = camera.filmWidth;
   lens->filmHeight = camera.filmHeight;
   lens->focalLength = focal;
+  lens->k1 = k1;
+  lens->k2 = k2;
   lenses.push_back(std::move(lens));
   return lenses.back().get();
 }
@@ -60,6 +66,35 @@ vEdge* LineBetween(vPoint* a, vPoint* b, vObject* owner) {
   return new vEdge(kSkew, kSkew, a, b, owner, kFirmRepresentation, 0);
 }
 
+// The grid with its spacings given, and a lattice record for every lattice
+// point that some photo shows. The calibration grid keeps its nominal target
+// layout: finding the targets' true places is the calculation's work.
+vGrid* EnterGrid(const SceneGrid& g, const std::vector<vPoint*>& points) {
+  vGrid* grid = nullptr;
+  if (g.calibration) {
+    grid = new vCalibrationGrid();
+  } else {
+    grid = new vGrid();
+    grid->planeKind = g.planeKind;
+    grid->columnCount = g.firstCount;
+    grid->rowCount = g.secondCount;
+  }
+  grid->columnSpacing = grid->enteredColumnSpacing = g.firstSpacing;
+  grid->rowSpacing = grid->enteredRowSpacing = g.secondSpacing;
+  grid->columnSpacingKnown = grid->rowSpacingKnown = 1;
+  grid->ClearCoordinateStates();
+  for (const SceneGridPoint& lattice : g.points) {
+    vPoint* point = points[static_cast<std::size_t>(lattice.point)];
+    if (!point) continue;
+    if (g.calibration) {
+      new vGridTarget(static_cast<vCalibrationGrid*>(grid), point, lattice.i, lattice.j);
+    } else {
+      new vGridPoint(grid, point, lattice.i, lattice.j);
+    }
+  }
+  return grid;
+}
+
 }  // namespace
 
 SceneProject::SceneProject(const SyntheticScene& scene, const SceneProjectOptions& options)
@@ -74,7 +109,7 @@ SceneProject::SceneProject(const SyntheticScene& scene, const SceneProjectOption
       throw std::runtime_error("cannot write the picture " + path.string());
     }
     pictures.push_back(path);
-    vPhoto* photo = project.AddPhoto(path.string(), nullptr, LensFor(camera, options.focalLengthKnown, lenses_));
+    vPhoto* photo = project.AddPhoto(path.string(), nullptr, LensFor(camera, options, lenses_));
     photo->principal = v2DPoint(camera.principalX, camera.principalY);
     if (options.placeTruth) {
       photo->GetStation()->SetCoordFromPoint(ToModel(camera.position), kAxisComputed);
@@ -127,6 +162,8 @@ SceneProject::SceneProject(const SyntheticScene& scene, const SceneProjectOption
     }
     distances.push_back(line);
   }
+
+  for (const SceneGrid& g : scene.grids) grids.push_back(EnterGrid(g, points));
 
   if (options.placeTruth) {
     for (vPhoto* photo : photos) photo->UpdateComputedMarks(1);

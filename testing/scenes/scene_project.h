@@ -3,8 +3,9 @@
 // as a user would make it: one photo per camera with its drawn picture and a
 // lens of the camera's film and focal length, a point with an exact mark
 // wherever a camera sees a scene point, the scene's lines (axis lines with
-// their kind and sense) drawn in every photo that shows both ends, and the
-// reference distances as lines of known length.
+// their kind and sense) drawn in every photo that shows both ends, the
+// reference distances as lines of known length, and the grids with their
+// lattice points (the calibration grid with its targets).
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "testing/scenes/synthetic_scene.h"
 
 class vEdge;
+class vGrid;
 class vLens;
 class vPhoto;
 class vPoint;
@@ -32,6 +34,9 @@ struct SceneProjectOptions {
   // The lens records carry the cameras' focal lengths; when false they carry
   // none, and the calculation has to find them.
   bool focalLengthKnown = true;
+  // The lens records carry the cameras' radial distortion terms; when false
+  // they carry none, as a lens not yet calibrated.
+  bool radialTermsKnown = true;
   // Lines keep the scene's axis kinds and senses; when false every line is a
   // plain line.
   bool axisKinds = true;
@@ -60,6 +65,7 @@ class SceneProject {
   std::vector<vPoint*> points;
   std::vector<vEdge*> lines;
   std::vector<vEdge*> distances;
+  std::vector<vGrid*> grids;                    // per scene grid
   std::vector<std::filesystem::path> pictures;  // per camera
   std::vector<SceneMark> marks;                 // the marks placed, as the scene gave them
 

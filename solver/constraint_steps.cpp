@@ -138,13 +138,19 @@ void vConstraintToDirectionStep::Undo() {
 vProportionalLengthStep::vProportionalLengthStep(double factor, int32_t key, int32_t firstLineId,
                                                  int32_t secondLineId)
     : factor_(factor), first_(LineRecord(firstLineId, key)), second_(LineRecord(secondLineId, key)) {
-  if (second_) saved_ = second_->length;
+  if (second_) {
+    saved_ = second_->length;
+    savedState_ = second_->lengthState;
+  }
 }
 
 void vProportionalLengthStep::Apply() {
   if (!first_ || !second_) return;
   second_->length = first_->length * factor_;
   second_->lengthGradient = 0.0;
+  // The length is derived as through an equal-length constraint: without a
+  // state, an end placed from it would count as not located.
+  second_->lengthState = AxisStateFromKind(first_->lengthState, first_->lengthKnown);
 }
 
 void vProportionalLengthStep::Backward() {
@@ -153,5 +159,7 @@ void vProportionalLengthStep::Backward() {
 }
 
 void vProportionalLengthStep::Undo() {
-  if (second_) second_->length = saved_;
+  if (!second_) return;
+  second_->length = saved_;
+  second_->lengthState = savedState_;
 }

@@ -79,7 +79,8 @@ class vConstraintToDirectionStep : public vConstraintLineStep {
 };
 
 // The second line's length := the first line's length times the factor, both
-// for the given position key.
+// for the given position key; its length state follows the first's as an
+// equal-length constraint passes it on.
 class vProportionalLengthStep : public vSolverStep {
  public:
   vProportionalLengthStep(double factor, int32_t key, int32_t firstLineId, int32_t secondLineId);
@@ -92,4 +93,5 @@ class vProportionalLengthStep : public vSolverStep {
   vEdgePosition* first_ = nullptr;
   vEdgePosition* second_ = nullptr;
   double saved_ = 0.0;
+  int32_t savedState_ = 0;
 };

@@ -119,14 +119,17 @@ TEST_F(ConstraintStepTest, ParallelCarriesTheDirection) {
 TEST_F(ConstraintStepTest, ProportionalLengthScalesValueAndSlope) {
   vEdgePosition* first = NewLine(3.0);
   vEdgePosition* second = NewLine(1.0);
+  first->lengthState = vEdgePosition::kLengthKnown;
   vProportionalLengthStep step(2.0, 0, IdOf(first), IdOf(second));
   step.Apply();
   EXPECT_EQ(second->length, 6.0);
+  EXPECT_EQ(second->lengthState, kAxisDerivedComputed);
   second->lengthGradient = 0.5;
   step.Backward();
   EXPECT_EQ(first->lengthGradient, 1.0);
   step.Undo();
   EXPECT_EQ(second->length, 1.0);
+  EXPECT_EQ(second->lengthState, vEdgePosition::kLengthNone);
 }
 
 TEST_F(ConstraintStepTest, StepsWithoutTheirItemsDoNothing) {

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "platform/log_stream.h"
 #include "solver/rule_file_reader.h"
@@ -35,6 +37,11 @@ vRuleFunctionsHook g_hook = nullptr;
 // its name.
 std::deque<RuleFunction> g_functions;
 int g_callDepth = 0;  // > 0 while a rule function runs
+// What a rule function raised while the engine ran. An exception must not
+// unwind through the engine: it would leave the firing rule in use, and the
+// engine could be neither cleared nor loaded again. It is kept here and
+// raised again once the engine has returned.
+std::exception_ptr g_failure;
 
 // --- the "rulefile" router: the rule text, whatever logical name is asked ---
 
@@ -73,16 +80,34 @@ struct CallScope {
   ~CallScope() { --g_callDepth; }
 };
 
+// Keeps the failure and stops the engine after the firing under way; the
+// rest of that firing calls no further host function.
+void KeepFailure(void* engine) {
+  g_failure = std::current_exception();
+  EnvHalt(engine);
+}
+
 void CallAction(void* engine) {
   const auto* function = static_cast<const RuleFunction*>(GetEnvironmentFunctionContext(engine));
+  if (g_failure) return;
   CallScope scope;
-  function->action();
+  try {
+    function->action();
+  } catch (...) {
+    KeepFailure(engine);
+  }
 }
 
 int CallQuery(void* engine) {
   const auto* function = static_cast<const RuleFunction*>(GetEnvironmentFunctionContext(engine));
+  if (g_failure) return 0;
   CallScope scope;
-  return function->query();
+  try {
+    return function->query();
+  } catch (...) {
+    KeepFailure(engine);
+    return 0;
+  }
 }
 
 bool DefineFunction(RuleFunction function) {
@@ -191,7 +216,9 @@ bool AssertFactString(const std::string& text) {
 
 std::int64_t RunRules(std::int64_t limit) {
   if (g_state != kRuleEngineLoaded) return 0;
-  return EnvRun(g_engine, limit);
+  const std::int64_t fired = EnvRun(g_engine, limit);
+  if (g_failure) std::rethrow_exception(std::exchange(g_failure, nullptr));
+  return fired;
 }
 
 std::vector<std::string> LoadedRuleConstructs() {

@@ -34,7 +34,9 @@ bool ClearRuleEngine();
 bool AssertFactString(const std::string& text);
 
 // Fires at most `limit` rules (a negative limit: until the agenda is empty);
-// returns how many fired.
+// returns how many fired. An exception that a rule function raised ends the
+// run after the firing under way and is raised again here, with the engine
+// left clearable.
 std::int64_t RunRules(std::int64_t limit);
 
 // The loaded constructs as "<kind> <name>" lines, for checks and the log.

@@ -86,10 +86,23 @@ double vLine3d::DistanceTo(const v3DObject& point) const {
 }
 
 double vLine3d::DistanceSquaredTo(const v3DObject& point) const {
-  const v3DVector v = v3DPoint(point).Minus(origin);
-  const double lengthSquared = direction.LengthSquared();
-  if (lengthSquared <= 0.0) return v.LengthSquared();
-  return v3DVector::Cross(direction, v).LengthSquared() / lengthSquared;
+  // Spelled out in plain doubles, in the same order of operations as the
+  // vector helpers: the ray-meeting fits call this for every ray at every
+  // evaluation, and the calls into the helpers cost more than the sums.
+  double px = 0.0, py = 0.0, pz = 0.0;
+  point.GetXYZ(px, py, pz);
+  const double vx = px - origin.x;
+  const double vy = py - origin.y;
+  const double vz = pz - origin.z;
+  const double dx = direction.x;
+  const double dy = direction.y;
+  const double dz = direction.z;
+  const double lengthSquared = dx * dx + dy * dy + dz * dz;
+  if (lengthSquared <= 0.0) return vx * vx + vy * vy + vz * vz;
+  const double cx = dy * vz - dz * vy;
+  const double cy = dz * vx - dx * vz;
+  const double cz = dx * vy - dy * vx;
+  return (cx * cx + cy * cy + cz * cz) / lengthSquared;
 }
 
 // ---- vSegment3d ----

@@ -24,11 +24,14 @@ double PointResidual(vPhoto& photo, const vPointMark& mark, double w, int16_t gr
   const double px = photo.m00 * a + photo.m01 * b;
   const double py = photo.m10 * a + photo.m11 * b;
 
-  // Distortion correction: the camera-frame image ray d.
+  // Distortion correction: the camera-frame image ray d. Without
+  // distortion the factor is exactly 1 and the radius's square root, the
+  // costliest step of the value, is left until a derivative needs it.
   const double k1 = lens ? lens->k1 : 0.0;
   const double k2 = lens ? lens->k2 : 0.0;
-  const double r = std::sqrt(px * px + py * py);
-  const double kappa = 1.0 + k1 * r + k2 * r * r * r;
+  const bool distorted = k1 != 0.0 || k2 != 0.0;
+  const double r = distorted ? std::sqrt(px * px + py * py) : 0.0;
+  const double kappa = distorted ? 1.0 + k1 * r + k2 * r * r * r : 1.0;
   const double dx = kappa * px;
   const double dy = kappa * py;
   const double dz = photo.focalLength;
@@ -84,11 +87,12 @@ double PointResidual(vPhoto& photo, const vPointMark& mark, double w, int16_t gr
   const double gdz = u * ez - v * dz;
   // Through d = (kappa p, f).
   const double byKappa = gdx * px + gdy * py;
+  const double radius = distorted ? r : std::sqrt(px * px + py * py);
 
   if (lensMode) {
     // p enters d directly and through kappa(|p|); at the principal point the
     // radius has no slope, and its term vanishes with p there anyway.
-    const double slope = r > 0.0 ? byKappa * (k1 + 3.0 * k2 * r * r) / r : 0.0;
+    const double slope = radius > 0.0 ? byKappa * (k1 + 3.0 * k2 * radius * radius) / radius : 0.0;
     const double gpx = gdx * kappa + slope * px;
     const double gpy = gdy * kappa + slope * py;
     photo.interiorGradient[0] += gpx * a;
@@ -100,8 +104,8 @@ double PointResidual(vPhoto& photo, const vPointMark& mark, double w, int16_t gr
     photo.focalGradient += gdz;
   }
   if (lensCalibration && lens) {
-    lens->k1Gradient += byKappa * r;
-    lens->k2Gradient += byKappa * r * r * r;
+    lens->k1Gradient += byKappa * radius;
+    lens->k2Gradient += byKappa * radius * radius * radius;
   }
   return value;
 }

@@ -8,6 +8,7 @@
 //
 //   calculate_bench [--quick] [--table FILE] [--csv FILE] [--rules FILE]
 //                   [--timeout SECONDS]
+//                   [--scene PHOTOSxPOINTS]
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,8 @@ SyntheticScene MakeScene(const SceneSpec& spec) {
   return scene;
 }
 
-std::vector<SceneSpec> Scenes(bool quick) {
+// `only` ("20x400": photos x scattered points) keeps just that size.
+std::vector<SceneSpec> Scenes(bool quick, const std::string& only) {
   // Photos and scattered points: the photo count at 400 points, and the
   // point count at 20 photos, each in one line of rows; 50 x 2000 is the
   // largest project.
@@ -154,6 +156,13 @@ std::vector<SceneSpec> Scenes(bool quick) {
   } else {
     sizes = {{5, 50}, {5, 400}, {10, 400}, {20, 100}, {20, 400},
              {20, 1000}, {20, 2000}, {50, 400}, {50, 2000}};
+  }
+  if (!only.empty()) {
+    int photos = 0, points = 0;
+    char by = 0;
+    std::istringstream in(only);
+    if (!(in >> photos >> by >> points) || by != 'x' || photos < 1 || points < 0) return {};
+    sizes = {{photos, points}};
   }
   std::vector<SceneSpec> specs;
   for (const auto& [photos, points] : sizes) {
@@ -590,14 +599,19 @@ std::string SceneName(const SceneSpec& s) {
          (s.focalKnown ? " f-known" : " f-unknown");
 }
 
+// The minimiser passes' own time: from each pass's first evaluation to its
+// last, without the re-triangulation and the clearing of the rule base that
+// follow them.
+double MinimiseSeconds(const Row& r) { return r.passSeconds[0] + r.passSeconds[1] + r.passSeconds[2]; }
+
 // Microseconds per minimiser iteration, and nanoseconds per iteration and
 // adjusted mark: the second stays flat when the cost per iteration grows
 // linearly with the marks.
 double MicrosPerIteration(const Row& r) {
-  return r.iterations > 0 ? 1e6 * r.adjustSeconds / r.iterations : 0.0;
+  return r.iterations > 0 ? 1e6 * MinimiseSeconds(r) / r.iterations : 0.0;
 }
 double NanosPerIterationMark(const Row& r) {
-  return r.iterations > 0 && r.adjustedMarks > 0 ? 1e9 * r.adjustSeconds / r.iterations / r.adjustedMarks
+  return r.iterations > 0 && r.adjustedMarks > 0 ? 1e9 * MinimiseSeconds(r) / r.iterations / r.adjustedMarks
                                                  : 0.0;
 }
 
@@ -612,19 +626,19 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) 
          "double precision, one thread, from the values the rule phase produced, on the same marks "
          "(focal lengths adjusted per photo when unknown). Time ratio = our adjustment / peer; "
          "error ratio = our 3D RMS / peer 3D RMS.\n\n";
-  out << "| scene | marks | status | photos | rules s | adjust s | iter | f+g evals | us/iter | "
+  out << "| scene | marks | status | photos | rules s | adjust s | minimise s | iter | f+g evals | us/iter | "
          "ns/iter/mark | adj marks | peak MB | avg px | max px | start 3D | 3D RMS | station RMS | "
          "peer s | peer iter | peer avg px | peer 3D RMS | peer station RMS | time ratio | error ratio |\n";
-  out << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  out << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
          "---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     out << "| " << SceneName(r.spec) << " | " << r.marks << " | " << StatusText(r.status);
     if (r.status >= 2) {
-      out << " |" << std::string(21, ' ') << "\n";
+      out << std::string(23, '|') << "\n";
       continue;
     }
     out << " | " << r.photosLocated << "/" << r.spec.photos << " | " << Fixed(r.rulesSeconds, 3) << " | "
-        << Fixed(r.adjustSeconds, 3) << " | " << r.iterations << " | " << (r.values + r.gradients)
+        << Fixed(r.adjustSeconds, 3) << " | " << Fixed(MinimiseSeconds(r), 3) << " | " << r.iterations << " | " << (r.values + r.gradients)
         << " | " << Fixed(MicrosPerIteration(r), 0) << " | " << Fixed(NanosPerIterationMark(r), 0) << " | "
         << r.adjustedMarks << " | " << Fixed(r.peakMb, 0) << " | " << Sig(r.averagePx) << " | "
         << Sig(r.maximumPx) << " | " << Sig(r.startRms) << " | " << Sig(r.rms) << " | " << Sig(r.stationRms)
@@ -654,7 +668,7 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) 
 void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
   out << "photos,points,noise_px,focal_known,marks,status,start_photos,start_points,photos_located,"
          "points_located,adjusted_points,adjusted_marks,rules_s,adjust_s,total_s,iterations,values,"
-         "gradients,us_per_iteration,ns_per_iteration_mark,pass1_parameters,pass1_iterations,"
+         "gradients,minimise_s,us_per_iteration,ns_per_iteration_mark,pass1_parameters,pass1_iterations,"
          "pass1_evaluations,pass1_s,pass2_parameters,pass2_iterations,pass2_evaluations,pass2_s,"
          "pass3_parameters,pass3_iterations,pass3_evaluations,pass3_s,base_mb,peak_mb,avg_px,max_px,"
          "compared_points,start_rms,start_station_rms,rms,station_rms,peer_usable,peer_marks,peer_s,"
@@ -667,7 +681,7 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
         << r.startPhotos << ',' << r.startPoints << ',' << r.photosLocated << ',' << r.pointsLocated << ','
         << r.adjustedPoints << ',' << r.adjustedMarks << ',' << r.rulesSeconds << ',' << r.adjustSeconds
         << ',' << r.totalSeconds << ',' << r.iterations << ',' << r.values << ',' << r.gradients << ','
-        << MicrosPerIteration(r) << ',' << NanosPerIterationMark(r);
+        << MinimiseSeconds(r) << ',' << MicrosPerIteration(r) << ',' << NanosPerIterationMark(r);
     for (std::size_t p = 0; p < 3; ++p) {
       out << ',' << r.passParameters[p] << ',' << r.passIterations[p] << ',' << r.passEvaluations[p] << ','
           << r.passSeconds[p];
@@ -685,7 +699,7 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
 
 void Usage() {
   std::cerr << "usage: calculate_bench [--quick] [--table FILE] [--csv FILE] [--rules FILE] "
-               "[--timeout SECONDS]\n";
+               "[--timeout SECONDS] [--scene PHOTOSxPOINTS]\n";
 }
 
 }  // namespace
@@ -694,6 +708,7 @@ int main(int argc, char** argv) {
   bool quick = false;
   std::string tablePath, csvPath;
   std::string rules = (SourceDir() / "data" / "tessary.dat").string();
+  std::string only;
   int timeout = 900;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -706,6 +721,8 @@ int main(int argc, char** argv) {
       csvPath = argv[++i];
     } else if (arg == "--rules" && hasValue) {
       rules = argv[++i];
+    } else if (arg == "--scene" && hasValue) {
+      only = argv[++i];
     } else if (arg == "--timeout" && hasValue) {
       timeout = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -716,7 +733,12 @@ int main(int argc, char** argv) {
 
   InstallRuleFunctions();
   std::vector<Row> rows;
-  for (const SceneSpec& spec : Scenes(quick)) {
+  const std::vector<SceneSpec> specs = Scenes(quick, only);
+  if (specs.empty()) {
+    Usage();
+    return 2;
+  }
+  for (const SceneSpec& spec : specs) {
     std::cerr << SceneName(spec) << " ..." << std::flush;
     const Clock::time_point started = Clock::now();
     rows.push_back(RunIsolated(spec, rules, timeout));

@@ -57,7 +57,7 @@ void KeepCursorInList(const vLinkedList<T>* list, typename vLinkedList<T>::Curso
 // was not located for the key and is now.
 bool StepCurves(vLinkedList<vCurveTrace>::Cursor& cursor, int32_t key) {
   while (vCurveTrace* trace = vLinkedList<vCurveTrace>::Next(cursor)) {
-    vCurveObject* curve = trace->Curve();
+    vCurveObject* curve = trace->GetOwner();
     if (!curve || curve->IsLocatedFor(key)) continue;
     curve->LocateFor(key);
     if (curve->IsLocatedFor(key)) return true;

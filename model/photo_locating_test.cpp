@@ -33,6 +33,7 @@
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -464,20 +465,9 @@ TEST_F(SolvedBoxTest, TheAxisEstimatesOrientThePhoto) {
 // ---------------------------------------------------------------------------
 // The step cursors over curves and coplanar planes
 
-class FakeCurve : public vCurveObject {
+class FakeCurve : public tsy::testing::StandInCurveObject {
  public:
   FakeCurve(bool locatedNow, bool canLocate) : located(locatedNow), locatable(canLocate) {}
-  int16_t TypeCode() const override { return kCodeCurve; }
-  void Serialize(vArchive&) override {}
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
   int16_t IsLocatedFor(int32_t key) override {
     keys.push_back(key);
     return located ? 1 : 0;
@@ -493,30 +483,10 @@ class FakeCurve : public vCurveObject {
   std::vector<int32_t> keys;
 };
 
-class FakeTrace : public vCurveTrace {
+class FakeTrace : public tsy::testing::StandInCurveTrace {
  public:
-  FakeTrace(vPhoto* owner, FakeCurve* of) : curve(of) {
-    photo = owner;
-    owner->curveTraces.AddTail(this);
-  }
-  ~FakeTrace() override {
-    if (photo) photo->curveTraces.Remove(this);
-  }
-  void Serialize(vArchive&, vProjectImage*) override {}
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
-  void Refit(int32_t) override {}
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return curve; }
-  bool ProjectPosition(const v2DPoint&, double, v2DPoint&, int32_t&, int32_t&) override { return false; }
-  void AddMark(vPointMark*) override {}
-  void RemoveMark(vPointMark*) override {}
-  void AddDependentMark(vPhotoMark33*) override {}
-  void RemoveDependentMark(vPhotoMark33*) override {}
-  bool GetMirrorSegment(int32_t, v2DPoint&, v2DPoint&) const override { return false; }
+  FakeTrace(vPhoto* owner, FakeCurve* of) : StandInCurveTrace(owner), curve(of) {}
+  vCurveObject* GetOwner() const override { return curve; }
 
   FakeCurve* curve;
 };

@@ -27,6 +27,7 @@
 #include "platform/picture_file.h"
 #include "testing/byte_builder.h"
 #include "testing/test_support.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -111,17 +112,11 @@ std::string MarkBody(int32_t pointId, int16_t status, double x, double y) {
 
 // A trace kind of the curve layer, as far as the photo record sees it: its
 // tag and a payload.
-class TestTrace : public vCurveTrace {
+class TestTrace : public tsy::testing::StandInCurveTrace {
  public:
   static constexpr int16_t kTag = vCurveTrace::kTagPhotoCurve;
 
-  explicit TestTrace(vProjectImage* owner) {
-    photo = owner;
-    owner->curveTraces.AddTail(this);
-  }
-  ~TestTrace() override {
-    if (photo) photo->curveTraces.Remove(this);
-  }
+  explicit TestTrace(vProjectImage* owner) : StandInCurveTrace(owner) {}
   void Serialize(vArchive& ar, vProjectImage* owner) override {
     EXPECT_EQ(owner, photo);
     if (ar.IsStoring()) {
@@ -131,22 +126,6 @@ class TestTrace : public vCurveTrace {
       payload = ar.ReadI32();
     }
   }
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
-  void Refit(int32_t) override {}
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return nullptr; }
-  bool ProjectPosition(const v2DPoint&, double, v2DPoint&, int32_t&, int32_t&) override {
-    return false;
-  }
-  void AddMark(vPointMark*) override {}
-  void RemoveMark(vPointMark*) override {}
-  void AddDependentMark(vPhotoMark33*) override {}
-  void RemoveDependentMark(vPhotoMark33*) override {}
-  bool GetMirrorSegment(int32_t, v2DPoint&, v2DPoint&) const override { return false; }
 
   int32_t payload = 0;
 };

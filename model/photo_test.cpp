@@ -30,6 +30,7 @@
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -51,32 +52,10 @@ std::string WritePicture(const ScratchDir& dir, const std::string& name, int wid
 }
 
 // A trace that only counts the refits it is asked for.
-class CountingTrace : public vCurveTrace {
+class CountingTrace : public tsy::testing::StandInCurveTrace {
  public:
-  explicit CountingTrace(vProjectImage* owner) {
-    photo = owner;
-    owner->curveTraces.AddTail(this);
-  }
-  ~CountingTrace() override {
-    if (photo) photo->curveTraces.Remove(this);
-  }
-  void Serialize(vArchive&, vProjectImage*) override {}
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
+  explicit CountingTrace(vProjectImage* owner) : StandInCurveTrace(owner) {}
   void Refit(int32_t mode) override { refits.push_back(mode); }
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return nullptr; }
-  bool ProjectPosition(const v2DPoint&, double, v2DPoint&, int32_t&, int32_t&) override {
-    return false;
-  }
-  void AddMark(vPointMark*) override {}
-  void RemoveMark(vPointMark*) override {}
-  void AddDependentMark(vPhotoMark33*) override {}
-  void RemoveDependentMark(vPhotoMark33*) override {}
-  bool GetMirrorSegment(int32_t, v2DPoint&, v2DPoint&) const override { return false; }
 
   std::vector<int32_t> refits;
 };

@@ -238,7 +238,7 @@ bool vPoint::HasMarkOnOwnCurve() const {
   if (!curve) return false;
   for (const vPointPosition* position : positions) {
     for (const vPointMark* mark : position->marks) {
-      if (mark->snapTrace && mark->snapTrace->Curve() == curve) return true;
+      if (mark->snapTrace && mark->snapTrace->GetOwner() == curve) return true;
     }
   }
   return false;
@@ -312,9 +312,12 @@ void vPoint::SetCurve(vCurveObject* newCurve) {
     curve = newCurve;
     if (curve) curve->points.AddTail(this);
   }
-  if (!newCurve) {
-    for (vPointPosition* position : positions) position->UnsnapMarks();
-  }
+  // Unsnapping a mark takes its point off the curve again: the marks are
+  // let go once.
+  if (newCurve || unsnapping_) return;
+  unsnapping_ = true;
+  for (vPointPosition* position : positions) position->UnsnapMarks();
+  unsnapping_ = false;
 }
 
 void vPoint::UpdateVerified() {

@@ -76,6 +76,8 @@ class vPoint {
   void SetHighlightSlot(int index);
   void ShowLinesInAllPhotos(int32_t selector);
   void NotifyLinesInPhoto(vProjectImage* photo, int32_t selector);
+  // Moves the point to the curve's point list; with no curve every mark of
+  // the point is unsnapped.
   void SetCurve(vCurveObject* newCurve);
   void UpdateVerified();
   // Clears the photo's bit in the photo set unless another mark is still there.
@@ -115,6 +117,8 @@ class vPoint {
   void MergeConstraints(vPoint* other);
 
   int32_t id_ = -1;
+  // Set while SetCurve lets go of the marks' snaps.
+  bool unsnapping_ = false;
 };
 
 // A group of points known to coincide.

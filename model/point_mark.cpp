@@ -8,6 +8,7 @@
 #include "geometry/image_set.h"
 #include "geometry/rect2d.h"
 #include "geometry/shape3d.h"
+#include "model/curve_object.h"
 #include "model/curve_trace.h"
 #include "model/edge.h"
 #include "model/entity_lists.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint16_t kMarkRecordVersion = 4;
+constexpr uint16_t kMarkRecordVersion = 5;
 
 // Half sizes of the box repainted around a mark; a highlighted, selected or
 // approximate mark is drawn larger.
@@ -88,6 +89,11 @@ class vCascadeGuard {
 };
 
 }  // namespace
+
+bool IsLosingMark(const vPoint* point) {
+  const auto& points = PointsInCascade();
+  return point && std::find(points.begin(), points.end(), point) != points.end();
+}
 
 vPointMark::~vPointMark() {
   vPoint* point = Point();
@@ -203,37 +209,44 @@ void vPointMark::Deselect(int32_t selector) {
   }
 }
 
-vCurveTrace* vPointMark::GetSnap(int32_t& parameter1, int32_t& parameter2, int16_t& owns) const {
-  parameter1 = snapParameter1;
-  parameter2 = snapParameter2;
-  owns = ownsTrace;
+vCurveTrace* vPointMark::GetSnap(double& parameter, int16_t& anchor) const {
+  parameter = snapParameter;
+  anchor = ownsTrace;
   return snapTrace;
 }
 
-void vPointMark::SetSnap(vCurveTrace* trace, int32_t parameter1, int32_t parameter2, int16_t owns) {
+void vPointMark::SetSnap(vCurveTrace* trace, double parameter, int16_t anchor) {
   if (trace != snapTrace) {
-    if (snapTrace) snapTrace->RemoveMark(this);
+    vCurveTrace* old = snapTrace;
+    snapTrace = nullptr;
+    if (old) old->RemoveMark(this);
     if (trace) trace->AddMark(this);
   }
   snapTrace = trace;
-  snapParameter1 = parameter1;
-  snapParameter2 = parameter2;
-  ownsTrace = owns;
-  if (vPoint* point = Point()) point->SetCurve(trace ? trace->Curve() : nullptr);
+  snapParameter = parameter;
+  ownsTrace = anchor;
+  // Leaving a curve unsnaps every mark of the point, this one included,
+  // which would come back here: the move happens once.
+  if (settingSnap_) return;
+  vPoint* point = Point();
+  if (!point) return;
+  settingSnap_ = true;
+  if (!trace) {
+    point->SetCurve(nullptr);
+  } else if (vCurveObject* curve = trace->GetOwner()) {
+    point->SetCurve(curve);
+  }
+  settingSnap_ = false;
 }
 
 void vPointMark::SnapTo(vCurveTrace* trace) {
   if (!trace) return;
   v2DPoint projected;
-  int32_t p1 = 0;
-  int32_t p2 = 0;
-  if (!trace->ProjectPosition(v2DPoint(measuredX, measuredY), g_solverConstants.snapTolerance,
-                              projected, p1, p2)) {
-    return;
-  }
+  const double t = trace->ProjectPoint(v2DPoint(measuredX, measuredY), projected,
+                                       g_solverConstants.snapTolerance, 1);
   measuredX = projected.x;
   measuredY = projected.y;
-  SetSnap(trace, p1, p2, ownsTrace);
+  SetSnap(trace, t, ownsTrace);
 }
 
 std::unique_ptr<vLine3d> vPointMark::RayOf() const {
@@ -255,16 +268,11 @@ void vPointMark::NotifyLines(int32_t selector) {
 void vPointMark::PlaceMeasured(double x, double y) {
   if (snapTrace && !ownsTrace) {
     v2DPoint projected;
-    int32_t p1 = 0;
-    int32_t p2 = 0;
-    if (snapTrace->ProjectPosition(v2DPoint(x, y), g_solverConstants.snapTolerance, projected, p1,
-                                   p2)) {
-      measuredX = projected.x;
-      measuredY = projected.y;
-      snapParameter1 = p1;
-      snapParameter2 = p2;
-      return;
-    }
+    snapParameter =
+        snapTrace->ProjectPoint(v2DPoint(x, y), projected, g_solverConstants.snapTolerance, 1);
+    measuredX = projected.x;
+    measuredY = projected.y;
+    return;
   }
   measuredX = x;
   measuredY = y;
@@ -278,7 +286,7 @@ void vPointMark::Move(double x, double y, int32_t selector, int16_t keep) {
   if (snapTrace && ownsTrace) {
     snapTrace->Refit(1);
     snapTrace->RedrawInPhoto(selector);
-    if (!keep) snapTrace->UpdateMarks();
+    if (!keep) snapTrace->UpdateMarks(selector);
   }
   if (dependent) dependent->UpdateEnds(selector);
 }
@@ -302,6 +310,7 @@ void vPointMark::SerializeBody(vArchive& ar) {
     ar.WriteI16(computedValid);
     ar.WriteI16(secondWord);
     ar.WriteI16(firstWord);
+    ar.WriteI16(hidden);
     return;
   }
   const uint16_t version = ar.ReadU16();
@@ -315,13 +324,14 @@ void vPointMark::SerializeBody(vArchive& ar) {
   computedValid = ar.ReadI16();
   secondWord = version != 0 ? ar.ReadI16() : 0;
   if (version > 3) firstWord = ar.ReadI16();
+  hidden = version > 4 ? ar.ReadI16() : 0;
   if (version == 2) {
     ar.ReadI32();
     ar.ReadDouble();
     ar.ReadI16();
   }
   snapTrace = nullptr;
-  snapParameter1 = snapParameter2 = 0;
+  snapParameter = 0.0;
   ownsTrace = 0;
 
   // A damaged file may name a point or key that is not there; the mark is

@@ -80,9 +80,15 @@ class vPointMark {
   void SetSelection(int32_t state, int32_t selector);
   void Deselect(int32_t selector);
 
-  vCurveTrace* GetSnap(int32_t& parameter1, int32_t& parameter2, int16_t& owns) const;
-  void SetSnap(vCurveTrace* trace, int32_t parameter1, int32_t parameter2, int16_t owns);
-  // Projects the measured position onto the trace and snaps the mark there.
+  // The trace the mark is snapped to (null when none), with the curve
+  // parameter on the trace's image curve and the anchor flag.
+  vCurveTrace* GetSnap(double& parameter, int16_t& anchor) const;
+  // Leaves the old trace's marks and joins the new one's when the trace
+  // changes, stores the snap, and moves the point onto the trace's curve
+  // object (off its curve when unsnapped).
+  void SetSnap(vCurveTrace* trace, double parameter, int16_t anchor);
+  // Projects the measured position onto the trace and snaps the mark there
+  // with its current anchor flag.
   void SnapTo(vCurveTrace* trace);
   vCurveTrace* SnapTrace() const { return snapTrace; }
 
@@ -107,14 +113,18 @@ class vPointMark {
   double computedX = 0.0;
   double computedY = 0.0;
   vCurveTrace* snapTrace = nullptr;
-  int32_t snapParameter1 = 0;
-  int32_t snapParameter2 = 0;
-  int16_t ownsTrace = 0;  // moving the mark refits the trace
+  double snapParameter = 0.0;  // where on the trace's image curve the mark lies
+  // The anchor flag: the trace's image curve is fitted through its anchor
+  // marks, so moving one refits the trace (and deleting one deletes it);
+  // other snapped marks are kept on the curve.
+  int16_t ownsTrace = 0;
   int32_t selection = kMarkNotSelected;
+  int16_t hidden = 0;  // 1 hidden by the Hide command
 
  protected:
-  // The record shared by every kind: version 4, point id, key, status,
-  // positions, words. Reading binds the mark to its point position.
+  // The record shared by every kind: version 5, point id, key, status,
+  // positions, words, the hidden word. Reading binds the mark to its point
+  // position.
   void SerializeBody(vArchive& ar);
   // Repaints the point's lines in this photo after the mark moved.
   void NotifyLines(int32_t selector);
@@ -124,6 +134,10 @@ class vPointMark {
 
  private:
   void BindToPosition(vPointPosition* target);
+
+  // Set while the snap moves the point between curves, which unsnaps the
+  // point's marks again when it leaves its curve.
+  bool settingSnap_ = false;
 };
 
 class vMidpointMark;
@@ -224,6 +238,10 @@ class vPhotoMark34 : public vPointMark {
 
   vCurveTrace* circleTrace = nullptr;  // owned
 };
+
+// Whether a mark of the point is being destroyed right now; whether the
+// point survives is then that mark's to decide, not its curve's.
+bool IsLosingMark(const vPoint* point);
 
 // Over every photo shown in a view, the common status of the selected marks:
 // 6 when none is selected, 5 when their statuses differ.

@@ -14,6 +14,7 @@
 #include "model/project.h"
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -28,40 +29,20 @@ class RecordingView : public vImageViewSink {
 };
 
 // The curve object of the test traces.
-class LineCurve : public vCurveObject {
- public:
-  int16_t TypeCode() const override { return kCodeCurve; }
-  void Serialize(vArchive&) override {}
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
-};
+class LineCurve : public tsy::testing::StandInCurveObject {};
 
 // A straight trace from (0.5, 0) to (0.5, 1) that marks can be mirrored across.
-class VerticalTrace : public vCurveTrace {
+class VerticalTrace : public tsy::testing::StandInCurveTrace {
  public:
-  void Serialize(vArchive&, vProjectImage*) override {}
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
-  void Refit(int32_t) override {}
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return &curve; }
-  bool ProjectPosition(const v2DPoint& at, double, v2DPoint& projected, int32_t& p1,
-                       int32_t& p2) override {
-    projected = v2DPoint(0.5, at.y);
-    p1 = p2 = 0;
-    return true;
+  vCurveObject* GetOwner() const override { return &curve; }
+  double ProjectPoint(const v2DPoint& at, v2DPoint& foot, double, int32_t) override {
+    foot = v2DPoint(0.5, at.y);
+    return at.y;
   }
-  void AddMark(vPointMark* mark) override { marks.push_back(mark); }
+  int32_t AddMark(vPointMark* mark) override {
+    marks.push_back(mark);
+    return static_cast<int32_t>(marks.size());
+  }
   void RemoveMark(vPointMark* mark) override { std::erase(marks, mark); }
   void AddDependentMark(vPhotoMark33* mark) override { mirrors.push_back(mark); }
   void RemoveDependentMark(vPhotoMark33* mark) override { std::erase(mirrors, mark); }
@@ -246,12 +227,14 @@ TEST_F(PointMarkTest, SnappedMarkMovesAlongItsTrace) {
   EXPECT_TRUE(trace.marks.empty());
 }
 
-// Mark body: version, point id, key, status, four positions, valid, words.
+// Mark body: version, point id, key, status, four positions, valid, words,
+// the hidden word.
 std::string BodyBytes(uint16_t version, int32_t pointId, int32_t key) {
   ByteBuilder b;
   b.U16(version).I32(pointId).I32(key).I16(2).F64(0.25).F64(0.5).F64(0.3).F64(0.6).I16(1);
   if (version != 0) b.I16(7);
   if (version > 3) b.I16(9);
+  if (version > 4) b.I16(1);
   if (version == 2) b.I32(0).F64(0.0).I16(0);
   return b.Bytes();
 }
@@ -265,9 +248,10 @@ TEST_F(PointMarkTest, RecordIsWrittenByteForByte) {
   mark->computedValid = 1;
   mark->secondWord = 7;
   mark->firstWord = 9;
+  mark->hidden = 1;
   vArchive out;
   mark->Serialize(out);
-  EXPECT_EQ(out.BytesAsString(), ByteBuilder().U16(30).Bytes() + BodyBytes(4, 21, 0));
+  EXPECT_EQ(out.BytesAsString(), ByteBuilder().U16(30).Bytes() + BodyBytes(5, 21, 0));
 }
 
 TEST_F(PointMarkTest, RecordVersionsRead) {
@@ -276,8 +260,9 @@ TEST_F(PointMarkTest, RecordVersionsRead) {
     uint16_t version;
     int16_t second;
     int16_t first;
+    int16_t hidden;
   };
-  const Case cases[] = {{0, 0, 0}, {1, 7, 0}, {2, 7, 0}, {3, 7, 0}, {4, 7, 9}};
+  const Case cases[] = {{0, 0, 0, 0}, {1, 7, 0, 0}, {2, 7, 0, 0}, {3, 7, 0, 0}, {4, 7, 9, 0}, {5, 7, 9, 1}};
   for (const Case& c : cases) {
     vArchive in = vArchive::FromString(BodyBytes(c.version, 21, 0));
     vPointMark* mark = new vPointMark(photo);
@@ -285,6 +270,7 @@ TEST_F(PointMarkTest, RecordVersionsRead) {
     EXPECT_TRUE(in.AtEnd()) << c.version;
     EXPECT_EQ(mark->secondWord, c.second) << c.version;
     EXPECT_EQ(mark->firstWord, c.first) << c.version;
+    EXPECT_EQ(mark->hidden, c.hidden) << c.version;
     EXPECT_EQ(mark->status, kMarkExact);
     EXPECT_EQ(mark->measuredY, 0.5);
     EXPECT_EQ(mark->computedX, 0.3);
@@ -293,7 +279,7 @@ TEST_F(PointMarkTest, RecordVersionsRead) {
     EXPECT_EQ(mark->Point()->Id(), 21);
     EXPECT_TRUE(mark->Point()->photoSet.Has(photo->Id()));
   }
-  EXPECT_EQ(FindPointById(*g_points, 21)->positions.First()->marks.Count(), 5);
+  EXPECT_EQ(FindPointById(*g_points, 21)->positions.First()->marks.Count(), 6);
 }
 
 TEST_F(PointMarkTest, RecordNamingNothingIsRefused) {
@@ -323,7 +309,7 @@ TEST_F(PointMarkTest, MidpointRecordRoundTrips) {
   for (vPointMark* mark : photo->marks) mark->Serialize(out);
   const std::string bytes = out.BytesAsString();
   // Tag 32, version 0, both ends, three bodies, then the ends' own tags.
-  ASSERT_EQ(bytes.size(), 2u + 2 + 4 + 4 + 3 * 50 + 2 + 2);
+  ASSERT_EQ(bytes.size(), 2u + 2 + 4 + 4 + 3 * 52 + 2 + 2);
   EXPECT_EQ(bytes.substr(0, 12), ByteBuilder().U16(32).U16(0).I32(1).I32(1).Bytes());
   EXPECT_EQ(bytes.substr(bytes.size() - 4), ByteBuilder().U16(31).U16(31).Bytes());
 
@@ -351,7 +337,7 @@ TEST_F(PointMarkTest, ReloadedMirrorMarkHasNoTraceAndIgnoresItsAnchorsMoves) {
   anchor->Serialize(out);
   mirror->Serialize(out);
   const std::string bytes = out.BytesAsString();
-  EXPECT_EQ(bytes.substr(52, 4), ByteBuilder().U16(33).U16(0).Bytes());
+  EXPECT_EQ(bytes.substr(54, 4), ByteBuilder().U16(33).U16(0).Bytes());
 
   vPhoto* copy = new vPhoto("copy.jpg", nullptr, nullptr, 0);
   vArchive in = vArchive::FromString(bytes);

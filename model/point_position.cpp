@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint16_t kPositionRecordVersion = 1;
+constexpr uint16_t kPositionRecordVersion = 2;
 
 // Two rays whose origins lie this close count as the same ray.
 constexpr double kSameRayTolerance = 0.001;
@@ -166,7 +166,8 @@ void vPointPosition::SerializePosition(vArchive& ar) {
     ar.WriteI16(enteredX);
     ar.WriteI16(enteredY);
     ar.WriteI16(enteredZ);
-    ar.WriteDouble(storedDouble);
+    ar.WriteDouble(curveParameter);
+    ar.WriteI16(placed);
     return;
   }
   const uint16_t version = ar.ReadU16();
@@ -177,7 +178,8 @@ void vPointPosition::SerializePosition(vArchive& ar) {
   enteredX = ar.ReadI16();
   enteredY = ar.ReadI16();
   enteredZ = ar.ReadI16();
-  storedDouble = version != 0 ? ar.ReadDouble() : 0.0;
+  curveParameter = version != 0 ? ar.ReadDouble() : 0.0;
+  placed = version > 1 ? ar.ReadI16() : 0;
 }
 
 // Coordinates.
@@ -348,7 +350,7 @@ int32_t vPointPosition::GetRayFromOtherStation(vProjectImage* photo, vLine3d& ra
 
 void vPointPosition::Triangulate(int32_t markClasses, int16_t useCurve, const vLine3d* extraRay) {
   vCurveObject* curve = point ? point->curve : nullptr;
-  if (useCurve && curve && curve->IsSolvableFor(key) && curve->PlacePointPosition(*this)) return;
+  if (useCurve && curve && curve->IsSolvableFor(key) && curve->PlacePoint(*this)) return;
 
   vLinkedList<vLine3d> rays;
   if (extraRay) rays.AddTail(new vLine3d(*extraRay));
@@ -391,10 +393,11 @@ void vPointPosition::Triangulate(int32_t markClasses, int16_t useCurve, const vL
         break;
       }
     }
-    if (!plane && curve) plane = curve->PlaneFor(key);
+    vPlane curvePlane;
+    if (!plane && curve && curve->GetPlane(key, curvePlane)) plane = std::make_unique<vPlane>(curvePlane);
     for (vCurveObject* item : point->attachedItems) {
       if (plane) break;
-      plane = item->PlaneFor(key);
+      if (item->GetPlane(key, curvePlane)) plane = std::make_unique<vPlane>(curvePlane);
     }
   }
 
@@ -449,11 +452,6 @@ void vPointPosition::MergeFrom(vPointPosition* other) {
 
 void vPointPosition::UnsnapMarks() {
   for (vPointMark* mark : marks) {
-    if (vCurveTrace* trace = mark->snapTrace) {
-      trace->RemoveMark(mark);
-      mark->snapTrace = nullptr;
-      mark->snapParameter1 = mark->snapParameter2 = 0;
-      mark->ownsTrace = 0;
-    }
+    if (mark->snapTrace) mark->SetSnap(nullptr, 0.0, 0);
   }
 }

@@ -65,8 +65,8 @@ class vPointPosition : public vModelEntity {
   virtual bool IsInAdjustment() const;
   virtual void Redraw(int32_t selector);
   virtual void AssertFacts();
-  // The coordinate record, then version 1, key, entered values and flags and
-  // the stored double.
+  // The coordinate record, then version 2, key, entered values and flags,
+  // the curve parameter and the placed word.
   virtual void Serialize(vArchive& ar);
 
   vPoint* Point() const { return point; }
@@ -128,7 +128,10 @@ class vPointPosition : public vModelEntity {
   int16_t enteredX = 0;
   int16_t enteredY = 0;
   int16_t enteredZ = 0;
-  double storedDouble = 0.0;
+  // Where on its free-form curve the point lies (segment index plus the
+  // parameter within the segment), valid while placed is set.
+  double curveParameter = 0.0;
+  int16_t placed = 0;
   int16_t chosen = 0;
 
  protected:

@@ -179,11 +179,13 @@ TEST_F(PointPositionTest, CountStationsCountsDistinctStations) {
   EXPECT_EQ(position->CountStations(), 2);
 }
 
-std::string PositionBytes(uint16_t version, int32_t key, double stored) {
+std::string PositionBytes(uint16_t version, int32_t key, double curveParameter,
+                          int16_t placed = 1) {
   ByteBuilder b;
   b.U16(0).F64(1.0).F64(2.0).F64(3.0).U16(2).U16(0).U16(5);
   b.U16(version).I32(key).F64(-1.0).F64(0.5).F64(8.0).I16(1).I16(0).I16(1);
-  if (version != 0) b.F64(stored);
+  if (version != 0) b.F64(curveParameter);
+  if (version > 1) b.I16(placed);
   return b.Bytes();
 }
 
@@ -194,14 +196,15 @@ void FillPosition(vPointPosition& p) {
   p.key = 7;
   p.entered = v3DPoint(-1.0, 0.5, 8.0);
   p.enteredX = p.enteredZ = 1;
-  p.storedDouble = 0.25;
+  p.curveParameter = 0.25;
+  p.placed = 1;
 }
 
 TEST_F(PointPositionTest, RecordIsWrittenByteForByte) {
   FillPosition(*position);
   vArchive out;
   position->Serialize(out);
-  EXPECT_EQ(out.BytesAsString(), PositionBytes(1, 7, 0.25));
+  EXPECT_EQ(out.BytesAsString(), PositionBytes(2, 7, 0.25));
   // The coordinate's record slot writes the position's record.
   vArchive viaCoordinate;
   position->coordinate.Serialize(viaCoordinate);
@@ -209,10 +212,11 @@ TEST_F(PointPositionTest, RecordIsWrittenByteForByte) {
 }
 
 TEST_F(PointPositionTest, RecordVersionsRead) {
-  for (uint16_t version : {0, 1}) {
+  for (uint16_t version : {0, 1, 2}) {
     vArchive in = vArchive::FromString(PositionBytes(version, 3, 0.75));
     vPointPosition* loaded = new vPointPosition(point, 0);
-    loaded->storedDouble = 99.0;
+    loaded->curveParameter = 99.0;
+    loaded->placed = 7;
     loaded->Serialize(in);
     EXPECT_TRUE(in.AtEnd());
     EXPECT_EQ(loaded->key, 3);
@@ -221,12 +225,15 @@ TEST_F(PointPositionTest, RecordVersionsRead) {
     EXPECT_EQ(loaded->entered.z, 8.0);
     EXPECT_EQ(loaded->enteredX, 1);
     EXPECT_EQ(loaded->enteredY, 0);
-    EXPECT_EQ(loaded->storedDouble, version == 0 ? 0.0 : 0.75);
+    // Older records have no curve parameter or placed word: the point waits
+    // to be placed on its curve again.
+    EXPECT_EQ(loaded->curveParameter, version == 0 ? 0.0 : 0.75);
+    EXPECT_EQ(loaded->placed, version > 1 ? 1 : 0);
   }
 }
 
 TEST_F(PointPositionTest, TruncatedRecordIsRefused) {
-  const std::string bytes = PositionBytes(1, 3, 0.75);
+  const std::string bytes = PositionBytes(2, 3, 0.75);
   vArchive in = vArchive::FromString(bytes.substr(0, bytes.size() - 3));
   EXPECT_THROW(position->Serialize(in), vArchiveError);
 }

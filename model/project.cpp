@@ -507,7 +507,7 @@ void vProject::RebuildScene(int32_t key, int16_t solid, int16_t wire, int16_t ed
     if (edges) object->CollectTriangleEdges(wireScene, key);
   }
   if (wire) {
-    for (vCurveObject* curve : curves) curve->CollectWireShapes(wireScene, key);
+    for (vCurveObject* curve : curves) curve->AddShapes(wireScene, key);
   }
   sceneOutOfDate = 0;
 }

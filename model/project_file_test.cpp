@@ -26,6 +26,7 @@
 #include "model/record_registry.h"
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -50,19 +51,12 @@ void LoadReplacing(vProject& project, const std::string& bytes) {
 // ---------------------------------------------------------------------------
 // Stand-ins for the classes of the layer above the model, registered by code.
 
-class StandInCurve : public vCurveObject {
+class StandInCurve : public tsy::testing::StandInCurveObject {
  public:
-  explicit StandInCurve(int16_t code) : code_(code) {
-    id = ++g_curveIdCounter;
-    g_curves->AddTail(this);
-  }
-  ~StandInCurve() override {
-    if (g_curves) g_curves->Remove(this);
-  }
-  int16_t TypeCode() const override { return code_; }
+  explicit StandInCurve(int16_t code) : StandInCurveObject(code, true) {}
   void Serialize(vArchive& ar) override {
     if (ar.IsStoring()) {
-      ar.WriteI16(code_);
+      ar.WriteI16(TypeCode());
       ar.WriteI32(id);
       ar.WriteString(label);
     } else {
@@ -71,20 +65,8 @@ class StandInCurve : public vCurveObject {
       label = ar.ReadString();
     }
   }
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
 
   std::string label;
-
- private:
-  int16_t code_;
 };
 
 // A constraint over lines, stored as the ids of its member lines.

@@ -77,14 +77,13 @@ void vSamePointLink::Split() {
   vPointMark* old = second;
   if (!old->photo || !old->Point() || old->Point() != first->Point()) return;
 
-  int32_t parameter1 = 0;
-  int32_t parameter2 = 0;
+  double parameter = 0.0;
   int16_t owns = 0;
-  vCurveTrace* trace = old->GetSnap(parameter1, parameter2, owns);
+  vCurveTrace* trace = old->GetSnap(parameter, owns);
   vPointMark* successor = CreatePointWithMark(old->photo, old->position->Key(), old->status,
                                               old->measuredX, old->measuredY);
   if (trace) {
-    successor->SetSnap(trace, parameter1, parameter2, owns);
+    successor->SetSnap(trace, parameter, owns);
     // The trace now belongs to the new mark: the old one must not take it
     // along when it is deleted.
     trace->RemoveMark(old);

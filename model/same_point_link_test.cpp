@@ -17,54 +17,30 @@
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
-class FakeCurve : public vCurveObject {
- public:
-  int16_t TypeCode() const override { return kCodeCurve; }
-  void Serialize(vArchive&) override {}
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
-};
+class FakeCurve : public tsy::testing::StandInCurveObject {};
 
 // A trace in a photo that keeps its snapped marks and tells when it dies.
-class FakeTrace : public vCurveTrace {
+class FakeTrace : public tsy::testing::StandInCurveTrace {
  public:
-  FakeTrace(vPhoto* owner, FakeCurve* of, bool* gone) : curve_(of), gone_(gone) {
-    photo = owner;
-    owner->curveTraces.AddTail(this);
-  }
+  FakeTrace(vPhoto* owner, FakeCurve* of, bool* gone) : StandInCurveTrace(owner), curve_(of), gone_(gone) {}
   ~FakeTrace() override {
     *gone_ = true;
-    if (photo) photo->curveTraces.Remove(this);
     for (vPointMark* mark : marks) mark->snapTrace = nullptr;
   }
-  void Serialize(vArchive&, vProjectImage*) override {}
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
-  void Refit(int32_t) override {}
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return curve_; }
-  bool ProjectPosition(const v2DPoint& at, double, v2DPoint& projected, int32_t&, int32_t&) override {
-    projected = at;
-    return true;
+  vCurveObject* GetOwner() const override { return curve_; }
+  double ProjectPoint(const v2DPoint& at, v2DPoint& foot, double, int32_t) override {
+    foot = at;
+    return 0.0;
   }
-  void AddMark(vPointMark* mark) override { marks.push_back(mark); }
+  int32_t AddMark(vPointMark* mark) override {
+    marks.push_back(mark);
+    return static_cast<int32_t>(marks.size());
+  }
   void RemoveMark(vPointMark* mark) override { std::erase(marks, mark); }
-  void AddDependentMark(vPhotoMark33*) override {}
-  void RemoveDependentMark(vPhotoMark33*) override {}
-  bool GetMirrorSegment(int32_t, v2DPoint&, v2DPoint&) const override { return false; }
 
   std::vector<vPointMark*> marks;
 
@@ -278,7 +254,7 @@ TEST_F(SamePointLinkTest, ASnappedMarkPassesItsTraceToTheNewPoint) {
   vPointMark* old = MarkOf(x, 1);
   bool traceGone = false;
   auto* trace = new FakeTrace(photos[1], &curve, &traceGone);
-  old->SetSnap(trace, 4, 7, 1);  // the mark owns the trace
+  old->SetSnap(trace, 0.375, 1);  // an anchor: the mark owns the trace
   vSamePointLink link(MarkOf(x, 0), old);
 
   link.Split();
@@ -286,12 +262,10 @@ TEST_F(SamePointLinkTest, ASnappedMarkPassesItsTraceToTheNewPoint) {
   ASSERT_EQ(trace->marks.size(), 1u);
   vPointMark* successor = trace->marks.front();
   EXPECT_NE(successor->Point(), x);
-  int32_t parameter1 = 0;
-  int32_t parameter2 = 0;
+  double parameter = 0.0;
   int16_t owns = 0;
-  EXPECT_EQ(successor->GetSnap(parameter1, parameter2, owns), trace);
-  EXPECT_EQ(parameter1, 4);
-  EXPECT_EQ(parameter2, 7);
+  EXPECT_EQ(successor->GetSnap(parameter, owns), trace);
+  EXPECT_EQ(parameter, 0.375);
   EXPECT_EQ(owns, 1);
   EXPECT_EQ(successor->Point()->curve, &curve);
   EXPECT_TRUE(photos[1]->curveTraces.Contains(trace));

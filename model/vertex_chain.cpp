@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "geometry/curve2d.h"
@@ -27,15 +26,6 @@ constexpr double kChainPointReach = 0.1;
 constexpr double kVertexMargin = 0.04;
 // Sampling step when a vertex's place on its curve has to be looked up.
 constexpr double kParameterStep = 0.001;
-
-// A curve parameter travels in a mark's snap as the two 32-bit halves of the
-// double, low half first.
-void SplitParameter(double t, int32_t& low, int32_t& high) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &t, sizeof bits);
-  low = static_cast<int32_t>(static_cast<uint32_t>(bits & 0xffffffffu));
-  high = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
-}
 
 std::vector<vChainVertex*> Items(const vVertexChain& chain) {
   std::vector<vChainVertex*> items;
@@ -80,7 +70,7 @@ void AddCurveLine(vChainVertex* from, vChainVertex* to, vObject* object, int32_t
 // vertices are appended to `inserted` in order.
 void FollowCurve(vChainVertex* v, vChainVertex* w, vObject* object,
                  std::vector<vChainVertex*>& inserted) {
-  const vCurve2d* curve = v->curveMark->ImageCurve(1);
+  const vCurve2d* curve = v->curveMark->GetCurve(1);
   if (!curve) {
     // A trace without a fitted curve gives nothing to follow.
     v->point->FindOrCreateLine(w->point, object);
@@ -169,19 +159,13 @@ void vChainVertex::Materialize() {
   }
   if (!curveMark) return;
   if (parameterGiven) {
-    int32_t low = 0;
-    int32_t high = 0;
-    SplitParameter(curveParameter, low, high);
-    mark->SetSnap(curveMark, low, high, snapFlag);
+    mark->SetSnap(curveMark, curveParameter, snapFlag);
     return;
   }
   mark->SnapTo(curveMark);
-  int32_t parameter1 = 0;
-  int32_t parameter2 = 0;
+  double parameter = 0.0;
   int16_t owns = 0;
-  if (mark->GetSnap(parameter1, parameter2, owns) == curveMark) {
-    mark->SetSnap(curveMark, parameter1, parameter2, snapFlag);
-  }
+  if (mark->GetSnap(parameter, owns) == curveMark) mark->SetSnap(curveMark, parameter, snapFlag);
 }
 
 void vChainVertex::Invalidate() {
@@ -237,7 +221,7 @@ void ConnectChain(vVertexChain& chain, vObject* object) {
     }
     std::vector<vChainVertex*> inserted;
     vLinkedList<vPoint> path;
-    if (PathAlongCurve(v->curveMark->Curve(), v->point, w->point, path) > 0) {
+    if (PathAlongCurve(v->curveMark->GetOwner(), v->point, w->point, path) > 0) {
       JoinThroughPath(v, w, path, object, inserted);
     } else {
       FollowCurve(v, w, object, inserted);

@@ -23,30 +23,18 @@
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 // The curve object that points on a test trace belong to.
-class StubCurve : public vCurveObject {
- public:
-  int16_t TypeCode() const override { return kCodeCurve; }
-  void Serialize(vArchive&) override {}
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
-};
+class StubCurve : public tsy::testing::StandInCurveObject {};
 
 // A circle of radius 0.3 about the picture's centre, whole or only its
 // lower half (angles 0 to pi, y growing down the picture).
-class CircleTrace : public vCurveTrace {
+class CircleTrace : public tsy::testing::StandInCurveTrace {
  public:
   explicit CircleTrace(bool whole) {
     circle.centre = v2DPoint(0.5, 0.5);
@@ -56,30 +44,18 @@ class CircleTrace : public vCurveTrace {
       circle.endAngle = kPi;
       circle.closed = 0;
     }
+    closed = circle.closed;
   }
 
-  void Serialize(vArchive&, vProjectImage*) override {}
-  int16_t IsSelected() const override { return 0; }
-  void Select(int32_t) override {}
-  void Deselect(int32_t) override {}
-  void Reverse() override {}
-  void Refit(int32_t) override {}
-  void RedrawInPhoto(int32_t) override {}
-  void UpdateMarks() override {}
-  vCurveObject* Curve() const override { return &curve; }
-  bool ProjectPosition(const v2DPoint& at, double, v2DPoint& projected, int32_t& p1,
-                       int32_t& p2) override {
-    circle.PointAt(circle.NearestParameter(at, 0.001), projected);
-    p1 = p2 = 0;
-    return true;
+  vCurveObject* GetOwner() const override { return &curve; }
+  double ProjectPoint(const v2DPoint& at, v2DPoint& foot, double, int32_t) override {
+    const double t = circle.NearestParameter(at, 0.001);
+    circle.PointAt(t, foot);
+    return t;
   }
-  void AddMark(vPointMark*) override {}
+  int32_t AddMark(vPointMark*) override { return 0; }
   void RemoveMark(vPointMark*) override {}
-  void AddDependentMark(vPhotoMark33*) override {}
-  void RemoveDependentMark(vPhotoMark33*) override {}
-  bool GetMirrorSegment(int32_t, v2DPoint&, v2DPoint&) const override { return false; }
-  const vCurve2d* ImageCurve(int32_t) const override { return &circle; }
-  int16_t IsClosed() const override { return circle.closed; }
+  vCurve2d* GetCurve(int32_t) override { return &circle; }
 
   vEllipse2d circle;
   mutable StubCurve curve;

@@ -65,7 +65,7 @@ void vAdjustObjective::ClearModelAccumulators() {
     for (vEdge* line : *g_lines) line->ClearAccumulators();
   }
   if (g_curves) {
-    for (vCurveObject* curve : *g_curves) curve->ClearGradient();
+    for (vCurveObject* curve : *g_curves) curve->ClearAccumulators();
   }
   if (g_constraints) {
     for (vConstraint* constraint : *g_constraints) constraint->ClearGradient();
@@ -102,7 +102,7 @@ void vAdjustObjective::ResetSolution() {
     for (vEdge* line : *g_lines) line->CommitSolution();
   }
   if (g_curves) {
-    for (vCurveObject* curve : *g_curves) curve->ResetItems();
+    for (vCurveObject* curve : *g_curves) curve->ResetSolution();
   }
   if (g_constraints) {
     for (vConstraint* constraint : *g_constraints) constraint->ResetComputed();

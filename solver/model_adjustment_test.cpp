@@ -24,6 +24,7 @@
 #include "solver/prior_term.h"
 #include "solver/solver_state.h"
 #include "solver/solver_step.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
@@ -32,20 +33,7 @@ using tsy::testing::SolverOnlyConstraint;
 using tsy::testing::SolverOnlyPlane;
 
 // A curve that a point can lie on, and nothing more.
-class BareCurve : public vCurveObject {
- public:
-  int16_t TypeCode() const override { return kCodeCurve; }
-  void Serialize(vArchive&) override {}
-  int16_t IsSelected() const override { return 0; }
-  void ClearFlags() override {}
-  void CollectProblems(vLinkedList<vProblem>&) override {}
-  int32_t GetPlaneKind() const override { return 0; }
-  void SetPlaneKind(int32_t) override {}
-  int16_t IsSolvableFor(int32_t) override { return 0; }
-  int16_t PlacePointPosition(vPointPosition&) override { return 0; }
-  std::unique_ptr<vPlane> PlaneFor(int32_t) override { return nullptr; }
-  void CollectWireShapes(vLinkedList<vShape3d>&, int32_t) override {}
-};
+class BareCurve : public tsy::testing::StandInCurveObject {};
 
 // Counts the blocks of each kind.
 template <class Block>

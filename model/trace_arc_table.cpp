@@ -1,4 +1,4 @@
-#include "objects/trace_arc_table.h"
+#include "model/trace_arc_table.h"
 
 #include "geometry/curve2d.h"
 

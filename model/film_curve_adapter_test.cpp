@@ -1,4 +1,4 @@
-#include "objects/film_curve_adapter.h"
+#include "model/film_curve_adapter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "objects/film_curve_adapter.h"
+#include "model/film_curve_adapter.h"
 
 #include "geometry/line2d.h"
 #include "model/photo.h"

@@ -1,4 +1,4 @@
-#include "objects/trace_arc_table.h"
+#include "model/trace_arc_table.h"
 
 #include <gtest/gtest.h>
 

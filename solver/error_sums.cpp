@@ -1,5 +1,7 @@
 #include "solver/error_sums.h"
 
+#include <typeinfo>
+
 #include "model/edge.h"
 #include "model/photo.h"
 #include "model/photo_edge.h"
@@ -18,6 +20,17 @@ double WeightOf(int32_t representation, double firstWeight, double secondWeight)
   if (representation == 0) return secondWeight;
   if (representation == 1) return 0.5 * (firstWeight + secondWeight);
   return firstWeight;
+}
+
+// The photo a mark was made in, or null for another kind of image. The
+// cast across the photo's two bases is a noticeable share of an evaluation,
+// and nearly every mark is on a plain photo: its exact type is asked first,
+// the cast answers only for anything else.
+vPhoto* PhotoOf(const vPointMark& mark) {
+  vProjectImage* image = mark.photo;
+  if (!image) return nullptr;
+  if (typeid(*image) == typeid(vPhoto)) return static_cast<vPhoto*>(image);
+  return dynamic_cast<vPhoto*>(image);
 }
 
 // Both ends known and carried by the adjustment.
@@ -62,7 +75,7 @@ double SumMarkErrors(vPointPosition& position, double weight, int16_t gradient, 
     const int16_t kind = mark->Kind();
     if (kind != kMarkKindPlain && kind != kMarkKindMidpoint) continue;
     if (!IsMeasuredStatus(mark->status)) continue;
-    vPhoto* photo = dynamic_cast<vPhoto*>(mark->photo);
+    vPhoto* photo = PhotoOf(*mark);
     if (!photo || !photo->IsSolved()) continue;
     const double w = mark->status == kMarkExtruded ? weight * kExtrudedShare : weight;
     sum += PointResidual(*photo, *mark, w, gradient, lensMode, lensCalibration);

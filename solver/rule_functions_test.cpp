@@ -352,6 +352,45 @@ TEST_F(RuleFunctionBoxTest, SteppingResultsByMode) {
   g_calibratedLens = nullptr;
 }
 
+// A corner forgotten after the photo's cursors ran to their end (here: never
+// rewound since the photo was made, as after a finished sweep): the first
+// sweep reports the photo exhausted without looking, and rewinds, so the
+// second sweep, which the rules always take next, finds the corner. With
+// the cursors at the heads the first sweep finds it at once.
+TEST_F(RuleFunctionBoxTest, ForgottenCornerIsFoundBySteppingWhereverTheCursorsStand) {
+  Build(true);
+  vPhoto* photo = built->photos[0];
+  std::vector<vPointPosition*> seen;
+  for (std::size_t i = 0; i < built->points.size(); ++i) {
+    vPointPosition* position = built->points[i] ? built->points[i]->FindPosition(0) : nullptr;
+    if (position && position->FindMark(photo)) seen.push_back(position);
+  }
+  ASSERT_GE(seen.size(), 2u);
+  const auto truthOf = [&](const vPointPosition* position) {
+    for (std::size_t i = 0; i < built->points.size(); ++i) {
+      if (built->points[i] && built->points[i]->FindPosition(0) == position) return scene.points[i].position;
+    }
+    return Vec3{};
+  };
+
+  vPointPosition* first = seen[0];
+  first->Reset();
+  EXPECT_EQ(Call("v241", {Id(photo), 0}), 2);
+  EXPECT_FALSE(first->IsCoordinateKnown());
+  EXPECT_EQ(Call("v241", {Id(photo), 2}), 3);
+  ASSERT_TRUE(first->IsCoordinateKnown());
+  EXPECT_LT(Distance(first->coordinate, truthOf(first)), 1e-6 * scene.Radius());
+  EXPECT_EQ(Call("v241", {Id(photo), 3}), 4);
+
+  photo->ResetCursors();
+  vPointPosition* second = seen[1];
+  second->Reset();
+  EXPECT_EQ(Call("v241", {Id(photo), 0}), 1);
+  ASSERT_TRUE(second->IsCoordinateKnown());
+  EXPECT_LT(Distance(second->coordinate, truthOf(second)), 1e-6 * scene.Radius());
+  EXPECT_EQ(Call("v241", {Id(photo), 1}), 2);
+}
+
 TEST_F(RuleFunctionBoxTest, TriangulationOfOnePosition) {
   Build(true);
   vPoint* point = built->points[0];

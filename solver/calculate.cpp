@@ -14,6 +14,7 @@
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_position.h"
+#include "model/problem.h"
 #include "model/solver_constants.h"
 #include "platform/log_stream.h"
 #include "solver/calc_progress.h"
@@ -21,6 +22,7 @@
 #include "solver/fact_writers.h"
 #include "solver/model_adjustment.h"
 #include "solver/rule_engine.h"
+#include "solver/rule_functions.h"
 #include "solver/solver_state.h"
 
 int16_t g_twoPassOption = 1;
@@ -144,7 +146,10 @@ void SetProgressLimits(int32_t type) {
 // Stop was pressed, then builds the blocks and the prior term.
 void RunRulesAndBuild(vModelAdjustment& adjustment) {
   g_calibratedLens = nullptr;
+  // The rule functions take their own steps too, so the window stays alive
+  // and Stop is seen between firings, not only while facts are written.
   InstallFactProgressStep(&CalcProgressStep);
+  InstallRuleProgressStep(&CalcProgressStep);
   AssertAllFacts();
   while (RunRules(1) > 0 && CalcAbortFlag() == 0) {
   }
@@ -220,6 +225,15 @@ bool LoadRuleBase(const std::string& path, std::string* error) {
 }
 
 bool SolveModel(int32_t type, vLens* lens, int16_t /*third*/, int16_t trace, int16_t optimise) {
+  // Without rules nothing would be placed, and the run would look like a
+  // finished one that located nothing.
+  if (RuleEngineState() != kRuleEngineLoaded) {
+    GetLogStream() << "Calculate 3D cannot run without its rule base.\n";
+    return false;
+  }
+  // The problems the rules raise describe this calculation only; earlier
+  // records could also name faces and lines deleted since.
+  DeleteProblems(g_ruleProblems);
   const std::time_t start = std::time(nullptr);
   const double scale = ModelScale();
   SetWeights(scale, type);

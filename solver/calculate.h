@@ -21,7 +21,9 @@ bool LoadRuleBase(const std::string& path, std::string* error = nullptr);
 
 // Runs one calculation. `type` is 0 for an ordinary calculation (1 and 2
 // calibrate `lens`); `third` is not used. Returns false when a numerical
-// failure abandoned it: the model is then as it was before the call.
+// failure abandoned it (the model is then as it was before the call) or when
+// no rule base was loaded for it (nothing is changed). The problems the rules
+// raise are those of this calculation only.
 bool SolveModel(int32_t type, vLens* lens, int16_t third, int16_t trace, int16_t optimise);
 
 // The size of the model from its entered coordinates and lengths; 10 when

@@ -1,6 +1,7 @@
 #include "model/photo_pair.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "geometry/numerical_routines.h"
 #include "geometry/point_list.h"
@@ -23,6 +24,35 @@ int32_t ClassifyPairArea(double area) {
   if (area > g_solverConstants.pairAreaLimit1) return 1;
   return 0;
 }
+
+// The marks of one photo by the position each measures. Asking every
+// position for its mark in the other photo walks all of the position's
+// marks, once per mark and per pair of photos: with many photos that grows
+// with the cube of their number and ruled the time of the rule phase. A
+// position that the photo marks more than once is still asked, so that the
+// first of its marks is the one found, as before.
+class MarksByPosition {
+ public:
+  explicit MarksByPosition(const vPhoto& photo) : photo_(photo) {
+    index_.reserve(static_cast<std::size_t>(photo.marks.Count()));
+    for (const vPointMark* mark : photo.marks) {
+      if (!mark->position) continue;
+      const auto [entry, added] = index_.try_emplace(mark->position, mark);
+      if (!added) entry->second = nullptr;
+    }
+  }
+
+  // The position's mark in the photo, or null when it has none.
+  const vPointMark* Find(const vPointPosition& position) const {
+    const auto entry = index_.find(&position);
+    if (entry == index_.end()) return nullptr;
+    return entry->second ? entry->second : position.FindMark(&photo_);
+  }
+
+ private:
+  const vPhoto& photo_;
+  std::unordered_map<const vPointPosition*, const vPointMark*> index_;
+};
 
 }  // namespace
 
@@ -63,9 +93,10 @@ int16_t vPhotoPair::Estimate() {
   valid = 0;
   if (!photoA || !photoB || photoA->focalState == 0 || photoB->focalState == 0) return 0;
   vOrientationFit fit;
+  const MarksByPosition marksOfB(*photoB);
   for (const vPointMark* m : photoA->marks) {
     if (!m->position) continue;
-    const vPointMark* n = m->position->FindMark(photoB);
+    const vPointMark* n = marksOfB.Find(*m->position);
     if (!n) continue;
     fit.AddPair(photoA->MarkCameraRay(*m), photoB->MarkCameraRay(*n), 1.0);
   }
@@ -84,9 +115,10 @@ void vPhoto::PairWithPhoto(vPhoto* other, int32_t& areaClassOut, int32_t& spread
   v2DPolygon there;
   int32_t shared = 0;
   vOrientationFit fit;
+  const MarksByPosition marksOfOther(*other);
   for (const vPointMark* m : marks) {
     if (!m->position) continue;
-    const vPointMark* n = m->position->FindMark(other);
+    const vPointMark* n = marksOfOther.Find(*m->position);
     if (!n) continue;
     here.Add(new v2DPoint(m->measuredX, m->measuredY));
     there.Add(new v2DPoint(n->measuredX, n->measuredY));

@@ -211,8 +211,10 @@ bool vPoint::IsReferenced() const {
   for (const vPointPosition* position : positions) {
     if (position->IsInAdjustment()) return true;
   }
+  // Lattice points of grids and the targets of the calibration grid are
+  // placed by the grid's steps, so the rules need their facts.
   for (const vObjectPointCoord* coord : objectCoords) {
-    if (coord->object && coord->object->typeCode == 9) return true;
+    if (coord->object && coord->object->IsGrid()) return true;
   }
   return false;
 }

@@ -423,9 +423,12 @@ TEST_F(FactWritersTest, FixtureFactsSayWhatTheModelHolds) {
   ASSERT_EQ(FactsOf("v135").size(), 1u);
   EXPECT_NE(FactsOf("v135")[0].find("(v116 6)"), std::string::npos);
   EXPECT_NE(FactsOf("v135")[0].find("(v141 1) (v142 0) (v139 1)"), std::string::npos);
-  ASSERT_EQ(FactsOf("v136").size(), 2u);
+  // The calibration target counts as a lattice point too: its facts reach
+  // the rules before the calibration grid places it.
+  ASSERT_EQ(FactsOf("v136").size(), 3u);
   EXPECT_NE(FactsOf("v136")[1].find("(v6 40001)"), std::string::npos);
   EXPECT_NE(FactsOf("v136")[1].find("(v137 1) (v138 2)"), std::string::npos);
+  EXPECT_NE(FactsOf("v136")[2].find("(v137 5) (v138 7)"), std::string::npos);
   EXPECT_EQ(FactsOf("v133").size(), 1u);
 
   // The entered origin, the moving corner's two positions and its locks.

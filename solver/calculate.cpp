@@ -10,6 +10,7 @@
 #include "geometry/quaternion.h"
 #include "model/edge.h"
 #include "model/entity_lists.h"
+#include "model/face.h"
 #include "model/lens.h"
 #include "model/photo.h"
 #include "model/point.h"
@@ -71,6 +72,10 @@ class vModelSnapshot {
         }
       }
     }
+    // The rules give a kindless face the plane of its axis lines.
+    if (g_faces) {
+      for (vFace* face : *g_faces) faces_.push_back({face, face->globalPlaneKind});
+    }
   }
 
   void Restore() const {
@@ -93,6 +98,7 @@ class vModelSnapshot {
       l.record->direction = l.direction;
       l.record->lengthState = l.lengthState;
     }
+    for (const auto& f : faces_) f.face->globalPlaneKind = f.globalPlaneKind;
   }
 
  private:
@@ -115,9 +121,14 @@ class vModelSnapshot {
     v3DUnitVector direction;
     int32_t lengthState;
   };
+  struct SavedFace {
+    vFace* face;
+    int32_t globalPlaneKind;
+  };
   std::vector<SavedPosition> positions_;
   std::vector<SavedPhoto> photos_;
   std::vector<SavedLine> lines_;
+  std::vector<SavedFace> faces_;
 };
 
 void SetWeights(double scale, int32_t type) {

@@ -11,6 +11,7 @@
 #include "geometry/numerical_routines.h"
 #include "model/edge.h"
 #include "model/entity_lists.h"
+#include "model/face.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_position.h"
@@ -192,6 +193,7 @@ struct ModelState {
   std::vector<Position> positions;
   std::vector<Photo> photos;
   std::vector<Record> records;
+  std::vector<int32_t> faceKinds;
 
   static ModelState Take() {
     ModelState state;
@@ -221,6 +223,7 @@ struct ModelState {
             {r->length, {r->direction.x, r->direction.y, r->direction.z}, r->lengthState});
       }
     }
+    for (const vFace* face : *g_faces) state.faceKinds.push_back(face->globalPlaneKind);
     return state;
   }
 };
@@ -426,6 +429,12 @@ TEST_F(CalculateBoxTest, ANumericalFailureLeavesTheProjectAsItWas) {
       {"in the minimiser", PumpAction::kNothing, 1e300},
   };
   Build(true);
+  // The box's bottom with no plane kind: the rules give it the XY plane of
+  // its edges.
+  const auto& corners = scene_.boxes[0].corners;
+  const auto point = [&](int corner) { return built_->points[static_cast<std::size_t>(corners[corner])]; };
+  vFace* bottom = new vFace(1, 1, 1, point(0), point(1), point(3), point(2), built_->Project().currentObject);
+  ASSERT_EQ(bottom->globalPlaneKind, 0);
   const ModelState before = ModelState::Take();
   ASSERT_EQ(LocatedPhotos(), 4);
   for (const FailureCase& c : cases) {
@@ -443,14 +452,17 @@ TEST_F(CalculateBoxTest, ANumericalFailureLeavesTheProjectAsItWas) {
     EXPECT_TRUE(after.positions == before.positions);
     EXPECT_TRUE(after.photos == before.photos);
     EXPECT_TRUE(after.records == before.records);
+    EXPECT_EQ(after.faceKinds, before.faceKinds);
     EXPECT_EQ(LocatedPhotos(), 4);
     EXPECT_EQ(CurrentAdjustment(), nullptr);
     EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
   }
-  // Nothing of the engine was left in use: the next calculation runs.
+  // Nothing of the engine was left in use: the next calculation runs, and
+  // it does give the face its kind.
   RecordingSink sink;
   ASSERT_TRUE(Run(sink));
   EXPECT_EQ(LocatedPhotos(), 4);
+  EXPECT_EQ(bottom->globalPlaneKind, 4);
 }
 
 TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadStopsTheCalculationWithItsReason) {

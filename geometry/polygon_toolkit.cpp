@@ -586,26 +586,41 @@ bool kpl_point_in_polygon(const kpl_point_2d& p, const kpl_point_2d* polygon, in
   const double tol_x = Tol(p.x);
   const double tol_y = Tol(p.y);
 
-  // Coinciding consecutive corners count as one.
-  std::vector<kpl_point_2d> corner;
-  for (int32_t i = 0; i < n; ++i) {
-    if (corner.empty() || !kpl_points_equal(corner.back(), polygon[i])) corner.push_back(polygon[i]);
+  // The working copies live on the stack for the small polygons this is
+  // mostly asked about (the hull's quadrilateral, once for every point of
+  // every hull): two heap blocks per call were most of its cost.
+  constexpr int32_t kStackCorners = 16;
+  kpl_point_2d corner_stack[kStackCorners];
+  int side_stack[kStackCorners];
+  std::vector<kpl_point_2d> corner_heap;
+  std::vector<int> side_heap;
+  kpl_point_2d* corner = corner_stack;
+  int* side = side_stack;
+  if (n > kStackCorners) {
+    corner_heap.resize(static_cast<std::size_t>(n));
+    side_heap.resize(static_cast<std::size_t>(n));
+    corner = corner_heap.data();
+    side = side_heap.data();
   }
-  while (corner.size() > 1 && kpl_points_equal(corner.back(), corner.front())) corner.pop_back();
-  const auto m = static_cast<int32_t>(corner.size());
+
+  // Coinciding consecutive corners count as one.
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (m == 0 || !kpl_points_equal(corner[m - 1], polygon[i])) corner[m++] = polygon[i];
+  }
+  while (m > 1 && kpl_points_equal(corner[m - 1], corner[0])) --m;
 
   // Side of each corner against the ray's line: 1 above, -1 below, 0 on it.
-  std::vector<int> side(static_cast<std::size_t>(m));
   int32_t start = -1;
   for (int32_t i = 0; i < m; ++i) {
-    const double y = corner[static_cast<std::size_t>(i)].y;
-    side[static_cast<std::size_t>(i)] = y > p.y + tol_y ? 1 : (y < p.y - tol_y ? -1 : 0);
-    if (start < 0 && side[static_cast<std::size_t>(i)] != 0) start = i;
+    const double y = corner[i].y;
+    side[i] = y > p.y + tol_y ? 1 : (y < p.y - tol_y ? -1 : 0);
+    if (start < 0 && side[i] != 0) start = i;
   }
   if (start < 0) return false;
 
-  auto at = [&](int32_t i) -> const kpl_point_2d& { return corner[static_cast<std::size_t>(i % m)]; };
-  auto side_of = [&](int32_t i) { return side[static_cast<std::size_t>(i % m)]; };
+  auto at = [&](int32_t i) -> const kpl_point_2d& { return corner[i % m]; };
+  auto side_of = [&](int32_t i) { return side[i % m]; };
   int32_t crossings = 0;
   // Walks from off-line corner to off-line corner once round the polygon.
   for (int32_t i = start; i < start + m;) {

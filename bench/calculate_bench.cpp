@@ -97,6 +97,10 @@ struct Row {
   double peerPeakMb = 0.0;
   double peerAveragePx = 0.0, peerMaximumPx = 0.0;
   double peerRms = 0.0, peerStationRms = 0.0;
+  // Both on the points our adjustment carried only (the peer then sees only
+  // their marks): tells the minimisers apart from the choice of points.
+  int adjustedCompared = 0;
+  double adjustedRms = 0.0, peerAdjustedRms = 0.0;
 };
 
 // Resident memory of this process in megabytes: the peak since the last
@@ -229,6 +233,7 @@ class CountingTerm : public vAdjustTerm {
 struct StartState {
   std::vector<int> cameraOfPhoto;  // scene camera -> peer camera, -1 unsolved
   std::vector<int> pointOfScene;   // scene point -> peer point, -1 not located
+  std::vector<bool> adjusted;      // per peer point: carried by our adjustment
   bench::PeerProblem problem;
 };
 
@@ -280,6 +285,7 @@ StartState CaptureStart(const SceneProject& built, const std::vector<SceneMark>&
     if (!position || rays[i] < 2) continue;
     start.pointOfScene[i] = static_cast<int>(start.problem.points.size());
     start.problem.points.push_back(CoordinateOf(*position));
+    start.adjusted.push_back(position->chosen != 0);
   }
   for (const SceneMark& m : marks) {
     const int camera = start.cameraOfPhoto[static_cast<std::size_t>(m.camera)];
@@ -376,6 +382,41 @@ Accuracy Compare(const std::vector<Vec3>& points, const std::vector<Vec3>& trueP
 }
 
 Vec3 ToVec(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
+
+// The peer again on the marks of the points our adjustment carried, and
+// both results compared with the truth on those points alone.
+void CompareOnAdjustedPoints(const StartState& start, const SyntheticScene& scene,
+                             const std::vector<std::array<double, 3>>& ourPoints,
+                             const std::vector<bool>& stillLocated, Row& row) {
+  const bench::PeerProblem& problem = start.problem;
+  bench::PeerProblem subset;
+  subset.cameras = problem.cameras;
+  subset.freeFocalLength = problem.freeFocalLength;
+  std::vector<int> inSubset(problem.points.size(), -1);
+  std::vector<int> sceneOf(problem.points.size(), -1);
+  for (std::size_t i = 0; i < start.pointOfScene.size(); ++i) {
+    if (start.pointOfScene[i] >= 0) sceneOf[static_cast<std::size_t>(start.pointOfScene[i])] = static_cast<int>(i);
+  }
+  std::vector<Vec3> truth, our;
+  for (std::size_t k = 0; k < problem.points.size(); ++k) {
+    if (!start.adjusted[k] || !stillLocated[k]) continue;
+    inSubset[k] = static_cast<int>(subset.points.size());
+    subset.points.push_back(problem.points[k]);
+    truth.push_back(scene.Position(sceneOf[k]));
+    our.push_back(ToVec(ourPoints[k]));
+  }
+  for (const bench::PeerMark& m : problem.marks) {
+    const int k = inSubset[static_cast<std::size_t>(m.point)];
+    if (k >= 0) subset.marks.push_back({m.camera, k, m.x, m.y});
+  }
+  row.adjustedCompared = static_cast<int>(truth.size());
+  if (truth.size() < 3) return;
+  const bench::PeerResult peer = bench::RunPeerAdjustment(subset);
+  std::vector<Vec3> peerPoints;
+  for (const auto& p : peer.points) peerPoints.push_back(ToVec(p));
+  row.adjustedRms = CompareUpToSimilarity(our, truth).rms;
+  row.peerAdjustedRms = CompareUpToSimilarity(peerPoints, truth).rms;
+}
 
 // --- one scene, in the child ------------------------------------------------------------
 
@@ -509,6 +550,7 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
   row.stationRms = ourAccuracy.stationRms;
   row.peerRms = peerAccuracy.rms;
   row.peerStationRms = peerAccuracy.stationRms;
+  CompareOnAdjustedPoints(start, scene, ourPoints, stillLocated, row);
 
   DeleteProblems(g_ruleProblems);
   return row;
@@ -648,8 +690,9 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) 
   }
   out << "\nPasses (parameters / iterations / evaluations / seconds; pass 2 frees the photos' "
          "interior values, pass 3 holds the stations):\n\n";
-  out << "| scene | pass 1 | pass 2 | pass 3 | adjusted points | compared points |\n";
-  out << "|---|---|---|---|---:|---:|\n";
+  out << "| scene | pass 1 | pass 2 | pass 3 | adjusted points | compared points | 3D RMS on adjusted "
+         "points | peer on those points alone | ratio |\n";
+  out << "|---|---|---|---|---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     if (r.status >= 2) continue;
     out << "| " << SceneName(r.spec);
@@ -661,7 +704,8 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) 
             << " / " << Fixed(r.passSeconds[p], 3);
       }
     }
-    out << " | " << r.adjustedPoints << " | " << r.compared << " |\n";
+    out << " | " << r.adjustedPoints << " | " << r.compared << " | " << Sig(r.adjustedRms) << " | "
+        << Sig(r.peerAdjustedRms) << " | " << Ratio(r.adjustedRms, r.peerAdjustedRms) << " |\n";
   }
 }
 
@@ -673,7 +717,8 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
          "pass3_parameters,pass3_iterations,pass3_evaluations,pass3_s,base_mb,peak_mb,avg_px,max_px,"
          "compared_points,start_rms,start_station_rms,rms,station_rms,peer_usable,peer_marks,peer_s,"
          "peer_iterations,peer_residual_evaluations,peer_jacobian_evaluations,peer_peak_mb,peer_avg_px,"
-         "peer_max_px,peer_rms,peer_station_rms,time_ratio,error_ratio\n";
+         "peer_max_px,peer_rms,peer_station_rms,time_ratio,error_ratio,adjusted_compared,"
+         "adjusted_rms,peer_adjusted_rms\n";
   out << std::setprecision(6);
   for (const Row& r : rows) {
     out << r.spec.photos << ',' << r.spec.points + 8 << ',' << r.spec.noisePixels << ','
@@ -693,7 +738,8 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
         << ',' << r.peerPeakMb << ',' << r.peerAveragePx << ',' << r.peerMaximumPx << ',' << r.peerRms
         << ',' << r.peerStationRms << ','
         << (r.peerSeconds > 0.0 ? r.adjustSeconds / r.peerSeconds : 0.0) << ','
-        << (r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0) << '\n';
+        << (r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0) << ',' << r.adjustedCompared << ','
+        << r.adjustedRms << ',' << r.peerAdjustedRms << '\n';
   }
 }
 

@@ -52,7 +52,7 @@ SyntheticScene CalibrationScene(int photos, double elevation, const SceneCamera&
 Vec3 ToVec(const vAxisStateCoord& c) { return {c.x, c.y, c.z}; }
 
 // What a calculation left: how many photos were located, and the largest
-// distances of the stations and the targets from the truth. The grid fixes
+// distances of the stations and the points from the truth. The grid fixes
 // the datum (target 0 at the origin along the axes, the printed spacing), so
 // the comparison needs no alignment.
 struct CalibrationResult {
@@ -62,7 +62,7 @@ struct CalibrationResult {
   // Largest over the located photos, relative to the camera's distance from
   // the sheet.
   double stationError = 0.0;
-  double targetError = 0.0;  // largest, model units
+  double pointError = 0.0;  // largest over the marked points (targets and all), model units
   std::string log;            // the solver's log, the rule engine's messages included
 };
 
@@ -97,7 +97,7 @@ CalibrationResult Calculate(const SyntheticScene& scene, SceneProject& built, in
     const double error = position->IsCoordinateKnown()
                              ? (ToVec(position->coordinate) - scene.Position(static_cast<int>(i))).Norm()
                              : 1e9;
-    result.targetError = std::max(result.targetError, error);
+    result.pointError = std::max(result.pointError, error);
   }
   DeleteProblems(g_ruleProblems);
   return result;
@@ -150,7 +150,7 @@ TEST(CalculateCalibration, TheSheetAloneLocatesEveryPhoto) {
     EXPECT_EQ(result.unlocatedPoints, 0);
     // The adjustment keeps single-precision parameters.
     EXPECT_LT(result.stationError, 1e-6);
-    EXPECT_LT(result.targetError, 1e-4);
+    EXPECT_LT(result.pointError, 1e-4);
     EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
     for (const vPhoto* photo : built.photos) {
       if (!photo->IsSolved()) continue;
@@ -162,6 +162,33 @@ TEST(CalculateCalibration, TheSheetAloneLocatesEveryPhoto) {
       }
     }
   }
+}
+
+// The sheet is the datum of whatever stands on it: the box's corners are
+// triangulated from the photos that the targets locate.
+TEST(CalculateCalibration, ABoxStandingOnTheSheetIsLocatedFromIt) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  scene.AddCalibrationGrid();
+  const int box = scene.AddBox({391.6, 249.2, 75}, {300, 200, 150});
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()),
+                                 45.0, 30.0));
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+  for (int corner : scene.boxes[static_cast<std::size_t>(box)].corners) {
+    ASSERT_NE(built.points[static_cast<std::size_t>(corner)], nullptr);
+  }
+
+  const CalibrationResult result = Calculate(scene, built);
+  EXPECT_EQ(result.locatedPhotos, 4);
+  EXPECT_EQ(result.unlocatedPhotos, 0);
+  EXPECT_EQ(result.unlocatedPoints, 0);
+  EXPECT_LT(result.stationError, 1e-6);
+  EXPECT_LT(result.pointError, 1e-4);
+  EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
 }
 
 TEST(CalculateCalibration, NoisyMarksStillLocateEveryPhoto) {
@@ -184,7 +211,7 @@ TEST(CalculateCalibration, NoisyMarksStillLocateEveryPhoto) {
   // stations about where the rules put them, so this bounds the result; a
   // wrong placement would be off by the sheet's size or more.
   EXPECT_LT(result.stationError, 0.05);
-  EXPECT_LT(result.targetError, 5.0);
+  EXPECT_LT(result.pointError, 5.0);
   EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
 }
 
@@ -242,7 +269,7 @@ TEST(CalculateCalibration, LensCalibrationKeepsTheFocalLengthTheSheetGives) {
     const CalibrationResult result = Calculate(scene, built, type, lens);
     EXPECT_EQ(result.locatedPhotos, 4);
     EXPECT_LT(result.stationError, 1e-5);
-    EXPECT_LT(result.targetError, 1e-3);
+    EXPECT_LT(result.pointError, 1e-3);
     EXPECT_NEAR(lens->focalLength, scene.cameras[0].focalLength, 1e-4);
     EXPECT_NEAR(lens->k1, 0.0, 1e-9);
     EXPECT_NEAR(lens->k2, 0.0, 1e-9);

@@ -152,7 +152,12 @@ TEST(CalculateCalibration, TheSheetAloneLocatesEveryPhoto) {
     EXPECT_LT(result.stationError, 1e-6);
     EXPECT_LT(result.pointError, 1e-4);
     EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
-    for (const vPhoto* photo : built.photos) {
+    for (std::size_t k = 0; k < built.photos.size(); ++k) {
+      const vPhoto* photo = built.photos[k];
+      const Vec3 view = scene.Centre() - scene.cameras[k].position;
+      const bool alongLattice =
+          std::abs(view.x) < 1e-9 * view.Norm() || std::abs(view.y) < 1e-9 * view.Norm();
+      EXPECT_EQ(photo->IsSolved() != 0, c.focalLengthKnown || !alongLattice) << "photo " << k + 1;
       if (!photo->IsSolved()) continue;
       EXPECT_NEAR(photo->focalLength, scene.cameras[0].focalLength, 1e-4);
       if (!c.focalLengthKnown) {

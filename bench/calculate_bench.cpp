@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -657,7 +658,19 @@ double NanosPerIterationMark(const Row& r) {
                                                  : 0.0;
 }
 
-void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) {
+// The machine's load when the run began: the times are wall times, and other
+// work on the machine stretches them.
+std::string MachineNote() {
+  std::ifstream loadFile("/proc/loadavg");
+  double load = 0.0;
+  loadFile >> load;
+  std::ostringstream note;
+  note << "Machine: " << std::thread::hardware_concurrency() << " hardware threads, load average "
+       << Fixed(load, 1) << " when the run began.";
+  return note.str();
+}
+
+void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, const std::string& machine) {
   out << "# Calculate 3D benchmark\n\n";
   out << (quick ? "Quick run. " : "Full run. ")
       << "Scenes: a box with axis lines and one known edge among scattered points, a ring of photos "
@@ -667,7 +680,8 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick) 
          "truth; image residuals in pixels. Peer: Ceres Solver, Levenberg-Marquardt, DENSE_SCHUR, "
          "double precision, one thread, from the values the rule phase produced, on the same marks "
          "(focal lengths adjusted per photo when unknown). Time ratio = our adjustment / peer; "
-         "error ratio = our 3D RMS / peer 3D RMS.\n\n";
+         "error ratio = our 3D RMS / peer 3D RMS.\n\n"
+      << machine << "\n\n";
   out << "| scene | marks | status | photos | rules s | adjust s | minimise s | iter | f+g evals | us/iter | "
          "ns/iter/mark | adj marks | peak MB | avg px | max px | start 3D | 3D RMS | station RMS | "
          "peer s | peer iter | peer avg px | peer 3D RMS | peer station RMS | time ratio | error ratio |\n";
@@ -777,6 +791,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  const std::string machine = MachineNote();
   InstallRuleFunctions();
   std::vector<Row> rows;
   const std::vector<SceneSpec> specs = Scenes(quick, only);
@@ -794,10 +809,10 @@ int main(int argc, char** argv) {
               << Sig(r.peerRms) << " (" << Fixed(SecondsSince(started), 1) << " s in all)\n";
   }
 
-  WriteMarkdown(std::cout, rows, quick);
+  WriteMarkdown(std::cout, rows, quick, machine);
   if (!tablePath.empty()) {
     std::ofstream table(tablePath);
-    WriteMarkdown(table, rows, quick);
+    WriteMarkdown(table, rows, quick, machine);
     if (!table) std::cerr << "calculate_bench: cannot write " << tablePath << '\n';
   }
   if (!csvPath.empty()) {

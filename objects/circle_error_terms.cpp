@@ -1,5 +1,6 @@
 #include "objects/circle_error_terms.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/photo.h"
@@ -7,6 +8,12 @@
 #include "model/station.h"
 
 namespace {
+
+// The minimisers work in single precision and give up on a value that is
+// not finite there. A trial step far out (a plane turned almost along a ray,
+// a radius thrown far off) could make an error of any size, so an error
+// beyond this stands at it, flat: no derivative leads further out.
+constexpr double kLargestError = 1e30;
 
 // The terms run for every sample at every minimiser iteration: plain stack
 // values and straight-line arithmetic only.
@@ -59,6 +66,7 @@ double RayCircleError(const v3DPoint& origin, const v3DVector& direction, const 
   const double length = std::sqrt(Dot(offset, offset));
   const double dist = length / std::fabs(a);
   const double e = dist - radius;
+  if (!(e * e < kLargestError)) return kLargestError;
   if (!derivatives) return e * e;
 
   // d dist = u . dV - (dist / a) da with u = V / (|V| |a|); a ray through the
@@ -89,12 +97,14 @@ double CircleTraceSampleError(const v2DPoint& image, vPhoto& photo, vPointPositi
   photo.ImageRayDirection(1, film, direction, 0.0, 0.0, 0.0, unusedX, unusedY, 0, 0);
 
   if (!gradient) {
-    return weight * RayCircleError(station->coordinate, direction, centre.coordinate, circle.normal,
-                                   circle.radius, nullptr);
+    return std::min(kLargestError, weight * RayCircleError(station->coordinate, direction,
+                                                           centre.coordinate, circle.normal,
+                                                           circle.radius, nullptr));
   }
   vRayCircleDerivatives dE;
   const double value = weight * RayCircleError(station->coordinate, direction, centre.coordinate,
                                                circle.normal, circle.radius, &dE);
+  if (!(value < kLargestError)) return kLargestError;
   AddTo(centre.coordinate, Scale(weight, Of(dE.centre)));
   AddTo(station->coordinate, Scale(weight, Of(dE.origin)));
   AddTo(circle.normalGradient, Scale(weight, Of(dE.normal)));
@@ -119,6 +129,7 @@ double CirclePointError(vPointPosition& point, vPointPosition& centre, vCircleTe
   const double rho = std::sqrt(Dot(across, across));
   const double e = rho - circle.radius;
   const double value = weight * (e * e + h * h);
+  if (!(value < kLargestError)) return kLargestError;
   if (!gradient) return value;
 
   // d rho = (n x X) / rho . ds + (X x s) / rho . dn with X = s x n; a point on

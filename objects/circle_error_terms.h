@@ -8,7 +8,9 @@
 // A ray o + t d meets the circle's plane (through c, normal n) at X; the
 // ray's error is (|X - c| - r)^2. Neither the length of n nor that of d
 // changes any value. A ray that runs along the plane has no hit: it adds
-// nothing, neither value nor derivative.
+// nothing, neither value nor derivative. An error beyond 1e30 (a trial step
+// far out) stands at 1e30 with no derivative, so that the single-precision
+// minimisers always see a finite value.
 
 #include <cstdint>
 

@@ -2,7 +2,50 @@
 
 #include <algorithm>
 
+#include "model/curve_object.h"
+#include "model/photo.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/station.h"
+#include "objects/circle.h"
 #include "objects/circle_error_terms.h"
+#include "objects/circle_item.h"
+#include "objects/circle_trace.h"
+
+namespace {
+
+// Six samples around the ellipse, a sixth of the full turn apart as the
+// turn has always been counted.
+constexpr int kEllipseSamples = 6;
+constexpr double kEllipseStep = 1.0471975333333332;
+
+}  // namespace
+
+vCircleFit::vCircleFit(vCircleItem& item) : vObjective(0), item_(&item) {
+  vPointPosition* centre = item.GetCentrePosition();
+  if (centre) {
+    fixed_.centreX = centre->enteredX;
+    fixed_.centreY = centre->enteredY;
+    fixed_.centreZ = centre->enteredZ;
+  }
+  vCircle* circle = item.Circle();
+  fixed_.plane = circle && circle->GetPlaneKind() != 0 ? 1 : 0;
+  fixed_.radius = item.measuredSet;
+  SetDof(CountFree());
+  for (vCurveTrace* trace : item.traces) {
+    auto* photo = dynamic_cast<vPhoto*>(trace->photo);
+    auto* circleTrace = dynamic_cast<vCircleTrace*>(trace);
+    if (!photo || !circleTrace || !photo->IsSolved()) continue;
+    const v3DPoint origin = photo->station->coordinate;
+    for (vPointMark* mark : trace->marks) AddSample(vLine3d(origin, photo->MarkWorldRay(*mark)));
+    double t = 0.0;
+    for (int k = 0; k < kEllipseSamples; ++k, t += kEllipseStep) {
+      v2DPoint at;
+      circleTrace->ellipse.PointAt(t, at);
+      AddSample(vLine3d(origin, photo->ImageToWorldRay(at)));
+    }
+  }
+}
 
 vCircleFit::vCircleFit(const v3DPoint& centre, const v3DVector& normal, double radius,
                        const Fixed& fixed)
@@ -20,9 +63,26 @@ int32_t vCircleFit::CountFree() const {
   return n;
 }
 
-void vCircleFit::LoadStart() {}
+void vCircleFit::LoadStart() {
+  if (!item_) return;
+  if (const vPointPosition* centre = item_->GetCentrePosition()) centre_ = centre->coordinate;
+  normal_ = item_->normal;
+  // A held radius is the one the user measured; the estimate beside it is
+  // only what the rays say.
+  radius_ = fixed_.radius ? item_->measuredRadius : item_->radius;
+}
 
-void vCircleFit::Commit(const double* x) { Unpack(x); }
+void vCircleFit::Commit(const double* x) {
+  Unpack(x);
+  if (!item_) return;
+  if (vPointPosition* centre = item_->GetCentrePosition()) {
+    if (!fixed_.centreX) centre->coordinate.x = centre_.x;
+    if (!fixed_.centreY) centre->coordinate.y = centre_.y;
+    if (!fixed_.centreZ) centre->coordinate.z = centre_.z;
+  }
+  if (!fixed_.plane) item_->normal.SetXYZ(normal_.x, normal_.y, normal_.z);
+  if (!fixed_.radius) item_->radius = radius_;
+}
 
 int32_t vCircleFit::Pack(double* x) {
   LoadStart();

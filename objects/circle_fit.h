@@ -25,6 +25,10 @@ class vCircleFit : public vObjective {
     int16_t radius = 0;
   };
 
+  // The fit of the item: its held parameters, and the rays of every trace
+  // whose photo is located and oriented (one through each snapped mark and
+  // six around the ellipse). Becomes the current objective.
+  explicit vCircleFit(vCircleItem& item);
   // A fit over rays given one by one, starting from the values given.
   vCircleFit(const v3DPoint& centre, const v3DVector& normal, double radius, const Fixed& fixed);
 

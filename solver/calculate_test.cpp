@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -424,9 +425,10 @@ TEST_F(CalculateBoxTest, ANumericalFailureLeavesTheProjectAsItWas) {
   const FailureCase cases[] = {
       // A routine of the rule phase fails inside a rule function.
       {"while the rules fire", PumpAction::kNumericalFailure, 0.0},
-      // A constant beyond single precision: the minimiser's first value is
-      // not a finite number.
-      {"in the minimiser", PumpAction::kNothing, 1e300},
+      // A constants file whose mark weight is as large as a number can be:
+      // the weighted errors overflow, and the minimiser's first value is not
+      // a finite number.
+      {"in the minimiser", PumpAction::kNothing, std::numeric_limits<double>::max()},
   };
   Build(true);
   // The box's bottom with no plane kind: the rules give it the XY plane of

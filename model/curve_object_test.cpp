@@ -100,6 +100,19 @@ class SegmentTrace : public vCurveTrace {
   v2DSegment segment;
 };
 
+// A straight trace drawn from its first to its last anchor mark.
+class AnchoredTrace : public SegmentTrace {
+ public:
+  using SegmentTrace::SegmentTrace;
+  void Refit(int32_t selector) override {
+    ++refits;
+    const vPointMark* first = FirstSnappedMark();
+    const vPointMark* last = LastSnappedMark();
+    if (first && last && first != last) segment.SetFromPoints(first->GetPosition(selector), last->GetPosition(selector));
+  }
+  int refits = 0;
+};
+
 // A circle built around a curve: it only remembers its owner.
 class OwnedCircle : public vOwnedCircle {
  public:
@@ -410,6 +423,34 @@ TEST_F(CurveObjectTest, MarksOnlyLyingOnTheCurveFollowItAndAnchorsStay) {
   for (vPointMark* mark : trace->marks) order.push_back(mark);
   EXPECT_EQ(order, (std::vector<vPointMark*>{end, lying, anchor}));
   EXPECT_EQ(anchor->SnapTrace(), trace);
+}
+
+TEST_F(CurveObjectTest, MovingAnAnchorRefitsTheTraceAndOtherMarksStayOnIt) {
+  MakePhotos({0});
+  auto* curve = new TestCurve();
+  auto* trace = new AnchoredTrace(photos[0], v2DPoint(0.2, 0.5), v2DPoint(0.8, 0.5));
+  (new vCurveObjectItem(curve, 0))->AddTrace(trace);
+  vPointMark* start = CreatePointWithMark(photos[0], 0, kMarkExact, 0.2, 0.5);
+  start->SetSnap(trace, 1.0, 1);
+  vPointMark* end = CreatePointWithMark(photos[0], 0, kMarkExact, 0.8, 0.5);
+  end->SetSnap(trace, 0.0, 1);
+  vPointMark* lying = CreatePointWithMark(photos[0], 0, kMarkExact, 0.5, 0.5);
+  lying->SetSnap(trace, 0.5, 0);
+
+  // The end anchor goes down to (0.8, 0.8): the trace is refitted through
+  // the anchors and the lying mark is put back on the new line.
+  end->Move(0.8, 0.8, 1, 0);
+  EXPECT_EQ(trace->refits, 1);
+  EXPECT_EQ(end->GetPosition(1).y, 0.8);
+  EXPECT_NEAR(trace->segment.Distance(lying->GetPosition(1)), 0.0, 1e-9);
+  const v2DPoint onCurve = trace->PointAt(1, lying->snapParameter);
+  EXPECT_NEAR(onCurve.x, lying->measuredX, 1e-9);
+  EXPECT_NEAR(onCurve.y, lying->measuredY, 1e-9);
+
+  // A lying mark dragged off the curve lands on it; the trace is not refitted.
+  lying->Move(0.3, 0.9, 1, 0);
+  EXPECT_EQ(trace->refits, 1);
+  EXPECT_NEAR(trace->segment.Distance(lying->GetPosition(1)), 0.0, 1e-9);
 }
 
 TEST_F(CurveObjectTest, TraceRecordRoundTripsByteForByte) {

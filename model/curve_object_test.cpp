@@ -15,6 +15,7 @@
 
 #include "geometry/segment2d.h"
 #include "model/curve_trace.h"
+#include "model/edge.h"
 #include "model/entity_lists.h"
 #include "model/photo.h"
 #include "model/plane_object.h"
@@ -720,6 +721,30 @@ TEST_F(CurveObjectTest, DestroyedCurveLetsGoOfCirclesAndItsCoplanarConstraint) {
   EXPECT_TRUE(planeGone);
   EXPECT_EQ(g_curves->Count(), 1);
   partner->planeObject = nullptr;
+}
+
+TEST_F(CurveObjectTest, APhotoTakingTheLastTraceTakesTheCurveItsPointsAndTheirLines) {
+  MakePhotos({0, 1});
+  auto* curve = new TestCurve();
+  SegmentTrace* trace = TraceOf(curve, 1, v3DPoint(-1, 0, 8), v3DPoint(1, 0, 8));
+  std::vector<vPoint*> onCurve;
+  for (double x : {-1.0, 0.0, 1.0}) {
+    vPointMark* mark = SnappedMark(trace, 1, v3DPoint(x, 0, 8), x == 0.0 ? 0 : 1);
+    const v2DPoint other = Project(kCameras[0], v3DPoint(x, 0, 8));
+    new vPointMark(photos[0], mark->position, kMarkExact, other.x, other.y);
+    onCurve.push_back(mark->Point());
+  }
+  vPoint* off = CreatePointWithMark(photos[0], 0, kMarkExact, 0.1, 0.1)->Point();
+  new vPointMark(photos[1], off->GetPosition(0), kMarkExact, 0.1, 0.1);
+  onCurve[0]->FindOrCreateLine(onCurve[1], nullptr)->ShowInAllPhotos(1);
+  onCurve[1]->FindOrCreateLine(off, nullptr)->ShowInAllPhotos(1);
+
+  delete photos[1];
+  photos[1] = nullptr;
+  EXPECT_TRUE(g_curves->IsEmpty());
+  EXPECT_EQ(MarkedPoints(), std::vector<vPoint*>{off});
+  EXPECT_TRUE(off->linesFrom.IsEmpty() && off->linesTo.IsEmpty());
+  EXPECT_EQ(photos[0]->marks.Count(), 1);
 }
 
 TEST_F(CurveObjectTest, PhotosAndProjectResetTakeTracesCurvesAndSnappedMarksCleanly) {

@@ -79,9 +79,12 @@ class vCalibrationGrid : public vGrid {
  protected:
   vGridPoint* NewLatticePoint(vPoint* point, int32_t i, int32_t j) override;
   vObjectPointCoord* NewCoordinateForCode(uint16_t code) override;
-  // Vanishing lines come from one target's worth of lattice.
-  int32_t ColumnLimit() const override { return kTargetColumns; }
-  int32_t RowLimit() const override { return kTargetRows; }
+  // Vanishing lines come from target 0's own lattice (indices up to 5 and
+  // 3). The other targets are taped down apart from it and turned a little,
+  // which is what the calculation fits: their first column or row would
+  // bend target 0's lines.
+  int32_t ColumnLimit() const override { return kTargetColumns - 1; }
+  int32_t RowLimit() const override { return kTargetRows - 1; }
 
  private:
   void PlaceNominalOrigins();

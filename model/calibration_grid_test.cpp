@@ -236,6 +236,32 @@ std::string CalibrationRecord() {
   return b.Bytes();
 }
 
+// Target 0 is the one whose place is fixed; the first column and row of its
+// neighbours lie wherever the user taped them down.
+TEST_F(CalibrationGridTest, VanishingLinesComeFromTargetZeroOnly) {
+  vCalibrationGrid* grid = new vCalibrationGrid();
+  vPhoto* photo = new vPhoto("photo.jpg", nullptr, nullptr, 0);
+  const auto mark = [&](int32_t i, int32_t j, double x, double y) {
+    vLatticeMarkRequest request;
+    request.photo = photo;
+    request.x = x;
+    request.y = y;
+    ASSERT_NE(grid->MarkLatticePoint(i, j, request), nullptr);
+  };
+  for (int32_t i = 0; i <= 6; ++i) mark(i, 0, 0.1 + 0.1 * i, 0.1);    // row 0 into target 1
+  for (int32_t j = 1; j <= 4; ++j) mark(0, j, 0.1, 0.1 + 0.15 * j);  // column 0 into target 2
+
+  vVanishingLineList lines;
+  grid->AddVanishingLines(photo, 1, lines);  // X: along the rows
+  ASSERT_EQ(lines.Count(), 4);  // row 0 and the single marks of rows 1 to 3
+  EXPECT_DOUBLE_EQ(lines.First()->EndPoint().x, 0.6);  // column 5, not target 1's column 6
+  lines.DeleteAll();
+  grid->AddVanishingLines(photo, 2, lines);  // Y: along the columns
+  ASSERT_EQ(lines.Count(), 6);  // column 0 and the single marks of columns 1 to 5
+  EXPECT_DOUBLE_EQ(lines.First()->EndPoint().y, 0.55);  // row 3, not target 2's row 4
+  lines.DeleteAll();
+}
+
 TEST_F(CalibrationGridTest, RecordReadsAndWritesBackByteForByte) {
   vPoint* eight = new vPoint(8);
   new vPoint(9);

@@ -38,9 +38,8 @@ const bool g_functionsInstalled = (InstallRuleFunctions(), true);
 std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
 
 // The printed sheet at its nominal layout seen from `photos` cameras around
-// it, looking down on it from the given elevation (degrees).
-// The first camera stands at the given azimuth (degrees from the X axis).
-// With `taped`, the panels of targets 1 to 3 lie a unit or so off their
+// it, looking down on it from the given elevation; the first camera stands at
+// the given azimuth (degrees from the X axis). With `taped`, the panels of targets 1 to 3 lie a unit or so off their
 // nominal places and turned by a few thousandths of a radian, as printed
 // pages taped together do.
 SyntheticScene CalibrationScene(int photos, double elevation, const SceneCamera& model = {},
@@ -250,8 +249,8 @@ TEST(CalculateCalibration, NoisyMarksStillLocateEveryPhoto) {
   // so a fifth of a pixel of noise moves the vanishing points far and turns
   // a photo by a few hundredths of a radian; the station moves by that share
   // of its distance. The adjustment keeps the stations about where the
-  // rules put them, so this bounds the result (seeds 1 to 7 give 2 to 4
-  // percent); a wrong placement would be off by the sheet's size or more.
+  // rules put them, so this bounds the result (the seeds tried gave 2 to
+  // 4 percent); a wrong placement would be off by the sheet's size or more.
   EXPECT_LT(result.stationError, 0.08);
   EXPECT_LT(result.pointError, 5.0);
   EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;

@@ -38,10 +38,10 @@ const bool g_functionsInstalled = (InstallRuleFunctions(), true);
 std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
 
 // The printed sheet at its nominal layout seen from `photos` cameras around
-// it, looking down on it from the given elevation; the first camera stands at
-// the given azimuth (degrees from the X axis). With `taped`, the panels of targets 1 to 3 lie a unit or so off their
-// nominal places and turned by a few thousandths of a radian, as printed
-// pages taped together do.
+// it, looking down on it from the given elevation; the first camera stands
+// at the given azimuth (degrees from the X axis). With `taped`, the panels
+// of targets 1 to 3 lie a unit or so off their nominal places and turned by
+// a few thousandths of a radian, as printed pages taped together do.
 SyntheticScene CalibrationScene(int photos, double elevation, const SceneCamera& model = {},
                                 double startAzimuth = 30.0, bool taped = false) {
   SyntheticScene scene;

@@ -5,6 +5,7 @@
 #include "model/edge.h"
 #include "model/point.h"
 #include "model/record_registry.h"
+#include "objects/coplanar_constraint.h"
 #include "objects/line_constraint.h"
 #include "solver/fact_texts.h"
 
@@ -14,6 +15,8 @@ template <class T>
 vConstraint* Make() {
   return new T();
 }
+
+vPlaneObject* MakeCoplanar() { return new vCoplanarConstraint(); }
 
 void AssertPerpendicular(vLineConstraint& constraint) {
   if (constraint.members.IsEmpty()) return;
@@ -73,7 +76,9 @@ void vLineConstraintFactWriter::AssertFacts(vConstraint& constraint) {
   }
 }
 
-void vLineConstraintFactWriter::AssertFacts(vPlaneObject&) {}
+void vLineConstraintFactWriter::AssertFacts(vPlaneObject& coplanar) {
+  if (auto* constraint = dynamic_cast<vCoplanarConstraint*>(&coplanar)) constraint->AssertFacts();
+}
 
 vConstraint* vLineConstraintFactWriter::FindParallelGroup(vConstraint& constraint) {
   if (auto* line = dynamic_cast<vLineConstraint*>(&constraint)) return line->FindParallelGroup();
@@ -87,5 +92,6 @@ void RegisterConstraintClasses() {
   RegisterConstraintMaker(vConstraint::kCodeEqualLength, &Make<vEqualLengthConstraint>);
   RegisterConstraintMaker(vConstraint::kCodeProportionalLength,
                           &Make<vProportionalLengthConstraint>);
+  RegisterPlaneObjectMaker(vPlaneObject::kCodeCoplanar, &MakeCoplanar);
   InstallConstraintFactWriter(&g_writer);
 }

@@ -4,7 +4,7 @@
 
 #include "solver/fact_writers.h"
 
-// The facts of the line constraints for the rule base.
+// The facts of the line and coplanar constraints for the rule base.
 class vLineConstraintFactWriter : public vConstraintFactWriter {
  public:
   void AssertFacts(vConstraint& constraint) override;
@@ -12,5 +12,5 @@ class vLineConstraintFactWriter : public vConstraintFactWriter {
   vConstraint* FindParallelGroup(vConstraint& constraint) override;
 };
 
-// Registers the record makers of codes 50 to 54 and installs the fact writer.
+// Registers the record makers of codes 50 to 55 and installs the fact writer.
 void RegisterConstraintClasses();

@@ -11,6 +11,7 @@
 //                   [--scene PHOTOSxPOINTS]
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,14 @@ namespace {
 using namespace tsy::testing;
 using Clock = std::chrono::steady_clock;
 
+// Processor time of this process: on a shared machine the wall time also
+// counts the turns other work takes.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -79,6 +88,7 @@ struct Row {
   int photosLocated = 0, pointsLocated = 0;
   int adjustedPoints = 0, adjustedMarks = 0;  // carried by the adjustment
   double rulesSeconds = 0.0, adjustSeconds = 0.0, totalSeconds = 0.0;
+  double cpuSeconds = 0.0;  // processor time of the whole calculation
   int iterations = 0;
   long values = 0, gradients = 0;
   std::array<int, 3> passParameters{};
@@ -194,7 +204,6 @@ struct EvaluationLog {
   std::array<int, 3> parameters{};
   std::array<long, 3> evaluations{};
   std::array<int, 3> firstIteration{-1, -1, -1};
-  std::array<int, 3> lastIteration{};
   std::array<Clock::time_point, 3> first{};
   std::array<Clock::time_point, 3> last{};
 
@@ -207,7 +216,6 @@ struct EvaluationLog {
       first[p] = now;
     }
     last[p] = now;
-    lastIteration[p] = CountedIterations();
     parameters[p] = std::max(parameters[p], CurrentParameterCount());
     ++evaluations[p];
   }
@@ -446,9 +454,11 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
 
   row.baseMb = StatusMegabytes("VmRSS");
   ResetPeakMemory();
+  const double cpuStarted = CpuSeconds();
   const Clock::time_point started = Clock::now();
   const bool finished = SolveModel(0, nullptr, 0, 0, 1);
   const Clock::time_point ended = Clock::now();
+  row.cpuSeconds = CpuSeconds() - cpuStarted - sink.bookkeeping;
   row.peakMb = StatusMegabytes("VmHWM");
   row.status = finished ? 0 : 1;
 
@@ -465,9 +475,18 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
   row.gradients = log.gradients;
   row.passParameters = log.parameters;
   row.passEvaluations = log.evaluations;
+  // A pass's iterations run from its first evaluation to the next pass's
+  // first (the progress step of an iteration follows its evaluations).
   for (std::size_t p = 0; p < 3; ++p) {
     if (log.firstIteration[p] < 0) continue;
-    row.passIterations[p] = log.lastIteration[p] - log.firstIteration[p];
+    int next = row.iterations;
+    for (std::size_t q = p + 1; q < 3; ++q) {
+      if (log.firstIteration[q] >= 0) {
+        next = log.firstIteration[q];
+        break;
+      }
+    }
+    row.passIterations[p] = next - log.firstIteration[p];
     row.passSeconds[p] = std::chrono::duration<double>(log.last[p] - log.first[p]).count();
   }
   row.adjustedPoints = sink.adjustedPoints;
@@ -675,26 +694,27 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
   out << (quick ? "Quick run. " : "Full run. ")
       << "Scenes: a box with axis lines and one known edge among scattered points, a ring of photos "
          "(1500 x 1000 pixels, 36 x 24 mm film, 50 mm lens). Points = scattered + 8 box corners. "
-         "Noise: Gaussian, per coordinate, in pixels. Times in seconds of wall time; errors in model "
+         "Noise: Gaussian, per coordinate, in pixels. Times in seconds of wall time (cpu s: processor time of the whole calculation, which other work on a shared machine does not stretch as much); errors in model "
          "units (the box is 200 x 120 x 100) after the similarity that carries the points onto the "
          "truth; image residuals in pixels. Peer: Ceres Solver, Levenberg-Marquardt, DENSE_SCHUR, "
          "double precision, one thread, from the values the rule phase produced, on the same marks "
          "(focal lengths adjusted per photo when unknown). Time ratio = our adjustment / peer; "
-         "error ratio = our 3D RMS / peer 3D RMS.\n\n"
+         "error ratio = our 3D RMS / peer 3D RMS; on exact marks both errors are round-off (our minimiser "
+         "works in single precision), so the targets concern the noisy rows.\n\n"
       << machine << "\n\n";
-  out << "| scene | marks | status | photos | rules s | adjust s | minimise s | iter | f+g evals | us/iter | "
+  out << "| scene | marks | status | photos | rules s | adjust s | minimise s | cpu s | iter | f+g evals | us/iter | "
          "ns/iter/mark | adj marks | peak MB | avg px | max px | start 3D | 3D RMS | station RMS | "
          "peer s | peer iter | peer avg px | peer 3D RMS | peer station RMS | time ratio | error ratio |\n";
-  out << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  out << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
          "---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     out << "| " << SceneName(r.spec) << " | " << r.marks << " | " << StatusText(r.status);
     if (r.status >= 2) {
-      out << std::string(23, '|') << "\n";
+      out << std::string(24, '|') << "\n";
       continue;
     }
     out << " | " << r.photosLocated << "/" << r.spec.photos << " | " << Fixed(r.rulesSeconds, 3) << " | "
-        << Fixed(r.adjustSeconds, 3) << " | " << Fixed(MinimiseSeconds(r), 3) << " | " << r.iterations << " | " << (r.values + r.gradients)
+        << Fixed(r.adjustSeconds, 3) << " | " << Fixed(MinimiseSeconds(r), 3) << " | " << Fixed(r.cpuSeconds, 3) << " | " << r.iterations << " | " << (r.values + r.gradients)
         << " | " << Fixed(MicrosPerIteration(r), 0) << " | " << Fixed(NanosPerIterationMark(r), 0) << " | "
         << r.adjustedMarks << " | " << Fixed(r.peakMb, 0) << " | " << Sig(r.averagePx) << " | "
         << Sig(r.maximumPx) << " | " << Sig(r.startRms) << " | " << Sig(r.rms) << " | " << Sig(r.stationRms)
@@ -725,7 +745,7 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
 
 void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
   out << "photos,points,noise_px,focal_known,marks,status,start_photos,start_points,photos_located,"
-         "points_located,adjusted_points,adjusted_marks,rules_s,adjust_s,total_s,iterations,values,"
+         "points_located,adjusted_points,adjusted_marks,rules_s,adjust_s,total_s,cpu_s,iterations,values,"
          "gradients,minimise_s,us_per_iteration,ns_per_iteration_mark,pass1_parameters,pass1_iterations,"
          "pass1_evaluations,pass1_s,pass2_parameters,pass2_iterations,pass2_evaluations,pass2_s,"
          "pass3_parameters,pass3_iterations,pass3_evaluations,pass3_s,base_mb,peak_mb,avg_px,max_px,"
@@ -739,7 +759,7 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
         << (r.spec.focalKnown ? 1 : 0) << ',' << r.marks << ',' << StatusText(r.status) << ','
         << r.startPhotos << ',' << r.startPoints << ',' << r.photosLocated << ',' << r.pointsLocated << ','
         << r.adjustedPoints << ',' << r.adjustedMarks << ',' << r.rulesSeconds << ',' << r.adjustSeconds
-        << ',' << r.totalSeconds << ',' << r.iterations << ',' << r.values << ',' << r.gradients << ','
+        << ',' << r.totalSeconds << ',' << r.cpuSeconds << ',' << r.iterations << ',' << r.values << ',' << r.gradients << ','
         << MinimiseSeconds(r) << ',' << MicrosPerIteration(r) << ',' << NanosPerIterationMark(r);
     for (std::size_t p = 0; p < 3; ++p) {
       out << ',' << r.passParameters[p] << ',' << r.passIterations[p] << ',' << r.passEvaluations[p] << ','

@@ -1,7 +1,8 @@
 // Calculate 3D end to end on the calibration grid: the shipped rule base
 // places the printed targets, finds a missing focal length from the
 // lattice's vanishing lines, orients and locates every photo from the
-// targets, and the lens-calibration calculations run on top of it.
+// targets, and the lens-calibration calculations run on top of it. An
+// ordinary grid on the ground serves as the datum the same way.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/rule_functions.h"
+#include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
@@ -204,6 +206,41 @@ TEST(CalculateCalibration, ABoxStandingOnTheSheetIsLocatedFromIt) {
   EXPECT_LT(result.stationError, 1e-6);
   EXPECT_LT(result.pointError, 1e-4);
   EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
+}
+
+// An ordinary grid with its spacings given is a datum as well: its first
+// lattice point becomes the origin and its spacings give the scale, so a box
+// standing on it is located up to a shift.
+TEST(CalculateGrid, AGridOnTheGroundLocatesABoxStandingOnIt) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene;
+  scene.AddGrid({-200, -200, 0}, kPlaneXY, 6, 5, 100, 100);
+  scene.AddBox({50, 50, 50}, {200, 120, 100}, Mat3::Identity(), BoxEdges::kNone);
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()),
+                                 40.0, 30.0));
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+
+  const CalibrationResult result = Calculate(scene, built);
+  EXPECT_EQ(result.locatedPhotos, 4);
+  EXPECT_EQ(result.unlocatedPhotos, 0);
+  EXPECT_EQ(result.unlocatedPoints, 0);
+  EXPECT_FALSE(HasRuleEngineError(result.log)) << result.log;
+  std::vector<Vec3> recovered, truth;
+  for (std::size_t i = 0; i < built.points.size(); ++i) {
+    const vPoint* point = built.points[i];
+    if (!point || !point->positions.First()->IsCoordinateKnown()) continue;
+    recovered.push_back(ToVec(point->positions.First()->coordinate));
+    truth.push_back(scene.Position(static_cast<int>(i)));
+  }
+  // 42 lattice points, four of them under the box, and its 8 corners.
+  ASSERT_EQ(recovered.size(), 42u - 4u + 8u);
+  const AlignmentReport aligned = CompareUpToSimilarity(recovered, truth);
+  EXPECT_NEAR(aligned.similarity.scale, 1.0, 1e-6);
+  EXPECT_LT(aligned.max, 1e-3);
 }
 
 // The rules orient the photos from target 0's lattice alone and place the

@@ -66,7 +66,7 @@ vEdge* LineBetween(vPoint* a, vPoint* b, vObject* owner) {
   return new vEdge(kSkew, kSkew, a, b, owner, kFirmRepresentation, 0);
 }
 
-// The grid with its spacings given, and a lattice record for every lattice
+// The grid with its spacings given, its key-0 frame, and a lattice record for every lattice
 // point that some photo shows. The calibration grid keeps its nominal target
 // layout: finding the targets' true places is the calculation's work.
 vGrid* EnterGrid(const SceneGrid& g, const std::vector<vPoint*>& points) {
@@ -78,6 +78,9 @@ vGrid* EnterGrid(const SceneGrid& g, const std::vector<vPoint*>& points) {
     grid->planeKind = g.planeKind;
     grid->columnCount = g.firstCount;
     grid->rowCount = g.secondCount;
+    // The frame the grid's steps carry the lattice origin in, as the grid
+    // dialog gives a new grid.
+    new vObjectFrame(grid, 0);
   }
   grid->columnSpacing = grid->enteredColumnSpacing = g.firstSpacing;
   grid->rowSpacing = grid->enteredRowSpacing = g.secondSpacing;

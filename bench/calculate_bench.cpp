@@ -677,6 +677,38 @@ double NanosPerIterationMark(const Row& r) {
                                                  : 0.0;
 }
 
+// Where the rows stand against the targets: a 20-photo, 400-point project
+// under half a second; cost per iteration no faster than linear in the
+// marks; 3D error within 10 percent of the peer's on noisy marks.
+void WriteTargets(std::ostream& out, const std::vector<Row>& rows) {
+  out << "\nTargets:\n\n";
+  for (const Row& r : rows) {
+    if (r.status != 0 || r.spec.photos != 20 || r.spec.points != 400) continue;
+    out << "- " << SceneName(r.spec) << ": " << Fixed(r.totalSeconds, 3) << " s wall, "
+        << Fixed(r.cpuSeconds, 3) << " s processor (target under 0.5 s: "
+        << (r.totalSeconds < 0.5 ? "met" : (r.cpuSeconds < 0.5 ? "met in processor time" : "missed")) << ")\n";
+  }
+  double lowest = 0.0, highest = 0.0;
+  int within = 0, noisy = 0;
+  double best = 0.0, worst = 0.0;
+  for (const Row& r : rows) {
+    if (r.status != 0 || r.spec.noisePixels <= 0.0 || r.iterations < 10) continue;
+    const double perMark = NanosPerIterationMark(r);
+    if (noisy == 0 || perMark < lowest) lowest = perMark;
+    if (noisy == 0 || perMark > highest) highest = perMark;
+    const double ratio = r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0;
+    if (noisy == 0 || ratio < best) best = ratio;
+    if (noisy == 0 || ratio > worst) worst = ratio;
+    if (ratio <= 1.1) ++within;
+    ++noisy;
+  }
+  if (noisy == 0) return;
+  out << "- Cost per minimiser iteration and adjusted mark over the noisy rows: " << Fixed(lowest, 0)
+      << " to " << Fixed(highest, 0) << " ns (flat when the cost grows linearly with the marks)\n";
+  out << "- 3D error against the peer's on noisy marks: ratio " << Fixed(best, 2) << " to "
+      << Fixed(worst, 2) << "; within 10 percent in " << within << " of " << noisy << " rows\n";
+}
+
 // The machine's load when the run began: the times are wall times, and other
 // work on the machine stretches them.
 std::string MachineNote() {
@@ -692,15 +724,23 @@ std::string MachineNote() {
 void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, const std::string& machine) {
   out << "# Calculate 3D benchmark\n\n";
   out << (quick ? "Quick run. " : "Full run. ")
-      << "Scenes: a box with axis lines and one known edge among scattered points, a ring of photos "
-         "(1500 x 1000 pixels, 36 x 24 mm film, 50 mm lens). Points = scattered + 8 box corners. "
-         "Noise: Gaussian, per coordinate, in pixels. Times in seconds of wall time (cpu s: processor time of the whole calculation, which other work on a shared machine does not stretch as much); errors in model "
-         "units (the box is 200 x 120 x 100) after the similarity that carries the points onto the "
-         "truth; image residuals in pixels. Peer: Ceres Solver, Levenberg-Marquardt, DENSE_SCHUR, "
-         "double precision, one thread, from the values the rule phase produced, on the same marks "
-         "(focal lengths adjusted per photo when unknown). Time ratio = our adjustment / peer; "
-         "error ratio = our 3D RMS / peer 3D RMS; on exact marks both errors are round-off (our minimiser "
-         "works in single precision), so the targets concern the noisy rows.\n\n"
+      << "Scenes: a box with axis lines and one known edge among scattered points, seen by a ring of "
+         "photos (1500 x 1000 pixels, 36 x 24 mm film, 50 mm lens); points = scattered + 8 box "
+         "corners; noise is Gaussian, per coordinate, in pixels.\n\n"
+         "- Times in seconds of wall time. rules s: from the start to the starting residuals; "
+         "adjust s: the rest (minimiser passes, re-triangulation, clearing the rule base); minimise s: "
+         "the minimiser passes alone, from which us/iter and ns/iter/mark (per mark the adjustment "
+         "sums, adj marks) are taken; cpu s: processor time of the whole calculation, which other work "
+         "on a shared machine stretches less.\n"
+         "- peak MB: the highest resident memory of the process during the calculation, the program "
+         "and the project before it included (base_mb in the CSV).\n"
+         "- Errors in model units (the box is 200 x 120 x 100) after the similarity that carries the "
+         "points onto the truth; stations carried by the same similarity; image residuals in pixels.\n"
+         "- Peer: Ceres Solver, Levenberg-Marquardt, DENSE_SCHUR, double precision, one thread, from "
+         "the values the rule phase produced, on the same marks (focal lengths adjusted per photo "
+         "when unknown). Time ratio = our adjust s / peer s; error ratio = our 3D RMS / peer 3D RMS. "
+         "On exact marks both errors are round-off (our minimiser works in single precision), so the "
+         "targets concern the noisy rows.\n\n"
       << machine << "\n\n";
   out << "| scene | marks | status | photos | rules s | adjust s | minimise s | cpu s | iter | f+g evals | us/iter | "
          "ns/iter/mark | adj marks | peak MB | avg px | max px | start 3D | 3D RMS | station RMS | "
@@ -741,6 +781,7 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
     out << " | " << r.adjustedPoints << " | " << r.compared << " | " << Sig(r.adjustedRms) << " | "
         << Sig(r.peerAdjustedRms) << " | " << Ratio(r.adjustedRms, r.peerAdjustedRms) << " |\n";
   }
+  WriteTargets(out, rows);
 }
 
 void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
@@ -750,7 +791,7 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
          "pass1_evaluations,pass1_s,pass2_parameters,pass2_iterations,pass2_evaluations,pass2_s,"
          "pass3_parameters,pass3_iterations,pass3_evaluations,pass3_s,base_mb,peak_mb,avg_px,max_px,"
          "compared_points,start_rms,start_station_rms,rms,station_rms,peer_usable,peer_marks,peer_s,"
-         "peer_iterations,peer_residual_evaluations,peer_jacobian_evaluations,peer_peak_mb,peer_avg_px,"
+         "peer_iterations,peer_residual_evaluations,peer_jacobian_evaluations,peer_added_mb,peer_avg_px,"
          "peer_max_px,peer_rms,peer_station_rms,time_ratio,error_ratio,adjusted_compared,"
          "adjusted_rms,peer_adjusted_rms\n";
   out << std::setprecision(6);

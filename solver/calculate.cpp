@@ -170,6 +170,9 @@ void RunRulesAndBuild(vModelAdjustment& adjustment) {
 void Minimise(vModelAdjustment& adjustment, int32_t n, double* x, const vMinimizerOptions& options) {
   vMinimizer minimizer(adjustment, n, x, options);
   minimizer.CopyResult(x);
+  // The blocks hold whatever the minimiser tried last, which need not be
+  // the best it found: the model takes the result.
+  adjustment.Evaluate(x);
 }
 
 void RunPasses(vModelAdjustment& adjustment, int32_t n, double* x, int32_t type, vLens* lens,

@@ -1,0 +1,190 @@
+// Calculate 3D end to end with circles and arcs: a measured box locates the
+// photos, the circles are fitted from their traces and freed in the last
+// pass, and come out where the scene has them, up to the datum.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/point.h"
+#include "model/point_position.h"
+#include "model/problem.h"
+#include "objects/circle_classes.h"
+#include "objects/circle_test_rig.h"
+#include "platform/log_stream.h"
+#include "solver/calc_progress.h"
+#include "solver/calculate.h"
+#include "solver/rule_functions.h"
+#include "solver/solver_state.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using namespace tsy::testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+
+// The circles' share of the adjustment, watched: the circle error of every
+// value evaluation of the last pass, when the stations are held (the first
+// is the pass's start).
+class WatchedCircles : public vProjectCircles {
+ public:
+  double SumErrors(double weight, int16_t gradient, int16_t lensMode,
+                   int16_t lensCalibration) override {
+    const double sum = vProjectCircles::SumErrors(weight, gradient, lensMode, lensCalibration);
+    if (!gradient && g_stationsFixed) lastPass.push_back(sum);
+    return sum;
+  }
+  std::vector<double> lastPass;
+};
+
+struct CircleCase {
+  std::string name;
+  SceneCircle truth;
+  std::vector<int> cameras;
+  int32_t planeKind;
+  double from, to;
+};
+
+struct Recovered {
+  Vec3 centre;
+  Vec3 normal;
+  double radius = 0.0;
+};
+
+class CircleSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_functionsInstalled);
+    RegisterCircleClasses();
+    InstallCircleAdjustment(&circles);
+  }
+  void TearDown() override { RegisterCircleClasses(); }
+
+  // The measured box, its size times the unit, seen by four cameras.
+  void MakeScene(double unit) {
+    const int box = scene.AddBox(Vec3{0, 0, 2.5} * unit, Vec3{10, 6, 5} * unit);
+    const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+    scene.AddDistance(corners[0], corners[1]);
+    // A model some ten units across, the size the built-in weights are made
+    // for: the circle errors grow with the square of the model's size and
+    // their weight only with its size.
+    SceneCamera model;
+    scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()),
+                                   30.0, 20.0));
+  }
+
+  // Solves the scene with the circles entered and gives them back in the
+  // scene's frame.
+  std::vector<Recovered> Solve(const std::vector<CircleCase>& cases) {
+    ScratchDir dir;
+    SceneProjectOptions options;
+    options.pictureFolder = dir.Path();
+    SceneProject built(scene, options);
+    std::vector<EnteredCircle> entered;
+    for (const CircleCase& c : cases) {
+      entered.push_back(EnterCircle(built, scene, c.truth, c.cameras, {15.0, 80.0, 140.0, 215.0, 290.0},
+                                    c.planeKind, c.from, c.to));
+    }
+    vCalcProgress sink;
+    std::stringstream log;
+    RedirectLogStream(log.rdbuf());
+    std::string error;
+    EXPECT_TRUE(LoadRuleBase((SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
+    EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1)) << log.str().substr(0, 3000);
+    RedirectLogStream(nullptr);
+    DeleteProblems(g_ruleProblems);
+    finalError = circles.vProjectCircles::SumErrors(g_solverWeights.circle, 0, 0, 0);
+
+    // The datum from the box's corners.
+    std::vector<Vec3> from, to;
+    for (std::size_t i = 0; i < built.points.size(); ++i) {
+      vPoint* point = built.points[i];
+      if (!point || point->positions.IsEmpty()) continue;
+      const vPointPosition* position = point->positions.First();
+      if (!position->IsCoordinateKnown()) continue;
+      from.push_back(ToVec(position->coordinate));
+      to.push_back(scene.Position(static_cast<int>(i)));
+    }
+    std::vector<Recovered> recovered;
+    if (from.size() < 3) {
+      ADD_FAILURE() << "the box was not located";
+      return recovered;
+    }
+    const Similarity datum = AlignSimilarity(from, to);
+    for (const EnteredCircle& c : entered) {
+      Recovered r;
+      EXPECT_EQ(c.circle->IsFitted(0), 1);
+      r.centre = datum.Apply(ToVec(c.centre->FindPosition(0)->coordinate));
+      r.normal = (datum.rotation * ToVec(c.item->normal)).Normalized();
+      r.radius = c.item->radius * datum.scale;
+      recovered.push_back(r);
+    }
+    return recovered;
+  }
+
+  SyntheticScene scene;
+  WatchedCircles circles;
+  double finalError = 0.0;
+};
+
+TEST_F(CircleSceneTest, CirclesAndArcsAreRecoveredAndTheLastPassLowersTheirError) {
+  MakeScene(1.0);
+  const std::vector<CircleCase> cases = {
+      {"circle on the box's top, XY plane", {{1, -0.5, 5}, {0, 0, 1}, 2.0}, {0, 1, 2}, 4, 0, 360},
+      {"tilted circle beside the box, plane free",
+       {{7.5, -2, 3}, Vec3{0.3, -0.5, 0.81}.Normalized(), 1.5}, {0, 1}, 0, 0, 360},
+      {"tilted arc, plane free", {{-7, 1.5, 2}, Vec3{-0.2, 0.3, 0.93}.Normalized(), 1.75},
+       {1, 2, 3}, 0, -30, 190},
+  };
+  const std::vector<Recovered> recovered = Solve(cases);
+  ASSERT_EQ(recovered.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const SceneCircle& truth = cases[k].truth;
+    const Recovered& r = recovered[k];
+    EXPECT_LT(Distance(r.centre, truth.centre), 0.01 * truth.radius);
+    const double angle = std::acos(std::min(1.0, std::fabs(r.normal.Dot(truth.normal))));
+    EXPECT_LT(angle, 0.5 * kPi / 180.0) << angle * 180.0 / kPi << " degrees";
+    EXPECT_NEAR(r.radius, truth.radius, 0.01 * truth.radius);
+  }
+  // The last pass starts from the circles as their own fits left them and
+  // lowers their error with the points' marks and the stations held.
+  ASSERT_FALSE(circles.lastPass.empty());
+  EXPECT_LT(finalError, circles.lastPass.front());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CircleSceneTest, InALargeModelTheLastPassNeverLeavesTheCirclesWorse) {
+  // Twenty times larger: the circle errors outweigh the marks' by so much
+  // that the single-precision line searches of the last pass find no step
+  // small enough to lower them. The model must then keep the best values
+  // the pass found, not the last ones it tried.
+  MakeScene(20.0);
+  const std::vector<CircleCase> cases = {
+      {"tilted circle beside the box", {{150, -40, 60}, Vec3{0.3, -0.5, 0.81}.Normalized(), 30.0},
+       {0, 1}, 0, 0, 360},
+      {"tilted arc", {{-140, 30, 40}, Vec3{-0.2, 0.3, 0.93}.Normalized(), 35.0}, {1, 2, 3}, 0, -30,
+       190},
+  };
+  const std::vector<Recovered> recovered = Solve(cases);
+  ASSERT_EQ(recovered.size(), cases.size());
+  ASSERT_FALSE(circles.lastPass.empty());
+  EXPECT_LE(finalError, circles.lastPass.front());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const double angle = std::acos(std::min(1.0, std::fabs(recovered[k].normal.Dot(cases[k].truth.normal))));
+    EXPECT_LT(angle, 2.0 * kPi / 180.0) << cases[k].name;
+  }
+}
+
+}  // namespace

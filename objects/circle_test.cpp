@@ -23,6 +23,7 @@
 #include "objects/circle_variables.h"
 #include "model/vertex_chain.h"
 #include "platform/archive.h"
+#include "model/project.h"
 #include "solver/adjust_objective.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/test_support.h"
@@ -586,6 +587,61 @@ TEST_F(CircleTest, TraceRecordRoundTripsAndFindsItsItemAndCentreMark) {
   EXPECT_EQ(detached->centreMark, nullptr);
   EXPECT_EQ(detached->shapeValue, 0.0);
   delete detached;
+}
+
+TEST_F(CircleTest, AProjectFileKeepsItsCirclesWithTheirTracesCentresAndPoints) {
+  const EnteredCircle entered = Enter(tilted, {0, 1, 2});
+  ASSERT_EQ(entered.circle->Fit(0), 1);
+  Enter(level, {1, 3}, 4, 30.0, 250.0);
+  vProject& project = built->Project();
+  const auto store = [&project] {
+    vArchive ar;
+    project.Serialize(ar);
+    return ar.Bytes();
+  };
+  const auto reload = [&project](const std::vector<uint8_t>& bytes) {
+    project.LoadReplacing([&bytes](vProject& fresh) {
+      vArchive ar(bytes);
+      fresh.Serialize(ar);
+    });
+  };
+  // Once through a file, then again: the second file is the first.
+  reload(store());
+  const std::vector<uint8_t> first = store();
+  reload(first);
+  EXPECT_EQ(store(), first);
+
+  std::vector<vCircle*> circles;
+  for (vCurveObject* curve : *g_curves) {
+    if (auto* circle = dynamic_cast<vCircle*>(curve)) circles.push_back(circle);
+  }
+  ASSERT_EQ(circles.size(), 2u);
+  const struct {
+    int traces;
+    int16_t closed;
+    int32_t kind;
+    int16_t solvable;
+  } expected[] = {{3, 1, 0, 1}, {2, 0, 4, 0}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    vCircle* circle = circles[k];
+    vCircleItem* item = circle->FindItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->traces.Count(), expected[k].traces) << k;
+    EXPECT_EQ(circle->closed, expected[k].closed) << k;
+    EXPECT_EQ(circle->GetPlaneKind(), expected[k].kind) << k;
+    EXPECT_EQ(item->IsSolvable(), expected[k].solvable) << k;
+    EXPECT_EQ(circle->points.Count(), 4) << k;
+    ASSERT_NE(circle->centre, nullptr);
+    EXPECT_TRUE(circle->centre->attachedItems.Contains(circle));
+    for (vCurveTrace* trace : item->traces) {
+      auto* circleTrace = static_cast<vCircleTrace*>(trace);
+      ASSERT_NE(circleTrace->centreMark, nullptr);
+      EXPECT_EQ(circleTrace->centreMark->circleTrace, circleTrace);
+      EXPECT_EQ(circleTrace->centreMark->Point(), circle->centre);
+      EXPECT_EQ(trace->marks.Count(), 4);
+    }
+  }
+  EXPECT_LT(Distance(ToVec(circles[0]->centre->FindPosition(0)->coordinate), tilted.centre), 0.05);
 }
 
 TEST_F(CircleTest, AdjustmentBlocksFollowThePlaneKindAndTheMeasuredRadius) {

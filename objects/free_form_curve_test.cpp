@@ -455,6 +455,40 @@ TEST_F(FreeFormTraceTest, TraceRecordsOfBothVersionsAndTheirCurve) {
   }
 }
 
+TEST_F(FreeFormTraceTest, LoadedTracesOfOtherKeysTakeOverTheItemsReadWithoutKeys) {
+  EnteredFreeFormCurve entered = EnterFreeFormCurve(*built, scene, truth, {0}, Shared());
+  vArchive out;
+  entered.traces[0]->Serialize(out, entered.traces[0]->photo);
+  const std::string body = out.BytesAsString().substr(2 + 2 + 4);  // after tag, version and curve id
+
+  // A curve read from a file: two items, both with key 0.
+  auto* curve = new vFreeFormCurve();
+  {
+    vArchive in = vArchive::FromString(ByteBuilder().U16(1).I32(40).I16(0).I16(0).I16(0).I32(0).I32(2)
+                                           .U16(0).U16(0).Bytes());
+    curve->Serialize(in);
+  }
+  std::vector<vFreeFormCurveItem*> items;
+  for (vCurveObjectItem* item : curve->items) items.push_back(static_cast<vFreeFormCurveItem*>(item));
+  auto readTrace = [&](int32_t key) {
+    vProjectImage* photo = built->photos[static_cast<std::size_t>(key == 0 ? 1 : 2)];
+    photo->positionKey = key;
+    vArchive in = vArchive::FromString(ByteBuilder().U16(1).I32(40).Bytes() + body);
+    vCurveTrace* trace = MakeFreeFormTraceForLoading(photo);
+    trace->Serialize(in, photo);
+    return trace;
+  };
+  // Key 5 takes the first item no trace has; key 0 the last item of key 0.
+  EXPECT_EQ(readTrace(5)->item, items[0]);
+  EXPECT_EQ(items[0]->key, 5);
+  EXPECT_EQ(readTrace(0)->item, items[1]);
+  // No item left for key 7.
+  vCurveTrace* orphan = readTrace(7);
+  EXPECT_EQ(orphan->item, nullptr);
+  EXPECT_EQ(curve->items.Count(), 2);
+  delete orphan;
+}
+
 TEST_F(FreeFormTraceTest, DeletingATraceDeletesACurveLeftEmpty) {
   const std::vector<FreeFormCurveMarks> threePoints = {{{0.0, 1.0, 2.0}, {}}};
   // Three points and one trace: the curve and its points go with the trace.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,14 @@
 #include "model/point_position.h"
 #include "objects/axis_curve.h"
 #include "objects/axis_curve_classes.h"
+#include "objects/circle_classes.h"
 #include "objects/photo_curve.h"
+#include "model/problem.h"
+#include "platform/log_stream.h"
+#include "solver/calc_progress.h"
+#include "solver/calculate.h"
+#include "solver/rule_functions.h"
+#include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
@@ -29,6 +37,8 @@ namespace {
 using namespace tsy::testing;
 
 constexpr double kPi = 3.14159265358979323846;
+
+const bool g_functionsInstalled = (InstallRuleFunctions(), true);
 
 // The true axis, and where along it the photos' segments end and the
 // points on it lie (model units from kOnAxis).
@@ -150,5 +160,98 @@ INSTANTIATE_TEST_SUITE_P(Marks, AxisCurveSceneTest,
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return info.param.noisePixels > 0.0 ? std::string("Noisy") : std::string("Exact");
                          });
+
+TEST(AxisCurveCalculationTest, Calculate3DLocatesTheAxisAndPlacesItsPointsOnIt) {
+  ASSERT_TRUE(g_functionsInstalled);
+  RegisterAxisCurveClasses();
+  // The circles' share of the calculation refits the curves afterwards.
+  RegisterCircleClasses();
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 2.5}, {10, 6, 5});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+
+  // The axis runs slanting in front of the box's -y side; cameras 0 and 3
+  // look at that side.
+  const Vec3 from{-4.0, -4.5, 1.0};
+  const Vec3 to{4.0, -4.0, 4.0};
+  const Vec3 along = (to - from).Normalized();
+  auto at = [&](double f) { return from + (to - from) * f; };
+  const int cameras[] = {0, 3};
+  for (int camera : cameras) {
+    for (double f : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+      ASSERT_TRUE(scene.cameras[static_cast<std::size_t>(camera)].Project(at(f)).Visible()) << camera;
+    }
+  }
+  auto seen = [&](int camera, const Vec3& p) {
+    const ScenePicturePoint q = scene.cameras[static_cast<std::size_t>(camera)].Project(p);
+    return v2DPoint(q.x, q.y);
+  };
+  auto* curve = new vCurve();
+  for (int camera : cameras) {
+    vPhoto* photo = built.photos[static_cast<std::size_t>(camera)];
+    vVertexChain chain;
+    const double ends[2] = {camera == 0 ? 0.0 : 0.1, camera == 0 ? 0.9 : 1.0};
+    for (double f : ends) chain.AddTail(new vChainVertex(seen(camera, at(f)), photo, nullptr, nullptr, 0));
+    curve->AddPhotoCurve(photo, chain);
+    chain.DeleteAll();
+  }
+  std::vector<std::pair<vPoint*, Vec3>> onAxis;
+  for (double f : {0.3, 0.5, 0.8}) {
+    vPoint* point = nullptr;
+    for (int camera : cameras) {
+      vPhoto* photo = built.photos[static_cast<std::size_t>(camera)];
+      const v2DPoint p = seen(camera, at(f));
+      vPointMark* mark = point ? new vPointMark(photo, point->GetPosition(0), kMarkExact, p.x, p.y)
+                               : CreatePointWithMark(photo, 0, kMarkExact, p.x, p.y);
+      point = mark->Point();
+      vCurveTrace* trace = curve->FindTrace(photo);
+      v2DPoint foot;
+      mark->SetSnap(trace, trace->ProjectPoint(p, foot, 1e-4, 1), 0);
+    }
+    onAxis.emplace_back(point, at(f));
+  }
+
+  vCalcProgress sink;
+  std::stringstream log;
+  RedirectLogStream(log.rdbuf());
+  std::string error;
+  EXPECT_TRUE(LoadRuleBase((SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
+  EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1)) << log.str().substr(0, 3000);
+  RedirectLogStream(nullptr);
+  DeleteProblems(g_ruleProblems);
+
+  // The datum from the box's corners.
+  std::vector<Vec3> found;
+  std::vector<Vec3> truth;
+  for (std::size_t i = 0; i < built.points.size(); ++i) {
+    vPoint* point = built.points[i];
+    if (!point || !point->GetPosition(0)->IsCoordinateKnown()) continue;
+    found.push_back(ToVec(point->GetPosition(0)->coordinate));
+    truth.push_back(scene.Position(static_cast<int>(i)));
+  }
+  ASSERT_GE(found.size(), 3u) << "the box was not located";
+  const Similarity datum = AlignSimilarity(found, truth);
+
+  // Exact marks: the calculation settles to about a millionth of a unit.
+  constexpr double kDistance = 1e-4;
+  ASSERT_EQ(curve->IsFitted(0), 1);
+  const vCurveItem* item = curve->FindItem(0);
+  const Vec3 direction = (datum.rotation * Vec3{item->direction.x, item->direction.y, item->direction.z}).Normalized();
+  const double angle = std::asin(std::min(1.0, direction.Cross(along).Norm()));
+  EXPECT_LT(angle, 0.001 * kPi / 180.0) << angle * 180.0 / kPi << " degrees";
+  EXPECT_LT((datum.Apply(ToVec(item->origin)) - from).Cross(along).Norm(), kDistance);
+  for (const auto& [point, where] : onAxis) {
+    const vPointPosition* position = point->GetPosition(0);
+    ASSERT_TRUE(position->IsCoordinateKnown());
+    EXPECT_LT(Distance(datum.Apply(ToVec(position->coordinate)), where), kDistance);
+  }
+}
 
 }  // namespace

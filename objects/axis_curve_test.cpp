@@ -642,4 +642,22 @@ TEST_F(AxisCurveTest, DeletingOnePhotoCurveKeepsACurveThatStillHasPointsAndTrace
   EXPECT_EQ(g_curves->Count(), 0);
 }
 
+TEST_F(AxisCurveTest, DeletingAPhotoTakesItsPhotoCurveMirrorMarksAndAnEmptiedCurve) {
+  auto* curve = new vCurve();
+  Clicked(curve, 0, {-2.0, 2.0});
+  vPhotoCurve* second = Clicked(curve, 1, {-1.0, 1.0, 3.0});
+  vPointMark* profile = MarkAt(1, AxisAt(1.0) + Vec3{0, 0, 1});
+  new vPhotoMark33(profile, second);
+  vPhoto* photo = Photo(1);
+  built->photos[1] = nullptr;
+  delete photo;
+  ASSERT_EQ(g_curves->Count(), 1);
+  EXPECT_EQ(curve->FindItem(0)->traces.Count(), 1);
+
+  photo = Photo(0);
+  built->photos[0] = nullptr;
+  delete photo;
+  EXPECT_EQ(g_curves->Count(), 0);
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "objects/circle_trace.h"
 #include "objects/circle_variables.h"
 #include "model/vertex_chain.h"
+#include "geometry/shape3d.h"
 #include "platform/archive.h"
 #include "model/project.h"
 #include "solver/adjust_objective.h"
@@ -325,6 +326,47 @@ TEST_F(CircleTest, PlacingAPointSkipsPhotosThatAreNotLocated) {
   EXPECT_EQ(entered.circle->PlacePoint(*position), 0);
   entered.circle->PlaceCirclePoints(*entered.item);
   EXPECT_FALSE(position->IsCoordinateKnown());
+}
+
+TEST_F(CircleTest, PlaneIsTheFittedOneOrThroughTheBestKnownPoint) {
+  const EnteredCircle entered = Enter(level, {0, 1}, 4);
+  vPlane plane;
+  EXPECT_EQ(entered.circle->GetPlane(5, plane), nullptr);  // no item for the key
+  // Not fitted and no point known: nothing to put the plane through.
+  EXPECT_EQ(entered.circle->GetPlane(0, plane), nullptr);
+  // A known point of the circle carries the chosen plane.
+  entered.points[2]->GetPosition(0)->SetCoord(1.0, 2.0, 0.25, kAxisComputed);
+  ASSERT_EQ(entered.circle->GetPlane(0, plane), &plane);
+  EXPECT_NEAR(plane.D() / plane.C(), -0.25, 1e-12);
+  EXPECT_NEAR(std::fabs(plane.C()), 1.0, 1e-12);
+  // Fitted: through the centre with the item's normal.
+  FitToTruth(entered, level);
+  ASSERT_EQ(entered.circle->GetPlane(0, plane), &plane);
+  EXPECT_NEAR(plane.D() / plane.C(), 0.0, 1e-12);
+  // And its shape is the circle.
+  vLinkedList<vShape3d> shapes;
+  entered.circle->AddShapes(shapes, 0);
+  ASSERT_EQ(shapes.Count(), 1);
+  auto* shape = dynamic_cast<vCircle3d*>(shapes.First());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->Radius(), 1.5);
+  shapes.DeleteAll();
+}
+
+TEST_F(CircleTest, ReversingATraceTurnsBothEllipsesAndItsMarks) {
+  const EnteredCircle entered = Enter(level, {0}, 0, 20.0, 200.0);
+  vCircleTrace& trace = *entered.traces[0];
+  const vPointMark* first = trace.marks.First();
+  v2DPoint start;
+  trace.ellipse.PointAt(trace.ellipse.startAngle, start);
+  trace.ellipse2 = trace.ellipse;
+  trace.Reverse();
+  v2DPoint end;
+  trace.ellipse.PointAt(trace.ellipse.endAngle, end);
+  EXPECT_NEAR(end.DistanceTo(start), 0.0, 1e-6);
+  EXPECT_EQ(trace.ellipse2.axis2.x, trace.ellipse.axis2.x);
+  vLinkedList<vPointMark>::Cursor last = trace.marks.Tail();
+  EXPECT_EQ(vLinkedList<vPointMark>::Next(last), first);
 }
 
 TEST_F(CircleTest, SamplesOfAFullEllipseStopShortOfItsEnd) {

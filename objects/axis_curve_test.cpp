@@ -22,6 +22,8 @@
 #include "model/point_position.h"
 #include "model/project.h"
 #include "objects/axis_curve_classes.h"
+#include "objects/circle.h"
+#include "objects/circle_item.h"
 #include "objects/photo_curve.h"
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
@@ -333,6 +335,27 @@ TEST_F(AxisCurveTest, TangentShapesAndSolutionFollowTheItem) {
   EXPECT_EQ(curve->IsFitted(0), 0);
   EXPECT_EQ(curve->TangentAt(0, v3DPoint(), out), nullptr);
   EXPECT_EQ(curve->GetPlane(0, *std::make_unique<vPlane>()), nullptr);
+}
+
+TEST_F(AxisCurveTest, CircleBuiltAroundTheAxisStandsAcrossItsDirection) {
+  auto* axis = new vCurve();
+  auto* line = new vCurveItem(axis, 0);
+  auto* centre = new vPoint(g_pointIdCounter + 1);
+  centre->GetPosition(0)->SetCoordFromPoint(ToPoint(AxisAt(1.0)), kAxisComputed);
+  auto* circle = new vCircle(centre, axis);
+  auto* ring = new vCircleItem(circle, 0);
+  // Without a direction the axis gives no normal, and the circle has no
+  // trace to find its plane from.
+  EXPECT_EQ(ring->ChoosePlane(), 0);
+
+  line->origin = ToPoint(kOnAxis);
+  line->direction = v3DUnitVector(kAlong.x, kAlong.y, kAlong.z);
+  line->originSet = line->directionSet = 1;
+  ASSERT_EQ(ring->ChoosePlane(), 1);
+  EXPECT_LT(Distance(ToVec(ring->normal), kAlong), 1e-12);
+
+  delete axis;
+  EXPECT_EQ(circle->owner, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,33 +18,16 @@
 #include "solver/fact_writers.h"
 #include "solver/rule_engine.h"
 #include "testing/byte_builder.h"
+#include "testing/rule_stand_ins.h"
 #include "testing/test_support.h"
 
 namespace tt = tsy::testing;
 
 namespace {
 
-std::filesystem::path RuleBasePath() { return tt::SourceDir() / "data" / "tessary.dat"; }
+std::filesystem::path RuleBasePath() { return tt::ShippedRuleBasePath(); }
 
-// The rules call host functions that must exist before the rule base loads;
-// these tests only assert facts, so one stand-in serves every name.
-int32_t StandIn() { return 0; }
-
-int RegisterStandIns() {
-  const std::string code = tt::ReadFile(RuleBasePath());
-  const std::regex call(R"(\((v(1[4-9][0-9]|2[0-6][0-9]))[\s)])");
-  std::set<std::string> names;
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator();
-       ++it) {
-    names.insert((*it)[1]);
-  }
-  for (const std::string& name : names) {
-    if (!DefineRuleFunction(name, &StandIn)) return 0;
-  }
-  return 1;
-}
-
-const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterStandIns), true);
+const bool g_hookInstalled = (SetRuleFunctionsHook(tt::RegisterRuleStandIns), true);
 
 class LineConstraintTest : public ::testing::Test {
  protected:

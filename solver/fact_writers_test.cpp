@@ -43,6 +43,7 @@
 #include "platform/log_stream.h"
 #include "solver/fact_texts.h"
 #include "solver/rule_engine.h"
+#include "testing/rule_stand_ins.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
@@ -53,29 +54,9 @@ namespace tt = tsy::testing;
 
 const char kGoldenName[] = "facts/box_project.facts";
 
-std::filesystem::path RuleBasePath() { return tt::SourceDir() / "data" / "tessary.dat"; }
+std::filesystem::path RuleBasePath() { return tt::ShippedRuleBasePath(); }
 
-// ---------------------------------------------------------------------------
-// The rule base needs every function its rules call registered before it
-// loads; these tests only assert facts, so one stand-in serves every name.
-
-int32_t StandIn() { return 0; }
-
-int RegisterStandIns() {
-  const std::string code = tt::ReadFile(RuleBasePath());
-  const std::regex call(R"(\((v(1[4-9][0-9]|2[0-6][0-9]))[\s)])");
-  std::set<std::string> names;
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator();
-       ++it) {
-    names.insert((*it)[1]);
-  }
-  for (const std::string& name : names) {
-    if (!DefineRuleFunction(name, &StandIn)) return 0;
-  }
-  return 1;
-}
-
-const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterStandIns), true);
+const bool g_hookInstalled = (SetRuleFunctionsHook(tt::RegisterRuleStandIns), true);
 
 // Relation and slot names of a fact text, and of every template of the rule
 // base.

@@ -375,17 +375,37 @@ TEST_F(CurveObjectTest, SnapAndCurveLinksLetGoOnceWithoutEnd) {
   EXPECT_EQ(a->marks.Count(), 1);
   EXPECT_EQ(b->marks.Count(), 1);
 
-  // Unsnapping one mark takes the point off the curve, which unsnaps the
-  // other mark too; each let go once.
+  // Unsnapping one mark leaves the point on the curve, which the other mark
+  // still holds it to, snapped as it was.
   first->SetSnap(nullptr, 0.0, 0);
+  EXPECT_EQ(point->curve, curve);
+  EXPECT_EQ(curve->points.Count(), 1);
+  EXPECT_EQ(first->SnapTrace(), nullptr);
+  EXPECT_EQ(second->SnapTrace(), b);
+  EXPECT_TRUE(a->marks.IsEmpty());
+  EXPECT_EQ(b->marks.Count(), 1);
+  // Unsnapping the last one takes the point off the curve; each let go once.
+  second->SetSnap(nullptr, 0.0, 0);
   EXPECT_EQ(point->curve, nullptr);
   EXPECT_TRUE(curve->points.IsEmpty());
-  EXPECT_EQ(first->SnapTrace(), nullptr);
-  EXPECT_EQ(second->SnapTrace(), nullptr);
-  EXPECT_TRUE(a->marks.IsEmpty());
-  EXPECT_TRUE(b->marks.IsEmpty());
+  EXPECT_TRUE(a->marks.IsEmpty() && b->marks.IsEmpty());
 
-  // And from the point's side.
+  // A mark snapped to a trace of another curve does not hold the point on
+  // this one.
+  auto* other = new TestCurve();
+  SegmentTrace* c = TraceOf(other, 1, v3DPoint(-1, 1, 8), v3DPoint(1, 1, 8));
+  first->SetSnap(a, 0.5, 1);
+  second->SetSnap(c, 0.5, 0);
+  EXPECT_EQ(point->curve, other);
+  EXPECT_TRUE(curve->points.IsEmpty());
+  first->SetSnap(nullptr, 0.0, 0);
+  EXPECT_EQ(point->curve, other);
+  EXPECT_EQ(second->SnapTrace(), c);
+  second->SetSnap(nullptr, 0.0, 0);
+  EXPECT_EQ(point->curve, nullptr);
+  EXPECT_TRUE(other->points.IsEmpty());
+
+  // From the point's side every mark lets go at once.
   first->SetSnap(a, 0.5, 1);
   second->SetSnap(b, 0.5, 0);
   EXPECT_EQ(curve->points.Count(), 1);
@@ -686,6 +706,59 @@ TEST_F(CurveObjectTest, DeletingOneOfTwoTracesDeletesACurveLeftWithTooFewPoints)
   EXPECT_TRUE(photos[1]->marks.IsEmpty());
 }
 
+// The curve drawn in two photos loses one of them, by its trace or by the
+// photo: the points stay on the curve with their snaps in the other photo,
+// and the last trace going then takes the curve and its points cleanly.
+TEST_F(CurveObjectTest, DeletingOneOfTwoTracesKeepsThePointsSnappedInTheOtherPhoto) {
+  for (const bool byPhoto : {false, true}) {
+    SCOPED_TRACE(byPhoto ? "photo deleted" : "trace deleted");
+    project.Reset();
+    std::fill(std::begin(photos), std::end(photos), nullptr);
+    MakePhotos({0, 1});
+    auto* curve = new TestCurve();
+    SegmentTrace* first = TraceOf(curve, 0, v3DPoint(-1, 0, 8), v3DPoint(1, 0, 8));
+    SegmentTrace* second = TraceOf(curve, 1, v3DPoint(-1, 0, 8), v3DPoint(1, 0, 8));
+    std::vector<vPointMark*> kept;
+    for (double x : {-1.0, 0.0, 1.0}) {
+      vPointMark* mark = SnappedMark(first, 0, v3DPoint(x, 0, 8), 1);
+      kept.push_back(SnappedMark(second, 1, v3DPoint(x, 0, 8), x == 0.0 ? 0 : 1, mark->Point()));
+    }
+    // Seen only in the first photo: it leaves the curve with that trace.
+    vPoint* single = SnappedMark(first, 0, v3DPoint(0.5, 0, 8), 0)->Point();
+    std::vector<double> parameters;
+    for (const vPointMark* mark : kept) parameters.push_back(mark->snapParameter);
+
+    if (byPhoto) {
+      delete photos[0];
+      photos[0] = nullptr;
+    } else {
+      delete first;
+    }
+    ASSERT_EQ(g_curves->Count(), 1);
+    EXPECT_EQ(curve->FindKeyRecord(0)->traces.Count(), 1);
+    ASSERT_EQ(curve->points.Count(), 3);
+    EXPECT_EQ(second->marks.Count(), 3);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i]->Point()->curve, curve);
+      EXPECT_TRUE(curve->points.Contains(kept[i]->Point()));
+      EXPECT_EQ(kept[i]->SnapTrace(), second);
+      EXPECT_EQ(kept[i]->snapParameter, parameters[i]);
+      EXPECT_EQ(kept[i]->ownsTrace, i == 1 ? 0 : 1);
+    }
+    if (!byPhoto) {
+      EXPECT_EQ(single->curve, nullptr);
+      EXPECT_FALSE(curve->points.Contains(single));
+    }
+
+    // The last trace going leaves the curve empty: it goes with its points.
+    delete second;
+    EXPECT_TRUE(g_curves->IsEmpty());
+    EXPECT_TRUE(photos[1]->curveTraces.IsEmpty());
+    EXPECT_TRUE(photos[1]->marks.IsEmpty());
+    EXPECT_EQ(MarkedPoints(), byPhoto ? std::vector<vPoint*>{} : std::vector<vPoint*>{single});
+  }
+}
+
 TEST_F(CurveObjectTest, DeletingAnAnchorMarkTakesItsTraceAndEmptiedCurve) {
   MakePhotos({0, 1});
   auto* curve = new TestCurve();
@@ -756,11 +829,14 @@ TEST_F(CurveObjectTest, PhotosAndProjectResetTakeTracesCurvesAndSnappedMarksClea
     vPointMark* mark = SnappedMark(first, 0, v3DPoint(x, 0, 8), 1);
     SnappedMark(second, 1, v3DPoint(x, 0, 8), 0, mark->Point());
   }
-  // The curve keeps its five points; the photo takes its trace with it.
+  // The curve keeps its five points, snapped in the photo left; the photo
+  // takes its trace with it.
   delete photos[1];
   photos[1] = nullptr;
   EXPECT_EQ(g_curves->Count(), 1);
   EXPECT_EQ(curve->FindKeyRecord(0)->traces.Count(), 1);
+  EXPECT_EQ(curve->points.Count(), 5);
+  EXPECT_EQ(first->marks.Count(), 5);
 
   auto* more = new TestCurve();
   SegmentTrace* third = TraceOf(more, 0, v3DPoint(-1, 1, 8), v3DPoint(1, 1, 8));

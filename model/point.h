@@ -63,6 +63,7 @@ class vPoint {
   bool IsReferenced() const;
   bool HasNoMarks() const;
   int32_t CountMarksInOpenPhotos() const;
+  // Whether one of its marks is snapped to a trace of the point's own curve.
   bool HasMarkOnOwnCurve() const;
   // Makes the point a camera station.
   vStation* NewStation();

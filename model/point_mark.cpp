@@ -232,7 +232,11 @@ void vPointMark::SetSnap(vCurveTrace* trace, double parameter, int16_t anchor) {
   if (!point) return;
   settingSnap_ = true;
   if (!trace) {
-    point->SetCurve(nullptr);
+    // The curve is drawn in several photos: a mark leaving one trace (the
+    // trace or its photo being deleted, say) must not strip the point and
+    // its snaps from the traces in the other photos. The point leaves its
+    // curve only with the last of its marks on it.
+    if (!point->HasMarkOnOwnCurve()) point->SetCurve(nullptr);
   } else if (vCurveObject* curve = trace->GetOwner()) {
     point->SetCurve(curve);
   }

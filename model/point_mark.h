@@ -85,7 +85,8 @@ class vPointMark {
   vCurveTrace* GetSnap(double& parameter, int16_t& anchor) const;
   // Leaves the old trace's marks and joins the new one's when the trace
   // changes, stores the snap, and moves the point onto the trace's curve
-  // object (off its curve when unsnapped).
+  // object; unsnapped, off its curve unless another of its marks is still
+  // snapped to a trace of that curve.
   void SetSnap(vCurveTrace* trace, double parameter, int16_t anchor);
   // Projects the measured position onto the trace and snaps the mark there
   // with its current anchor flag.

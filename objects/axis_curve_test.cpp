@@ -649,15 +649,29 @@ TEST_F(AxisCurveTest, DeletingOnePhotoCurveKeepsACurveThatStillHasPointsAndTrace
   auto* curve = new vCurve();
   vPhotoCurve* first = Clicked(curve, 0, {-2.0, 2.0});
   vPhotoCurve* second = Clicked(curve, 1, {-2.0, 2.0});
-  PointOnCurve(curve, {{0, AxisAt(0.5)}, {1, AxisAt(0.5)}});
-  PointOnCurve(curve, {{1, AxisAt(1.0)}});
+  vPoint* shared = PointOnCurve(curve, {{0, AxisAt(0.5)}, {1, AxisAt(0.5)}});
+  vPoint* onlyHere = PointOnCurve(curve, {{1, AxisAt(1.0)}});
+  vPoint* onlyThere = first->FirstSnappedMark()->Point();
   const int32_t marksBefore = Photo(1)->marks.Count();
+  const int32_t pointsBefore = curve->points.Count();
+  const double sharedAt = shared->FindMarkInPhoto(Photo(1))->snapParameter;
   delete first;
   ASSERT_EQ(g_curves->Count(), 1);
   EXPECT_EQ(curve->FindItem(0)->traces.First(), second);
   EXPECT_TRUE(Photo(0)->curveTraces.IsEmpty());
-  // The marks in the other photo stay.
+  // The marks in the other photo stay, and so do their snaps: the points
+  // seen there stay on the curve; the ends seen only in the deleted photo
+  // curve leave it.
   EXPECT_EQ(Photo(1)->marks.Count(), marksBefore);
+  EXPECT_EQ(second->marks.Count(), 4);
+  EXPECT_EQ(curve->points.Count(), pointsBefore - 2);
+  EXPECT_EQ(onlyThere->curve, nullptr);
+  for (vPoint* point : {shared, onlyHere}) {
+    EXPECT_EQ(point->curve, curve);
+    EXPECT_EQ(point->FindMarkInPhoto(Photo(1))->SnapTrace(), second);
+  }
+  EXPECT_EQ(shared->FindMarkInPhoto(Photo(1))->snapParameter, sharedAt);
+  EXPECT_EQ(shared->FindMarkInPhoto(Photo(0))->SnapTrace(), nullptr);
 
   // Deleting the curve takes its items and photo curves.
   delete curve;
@@ -671,11 +685,15 @@ TEST_F(AxisCurveTest, DeletingAPhotoTakesItsPhotoCurveMirrorMarksAndAnEmptiedCur
   vPhotoCurve* second = Clicked(curve, 1, {-1.0, 1.0, 3.0});
   vPointMark* profile = MarkAt(1, AxisAt(1.0) + Vec3{0, 0, 1});
   new vPhotoMark33(profile, second);
+  vPoint* shared = PointOnCurve(curve, {{0, AxisAt(0.5)}, {1, AxisAt(0.5)}});
   vPhoto* photo = Photo(1);
   built->photos[1] = nullptr;
   delete photo;
   ASSERT_EQ(g_curves->Count(), 1);
   EXPECT_EQ(curve->FindItem(0)->traces.Count(), 1);
+  // The point seen in both photos stays on the curve, snapped in the other.
+  EXPECT_EQ(shared->curve, curve);
+  EXPECT_EQ(shared->FindMarkInPhoto(Photo(0))->SnapTrace(), curve->FindItem(0)->traces.First());
 
   photo = Photo(0);
   built->photos[0] = nullptr;

@@ -511,9 +511,24 @@ TEST_F(FreeFormTraceTest, DeletingATraceDeletesACurveLeftEmpty) {
   // Enough points and another trace: the curve stays.
   {
     EnteredFreeFormCurve entered = EnterFreeFormCurve(*built, scene, truth, {0, 1}, Shared());
+    std::vector<double> snaps;
+    for (const vPointMark* mark : entered.traces[0]->marks) snaps.push_back(mark->snapParameter);
     delete entered.traces[1];
     EXPECT_EQ(g_curves->Count(), 1);
     EXPECT_EQ(entered.item->traces.Count(), 1);
+    // The points stay on it, anchoring the trace left where they did.
+    EXPECT_EQ(entered.curve->points.Count(), 21);
+    std::vector<double> kept;
+    for (const vPointMark* mark : entered.traces[0]->marks) {
+      EXPECT_EQ(mark->ownsTrace, 1);
+      kept.push_back(mark->snapParameter);
+    }
+    EXPECT_EQ(kept, snaps);
+    for (vPoint* point : entered.points) {
+      EXPECT_EQ(point->curve, entered.curve);
+      EXPECT_EQ(point->FindMarkInPhoto(built->photos[0])->SnapTrace(), entered.traces[0]);
+      EXPECT_EQ(point->FindMarkInPhoto(built->photos[1])->SnapTrace(), nullptr);
+    }
     // Deleting the curve takes the remaining trace and the points.
     delete entered.curve;
     EXPECT_EQ(g_curves->Count(), 0);

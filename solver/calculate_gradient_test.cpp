@@ -1,0 +1,171 @@
+// The whole-model adjustment's gradient in each minimiser pass of Calculate
+// 3D, checked by central differences on a realistic start: a box among
+// scattered points seen by a ring of photos, marks half a pixel off and no
+// focal lengths entered, so the rule phase leaves every block well away
+// from its minimum. The passes are built as the driver builds them: after
+// the rules, with the photos' interior values freed, and again with the
+// stations held.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/photo.h"
+#include "model/problem.h"
+#include "model/project.h"
+#include "solver/calc_progress.h"
+#include "solver/calculate.h"
+#include "solver/fact_writers.h"
+#include "solver/model_adjustment.h"
+#include "solver/rule_engine.h"
+#include "solver/rule_functions.h"
+#include "solver/solver_state.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using namespace tsy::testing;
+
+const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+
+std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
+
+constexpr int kPhotos = 5;
+
+SyntheticScene BoxAmongPoints() {
+  SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  SceneNoise random(1050);
+  int added = 0;
+  while (added < 40) {
+    const Vec3 p{-300.0 + 600.0 * random.Uniform(), -220.0 + 440.0 * random.Uniform(),
+                 200.0 * random.Uniform()};
+    if (std::abs(p.x) < 110.0 && std::abs(p.y) < 70.0 && p.z < 110.0) continue;
+    scene.AddPoint(p);
+    ++added;
+  }
+  SceneCamera model;
+  scene.AddCameras(CamerasAround(model, scene.Centre(), kPhotos,
+                                 model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
+  return scene;
+}
+
+struct GradientCheck {
+  int32_t parameters = 0;
+  double largest = 0.0;    // largest analytic entry
+  double worst = 0.0;      // largest relative disagreement
+  int32_t worstIndex = -1;
+};
+
+// Central differences of the objective at x for every parameter, against
+// the analytic gradient. The step follows each parameter's size, so that
+// quaternion entries scaled to the model's size and picture fractions are
+// stepped alike; it is no smaller because the whole objective's rounding,
+// divided by the step, would swamp the entries of single points.
+GradientCheck CheckGradient(vModelAdjustment& adjustment, int32_t n) {
+  GradientCheck check;
+  check.parameters = n;
+  std::vector<double> x(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
+  adjustment.PackStart(x.data(), static_cast<int32_t>(x.size()) + 1);
+  std::vector<double> g(x.size(), 0.0);
+  adjustment.Gradient(x.data(), g.data());
+  for (int32_t k = 0; k < n; ++k) check.largest = std::max(check.largest, std::fabs(g[k]));
+  for (int32_t k = 0; k < n; ++k) {
+    const double saved = x[k];
+    const double h = 1e-5 * std::max(1.0, std::fabs(saved));
+    x[k] = saved + h;
+    const double up = adjustment.Evaluate(x.data());
+    x[k] = saved - h;
+    const double down = adjustment.Evaluate(x.data());
+    x[k] = saved;
+    const double difference = (up - down) / (2.0 * h);
+    // An entry a thousand times below the largest is judged on the
+    // largest's scale: its difference quotient is mostly rounding.
+    const double error = std::fabs(difference - g[k]) /
+                         (std::max(std::fabs(difference), std::fabs(g[k])) + 1e-3 * check.largest);
+    if (error > check.worst) {
+      check.worst = error;
+      check.worstIndex = k;
+    }
+  }
+  adjustment.Evaluate(x.data());
+  return check;
+}
+
+class CalculateGradientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_.pictureFolder = dir_.Path();
+    options_.focalLengthKnown = false;
+    options_.marks.noisePixels = 0.5;
+    options_.marks.seed = 7;
+  }
+
+  ScratchDir dir_;
+  SceneProjectOptions options_;
+};
+
+TEST_F(CalculateGradientTest, EveryPassAgreesWithDifferencesFromANoisyStart) {
+  const SyntheticScene scene = BoxAmongPoints();
+  SceneProject built(scene, options_);
+  vCalcProgress sink;
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+
+  const double scale = ModelScale();
+  g_rotationScale = 10.0 * scale;
+  {
+    vModelAdjustment adjustment(scale);
+    g_stationsFixed = 0;
+    g_firstPass = 1;
+    adjustment.ResetSolution();
+    AssertAllFacts();
+    while (RunRules(1) > 0) {
+    }
+    adjustment.BuildAfterRules();
+    int32_t solved = 0;
+    for (vPhoto* photo : built.photos) solved += photo && photo->IsSolved() ? 1 : 0;
+    ASSERT_EQ(solved, kPhotos);
+    std::vector<double> x(2000, 0.0);
+
+    // Pass 1: orientations, stations and the chosen points.
+    const int32_t n1 = adjustment.PackStart(x.data(), 2000);
+    ASSERT_GT(n1, 4 * kPhotos);
+    const GradientCheck first = CheckGradient(adjustment, n1);
+    EXPECT_GT(first.largest, 0.0);
+    EXPECT_LT(first.worst, 1e-3) << "pass 1, parameter " << first.worstIndex;
+
+    // Pass 2: principal point and film scale of every photo besides.
+    adjustment.BuildPhotoLensVariables();
+    const int32_t n2 = adjustment.PackStart(x.data(), 1000);
+    ASSERT_EQ(n2, n1 + 4 * kPhotos);
+    const GradientCheck second = CheckGradient(adjustment, n2);
+    EXPECT_LT(second.worst, 1e-3) << "pass 2, parameter " << second.worstIndex;
+
+    // Pass 3: the stations and their turns held, the points free.
+    RetriangulateUnadjusted();
+    g_stationsFixed = 1;
+    g_firstPass = 0;
+    adjustment.DeleteVariables();
+    adjustment.BuildVariables();
+    const int32_t n3 = adjustment.PackStart(x.data(), 2000);
+    ASSERT_GT(n3, 0);
+    EXPECT_LT(n3, n1 - 4 * kPhotos);
+    const GradientCheck third = CheckGradient(adjustment, n3);
+    EXPECT_GT(third.largest, 0.0);
+    EXPECT_LT(third.worst, 1e-3) << "pass 3, parameter " << third.worstIndex;
+  }
+  ClearRuleEngine();
+  DeleteProblems(g_ruleProblems);
+}
+
+}  // namespace

@@ -28,25 +28,16 @@
 #include "platform/archive.h"
 #include "platform/log_stream.h"
 #include "testing/byte_builder.h"
+#include "testing/curve_stand_ins.h"
 
 namespace {
 
 using tsy::testing::ByteBuilder;
 
 // A curve object that needs a number of points and keeps plain items.
-class TestCurve : public vCurveObject {
+class TestCurve : public tsy::testing::StandInCurveObject {
  public:
-  explicit TestCurve(int32_t fewest = 2) : vCurveObject(kCodeFreeFormCurve), fewestPoints(fewest) {}
-  int16_t PlacePoint(vPointPosition&) override { return 0; }
-  int16_t Fit(int32_t) override { return 0; }
-  void ClearAccumulators() override {}
-  void AddShapes(vLinkedList<vShape3d>&, int32_t) override {}
-  vPlane* GetPlane(int32_t, vPlane&) override { return nullptr; }
-  int16_t IsHeld(int32_t) override { return 0; }
-  int16_t IsFitted(int32_t) override { return 0; }
-  void Merge(vCurveObject*, int32_t) override {}
-  void ResetSolution() override {}
-  v3DVector* TangentAt(int32_t, const v3DPoint&, v3DVector&) override { return nullptr; }
+  explicit TestCurve(int32_t fewest = 2) : StandInCurveObject(kCodeFreeFormCurve, true), fewestPoints(fewest) {}
   int16_t IsEmpty() override {
     if (points.Count() < fewestPoints) return 1;
     for (const vCurveObjectItem* item : items) {

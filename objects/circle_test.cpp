@@ -26,6 +26,7 @@
 #include "platform/archive.h"
 #include "model/project.h"
 #include "solver/adjust_objective.h"
+#include "testing/curve_stand_ins.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/test_support.h"
 
@@ -446,23 +447,7 @@ TEST_F(CircleTest, MergeTakesTheOtherCirclesTracesPointsAndCentre) {
 TEST_F(CircleTest, MergingIntoAnotherKindOfObjectDoesNothing) {
   const EnteredCircle entered = Enter(level, {0});
   // A curve object that is no circle.
-  class Stub : public vCurveObject {
-   public:
-    Stub() : vCurveObject(kCodeCurve) {}
-    int16_t PlacePoint(vPointPosition&) override { return 0; }
-    int16_t Fit(int32_t) override { return 0; }
-    void ClearAccumulators() override {}
-    void AddShapes(vLinkedList<vShape3d>&, int32_t) override {}
-    vPlane* GetPlane(int32_t, vPlane&) override { return nullptr; }
-    int16_t IsHeld(int32_t) override { return 0; }
-    int16_t IsFitted(int32_t) override { return 0; }
-    void Merge(vCurveObject*, int32_t) override {}
-    void ResetSolution() override {}
-    void Serialize(vArchive&) override {}
-    v3DVector* TangentAt(int32_t, const v3DPoint&, v3DVector&) override { return nullptr; }
-    int16_t IsEmpty() override { return 0; }
-  };
-  Stub stub;
+  tsy::testing::StandInCurveObject stub(vCurveObject::kCodeCurve, true);
   entered.circle->Merge(&stub, 1);
   EXPECT_EQ(entered.item->traces.Count(), 1);
   EXPECT_EQ(entered.circle->points.Count(), 4);

@@ -30,6 +30,7 @@
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
+#include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -218,14 +219,7 @@ TEST(AxisCurveCalculationTest, Calculate3DLocatesTheAxisAndPlacesItsPointsOnIt) 
     onAxis.emplace_back(point, at(f));
   }
 
-  vCalcProgress sink;
-  std::stringstream log;
-  RedirectLogStream(log.rdbuf());
-  std::string error;
-  EXPECT_TRUE(LoadRuleBase((SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
-  EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1)) << log.str().substr(0, 3000);
-  RedirectLogStream(nullptr);
-  DeleteProblems(g_ruleProblems);
+  EXPECT_TRUE(CalculateWithShippedRules());
 
   // The datum from the box's corners.
   std::vector<Vec3> found;

@@ -21,6 +21,7 @@
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
 #include "testing/scenes/scene_alignment.h"
+#include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -93,14 +94,7 @@ class CircleSceneTest : public ::testing::Test {
       entered.push_back(EnterCircle(built, scene, c.truth, c.cameras, {15.0, 80.0, 140.0, 215.0, 290.0},
                                     c.planeKind, c.from, c.to));
     }
-    vCalcProgress sink;
-    std::stringstream log;
-    RedirectLogStream(log.rdbuf());
-    std::string error;
-    EXPECT_TRUE(LoadRuleBase((SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
-    EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1)) << log.str().substr(0, 3000);
-    RedirectLogStream(nullptr);
-    DeleteProblems(g_ruleProblems);
+    EXPECT_TRUE(CalculateWithShippedRules());
     finalError = circles.vProjectCircles::SumErrors(g_solverWeights.circle, 0, 0, 0);
 
     // The datum from the box's corners.

@@ -17,6 +17,7 @@
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
+#include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -60,11 +61,7 @@ class CalculateCirclesTest : public ::testing::Test {
     SceneProjectOptions options;
     options.pictureFolder = dir.Path();
     SceneProject built(scene, options);
-    vCalcProgress sink;
-    std::string error;
-    ASSERT_TRUE(LoadRuleBase((SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
-    ASSERT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
-    DeleteProblems(g_ruleProblems);
+    ASSERT_TRUE(CalculateWithShippedRules());
   }
 
   CircleLog circles;

@@ -65,21 +65,6 @@ bool StepCurves(vLinkedList<vCurveTrace>::Cursor& cursor, int32_t key) {
   return false;
 }
 
-// The plane through the position perpendicular to its last known axis (z
-// before y before x); an axis counts when it was entered or has a state.
-std::unique_ptr<vPlane> ConstraintPlane(const vPointPosition& position) {
-  static const v3DUnitVector kAxes[3] = {v3DUnitVector(1, 0, 0), v3DUnitVector(0, 1, 0),
-                                         v3DUnitVector(0, 0, 1)};
-  for (int axis = 2; axis >= 0; --axis) {
-    if (position.Entered(axis) || position.coordinate.State(axis) > 0) {
-      auto plane = std::make_unique<vPlane>();
-      plane->SetFromPointAndNormal(position.coordinate, kAxes[axis]);
-      return plane;
-    }
-  }
-  return nullptr;
-}
-
 // The file name of a picture path, whichever separator the path uses: the
 // project files carry Windows paths, the pictures of this system its own.
 std::string PictureFileName(const std::string& path) {

@@ -455,3 +455,16 @@ void vPointPosition::UnsnapMarks() {
     if (mark->snapTrace) mark->SetSnap(nullptr, 0.0, 0);
   }
 }
+
+std::unique_ptr<vPlane> ConstraintPlane(const vPointPosition& position) {
+  static const v3DUnitVector kAxes[3] = {v3DUnitVector(1, 0, 0), v3DUnitVector(0, 1, 0),
+                                         v3DUnitVector(0, 0, 1)};
+  for (int axis = 2; axis >= 0; --axis) {
+    if (position.Entered(axis) || position.coordinate.State(axis) > 0) {
+      auto plane = std::make_unique<vPlane>();
+      plane->SetFromPointAndNormal(position.coordinate, kAxes[axis]);
+      return plane;
+    }
+  }
+  return nullptr;
+}

@@ -5,6 +5,7 @@
 // and set coordinates through it; a camera station is a position too.
 
 #include <cstdint>
+#include <memory>
 
 #include "geometry/vector3d.h"
 #include "model/axis_state_coord.h"
@@ -13,6 +14,7 @@
 
 class vArchive;
 class vLine3d;
+class vPlane;
 class vPoint;
 class vPointMark;
 class vPointPosition;
@@ -145,3 +147,8 @@ class vPointPosition : public vModelEntity {
  private:
   void DeleteMarks();
 };
+
+// The plane through the position perpendicular to its last known axis (z
+// before y before x), where a single ray can place it; an axis counts when
+// it was entered or has a state. Null when no axis is known.
+std::unique_ptr<vPlane> ConstraintPlane(const vPointPosition& position);

@@ -25,58 +25,11 @@
 #include "model/project.h"
 #include "model/station.h"
 #include "model/vertex_chain.h"
+#include "testing/constraint_stand_in.h"
 
 namespace {
 
-// A line constraint of one kind that keeps its members the way the
-// constraint classes must: adding sets the line's link, and deleting lets go
-// of every member that is left.
-class FakeConstraint : public vConstraint {
- public:
-  enum Kind { kParallel, kColinear, kEqualLength, kProportional, kPerpendicular };
-
-  explicit FakeConstraint(Kind k) : kind(k) { ++live; }
-  ~FakeConstraint() override {
-    --live;
-    for (vEdge* line : members) {
-      if (kind == kPerpendicular) {
-        line->perpendiculars.Remove(this);
-      } else if (Link(line) == this) {
-        Link(line) = nullptr;
-      }
-    }
-  }
-
-  void ShowProperties() override {}
-  void Select(int32_t) override {}
-  int16_t TypeCode() const override { return static_cast<int16_t>(kCodePerpendicular + kind); }
-  void Serialize(vArchive&, vLinkedList<vEdge>&, int32_t) override {}
-  int16_t IsIncomplete() const override { return members.size() < 2 ? 1 : 0; }
-  void AddLine(vEdge* line) override {
-    members.push_back(line);
-    if (kind == kPerpendicular) {
-      line->perpendiculars.AddTail(this);
-    } else {
-      Link(line) = this;
-    }
-  }
-  void RemoveLine(vEdge* line) override { std::erase(members, line); }
-
-  vConstraint*& Link(vEdge* line) const {
-    switch (kind) {
-      case kParallel: return line->parallel;
-      case kColinear: return line->colinear;
-      case kEqualLength: return line->equalLength;
-      default: return line->proportional;
-    }
-  }
-
-  Kind kind;
-  std::vector<vEdge*> members;
-  static int live;
-};
-
-int FakeConstraint::live = 0;
+using FakeConstraint = tsy::testing::StandInLineConstraint;
 
 // A photo view that records what it was asked to repaint.
 class RecordingView : public vImageViewSink {

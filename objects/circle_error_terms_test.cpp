@@ -16,6 +16,7 @@ namespace {
 
 using tsy::testing::AdjustmentRig;
 using tsy::testing::CentralDifference;
+using tsy::testing::ExpectQuaternionGradient;
 
 // A ray and a circle that it meets well away from parallel.
 struct RayCase {
@@ -256,21 +257,7 @@ TEST_F(CircleTermsTest, TraceSampleAccumulatorsHoldTheirPartialDerivatives) {
 TEST_F(CircleTermsTest, TraceSampleRotationDerivativesReachTheQuaternion) {
   ClearAll();
   TraceValue(1, 0, 0);
-  double q[4];
-  photo->GetRawQuaternion(q[0], q[1], q[2], q[3]);
-  double d[4];
-  photo->GetQuatGradient(d[0], d[1], d[2], d[3]);
-  for (int k = 0; k < 4; ++k) {
-    const auto valueWith = [&](double component) {
-      double p[4] = {q[0], q[1], q[2], q[3]};
-      p[k] = component;
-      photo->SetQuaternion(p[0], p[1], p[2], p[3]);
-      return TraceValue();
-    };
-    const double h = 1e-6;
-    const double numeric = (valueWith(q[k] + h) - valueWith(q[k] - h)) / (2.0 * h);
-    EXPECT_NEAR(d[k], numeric, 1e-6 * std::fabs(numeric) + 1e-9) << "component " << k;
-  }
+  ExpectQuaternionGradient(*photo, [&] { return TraceValue(); }, 1e-9);
 }
 
 TEST_F(CircleTermsTest, TraceSampleFlagsChooseWhichAccumulatorsChange) {

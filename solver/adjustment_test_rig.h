@@ -4,6 +4,8 @@
 // error terms and blocks can be checked against plain maths and finite
 // differences.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <cmath>
 #include <functional>
@@ -165,6 +167,28 @@ inline double CentralDifference(const std::function<double()>& f, double& value,
   const double down = f();
   value = saved;
   return (up - down) / (2.0 * h);
+}
+
+// Expects the photo's rotation gradient sums, filled by a gradient pass just
+// before, to hold the partial derivatives of value() in the four raw
+// quaternion components (within 1e-6 relative plus the absolute tolerance).
+inline void ExpectQuaternionGradient(vPhoto& photo, const std::function<double()>& value,
+                                     double absolute) {
+  double q[4];
+  photo.GetRawQuaternion(q[0], q[1], q[2], q[3]);
+  double d[4];
+  photo.GetQuatGradient(d[0], d[1], d[2], d[3]);
+  for (int k = 0; k < 4; ++k) {
+    double p[4] = {q[0], q[1], q[2], q[3]};
+    const double numeric = CentralDifference(
+        [&] {
+          photo.SetQuaternion(p[0], p[1], p[2], p[3]);
+          return value();
+        },
+        p[k], 1e-6);
+    EXPECT_NEAR(d[k], numeric, 1e-6 * std::fabs(numeric) + absolute) << "component " << k;
+  }
+  photo.SetQuaternion(q[0], q[1], q[2], q[3]);
 }
 
 }  // namespace tsy::testing

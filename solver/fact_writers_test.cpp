@@ -43,6 +43,7 @@
 #include "platform/log_stream.h"
 #include "solver/fact_texts.h"
 #include "solver/rule_engine.h"
+#include "testing/constraint_stand_in.h"
 #include "testing/rule_stand_ins.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
@@ -117,55 +118,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 // A line constraint for the tests, linked into the lines and the project's
 // constraint list as the constraint classes link themselves.
 
-class FakeConstraint : public vConstraint {
- public:
-  enum Kind { kPerpendicular, kParallel, kColinear, kEqualLength, kProportional };
-
-  FakeConstraint(Kind k, int32_t constraintId) : kind(k) {
-    id = constraintId;
-    if (g_constraints) g_constraints->AddTail(this);
-  }
-  ~FakeConstraint() override {
-    if (g_constraints) g_constraints->Remove(this);
-    for (vEdge* line : members) {
-      if (kind == kPerpendicular) {
-        line->perpendiculars.Remove(this);
-      } else if (Link(line) == this) {
-        Link(line) = nullptr;
-      }
-    }
-  }
-
-  void ShowProperties() override {}
-  void Select(int32_t) override {}
-  int16_t TypeCode() const override { return static_cast<int16_t>(kCodePerpendicular + kind); }
-  void Serialize(vArchive&, vLinkedList<vEdge>&, int32_t) override {}
-  int16_t IsIncomplete() const override { return members.size() < 2 ? 1 : 0; }
-  void AddLine(vEdge* line) override {
-    members.push_back(line);
-    if (kind == kPerpendicular) {
-      line->perpendiculars.AddTail(this);
-    } else {
-      Link(line) = this;
-    }
-  }
-  void RemoveLine(vEdge* line) override { std::erase(members, line); }
-
-  vConstraint*& Link(vEdge* line) const {
-    switch (kind) {
-      case kParallel:
-        return line->parallel;
-      case kColinear:
-        return line->colinear;
-      case kEqualLength:
-        return line->equalLength;
-      default:
-        return line->proportional;
-    }
-  }
-
-  Kind kind;
-  std::vector<vEdge*> members;
+struct FakeConstraint : tsy::testing::StandInLineConstraint {
+  FakeConstraint(Kind k, int32_t constraintId) : StandInLineConstraint(k, constraintId, true) {}
 };
 
 // A coplanar constraint stand-in: only its id matters to the face facts.

@@ -20,7 +20,8 @@ endfunction()
 
 # tsy_add_tests(LIBRARY LINKS lib...): one test program per *_test.cpp in the
 # current folder, so that ctest runs them in parallel and a failing file is
-# easy to spot.
+# easy to spot. Window tests run on Qt's offscreen platform; a test named
+# *_gl_test.cpp runs under xvfb-run instead.
 function(tsy_add_tests library)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -30,9 +31,19 @@ function(tsy_add_tests library)
     set(target ${folder}_${stem})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LINKS} tsy_testing GTest::gtest_main GTest::gmock)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 300)
+    if(stem MATCHES "_gl_test$")
+      # Tests that draw with OpenGL need a real X server: ctest starts them
+      # under a virtual one (Mesa's software renderer), so a plain ctest run
+      # passes them too.
+      add_test(NAME ${target} COMMAND xvfb-run -a $<TARGET_FILE:${target}>)
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TIMEOUT 300)
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TIMEOUT 300)
+    endif()
   endforeach()
 endfunction()

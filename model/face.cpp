@@ -57,6 +57,20 @@ int32_t ReadLocalPlaneKind(vArchive& ar) {
 
 double Dot(const v3DVector& a, const v3DVector& b) { return v3DVector::Dot(a, b); }
 
+v3DVector TriangleNormal(const v3DPoint& a, const v3DPoint& b, const v3DPoint& c) {
+  return v3DVector::Cross(b.Minus(a), c.Minus(a));
+}
+
+// Twice the vector area of a closed outline (summed over a fan from its
+// first corner): the right-hand normal of the corners' order.
+v3DVector OutlineNormal(const std::vector<v3DPoint>& corners) {
+  v3DVector sum;
+  for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+    sum = v3DVector::Sum(sum, TriangleNormal(corners[0], corners[i], corners[i + 1]));
+  }
+  return sum;
+}
+
 // One corner of a textured triangle on its way into the mesh.
 struct TexturedCorner {
   v3DPoint at;
@@ -528,15 +542,36 @@ void vFace::BuildMesh(vMeshBuilder& node, int32_t key, const vLibraryMaterial* d
   BuildMeshWith(node, key, appearance, subdivide, mapper.get());
 }
 
+v3DVector vFace::SeenSideNormal(int32_t key) const {
+  std::vector<v3DPoint> corners;
+  vFaceCornerIterator walk(*this, false);
+  while (vPoint* corner = walk.Next()) corners.push_back(corner->GetPosition(key)->coordinate);
+  const v3DVector normal = OutlineNormal(corners);
+  // A photo sees an outline whose corners run round with a positive area in
+  // its picture (x across, y down) turning away from it: the picture's axes
+  // and the viewing axis make a right-handed frame.
+  return orientation != 0 ? v3DVector::Scaled(-1.0, normal) : normal;
+}
+
 void vFace::BuildMeshWith(vMeshBuilder& node, int32_t key, const vLibraryMaterial* appearance,
                           int16_t subdivide, vTextureMapper* mapper) {
+  const v3DVector seen = SeenSideNormal(key);
   for (vFaceTriangle* triangle : triangles) {
     if (!triangle->HasAllCorners()) continue;
+    vPoint* points[3] = {triangle->corners[0], triangle->corners[1], triangle->corners[2]};
     TexturedCorner corner[3];
-    for (int i = 0; i < 3; ++i) corner[i].at = triangle->corners[i]->GetPosition(key)->coordinate;
+    for (int i = 0; i < 3; ++i) corner[i].at = points[i]->GetPosition(key)->coordinate;
+    // The mesh takes the corners third to first; a triangle that would then
+    // face away from the seen side is taken the other way round. A face
+    // whose boundary keeps fewer than three corners (its lines deleted)
+    // gives no side, and its triangles go in as they are.
+    if (Dot(TriangleNormal(corner[0].at, corner[1].at, corner[2].at), seen) > 0.0) {
+      std::swap(points[0], points[2]);
+      std::swap(corner[0], corner[2]);
+    }
     bool textured = mapper != nullptr;
     for (int i = 0; i < 3 && textured; ++i) {
-      textured = mapper->CornerTexture(*triangle->corners[i], corner[i].texture, corner[i].direction);
+      textured = mapper->CornerTexture(*points[i], corner[i].texture, corner[i].direction);
     }
     if (textured) {
       EmitTextured(node, *mapper, appearance, subdivide, corner[0], corner[1], corner[2], 0);

@@ -163,13 +163,18 @@ class vFace : public vModelEntity {
 
   // Adds the face's triangles for the key to the mesh: textured (and, with
   // subdivide, cut for perspective) when the material (the face's own, else
-  // the default) has a texture picture that gives texture coordinates.
+  // the default) has a texture picture that gives texture coordinates. Each
+  // triangle turns so that its normal points to the side of the face that
+  // the photo it was drawn in saw.
   void BuildMesh(vMeshBuilder& node, int32_t key, const vLibraryMaterial* defaultMaterial,
                  int16_t subdivide);
   // The same with the material and its texture mapper given (null for a
   // face without texture).
   void BuildMeshWith(vMeshBuilder& node, int32_t key, const vLibraryMaterial* appearance,
                      int16_t subdivide, vTextureMapper* mapper);
+  // A normal of the face for the key on the side the drawing photo saw
+  // (not of unit length); zero when its boundary gives none.
+  v3DVector SeenSideNormal(int32_t key) const;
 
   vLinkedList<vImageTriangle> photoTriangles;
   vLibraryMaterial* material = nullptr;

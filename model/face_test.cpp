@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -557,6 +558,59 @@ TEST_F(FaceTest, PlainTrianglesGoIntoTheMeshCornersReversed) {
   EXPECT_EQ(first.corner[1].y, 0.0);
   EXPECT_EQ(first.corner[2].x, 0.0);  // p1 (0, 0)
   delete stone;
+}
+
+TEST_F(FaceTest, MeshTrianglesFaceThePhotoTheFaceWasDrawnInWhicheverWayItWasDrawn) {
+  // The photo's camera stands at the origin looking along +z, the picture's
+  // x along +x and y along +y: the corner at picture position (x, y) is the
+  // point (x, y, 5), and the side the photo sees is the one towards -z.
+  // A face tool's face has triangles of its own turn; four corners (as the
+  // extrusion tools and older project files give them) keep the outline's.
+  const std::vector<v2DPoint> outline = {v2DPoint(0.2, 0.2), v2DPoint(0.8, 0.2), v2DPoint(0.8, 0.7),
+                                         v2DPoint(0.5, 0.4), v2DPoint(0.2, 0.7)};
+  const std::vector<v2DPoint> square = {v2DPoint(0.2, 0.2), v2DPoint(0.8, 0.2), v2DPoint(0.8, 0.7),
+                                        v2DPoint(0.2, 0.7)};
+  struct Case {
+    const char* what;
+    bool fourCorners;
+    bool reversed;
+  };
+  const Case cases[] = {{"drawn clockwise", false, false},
+                        {"drawn anticlockwise", false, true},
+                        {"four corners clockwise", true, false},
+                        {"four corners anticlockwise", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project.Reset();
+    std::vector<v2DPoint> clicks = c.fourCorners ? square : outline;
+    if (c.reversed) std::reverse(clicks.begin(), clicks.end());
+    // Clockwise on the screen (y down) is a positive area.
+    const int16_t orientation = c.reversed ? 0 : 1;
+    vVertexChain chain;
+    vFace* face = nullptr;
+    if (c.fourCorners) {
+      vPoint* p[4];
+      for (int i = 0; i < 4; ++i) p[i] = LocatedPoint(clicks[i].x, clicks[i].y, 5.0);
+      face = new vFace(1, 0, orientation, p[0], p[1], p[2], p[3], new vObject("owner"));
+    } else {
+      face = FaceFromClicks(NewPhoto(), new vObject("owner"), clicks, chain);
+      EXPECT_EQ(face->orientation, orientation);
+      for (vChainVertex* vertex : chain) {
+        vPointPosition* position = vertex->point->GetPosition(0);
+        position->coordinate.SetXYZ(vertex->x, vertex->y, 5.0);
+        position->coordinate.stateX = position->coordinate.stateY = position->coordinate.stateZ = 2;
+      }
+    }
+    RecordingMesh mesh;
+    face->BuildMesh(mesh, 0, nullptr, 0);
+    ASSERT_EQ(mesh.triangles.size(), clicks.size() - 2);
+    for (const RecordingMesh::Triangle& t : mesh.triangles) {
+      const v3DVector normal =
+          v3DVector::Cross(t.corner[1].Minus(t.corner[0]), t.corner[2].Minus(t.corner[0]));
+      EXPECT_LT(normal.z, 0.0);
+    }
+    chain.DeleteAll();
+  }
 }
 
 TEST_F(FaceTest, TexturedTrianglesAreHalvedUntilTheirCornersAreSeenAlike) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/render_sink.h"
 #include "model/photo_image.h"
@@ -49,6 +50,28 @@ std::string QuotedField(const std::string& text) {
   return quoted + '"';
 }
 
+// A URL of a file (VRML names its textures by URL): every byte but the
+// letters, digits, "-._~" and the folder separator as a %XX escape, so a
+// blank, a quote or a letter beyond ASCII reaches the reader whole, and
+// the ASCII VRML 1.0 file stays ASCII.
+std::string UrlEscaped(const std::string& reference) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  for (char c : reference) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                       (byte >= '0' && byte <= '9') || std::strchr("-._~/", byte) != nullptr;
+    if (plain && byte != 0) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0x0F];
+    }
+  }
+  return url;
+}
+
 }  // namespace
 
 std::string TextureFileNamePart(const std::string& path) {
@@ -74,33 +97,37 @@ bool vMaterial::SameColours(const vMaterial& other, double tolerance) const {
          specular.NearlyEqual(other.specular, tolerance);
 }
 
-bool vMaterial::ExportTextureName(bool writeTexture, std::string& quoted) const {
+bool vMaterial::ExportTextureReference(const vTextStream& out, bool writeTexture,
+                                       std::string& reference) const {
   if (!textureImage || !writeTexture) return false;
-  quoted = QuotedField(TextureFileNamePart(TextureFileName()));
+  vTextureReferences* references = out.TextureReferences();
+  reference = references ? references->Reference(textureImage->Path())
+                         : TextureFileNamePart(TextureFileName());
   return true;
 }
 
+// Inventor names its textures by file name, as a plain string.
 void vMaterial::WriteInventor(vInventorStream& out, bool writeTexture) const {
   WriteMaterialNode(out, *this);
   std::string texture;
-  if (!ExportTextureName(writeTexture, texture)) return;
-  out << "Texture2 { filename " << texture << " }\n";
+  if (!ExportTextureReference(out, writeTexture, texture)) return;
+  out << "Texture2 { filename " << QuotedField(texture) << " }\n";
   out << "TextureCoordinateBinding { value PER_VERTEX_INDEXED }\n";
 }
 
 void vMaterial::WriteVrml1(vVrml1Stream& out, bool writeTexture) const {
   WriteMaterialNode(out, *this);
   std::string texture;
-  if (ExportTextureName(writeTexture, texture)) {
-    out << "Texture2 { filename " << texture << " }\n";
+  if (ExportTextureReference(out, writeTexture, texture)) {
+    out << "Texture2 { filename " << QuotedField(UrlEscaped(texture)) << " }\n";
   }
 }
 
 void vMaterial::WriteVrml2(vVrml2Stream& out, bool writeTexture) const {
   out << "appearance Appearance {\n";
   std::string texture;
-  if (ExportTextureName(writeTexture, texture)) {
-    out << "texture ImageTexture { url " << texture << " }\n";
+  if (ExportTextureReference(out, writeTexture, texture)) {
+    out << "texture ImageTexture { url " << QuotedField(UrlEscaped(texture)) << " }\n";
   } else {
     const double length =
         std::sqrt(ambient.r * ambient.r + ambient.g * ambient.g + ambient.b * ambient.b);

@@ -12,6 +12,7 @@
 class vInventorStream;
 class vPhotoImage;
 class vRenderSink;
+class vTextStream;
 class vVrml1Stream;
 class vVrml2Stream;
 
@@ -66,9 +67,11 @@ class vMaterial {
   vMaterial& operator=(const vMaterial&) = default;
 
  private:
-  // The name the exports give the texture picture (its file name alone),
-  // when there is a texture and the export writes textures.
-  bool ExportTextureName(bool writeTexture, std::string& quoted) const;
+  // The reference the exports give the texture picture, when there is a
+  // texture and the export writes textures: what the stream's texture
+  // references say, else the picture's file name alone. Not yet quoted.
+  bool ExportTextureReference(const vTextStream& out, bool writeTexture,
+                              std::string& reference) const;
 };
 
 // The slot the next material to be realised takes; the 3D preview sets it

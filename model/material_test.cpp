@@ -87,11 +87,34 @@ TEST(Material, TextureIsNamedByItsFileNameAlone) {
   const std::string vrml2 = Written<vVrml2Stream>([&](auto& out) { m.WriteVrml2(out, true); });
   EXPECT_EQ(vrml2, "appearance Appearance {\ntexture ImageTexture { url \"roof.jpg\" }\n }\n");
 
-  // A double quote in the name is escaped, so the string still ends where
-  // it should.
-  picture.SetPath("C:\\maps\\say\"cheese\".jpg");
-  const std::string quoted = Written<vVrml2Stream>([&](auto& out) { m.WriteVrml2(out, true); });
-  EXPECT_NE(quoted.find("url \"say\\\"cheese\\\".jpg\" }"), std::string::npos) << quoted;
+  // Inventor names the file in a string, its quotes escaped; VRML names it
+  // by URL, every byte but the plain ones as a %XX escape.
+  picture.SetPath("/maps/my \"old\" fa\xC3\xA7" "ade.jpg");
+  EXPECT_NE(Written<vInventorStream>([&](auto& out) { m.WriteInventor(out, true); })
+                .find("Texture2 { filename \"my \\\"old\\\" fa\xC3\xA7" "ade.jpg\" }\n"),
+            std::string::npos);
+  EXPECT_TRUE(Written<vVrml1Stream>([&](auto& out) { m.WriteVrml1(out, true); })
+                  .ends_with("Texture2 { filename \"my%20%22old%22%20fa%C3%A7ade.jpg\" }\n"));
+  EXPECT_NE(Written<vVrml2Stream>([&](auto& out) { m.WriteVrml2(out, true); })
+                .find("url \"my%20%22old%22%20fa%C3%A7ade.jpg\" }"),
+            std::string::npos);
+}
+
+// What an export names its textures by: the stream's texture references
+// when it has them.
+TEST(Material, TheStreamsTextureReferencesNameTheTexture) {
+  struct Renaming : vTextureReferences {
+    std::string Reference(const std::string& path) override { return "copy of " + path; }
+  } renaming;
+  vPhotoImage picture;
+  picture.SetPath("/maps/wall.jpg");
+  vMaterial m;
+  m.textureImage = &picture;
+  const std::string vrml2 = Written<vVrml2Stream>([&](auto& out) {
+    out.SetTextureReferences(&renaming);
+    m.WriteVrml2(out, true);
+  });
+  EXPECT_NE(vrml2.find("url \"copy%20of%20/maps/wall.jpg\""), std::string::npos) << vrml2;
 }
 
 TEST(Material, WithoutTheTextureFlagTheTextureIsLeftOut) {
@@ -342,7 +365,7 @@ TEST_F(MaterialReaderTest, Vrml1ReaderTakesTheMaterialAndTexture) {
   };
   const Case cases[] = {{&white, "Material {"},
                         {&brick, "shininess 0.5"},
-                        {&textured, "filename \"brick wall.jpg\""}};
+                        {&textured, "filename \"brick%20wall.jpg\""}};
   for (const Case& c : cases) {
     const std::string fragment =
         Written<vVrml1Stream>([&](auto& out) { c.material->WriteVrml1(out, true); });
@@ -362,7 +385,7 @@ TEST_F(MaterialReaderTest, Vrml2ReaderTakesTheAppearance) {
   };
   const Case cases[] = {{&white, "ambientIntensity 1\n"},
                         {&brick, "shininess 0.5"},
-                        {&textured, "url \"brick wall.jpg\""}};
+                        {&textured, "url \"brick%20wall.jpg\""}};
   for (const Case& c : cases) {
     const std::string fragment =
         Written<vVrml2Stream>([&](auto& out) { c.material->WriteVrml2(out, true); });

@@ -119,6 +119,12 @@ class vPhoto : public vProjectImage, public vOrientation {
   v2DPoint MarkToFilm(const vPointMark& mark) const;
   void GetFilmMatrix(double& a00, double& a01, double& a10, double& a11) const;
 
+  // The angle between the viewing rays through the middles of the
+  // picture's two longer edges, that is its angle of view across the
+  // shorter side (vertical for a landscape picture), lens distortion
+  // included; 0 for an orthographic photo or one without a focal length.
+  double ShorterSideAngleOfView() const;
+
   // The visible part of a 3D line: 2 and the segment's ends set, or 0 when
   // no part of it is in view (always 0 for an orthographic photo).
   int32_t ClipSegment(const vLine3d& line, v2DSegment& segment);

@@ -233,7 +233,9 @@ std::unique_ptr<vViewpointExport> vPhoto::MakeViewpoint() {
   GetQuaternion(w, x, y, z);
   vQuaternion turn;
   turn.Set(w, x, y, z);
-  return std::make_unique<vViewpointExport>(PictureFileName(Path()), station->coordinate,
-                                            ComputeViewTarget(), turn, viewpointValue,
-                                            viewpointValue, viewpointValue);
+  auto viewpoint = std::make_unique<vViewpointExport>(PictureFileName(Path()), station->coordinate,
+                                                      ComputeViewTarget(), turn, viewpointValue,
+                                                      viewpointValue, viewpointValue);
+  viewpoint->angleOfView = ShorterSideAngleOfView();
+  return viewpoint;
 }

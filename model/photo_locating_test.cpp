@@ -787,6 +787,37 @@ TEST(Viewpoint, APhotoFromAboveLookingDownIsTheDefaultVrmlViewpoint) {
   }
 }
 
+TEST(Viewpoint, TheAngleOfViewSpansThePicturesShorterSide) {
+  struct Case {
+    const char* what;
+    double across, down;  // film millimetres
+    double principalY;
+    int16_t projection;
+    double angle;
+  };
+  const Case cases[] = {
+      {"landscape: top to bottom", 36, 24, 0.5, kPerspectiveProjection, 2 * std::atan(12.0 / 50)},
+      {"portrait: side to side", 24, 36, 0.5, kPerspectiveProjection, 2 * std::atan(12.0 / 50)},
+      {"principal point above the middle", 36, 24, 0.25, kPerspectiveProjection,
+       std::atan(6.0 / 50) + std::atan(18.0 / 50)},
+      {"orthographic: none", 36, 24, 0.5, kOrthoProjection, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vProject project;
+    vPhoto* photo = HandPhoto(project, kDefaultViewpoint);
+    SeenPoint(v3DPoint(1, 2, 0), {{photo, kDefaultViewpoint}});
+    photo->focalLength = 50.0;
+    photo->m00 = c.across;
+    photo->m11 = c.down;
+    photo->principal = v2DPoint(0.5, c.principalY);
+    photo->projectionKind = c.projection;
+    std::unique_ptr<vViewpointExport> viewpoint = photo->MakeViewpoint();
+    ASSERT_NE(viewpoint, nullptr);
+    EXPECT_NEAR(viewpoint->angleOfView, c.angle, 1e-12);
+  }
+}
+
 TEST(Viewpoint, TheOrientationTurnsTheVrmlCameraOntoThePhotosView) {
   ScratchDir dir;
   vProject project;

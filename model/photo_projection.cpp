@@ -174,6 +174,25 @@ int32_t vPhoto::ClipSegment(const vLine3d& line, v2DSegment& segment) {
   return 2;
 }
 
+double vPhoto::ShorterSideAngleOfView() const {
+  if (!IsPerspective() || !(focalLength > 0.0)) return 0.0;
+  // Film millimetres across and down the whole picture: the film matrix's
+  // columns.
+  const double across = std::hypot(m00, m10);
+  const double down = std::hypot(m01, m11);
+  v2DPoint first(principal.x, 0.0);
+  v2DPoint second(principal.x, 1.0);
+  if (across < down) {
+    first = v2DPoint(0.0, principal.y);
+    second = v2DPoint(1.0, principal.y);
+  }
+  const v2DPoint a = ImageToCorrectedFilm(first);
+  const v2DPoint b = ImageToCorrectedFilm(second);
+  const v3DUnitVector rayA(a.x, a.y, focalLength);
+  const v3DUnitVector rayB(b.x, b.y, focalLength);
+  return std::acos(Clamped(v3DVector::Dot(rayA, rayB)));
+}
+
 // Rays.
 
 v3DUnitVector vPhoto::ImageToCameraRay(const v2DPoint& image) {

@@ -26,4 +26,8 @@ class vViewpointExport {
   v3DPoint target;
   vQuaternion rotation;  // model directions into the camera frame, as the photo's
   double values[3];
+  // The photo's angle of view across its shorter side (radians): the angle
+  // a viewer spreads over the shorter side of its window. 0 when the photo
+  // has no usable camera model, and then none is written.
+  double angleOfView = 0.0;
 };

@@ -6,9 +6,24 @@
 #include <ostream>
 #include <string>
 
+// The texture pictures a file names: what to write for a picture's path so
+// that the reference resolves from where the file is written.
+class vTextureReferences {
+ public:
+  virtual ~vTextureReferences() = default;
+  virtual std::string Reference(const std::string& picturePath) = 0;
+};
+
 class vTextStream : public std::ostream {
  public:
   explicit vTextStream(std::streambuf* buffer);
+
+  // Null (the default) leaves the writers naming a picture by its file name.
+  void SetTextureReferences(vTextureReferences* references) { textureReferences_ = references; }
+  vTextureReferences* TextureReferences() const { return textureReferences_; }
+
+ private:
+  vTextureReferences* textureReferences_ = nullptr;
 };
 
 // A DXF file carries the layer of the entities written next, "0" until changed.

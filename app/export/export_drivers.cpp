@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/export/export_file.h"
+#include "app/export/export_textures.h"
 #include "app/export/mesh_node.h"
 #include "app/export/viewpoint_writer.h"
 #include "model/object.h"
@@ -36,6 +37,11 @@ constexpr const char* kVrml1Header =
 constexpr const char* kVrml2Header = "#VRML V2.0 utf8\n";
 // Closes the "Separator { Group {" of the Inventor and VRML 1.0 headers.
 constexpr const char* kSeparatorTrailer = "} }\n";
+// Inventor and VRML 1.0 cameras are plain nodes of the scene, each applied
+// after the one before, and some readers show a black view when a file has
+// several: they stand in a Switch that chooses the first.
+constexpr const char* kCameraSwitchOpening = "Switch { whichChild 0\n";
+constexpr const char* kCameraSwitchClosing = "}\n";
 
 // Only our own mesh nodes can write themselves into the files: they make
 // the objects' meshes while an export runs, whatever factory was installed.
@@ -51,9 +57,14 @@ class ExportMeshNodes {
   vMeshNodeFactory* previous_;
 };
 
-bool Finish(const std::string& path, const std::stringbuf& text, std::string* error) {
+// The texture pictures go first, so that a file that names them is never
+// left without them.
+bool Finish(const std::string& path, const std::stringbuf& text, std::string* error,
+            const vExportTextures* textures = nullptr) {
   std::string reason;
-  if (ReplaceExportFile(path, text.str(), reason)) return true;
+  if ((!textures || textures->CopyAll(reason)) && ReplaceExportFile(path, text.str(), reason)) {
+    return true;
+  }
   if (error) *error = reason;
   return false;
 }
@@ -66,6 +77,17 @@ void WriteViewpoints(vProject& project, Write write) {
     if (!photo->exportViewpoint) continue;
     if (std::unique_ptr<vViewpointExport> viewpoint = photo->MakeViewpoint()) write(*viewpoint);
   }
+}
+
+// The viewpoints as PerspectiveCameras inside the Switch, when there are any.
+void WriteCameras(vProject& project, std::ostream& out) {
+  bool any = false;
+  WriteViewpoints(project, [&out, &any](const vViewpointExport& v) {
+    if (!any) out << kCameraSwitchOpening;
+    any = true;
+    WriteViewpointVrml1(out, v);
+  });
+  if (any) out << kCameraSwitchClosing;
 }
 
 // The mesh of every exported object that has a located face.
@@ -107,11 +129,13 @@ bool ExportInventor(vProject& project, const std::string& path, int16_t subdivid
   project.Text(kInventorPathText) = path;
   std::stringbuf text;
   vInventorStream out(&text);
+  vExportTextures textures(path);
+  out.SetTextureReferences(&textures);
   out << kInventorHeader;
-  WriteViewpoints(project, [&out](const vViewpointExport& v) { WriteViewpointVrml1(out, v); });
+  WriteCameras(project, out);
   WriteMeshes(project, subdivide, [&out](const vSceneNode& node) { node.WriteInventor(out); });
   out << kSeparatorTrailer;
-  return Finish(path, text, error);
+  return Finish(path, text, error, &textures);
 }
 
 bool ExportVrml1(vProject& project, const std::string& path, int16_t subdivide,
@@ -119,11 +143,13 @@ bool ExportVrml1(vProject& project, const std::string& path, int16_t subdivide,
   project.Text(kVrmlPathText) = path;
   std::stringbuf text;
   vVrml1Stream out(&text);
+  vExportTextures textures(path);
+  out.SetTextureReferences(&textures);
   out << kVrml1Header;
-  WriteViewpoints(project, [&out](const vViewpointExport& v) { WriteViewpointVrml1(out, v); });
+  WriteCameras(project, out);
   WriteMeshes(project, subdivide, [&out](const vSceneNode& node) { node.WriteVrml1(out); });
   out << kSeparatorTrailer;
-  return Finish(path, text, error);
+  return Finish(path, text, error, &textures);
 }
 
 bool ExportVrml2(vProject& project, const std::string& path, int16_t subdivide,
@@ -131,10 +157,12 @@ bool ExportVrml2(vProject& project, const std::string& path, int16_t subdivide,
   project.Text(kVrmlPathText) = path;
   std::stringbuf text;
   vVrml2Stream out(&text);
+  vExportTextures textures(path);
+  out.SetTextureReferences(&textures);
   out << kVrml2Header;
   WriteViewpoints(project, [&out](const vViewpointExport& v) { WriteViewpointVrml2(out, v); });
   WriteMeshes(project, subdivide, [&out](const vSceneNode& node) { node.WriteVrml2(out); });
-  return Finish(path, text, error);
+  return Finish(path, text, error, &textures);
 }
 
 vExportReadiness CheckExportable(const vProject& project) {

@@ -4,6 +4,8 @@
 // lines and triangles of the exported objects; the other formats take a
 // camera viewpoint for every solved photo chosen for export, then the
 // triangle mesh of every exported object with its materials and textures.
+// The texture pictures are copied beside the file (see vExportTextures), so
+// that the file shows its textures wherever it is written.
 //
 // Each driver first keeps the path as the project's last export in its
 // format (text 3 DXF, 5 Inventor, 8 VRML), then writes the whole file. It

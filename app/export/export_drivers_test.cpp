@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,12 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
 #include "model/station.h"
 #include "model/texture.h"
+#include "model/vertex_chain.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
@@ -167,8 +170,11 @@ struct ReadCamera {
   v3DVector position;
   double axis[3] = {0, 0, 1};
   double angle = 0.0;
+  double angleOfView = -1.0;  // heightAngle or fieldOfView; -1 when not given
   std::string description;
 };
+
+using ReadTriangle = std::array<v3DVector, 3>;
 
 // What a file holds, as a reader gave it back.
 struct ReadScene {
@@ -181,6 +187,12 @@ struct ReadScene {
   std::vector<std::string> names;                  // DEF names
   std::vector<std::string> labels;
   bool camerasBeforeMeshes = true;
+  // Cameras that stand in a Switch choosing its first child.
+  int switchedCameras = 0;
+  // Face sets whose texture coordinate index list is their corner list.
+  int textureIndexLists = 0;
+  // The polygons as triangles, fanned from their first corner in their order.
+  std::vector<ReadTriangle> triangles;
 };
 
 std::vector<double> Numbers(const std::vector<std::string>& values) {
@@ -217,8 +229,17 @@ void AddFaceSet(ReadScene& scene, const ReadNode& faceSet, const std::vector<v3D
   std::vector<int> corners;
   const auto found = faceSet.fields.find("coordIndex");
   if (found == faceSet.fields.end()) return;
+  if (const auto texture = faceSet.fields.find("textureCoordIndex");
+      texture != faceSet.fields.end() && texture->second == found->second) {
+    ++scene.textureIndexLists;
+  }
   for (double index : Numbers(found->second)) {
     if (index < 0) {
+      for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
+        scene.triangles.push_back({points.at(static_cast<std::size_t>(corners[0])),
+                                   points.at(static_cast<std::size_t>(corners[k])),
+                                   points.at(static_cast<std::size_t>(corners[k + 1]))});
+      }
       scene.area += PolygonArea(points, corners);
       ++scene.polygons;
       corners.clear();
@@ -240,6 +261,11 @@ void Walk(ReadScene& scene, const ReadNode& node, std::vector<v3DVector>& coordi
     for (const auto& child : node.children) Walk(scene, child.second, scoped);
     return;
   }
+  if (node.type == "Switch" && field("whichChild") == std::vector<std::string>{"0"}) {
+    for (const auto& child : node.children) {
+      if (child.second.type == "PerspectiveCamera") ++scene.switchedCameras;
+    }
+  }
   if (node.type == "Coordinate3") {
     coordinates = Points(field("point"));
   } else if (node.type == "IndexedFaceSet") {
@@ -259,6 +285,9 @@ void Walk(ReadScene& scene, const ReadNode& node, std::vector<v3DVector>& coordi
       camera.angle = o[3];
     }
     if (const auto d = field("description"); !d.empty()) camera.description = d[0];
+    for (const char* name : {"heightAngle", "fieldOfView"}) {
+      if (const auto a = Numbers(field(name)); a.size() == 1) camera.angleOfView = a[0];
+    }
     scene.cameras.push_back(camera);
   } else if (node.type == "Texture2") {
     if (const auto f = field("filename"); !f.empty()) scene.textureFiles.push_back(f[0]);
@@ -540,7 +569,12 @@ class ExportedCubeTest : public ::testing::Test {
     EXPECT_TRUE(read.camerasBeforeMeshes) << format;
     for (std::size_t i = 0; i < cameras.size(); ++i) {
       ExpectCamera(read.cameras[i], cameras[i], format + " camera " + std::to_string(i + 1));
+      // The pictures are wider than high: the angle spans their height.
+      EXPECT_NEAR(read.cameras[i].angleOfView, 2 * cameras[i].HalfAngleDown(), 1e-5) << format;
     }
+    // Inventor and VRML 1.0 hold their cameras in a Switch that takes the first.
+    EXPECT_EQ(read.switchedCameras, format == "VRML 2.0" ? 0 : static_cast<int>(cameras.size()))
+        << format;
   }
 
   std::unique_ptr<TexturedCubeProject> cube_;
@@ -653,6 +687,353 @@ TEST_F(ExportedCubeTest, PhotosNotChosenOrNotLocatedGiveNoViewpoint) {
   ExpectCamera(read.cameras[0], cameras[0], "first");
   ExpectCamera(read.cameras[1], cameras[2], "third");
   ExpectCamera(read.cameras[2], cameras[4], "fifth");
+}
+
+// ---------------------------------------------------------------------------
+// A solved house of three boxes with photo textures, exported to a folder
+// of its own
+
+// The mean colour of the 5 x 5 pixels around (x, y).
+QColor MeanColour(const QImage& image, int x, int y) {
+  int sums[3] = {0, 0, 0};
+  int count = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (!image.valid(x + dx, y + dy)) continue;
+      const QColor c = image.pixelColor(x + dx, y + dy);
+      sums[0] += c.red();
+      sums[1] += c.green();
+      sums[2] += c.blue();
+      ++count;
+    }
+  }
+  if (count == 0) return QColor();
+  return QColor(sums[0] / count, sums[1] / count, sums[2] / count);
+}
+
+// The render filters the texture picture, which is a JPEG like the photo.
+constexpr int kColourTolerance = 40;
+
+// The house's fifteen walls and roofs (the boxes' bottoms are not drawn),
+// each drawn in the photo that sees it most squarely, on the marks there,
+// every other one the other way round: half of them with the face tool, the
+// others as four corners with the orientation flag of their outline in that
+// photo, as the extrusion tools and older project files give faces (their
+// triangles follow the outline's turn). Each face shows that photo as its
+// texture. Two of the pictures have names with blanks, quotes and accented
+// letters.
+class HouseProject {
+ public:
+  static constexpr int kPictureWidth = 480;
+  static constexpr int kPictureHeight = 320;
+
+  struct DrawnFace {
+    int sceneFace = 0;
+    int camera = 0;
+  };
+
+  HouseProject() {
+    scene_.AddBox({0, 0, 1.5}, {6, 4, 3});
+    scene_.AddBox({7, 0.5, 1}, {3, 3, 2});
+    scene_.AddBox({1, 6, 2}, {2, 2, 4});
+    tt::SceneCamera model;
+    model.focalLength = 35.0;
+    model.pictureWidth = kPictureWidth;
+    model.pictureHeight = kPictureHeight;
+    scene_.AddCameras(tt::CamerasAround(model, scene_.Centre(), 6,
+                                        model.DistanceToFrame(scene_.Radius(), 0.9), 30.0, 20.0));
+
+    fs::create_directory(Folder() / "project");
+    tt::SceneProjectOptions options;
+    options.pictureFolder = Folder() / "project";
+    options.pictureStems = {"fa\xC3\xA7" "ade S\xC3\xBC" "d", "photo \"two\""};
+    options.placeTruth = true;
+    built_ = std::make_unique<tt::SceneProject>(scene_, options);
+    vProject& project = built_->Project();
+    project.currentObject->name = "House";
+
+    for (std::size_t c = 0; c < scene_.cameras.size(); ++c) {
+      auto* material = new vLibraryMaterial("Photo " + std::to_string(c + 1));
+      material->SetTextureImage(built_->photos[c]);
+      material->Register();
+      materials_.push_back(material);
+    }
+    for (std::size_t f = 0; f < scene_.faces.size(); ++f) {
+      if (scene_.faces[f].side == 4) continue;  // the ground under a box
+      DrawFace(static_cast<int>(f), drawn_.size() % 2 == 1, drawn_.size() % 4 >= 2);
+    }
+  }
+
+  ~HouseProject() {
+    built_.reset();
+    EmptyMaterialLibrary();
+  }
+
+  vProject& Project() { return built_->Project(); }
+  const tt::SyntheticScene& Scene() const { return scene_; }
+  const tt::SceneProject& Built() const { return *built_; }
+  const fs::path& Folder() const { return dir_.Path(); }
+  const std::vector<DrawnFace>& Drawn() const { return drawn_; }
+
+  tt::Vec3 Corner(int sceneFace, int k) const {
+    const tt::SceneFace& f = scene_.faces.at(static_cast<std::size_t>(sceneFace));
+    return scene_.Position(f.corners.at(static_cast<std::size_t>(k)));
+  }
+  tt::Vec3 Middle(int sceneFace) const {
+    tt::Vec3 sum;
+    for (int k = 0; k < 4; ++k) sum += Corner(sceneFace, k);
+    return sum / 4.0;
+  }
+  // The box whose surface the point lies on.
+  const tt::SceneBox* BoxAt(const v3DVector& p) const {
+    for (const tt::SceneBox& box : scene_.boxes) {
+      const tt::Vec3 local = box.axes.Transposed() * (tt::Vec3{p.x, p.y, p.z} - box.centre);
+      if (std::abs(local.x) <= box.size.x / 2 + 1e-4 && std::abs(local.y) <= box.size.y / 2 + 1e-4 &&
+          std::abs(local.z) <= box.size.z / 2 + 1e-4) {
+        return &box;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  void DrawFace(int sceneFace, bool otherWayRound, bool fourCorners) {
+    const tt::SceneFace& face = scene_.faces.at(static_cast<std::size_t>(sceneFace));
+    const tt::Vec3 outward = (Corner(sceneFace, 1) - Corner(sceneFace, 0))
+                                 .Cross(Corner(sceneFace, 3) - Corner(sceneFace, 0));
+    int best = -1;
+    double bestScore = 0.0;
+    for (std::size_t c = 0; c < scene_.cameras.size(); ++c) {
+      bool seen = true;
+      for (int corner : face.corners) seen = seen && scene_.Sees(static_cast<int>(c), corner);
+      const tt::Vec3 towards = scene_.cameras[c].position - Middle(sceneFace);
+      const double score = outward.Dot(towards) / (outward.Norm() * towards.Norm());
+      if (seen && score > bestScore) {
+        best = static_cast<int>(c);
+        bestScore = score;
+      }
+    }
+    if (best < 0) throw std::runtime_error("no photo sees all of face " + std::to_string(sceneFace));
+    vPhoto* photo = built_->photos[static_cast<std::size_t>(best)];
+    vLibraryMaterial* material = materials_[static_cast<std::size_t>(best)];
+    vPoint* points[4];
+    vPointMark* marks[4];
+    for (int k = 0; k < 4; ++k) {
+      const int corner = face.corners.at(static_cast<std::size_t>(otherWayRound ? 3 - k : k));
+      points[k] = built_->points.at(static_cast<std::size_t>(corner));
+      marks[k] = points[k]->FindMarkInPhoto(photo);
+    }
+    if (fourCorners) {
+      // The flag says whether the outline runs round with a positive area
+      // in the photo (x across, y down).
+      double twiceArea = 0.0;
+      for (int k = 0; k < 4; ++k) {
+        const vPointMark& a = *marks[k];
+        const vPointMark& b = *marks[(k + 1) % 4];
+        twiceArea += a.measuredX * b.measuredY - b.measuredX * a.measuredY;
+      }
+      const int16_t orientation = twiceArea > 0.0 ? 1 : 0;
+      auto* made = new vFace(1, 0, orientation, points[0], points[1], points[2], points[3],
+                             Project().currentObject);
+      made->material = material;
+    } else {
+      vVertexChain chain;
+      for (vPointMark* mark : marks) chain.AddTail(new vChainVertex(v2DPoint(), photo, mark, nullptr, 0));
+      chain.AddTail(new vChainVertex(v2DPoint(), photo, marks[0], nullptr, 0));
+      Project().AddFace(chain, Project().currentObject, 1, 0, 0, 0, material, 1);
+      chain.DeleteAll();
+    }
+    drawn_.push_back({sceneFace, best});
+  }
+
+  tt::ScratchDir dir_;
+  tt::SyntheticScene scene_;
+  std::unique_ptr<tt::SceneProject> built_;
+  std::vector<vLibraryMaterial*> materials_;
+  std::vector<DrawnFace> drawn_;
+};
+
+// A URL's %XX escapes decoded.
+std::string UrlDecoded(const std::string& url) {
+  std::string text;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size()) {
+      text += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += url[i];
+    }
+  }
+  return text;
+}
+
+class ExportedHouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!HasReaders(missing)) GTEST_SKIP() << "independent readers missing:" << missing;
+    house_ = std::make_unique<HouseProject>();
+    fs::create_directory(Export());
+  }
+
+  void TearDown() override {
+    const char* keep = std::getenv("TSY_KEEP_FILES");
+    if (!keep || !house_) return;
+    fs::copy(house_->Folder(), keep,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  fs::path Export() const { return house_->Folder() / "export"; }
+
+  // Every texture a file names is a photo's picture, copied beside the file.
+  void ExpectTexturesBeside(const ReadScene& read, bool urls, const std::string& format) {
+    ASSERT_FALSE(read.textureFiles.empty()) << format;
+    for (const std::string& reference : read.textureFiles) {
+      const std::string name = urls ? UrlDecoded(reference) : reference;
+      bool aPicture = false;
+      for (const fs::path& picture : house_->Built().pictures) {
+        aPicture = aPicture || (picture.filename() == name &&
+                                tt::ReadFile(picture) == tt::ReadFile(Export() / name));
+      }
+      EXPECT_TRUE(aPicture) << format << ": " << reference;
+    }
+  }
+
+  // Every triangle turns its normal away from the inside of its box, and
+  // lies on one.
+  void ExpectNormalsOutward(const ReadScene& read, const std::string& format) {
+    ASSERT_FALSE(read.triangles.empty()) << format;
+    for (const ReadTriangle& t : read.triangles) {
+      const v3DVector normal = v3DVector::Cross(t[1].Minus(t[0]), t[2].Minus(t[0]));
+      const v3DVector centroid((t[0].x + t[1].x + t[2].x) / 3, (t[0].y + t[1].y + t[2].y) / 3,
+                               (t[0].z + t[1].z + t[2].z) / 3);
+      const tt::SceneBox* box = house_->BoxAt(centroid);
+      ASSERT_NE(box, nullptr) << format;
+      const v3DVector out(centroid.x - box->centre.x, centroid.y - box->centre.y,
+                          centroid.z - box->centre.z);
+      EXPECT_GT(v3DVector::Dot(normal, out), 0.0) << format;
+    }
+  }
+
+  std::unique_ptr<HouseProject> house_;
+};
+
+TEST_F(ExportedHouseTest, FifteenFacesAreDrawnBothWaysRound) {
+  ASSERT_EQ(house_->Drawn().size(), 15u);
+  int flags[2] = {0, 0};
+  for (const vFace* face : house_->Project().faces) ++flags[face->orientation != 0 ? 1 : 0];
+  EXPECT_GT(flags[0], 0);
+  EXPECT_GT(flags[1], 0);
+}
+
+TEST_F(ExportedHouseTest, DxfHoldsTheSameFaces) {
+  const fs::path file = Export() / "house.dxf";
+  std::string error;
+  ASSERT_TRUE(ExportDxf(house_->Project(), file.string(), &error)) << error;
+  ReadDxf dxf;
+  ASSERT_TRUE(ReadDxfFile(file, dxf));
+  // Three boxes without their bottoms.
+  EXPECT_NEAR(dxf.area, (6 * 4 + 2 * (6 + 4) * 3) + (3 * 3 + 4 * 3 * 2) + (2 * 2 + 4 * 2 * 4), 1e-3);
+  int faces = 0;
+  for (const auto& [type, layer] : dxf.entities) faces += type == "3DFACE" ? 1 : 0;
+  EXPECT_EQ(faces, 30);
+}
+
+TEST_F(ExportedHouseTest, InventorShowsEveryTextureAndCameraFacingOut) {
+  const fs::path file = Export() / "house.iv";
+  std::string error;
+  ASSERT_TRUE(ExportInventor(house_->Project(), file.string(), 1, &error)) << error;
+  ReadScene read;
+  ASSERT_TRUE(ReadInventor(file, read));
+  const auto& cameras = house_->Scene().cameras;
+  ASSERT_EQ(read.cameras.size(), cameras.size());
+  EXPECT_EQ(read.switchedCameras, static_cast<int>(cameras.size()));
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    ExpectCamera(read.cameras[i], cameras[i], "camera " + std::to_string(i + 1));
+    EXPECT_NEAR(read.cameras[i].angleOfView, 2 * cameras[i].HalfAngleDown(), 1e-5);
+  }
+  ExpectTexturesBeside(read, false, "Inventor");
+  EXPECT_EQ(read.textureIndexLists, read.shapes);
+  ExpectNormalsOutward(read, "Inventor");
+  // ivcat reads every texture picture in.
+  ReadScene expanded;
+  ASSERT_TRUE(ReadInventor(file, expanded, true));
+  ASSERT_EQ(expanded.textureImages.size(), read.textureFiles.size());
+  for (const auto& size : expanded.textureImages) {
+    EXPECT_EQ(size, std::make_pair(HouseProject::kPictureWidth, HouseProject::kPictureHeight));
+  }
+}
+
+TEST_F(ExportedHouseTest, VrmlFilesNameTheirTexturesByUrlsThatResolveBesideThem) {
+  for (const bool second : {false, true}) {
+    const std::string format = second ? "VRML 2.0" : "VRML 1.0";
+    const fs::path file = Export() / (second ? "house2.wrl" : "house1.wrl");
+    std::string error;
+    ASSERT_TRUE(second ? ExportVrml2(house_->Project(), file.string(), 1, &error)
+                       : ExportVrml1(house_->Project(), file.string(), 1, &error))
+        << error;
+    // The VRML 1.0 file stays ASCII.
+    if (!second) {
+      for (char c : tt::ReadFile(file)) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+    }
+    ReadScene read;
+    ASSERT_TRUE(ReadVrml(file, read));
+    const auto& cameras = house_->Scene().cameras;
+    ASSERT_EQ(read.cameras.size(), cameras.size()) << format;
+    EXPECT_EQ(read.switchedCameras, second ? 0 : static_cast<int>(cameras.size())) << format;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      EXPECT_NEAR(read.cameras[i].angleOfView, 2 * cameras[i].HalfAngleDown(), 1e-5) << format;
+    }
+    ExpectTexturesBeside(read, true, format);
+    if (!second) EXPECT_EQ(read.textureIndexLists, read.shapes);
+    ExpectNormalsOutward(read, format);
+  }
+}
+
+// view3dscene renders the VRML 2.0 file from a photo's viewpoint in a window
+// of the picture's size; near the corners of the faces drawn in that photo
+// the render shows what the photo shows.
+TEST_F(ExportedHouseTest, TheViewFromAPhotosViewpointLiesOverThePhoto) {
+  if (!tt::HasCommand("view3dscene") || !tt::HasCommand("xvfb-run")) {
+    GTEST_SKIP() << "view3dscene or xvfb-run is not installed";
+  }
+  const fs::path file = Export() / "house.wrl";
+  ASSERT_TRUE(ExportVrml2(house_->Project(), file.string(), 1));
+  const tt::SyntheticScene& scene = house_->Scene();
+  for (int camera : {0, 3}) {
+    SCOPED_TRACE("camera " + std::to_string(camera + 1));
+    const fs::path shot = Export() / ("view-" + std::to_string(camera + 1) + ".png");
+    const tt::CommandResult result = tt::RunCommand(
+        "xvfb-run -a -s '-screen 0 1024x768x24' view3dscene " + tt::ShellQuote(file.string()) +
+        " --viewpoint " + std::to_string(camera) + " --geometry " +
+        std::to_string(HouseProject::kPictureWidth) + "x" +
+        std::to_string(HouseProject::kPictureHeight) + " --screenshot 0 " +
+        tt::ShellQuote(shot.string()) + " 2>&1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const QImage render(QString::fromStdString(shot.string()));
+    const QImage photo(
+        QString::fromStdString(house_->Built().pictures[static_cast<std::size_t>(camera)].string()));
+    ASSERT_EQ(render.size(), photo.size());
+    int compared = 0;
+    for (const HouseProject::DrawnFace& drawn : house_->Drawn()) {
+      if (drawn.camera != camera) continue;
+      for (int k = 0; k < 4; ++k) {
+        const tt::Vec3 corner = house_->Corner(drawn.sceneFace, k);
+        const tt::Vec3 inside = corner + (house_->Middle(drawn.sceneFace) - corner) * 0.2;
+        if (scene.IsHidden(camera, inside)) continue;
+        const tt::ScenePicturePoint at = scene.cameras[static_cast<std::size_t>(camera)].Project(inside);
+        const int x = static_cast<int>(at.x * HouseProject::kPictureWidth);
+        const int y = static_cast<int>(at.y * HouseProject::kPictureHeight);
+        const QColor seen = MeanColour(render, x, y);
+        const QColor painted = MeanColour(photo, x, y);
+        EXPECT_NEAR(seen.red(), painted.red(), kColourTolerance) << x << "," << y;
+        EXPECT_NEAR(seen.green(), painted.green(), kColourTolerance) << x << "," << y;
+        EXPECT_NEAR(seen.blue(), painted.blue(), kColourTolerance) << x << "," << y;
+        ++compared;
+      }
+    }
+    EXPECT_GE(compared, 8);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,9 @@ void WriteTextureCoordinate(std::ostream& out, const vMeshVertex& vertex) {
   out << FormatNumber(vertex.texture.x) << ' ' << FormatNumber(1.0 - vertex.texture.y);
 }
 
+// Adding 0 makes -0 and +0 one key.
+double KeyValue(double value) { return value + 0.0; }
+
 vFloat3 ToFloats(const v3DVector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
@@ -40,8 +43,8 @@ vFloat3 ToFloats(const v3DVector& v) {
 }  // namespace
 
 std::size_t vMeshNode::VertexKeyHash::operator()(const VertexKey& key) const {
-  std::size_t hash = std::hash<const vMaterial*>()(key.material);
-  for (double value : {key.x, key.y, key.z}) {
+  std::size_t hash = std::hash<const vMaterial*>()(key.material) ^ (key.textured ? 1u : 0u);
+  for (double value : {key.x, key.y, key.z, key.u, key.v}) {
     hash = hash * 1000003u ^ std::hash<double>()(value);
   }
   return hash;
@@ -78,29 +81,46 @@ void vMeshNode::AddTexturedTriangle(const v3DPoint& a, const v3DPoint& b, const 
 }
 
 vMeshVertex* vMeshNode::FindOrAddVertex(const v3DPoint& at, const vMaterial* vertexMaterial) {
-  // Adding 0 makes -0 and +0 one key.
-  const VertexKey key{at.x + 0.0, at.y + 0.0, at.z + 0.0, vertexMaterial};
+  const VertexKey key{KeyValue(at.x), KeyValue(at.y), KeyValue(at.z), vertexMaterial};
   // A position that is not a number is never the same as another.
   const bool comparable = !std::isnan(key.x) && !std::isnan(key.y) && !std::isnan(key.z);
   if (comparable) {
     if (auto found = lookup_.find(key); found != lookup_.end()) return found->second;
   }
-  vMeshVertex* vertex = NewVertex();
-  vertex->key = at;
-  vertex->material = vertexMaterial;
-  AddVertex(vertex);
+  vMeshVertex* vertex = AppendVertex(at, vertexMaterial);
   if (comparable) lookup_[key] = vertex;
   return vertex;
 }
 
 vMeshVertex* vMeshNode::FindOrAddTexturedVertex(const v3DPoint& at, const v2DPoint& texture,
                                                 const vMaterial* vertexMaterial) {
-  const std::size_t before = Vertices().size();
-  vMeshVertex* vertex = FindOrAddVertex(at, vertexMaterial);
-  if (Vertices().size() != before) {
-    vertex->texture = texture;
-    vertex->kind = vMeshVertex::kTextured;
+  const VertexKey plain{KeyValue(at.x), KeyValue(at.y), KeyValue(at.z), vertexMaterial};
+  VertexKey key = plain;
+  key.textured = true;
+  key.u = KeyValue(texture.x);
+  key.v = KeyValue(texture.y);
+  const bool comparable = !std::isnan(key.x) && !std::isnan(key.y) && !std::isnan(key.z) &&
+                          !std::isnan(key.u) && !std::isnan(key.v);
+  if (comparable) {
+    if (auto found = lookup_.find(key); found != lookup_.end()) return found->second;
   }
+  // A vertex of the position that has another texture coordinate (or none,
+  // from a plain triangle) would smear this triangle's texture.
+  vMeshVertex* vertex = AppendVertex(at, vertexMaterial);
+  vertex->texture = texture;
+  vertex->kind = vMeshVertex::kTextured;
+  if (comparable) {
+    lookup_[key] = vertex;
+    lookup_[plain] = vertex;
+  }
+  return vertex;
+}
+
+vMeshVertex* vMeshNode::AppendVertex(const v3DPoint& at, const vMaterial* vertexMaterial) {
+  vMeshVertex* vertex = NewVertex();
+  vertex->key = at;
+  vertex->material = vertexMaterial;
+  AddVertex(vertex);
   return vertex;
 }
 
@@ -210,7 +230,7 @@ void vMeshNode::WriteSeparatorContent(Stream& out, WriteMaterial writeMaterial,
   if (mode != kUntextured) WriteTexCoordVrml1(out);
   const vMaterial* key = keys.empty() ? nullptr : keys.front();
   if (key) writeMaterial(*key, mode == kOneTexture);
-  WriteIndexedFaceSetVrml1(out, key);
+  WriteIndexedFaceSetVrml1(out, key, mode != kUntextured);
 }
 
 void vMeshNode::WriteInventor(vInventorStream& out) const {
@@ -290,10 +310,19 @@ void vMeshNode::WriteCoordIndexVrml2(std::ostream& out, const vMaterial* faceMat
   out << "] \n";
 }
 
-void vMeshNode::WriteIndexedFaceSetVrml1(std::ostream& out, const vMaterial* faceMaterial) const {
+void vMeshNode::WriteIndexedFaceSetVrml1(std::ostream& out, const vMaterial* faceMaterial,
+                                         bool withTextureIndex) const {
+  const auto index = [&out](const vFaceNode& face) { face.WriteIndex(out); };
   out << "IndexedFaceSet { coordIndex [";
-  WriteFaceIndices(out, faceMaterial, [&out](const vFaceNode& face) { face.WriteIndex(out); });
-  out << "] }\n";
+  WriteFaceIndices(out, faceMaterial, index);
+  out << "]";
+  // Without it some readers make up texture coordinates of their own.
+  if (withTextureIndex) {
+    out << "\ntextureCoordIndex [";
+    WriteFaceIndices(out, faceMaterial, index);
+    out << "]";
+  }
+  out << " }\n";
 }
 
 void vMeshNode::WriteNormals(std::ostream& out) const {

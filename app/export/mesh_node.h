@@ -2,7 +2,8 @@
 // The triangle mesh of one object (or of one material of an object) as the
 // 3D preview draws it and the DXF, Inventor and VRML exports write it. Its
 // triangles share vertices where a position comes again with the same
-// material; each vertex keeps the first texture coordinate it was given.
+// material; a textured triangle shares only a vertex that has its own
+// texture coordinate there, so that every textured corner keeps its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,10 @@ class vMeshNode : public vSurfaceNode, public vMeshBuilder {
   // index lists take the faces of the material, and the faces without one
   // when the material is the node's own.
   void WriteCoordIndexVrml2(std::ostream& out, const vMaterial* faceMaterial) const;
-  void WriteIndexedFaceSetVrml1(std::ostream& out, const vMaterial* faceMaterial) const;
+  // With texture coordinates, their index list follows: the same as the
+  // corners', since every vertex carries its own texture coordinate.
+  void WriteIndexedFaceSetVrml1(std::ostream& out, const vMaterial* faceMaterial,
+                                bool withTextureIndex = false) const;
   void WriteNormals(std::ostream& out) const;
   void WriteTexCoordVrml2(std::ostream& out) const;
   void WriteTexCoordVrml1(std::ostream& out) const;
@@ -67,10 +71,13 @@ class vMeshNode : public vSurfaceNode, public vMeshBuilder {
   struct SharedTag {};
   explicit vMeshNode(SharedTag);
 
-  // A vertex is the same when its position and material are.
+  // A plain triangle takes the last vertex of its position and material;
+  // a textured one the vertex that also has its texture coordinate.
   struct VertexKey {
     double x, y, z;
     const vMaterial* material;
+    bool textured = false;
+    double u = 0.0, v = 0.0;
     bool operator==(const VertexKey&) const = default;
   };
   struct VertexKeyHash {
@@ -80,6 +87,7 @@ class vMeshNode : public vSurfaceNode, public vMeshBuilder {
   vMeshVertex* FindOrAddVertex(const v3DPoint& at, const vMaterial* vertexMaterial);
   vMeshVertex* FindOrAddTexturedVertex(const v3DPoint& at, const v2DPoint& texture,
                                        const vMaterial* vertexMaterial);
+  vMeshVertex* AppendVertex(const v3DPoint& at, const vMaterial* vertexMaterial);
   void AppendFace(vFaceNode* face);
   // What Inventor and VRML 1.0 write inside the node's Separator.
   template <class Stream, class WriteMaterial, class WriteChild>
@@ -90,7 +98,8 @@ class vMeshNode : public vSurfaceNode, public vMeshBuilder {
 
   std::vector<vFaceNode*> faces_;
   std::deque<vFaceNode> ownedFaces_;  // empty when shared
-  // The last vertex of each position and material.
+  // The last vertex of each position and material, and the textured vertex
+  // of each position, material and texture coordinate.
   std::unordered_map<VertexKey, vMeshVertex*, VertexKeyHash> lookup_;
 };
 

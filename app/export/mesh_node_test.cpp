@@ -143,23 +143,40 @@ TEST_F(MeshNodeTest, TrianglesShareTheVerticesOfAPositionAndMaterial) {
   EXPECT_EQ(index.str(), "1,3,0,-1");  // kP2, kP4 (new), kP3
 }
 
-TEST_F(MeshNodeTest, AVertexKeepsTheFirstTextureCoordinateItWasGiven) {
+TEST_F(MeshNodeTest, ATexturedCornerHasItsOwnTextureCoordinate) {
   vMeshNode node;
+  // A plain triangle first makes the corners kP2 and kP3 without texture.
+  node.AddTriangle(kP2, kP4, kP3, wall.get());
   node.AddTexturedTriangle(kP1, kP2, kP3, v2DPoint(0.1, 0.2), v2DPoint(0.3, 0.4),
                            v2DPoint(0.5, 0.6), wall.get());
+  // Shares kP3 at the same texture coordinate, not kP2 at another.
   node.AddTexturedTriangle(kP2, kP4, kP3, v2DPoint(0.9, 0.9), v2DPoint(0.7, 0.8),
-                           v2DPoint(0.9, 0.9), wall.get());
-  ASSERT_EQ(node.Vertices().size(), 4u);
-  const vMeshVertex& p3 = *node.Vertices()[0];
-  EXPECT_EQ(p3.kind, vMeshVertex::kTextured);
-  EXPECT_EQ(p3.texture.x, 0.5);
-  EXPECT_EQ(p3.texture.y, 0.6);
-  const vMeshVertex& p4 = *node.Vertices()[3];
-  EXPECT_EQ(p4.texture.x, 0.7);
-  EXPECT_EQ(p4.texture.y, 0.8);
-  // A plain triangle on a textured position takes the textured vertex.
+                           v2DPoint(0.5, 0.6), wall.get());
+  struct Corner {
+    v3DPoint at;
+    int32_t kind;
+    double u, v;
+  };
+  const Corner expected[] = {
+      {kP3, vMeshVertex::kPlain, 0, 0},        {kP4, vMeshVertex::kPlain, 0, 0},
+      {kP2, vMeshVertex::kPlain, 0, 0},        {kP3, vMeshVertex::kTextured, 0.5, 0.6},
+      {kP2, vMeshVertex::kTextured, 0.3, 0.4}, {kP1, vMeshVertex::kTextured, 0.1, 0.2},
+      {kP4, vMeshVertex::kTextured, 0.7, 0.8}, {kP2, vMeshVertex::kTextured, 0.9, 0.9},
+  };
+  ASSERT_EQ(node.Vertices().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const vMeshVertex& v = *node.Vertices()[i];
+    ExpectSame(v.key, expected[i].at);
+    EXPECT_EQ(v.kind, expected[i].kind) << i;
+    EXPECT_EQ(v.texture.x, expected[i].u) << i;
+    EXPECT_EQ(v.texture.y, expected[i].v) << i;
+  }
+  std::ostringstream index;
+  node.Faces()[2]->WriteIndex(index);
+  EXPECT_EQ(index.str(), "7,6,3,-1");
+  // A plain triangle takes the last vertex of a position, textured or not.
   node.AddTriangle(kP1, kP2, kP3, wall.get());
-  EXPECT_EQ(node.Vertices().size(), 4u);
+  EXPECT_EQ(node.Vertices().size(), std::size(expected));
 }
 
 // ---------------------------------------------------------------------------
@@ -414,7 +431,8 @@ TEST_F(MeshWriterTest, InventorWritesALabelledSeparator) {
                                    "TextureCoordinate2 { point [ 0.25 0.25,\n1 1,\n0 1 ] }") +
                                kWallMaterial +
                                "TextureCoordinateBinding { value PER_VERTEX_INDEXED }\n"
-                               "IndexedFaceSet { coordIndex [2,1,0,-1] }\n"
+                               "IndexedFaceSet { coordIndex [2,1,0,-1]\n"
+                               "textureCoordIndex [2,1,0,-1] }\n"
                                "}\n";
   EXPECT_EQ(Written<vInventorStream>([this](auto& out) { node.WriteInventor(out); }), expected);
 }
@@ -426,7 +444,8 @@ TEST_F(MeshWriterTest, Vrml1NamesTheSeparator) {
                                    "Coordinate3 { point [ 0 1 0,\n1 0 0,\n0 0 0 ] }\n"
                                    "TextureCoordinate2 { point [ 0.25 0.25,\n1 1,\n0 1 ] }") +
                                kWallMaterial +
-                               "IndexedFaceSet { coordIndex [2,1,0,-1] }\n"
+                               "IndexedFaceSet { coordIndex [2,1,0,-1]\n"
+                               "textureCoordIndex [2,1,0,-1] }\n"
                                "}\n";
   EXPECT_EQ(Written<vVrml1Stream>([this](auto& out) { node.WriteVrml1(out); }), expected);
 }

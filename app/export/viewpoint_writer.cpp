@@ -19,12 +19,19 @@ void WriteOrientation(std::ostream& out, const vViewpointExport& viewpoint) {
       << FormatNumber(axis.z) << ' ' << FormatNumber(angle);
 }
 
+// Without it every reader takes its default of 45 degrees, and the model
+// seen from the photo's viewpoint no longer lies over the photo.
+void WriteAngleOfView(std::ostream& out, const char* field, const vViewpointExport& viewpoint) {
+  if (viewpoint.angleOfView > 0.0) out << ' ' << field << ' ' << FormatNumber(viewpoint.angleOfView);
+}
+
 }  // namespace
 
 void WriteViewpointVrml1(std::ostream& out, const vViewpointExport& viewpoint) {
   out << "PerspectiveCamera {";
   WritePosition(out, viewpoint);
   WriteOrientation(out, viewpoint);
+  WriteAngleOfView(out, "heightAngle", viewpoint);
   out << " }\n";
 }
 
@@ -32,6 +39,7 @@ void WriteViewpointVrml2(vVrml2Stream& out, const vViewpointExport& viewpoint) {
   out << "Viewpoint {";
   WritePosition(out, viewpoint);
   WriteOrientation(out, viewpoint);
+  WriteAngleOfView(out, "fieldOfView", viewpoint);
   // The picture's name is the user's file name: quoted and escaped.
   out << " description " << QuotedText(viewpoint.name) << " }\n";
 }

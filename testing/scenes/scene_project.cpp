@@ -107,7 +107,9 @@ SceneProject::SceneProject(const SyntheticScene& scene, const SceneProjectOption
 
   for (std::size_t c = 0; c < scene.cameras.size(); ++c) {
     const SceneCamera& camera = scene.cameras[c];
-    const auto path = options.pictureFolder / ("photo-" + std::to_string(c + 1) + options.pictureExtension);
+    const std::string stem = c < options.pictureStems.size() ? options.pictureStems[c]
+                                                              : "photo-" + std::to_string(c + 1);
+    const auto path = options.pictureFolder / (stem + options.pictureExtension);
     if (!SavePhoto(DrawPhoto(scene, static_cast<int>(c), options.paint), path)) {
       throw std::runtime_error("cannot write the picture " + path.string());
     }

@@ -29,6 +29,9 @@ struct SceneProjectOptions {
   // program takes a photo's shape, and so its film frame, from its picture.
   std::filesystem::path pictureFolder;
   std::string pictureExtension = ".jpg";
+  // The pictures' file names (before the extension), per camera; a camera
+  // beyond the list gets "photo-<number>".
+  std::vector<std::string> pictureStems;
   PaintOptions paint;
   MarkOptions marks;
   // The lens records carry the cameras' focal lengths; when false they carry

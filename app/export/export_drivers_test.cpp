@@ -457,11 +457,34 @@ void UnitCube(vObject* owner, const v3DPoint& at = v3DPoint(0, 0, 0)) {
   }
 }
 
+// A project built from a synthetic scene, with its pictures in a scratch
+// folder of its own; the materials it adds to the library go with it.
+class ScratchSceneProject {
+ public:
+  ScratchSceneProject() = default;
+  ScratchSceneProject(const ScratchSceneProject&) = delete;
+  ScratchSceneProject& operator=(const ScratchSceneProject&) = delete;
+  virtual ~ScratchSceneProject() {
+    built_.reset();
+    EmptyMaterialLibrary();
+  }
+
+  vProject& Project() { return built_->Project(); }
+  const tt::SyntheticScene& Scene() const { return scene_; }
+  const tt::SceneProject& Built() const { return *built_; }
+  const fs::path& Folder() const { return dir_.Path(); }
+
+ protected:
+  tt::ScratchDir dir_;
+  tt::SyntheticScene scene_;
+  std::unique_ptr<tt::SceneProject> built_;
+};
+
 // A unit cube seen by four cameras around it and one straight from above at
 // (0, 0, 10), its faces drawn on the current object with a material whose
 // texture is a JPEG picture cut from the first photo, and the truth entered
 // as a calculation leaves it.
-class TexturedCubeProject {
+class TexturedCubeProject : public ScratchSceneProject {
  public:
   static constexpr int kTextureWidth = 48;
   static constexpr int kTextureHeight = 36;
@@ -509,21 +532,9 @@ class TexturedCubeProject {
     material_->SetTextureImage(texture);
   }
 
-  ~TexturedCubeProject() {
-    built_.reset();
-    EmptyMaterialLibrary();
-  }
-
-  vProject& Project() { return built_->Project(); }
-  const tt::SyntheticScene& Scene() const { return scene_; }
-  const tt::SceneProject& Built() const { return *built_; }
-  const fs::path& Folder() const { return dir_.Path(); }
   const fs::path& TexturePath() const { return texturePath_; }
 
  private:
-  tt::ScratchDir dir_;
-  tt::SyntheticScene scene_;
-  std::unique_ptr<tt::SceneProject> built_;
   vLibraryMaterial* material_ = nullptr;
   fs::path texturePath_;
 };
@@ -722,7 +733,7 @@ constexpr int kColourTolerance = 40;
 // triangles follow the outline's turn). Each face shows that photo as its
 // texture. Two of the pictures have names with blanks, quotes and accented
 // letters.
-class HouseProject {
+class HouseProject : public ScratchSceneProject {
  public:
   static constexpr int kPictureWidth = 480;
   static constexpr int kPictureHeight = 320;
@@ -764,15 +775,6 @@ class HouseProject {
     }
   }
 
-  ~HouseProject() {
-    built_.reset();
-    EmptyMaterialLibrary();
-  }
-
-  vProject& Project() { return built_->Project(); }
-  const tt::SyntheticScene& Scene() const { return scene_; }
-  const tt::SceneProject& Built() const { return *built_; }
-  const fs::path& Folder() const { return dir_.Path(); }
   const std::vector<DrawnFace>& Drawn() const { return drawn_; }
 
   tt::Vec3 Corner(int sceneFace, int k) const {
@@ -846,9 +848,6 @@ class HouseProject {
     drawn_.push_back({sceneFace, best});
   }
 
-  tt::ScratchDir dir_;
-  tt::SyntheticScene scene_;
-  std::unique_ptr<tt::SceneProject> built_;
   std::vector<vLibraryMaterial*> materials_;
   std::vector<DrawnFace> drawn_;
 };
@@ -985,7 +984,9 @@ TEST_F(ExportedHouseTest, VrmlFilesNameTheirTexturesByUrlsThatResolveBesideThem)
       EXPECT_NEAR(read.cameras[i].angleOfView, 2 * cameras[i].HalfAngleDown(), 1e-5) << format;
     }
     ExpectTexturesBeside(read, true, format);
-    if (!second) EXPECT_EQ(read.textureIndexLists, read.shapes);
+    if (!second) {
+      EXPECT_EQ(read.textureIndexLists, read.shapes);
+    }
     ExpectNormalsOutward(read, format);
   }
 }

@@ -1,0 +1,81 @@
+#pragma once
+// The person at the screen as tests play it: installs itself while it lives,
+// records everything the program shows or asks, and answers from queues the
+// test fills beforehand. An OK-only box needs no queued answer; a question
+// with none queued fails the test and gets the cautious answer (Cancel or
+// No). A chooser with nothing queued is cancelled.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/person_interface.h"
+
+namespace tsy::testing {
+
+class ScriptedPerson final : public vPersonInterface {
+ public:
+  // Inline, so the install call is linked from the test program itself:
+  // this library comes after the application library on the link line.
+  ScriptedPerson() { InstallPersonInterface(this); }
+  ~ScriptedPerson() override { InstallPersonInterface(nullptr); }
+  ScriptedPerson(const ScriptedPerson&) = delete;
+  ScriptedPerson& operator=(const ScriptedPerson&) = delete;
+
+  // What the person will do next, in order.
+  void QueueAnswer(vAnswer answer) { answers_.push_back(answer); }
+  void QueueFiles(std::vector<std::string> paths, int filterIndex = 1);
+  void QueueFileCancel() { files_.push_back(vFileAnswer{}); }
+  void QueueColor(std::optional<vColor> color) { colors_.push_back(color); }
+  void QueueFont(std::optional<vFontDescription> font) { fonts_.push_back(font); }
+  // Whether opening in the browser and printing work (both do by default).
+  void SetBrowserWorks(bool works) { browserWorks_ = works; }
+  void SetPrinterWorks(bool works) { printerWorks_ = works; }
+
+  // What the program showed or asked, in order.
+  const std::vector<vMessageRequest>& Messages() const { return messages_; }
+  std::vector<std::string> MessageTexts() const;
+  const std::vector<vFileRequest>& OpenRequests() const { return openRequests_; }
+  const std::vector<vFileRequest>& SaveRequests() const { return saveRequests_; }
+  const std::vector<std::string>& Opened() const { return opened_; }
+  const std::vector<std::string>& Printed() const { return printed_; }
+  const std::vector<std::pair<int, int>>& Beeps() const { return beeps_; }
+  const std::vector<vHelpRequest>& HelpRequests() const { return help_; }
+  int ColorRequests() const { return colorRequests_; }
+  int FontRequests() const { return fontRequests_; }
+  // Answers queued but never asked for.
+  std::size_t UnusedAnswers() const { return answers_.size(); }
+
+  vAnswer ShowMessage(const vMessageRequest& request) override;
+  vFileAnswer ChooseOpenFiles(const vFileRequest& request) override;
+  vFileAnswer ChooseSaveFile(const vFileRequest& request) override;
+  bool ChooseColor(vColor& color) override;
+  bool ChooseFont(vFontDescription& font) override;
+  bool OpenInBrowser(const std::string& path) override;
+  bool PrintFile(const std::string& path) override;
+  void Beep(int frequencyHz, int durationMs) override { beeps_.emplace_back(frequencyHz, durationMs); }
+  void ShowHelp(const vHelpRequest& request) override { help_.push_back(request); }
+
+ private:
+  vFileAnswer NextFiles(const vFileRequest& request);
+
+  std::deque<vAnswer> answers_;
+  std::deque<vFileAnswer> files_;
+  std::deque<std::optional<vColor>> colors_;
+  std::deque<std::optional<vFontDescription>> fonts_;
+  bool browserWorks_ = true;
+  bool printerWorks_ = true;
+
+  std::vector<vMessageRequest> messages_;
+  std::vector<vFileRequest> openRequests_;
+  std::vector<vFileRequest> saveRequests_;
+  std::vector<std::string> opened_;
+  std::vector<std::string> printed_;
+  std::vector<std::pair<int, int>> beeps_;
+  std::vector<vHelpRequest> help_;
+  int colorRequests_ = 0;
+  int fontRequests_ = 0;
+};
+
+}  // namespace tsy::testing

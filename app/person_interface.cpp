@@ -1,6 +1,7 @@
 #include "app/person_interface.h"
 
 #include "platform/log_stream.h"
+#include "resources/text_table.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ vPersonInterface& Person() { return g_person ? *g_person : g_silentPerson; }
 
 vAnswer ShowMessage(const std::string& text, vButtons buttons, vIcon icon) {
   return Person().ShowMessage(vMessageRequest{text, buttons, icon});
+}
+
+vAnswer ShowMessageId(int textId, vButtons buttons, vIcon icon) {
+  return ShowMessage(LoadText(textId), buttons, icon);
 }
 
 vIcon ResolveIcon(vButtons buttons, vIcon icon) {

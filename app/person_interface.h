@@ -84,8 +84,10 @@ class vPersonInterface {
 void InstallPersonInterface(vPersonInterface* person);
 vPersonInterface& Person();
 
-// Shorthand for the common message boxes.
+// Shorthands for the common message boxes: a text, or a text of the table
+// (resources/text_table.h).
 vAnswer ShowMessage(const std::string& text, vButtons buttons = vButtons::kOk,
                     vIcon icon = vIcon::kDefault);
+vAnswer ShowMessageId(int textId, vButtons buttons = vButtons::kOk, vIcon icon = vIcon::kDefault);
 // The icon a box shows once kDefault is resolved.
 vIcon ResolveIcon(vButtons buttons, vIcon icon);

@@ -1,0 +1,67 @@
+#include "resources/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include "resources/translation.h"
+
+namespace {
+
+TEST(TextTable, TextsStandExactlyAsTheProgramShowsThem) {
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {100, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+      {60100, "Analyzing data"},
+      {60204, " "},
+      {60256, "Memory %1% used"},
+      {60263, "unnamed-%1"},
+      {60203, "Locate forth point"},
+      {60261, "Skipping %1 faces of object %2 because one or more verticies are not located"},
+      {60295, "yz"},
+      {60298, "yz?"},
+      {60313,
+       "All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|JPEG image  (*.jpg)|*.jpg|"
+       "PhotoCD (*.pcd)|*.pcd|TIFF image (*.tif)|*.tif||"},
+      {60392, "Move with mouse button down until ellipse fits properly\n"},
+      {60422, "Unable to find or read file FACT.DAT."},
+      {60423,
+       "JPEG texture image file not found, please locate in the next window.  If necessary, "
+       "regenerate with the \"Refresh After Touchup\" button from the next window."},
+      {61005, "400"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadText(c.id), c.text) << c.id;
+}
+
+TEST(TextTable, IdsWithoutATextGiveAnEmptyText) {
+  EXPECT_FALSE(HasBuiltInText(61210));
+  EXPECT_EQ(LoadText(61210), "");
+  EXPECT_EQ(LoadText(0), "");
+  EXPECT_EQ(LoadText(59999), "");
+  EXPECT_EQ(BuiltInText(99999), nullptr);
+}
+
+TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
+  // The calculation phases, the problem messages, the data-file messages and
+  // the status lines: a gap here would show an empty box.
+  int count = 0;
+  for (int id = 60000; id < 62000; ++id) count += HasBuiltInText(id) ? 1 : 0;
+  EXPECT_EQ(count, 271);
+  for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
+                 60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
+    EXPECT_TRUE(HasBuiltInText(id)) << id;
+  }
+}
+
+TEST(Translation, LanguagesWithoutAFileKeepTheBuiltInTexts) {
+  EXPECT_EQ(PrimaryLanguageId(QLocale::German), 7);
+  EXPECT_STREQ(LanguageFileBase(7), "tsydeu");
+  EXPECT_STREQ(LanguageFileBase(26), "tsycroat");
+  EXPECT_EQ(PrimaryLanguageId(QLocale::English), 0);
+  EXPECT_EQ(LanguageFileBase(9), nullptr);
+  EXPECT_FALSE(LoadLanguageTranslation("/nonexistent", QLocale::English));
+  EXPECT_FALSE(LoadLanguageTranslation("/nonexistent", QLocale::German));
+  EXPECT_EQ(LoadText(60409), "Skew");
+}
+
+}  // namespace

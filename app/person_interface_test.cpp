@@ -88,6 +88,17 @@ TEST(ScriptedPerson, ChoosersTakeTheirQueuesAndCancelWhenEmpty) {
   EXPECT_EQ(person.HelpRequests().front().context, 8001u);
 }
 
+TEST(ScriptedPerson, MessagesByTextIdShowTheTableText) {
+  ScriptedPerson person;
+  person.QueueAnswer(kAnswerYes);
+  EXPECT_EQ(ShowMessageId(60234, vButtons::kYesNo, vIcon::kQuestion), kAnswerYes);
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text,
+            "One or more camera lenses have been added, modified, or deleted.  Save changes to "
+            "master lens file?");
+  EXPECT_EQ(person.Messages()[0].icon, vIcon::kQuestion);
+}
+
 TEST(ScriptedPerson, UninstallsItselfWhenItGoes) {
   {
     ScriptedPerson person;

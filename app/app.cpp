@@ -1,0 +1,233 @@
+#include "app/app.h"
+
+#include <QLocale>
+#include <chrono>
+
+#include "app/app_shell.h"
+#include "app/command_ids.h"
+#include "app/memory_status.h"
+#include "app/person_interface.h"
+#include "model/camera.h"
+#include "model/entity_lists.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/project.h"
+#include "platform/log_stream.h"
+#include "resources/text_format.h"
+#include "resources/translation.h"
+#include "solver/calc_progress.h"
+
+namespace {
+
+vApp* g_app = nullptr;
+
+// The splash window stays at least this long unless a key or click ends it.
+constexpr uint32_t kSplashMilliseconds = 3000;
+constexpr int kMemoryPane = 2;
+
+uint32_t SteadyTickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The solver's progress steps pump through the application.
+int16_t PumpForSolver() { return g_app && !g_app->PumpPendingMessages() ? 0 : 1; }
+
+}  // namespace
+
+vApp* TheApp() { return g_app; }
+
+vApp::vApp(vAppShell& shell, vAppOptions options)
+    : shell_(shell),
+      options_(std::move(options)),
+      profile_(std::make_unique<vProfile>(options_.profilePath.empty() ? vProfile::DefaultPath()
+                                                                       : options_.profilePath)),
+      router_(this) {
+  if (!options_.tickCount) options_.tickCount = SteadyTickCount;
+  g_app = this;
+  InstallMessagePump(&PumpForSolver);
+  RegisterCommands();
+}
+
+vApp::~vApp() {
+  InstallMessagePump(nullptr);
+  if (g_app == this) g_app = nullptr;
+  // The libraries outlive every project but not the application.
+  EmptyMaterialLibrary();
+  EmptyLensLibrary();
+  g_cameras.DeleteAll();
+  CloseLogStream();
+}
+
+void vApp::RegisterCommands() {
+  OnCommand(kCmdAppAbout, [this] { shell_.RunAboutBox(); });
+  OnCommand(kCmdCalibrateLens, [this] { OnCalibrateLens(); });
+  OnUpdate(kCmdCalibrateLens, [](vCommandUI& ui) { ui.Enable(true); });
+  OnCommand(kCmdNewProject, [this] { OnNewProject(); });
+  OnCommand(kCmdCameraLens, [this] { OnCameraLens(); });
+  OnCommand(kCmdFileNew, [this] { OnFileNew(); });
+  OnCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+  OnCommand(kCmdFilePrintSetup, [this] { shell_.RunPrintSetup(); });
+  OnCommand(kCmdAppExit, [this] { shell_.CloseMainWindow(); });
+  OnCommandRange(kCmdRecentFile1, kCmdRecentFile8, [this](int id) { OnOpenRecentFile(id); });
+  OnUpdateRange(kCmdRecentFile1, kCmdRecentFile8, [this](vCommandUI& ui) {
+    ui.Enable(!recentFiles_.Entry(ui.Id() - kCmdRecentFile1).empty());
+  });
+}
+
+bool vApp::InitInstance() {
+  shell_.ShowSplash();
+  splashShown_ = true;
+  splashStart_ = options_.tickCount();
+
+  std::vector<std::string> folderProblems;
+  const bool writable = options_.programFolderWritable.value_or(FolderIsWritable(options_.programFolder));
+  dataPaths_ = ResolveDataPaths(options_.programFolder,
+                                options_.userFolder.empty() ? DefaultUserDataFolder() : options_.userFolder,
+                                writable, &folderProblems);
+  LoadLanguageResources();
+
+  recentFiles_.Load(*profile_);
+  LoadProfileSettings(*profile_, settings_);
+  dataFileResults_ = LoadDataFiles(dataPaths_);
+  // The log is open only now: the folder's problems go there.
+  for (const std::string& problem : folderProblems) GetLogStream() << problem << std::endl;
+
+  if (!shell_.CreateMainFrame(settings_.toolbarPlacement)) return false;
+  commandLine_ = ParseCommandLine(options_.arguments);
+  if (!ProcessShellCommand()) return false;
+  shell_.ShowMainWindow();
+  return true;
+}
+
+void vApp::LoadLanguageResources() {
+  // A language without a translation file keeps the built-in texts, silently.
+  LoadLanguageTranslation(dataPaths_.shippedFolder, QLocale::system().language());
+}
+
+bool vApp::ProcessShellCommand() {
+  if (commandLine_.fileToOpen.empty()) {
+    OnFileNew();
+    return true;
+  }
+  return OpenDocumentFile(commandLine_.fileToOpen);
+}
+
+void vApp::ExitInstance() {
+  SaveProfileSettings(*profile_, settings_);
+  recentFiles_.Save(*profile_);
+  if (!profile_->Flush()) {
+    GetLogStream() << "could not write the settings to " << profile_->Path() << std::endl;
+  }
+}
+
+void vApp::OnIdle(int idleCount) {
+  // Unsigned difference: right also when the tick count wraps.
+  if (splashShown_ && options_.tickCount() - splashStart_ >= kSplashMilliseconds) {
+    shell_.RemoveSplash();
+    splashShown_ = false;
+  }
+  const int load = MemoryLoadPercent();
+  if (load >= 0) shell_.SetStatusText(kMemoryPane, FormatTextId(60256, {load}));
+  if (openDocument_) shell_.DocumentIdle(idleCount);
+}
+
+void vApp::OnInputWhileSplash(bool onSplashWindow) {
+  if (!splashShown_) return;
+  if (onSplashWindow) {
+    splashStart_ -= kSplashMilliseconds;
+    return;
+  }
+  shell_.RemoveSplash();
+  splashShown_ = false;
+}
+
+bool vApp::PumpPendingMessages() {
+  if (quitRequested_) return false;
+  if (!shell_.PumpMessages()) quitRequested_ = true;
+  return !quitRequested_;
+}
+
+bool vApp::CloseOpenProject() {
+  if (openDocument_) shell_.CloseProject();
+  return openDocument_ == nullptr;
+}
+
+bool vApp::NewDocument() {
+  if (!CloseOpenProject()) return false;
+  return shell_.NewProjectWindow();
+}
+
+bool vApp::OpenDocumentFile(const std::string& path) {
+  if (!CloseOpenProject()) return false;
+  if (!shell_.OpenProjectWindow(path)) return false;
+  recentFiles_.Add(path);
+  return true;
+}
+
+void vApp::OnFileNew() { FileNew(); }
+
+bool vApp::FileNew() {
+  if (!CloseOpenProject()) return false;
+  // A new project starts from the material library as saved, dropping
+  // changes that were not saved.
+  EmptyMaterialLibrary();
+  LoadMaterialLibrary(dataPaths_.materialFile);
+  return NewDocument();
+}
+
+void vApp::OnFileOpen() {
+  if (!CloseOpenProject()) return;
+  vFileRequest request;
+  request.filter = kProjectFileFilter;
+  request.mustExist = true;
+  const vFileAnswer answer = Person().ChooseOpenFiles(request);
+  if (!answer.accepted || answer.paths.empty()) return;
+  OpenDocumentFile(answer.paths.front());
+}
+
+void vApp::OnOpenRecentFile(int id) {
+  const int index = id - kCmdRecentFile1;
+  const std::string path = recentFiles_.Entry(index);
+  if (path.empty()) return;
+  // A project the person kept open is no reason to forget the entry; only a
+  // file that could not be read leaves the list.
+  if (!CloseOpenProject()) return;
+  if (!OpenDocumentFile(path)) recentFiles_.Remove(index);
+}
+
+void vApp::OnNewProject() {
+  const int preset = profile_->GetInt(kSectionWorkspace, kKeyProjectType, 0);
+  const std::optional<int> chosen = shell_.RunNewProjectDialog(preset);
+  if (!chosen) return;
+  profile_->WriteInt(kSectionWorkspace, kKeyProjectType, *chosen);
+  switch (*chosen) {
+    case 1:
+      OnCalibrateLens();
+      break;
+    case 2:
+      // The wizard needs the fresh project: when the person kept the old
+      // one, nothing starts.
+      if (FileNew()) shell_.StartAreaWizard();
+      break;
+    default:
+      OnFileNew();
+      break;
+  }
+}
+
+void vApp::OnCalibrateLens() {
+  if (!shell_.HasMainFrame()) return;
+  // The project's tool-lock word (reservedWord in the model): a locked
+  // project is calibrated in place.
+  const bool locked = openDocument_ && g_project && g_project->reservedWord != 0;
+  if (!locked) {
+    // When the person keeps the open project, or no new one could be made,
+    // there is no fresh project for the calibration photos: nothing starts.
+    if (!FileNew()) return;
+  }
+  shell_.StartLensWizard(true);
+}
+
+void vApp::OnCameraLens() { shell_.StartLensWizard(false); }

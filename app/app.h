@@ -1,0 +1,131 @@
+#pragma once
+// The application: the one object that brings the program up and down. It
+// owns the settings, the profile, the recent files and the data paths,
+// knows the one open project document, and handles the commands that create
+// or open projects and start the lens wizards. Only one project is open at a
+// time: every command that creates or opens one first closes the open one
+// and goes on only when it was closed. The window steps are calls on a
+// vAppShell, so tests drive the whole logic without a window.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/command_router.h"
+#include "app/command_target.h"
+#include "app/data_files.h"
+#include "app/data_folder.h"
+#include "app/profile.h"
+#include "app/recent_files.h"
+#include "app/settings.h"
+
+class vAppShell;
+class vDoc;
+
+struct vAppOptions {
+  std::string programFolder;  // where the shipped data files are
+  std::string userFolder;     // where written files go when that is not writable
+  std::string profilePath;    // the INI file of the settings
+  // Whether the program folder is writable; unset: found out by trying.
+  std::optional<bool> programFolderWritable;
+  std::vector<std::string> arguments;  // the command line, without the program's name
+  // The millisecond clock of the splash window (tests give their own).
+  std::function<uint32_t()> tickCount;
+};
+
+class vApp : public vCommandTarget {
+ public:
+  vApp(vAppShell& shell, vAppOptions options);
+  ~vApp() override;
+  vApp(const vApp&) = delete;
+  vApp& operator=(const vApp&) = delete;
+
+  // Start-up in its fixed order: splash, language, recent files, profile
+  // settings, data files, main frame, command line, then a new project or
+  // the project the command line names, and the main window. False ends the
+  // program.
+  bool InitInstance();
+  // Writes the settings and the recent files back to the profile.
+  void ExitInstance();
+
+  // The idle pass: removes the splash window once it has been up 3000 ms,
+  // shows the memory load, and lets the open document run its idle pass.
+  void OnIdle(int idleCount);
+  // A key or mouse press while the splash window is up: on the splash
+  // window itself it goes at the next idle pass, elsewhere at once.
+  void OnInputWhileSplash(bool onSplashWindow);
+  bool SplashShown() const { return splashShown_; }
+
+  // The message pump of long work: false once the program was asked to quit
+  // (and on every later call), else true when the waiting messages are done.
+  bool PumpPendingMessages();
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // The one-project rule. Closes the open project (the person may cancel);
+  // true when no project is open afterwards.
+  bool CloseOpenProject();
+  // Opens a project file after closing the open project; false when a
+  // project stayed open or the file could not be read. A file read is put
+  // first in the recent files. Every open (menu, recent files, command line,
+  // a dropped file) comes here.
+  bool OpenDocumentFile(const std::string& path);
+
+  // The open project's document: the document sets itself when it is made
+  // and clears itself when it goes.
+  void SetOpenDocument(vDoc* document) { openDocument_ = document; }
+  vDoc* OpenDocument() const { return openDocument_; }
+
+  // Set by the command-line switch "-t".
+  bool TextReport() const { return commandLine_.textReport; }
+  void SetTextReport(bool on) { commandLine_.textReport = on; }
+
+  vSettings& Settings() { return settings_; }
+  vProfile& Profile() { return *profile_; }
+  vRecentFiles& RecentFiles() { return recentFiles_; }
+  const vDataPaths& DataPaths() const { return dataPaths_; }
+  const vDataFileResults& DataFileResults() const { return dataFileResults_; }
+  vCommandRouter& Router() { return router_; }
+
+  // The application's own commands (also reachable through the router).
+  void OnFileNew();
+  void OnFileOpen();
+  void OnNewProject();
+  void OnCalibrateLens();
+  void OnCameraLens();
+  void OnOpenRecentFile(int id);
+
+ private:
+  void RegisterCommands();
+  void LoadLanguageResources();
+  bool ProcessShellCommand();
+  // Creates an empty project after closing the open one; false when a
+  // project stayed open or the new one could not be made.
+  bool NewDocument();
+  // File New: also reads the material library again first.
+  bool FileNew();
+
+  vAppShell& shell_;
+  vAppOptions options_;
+  std::unique_ptr<vProfile> profile_;
+  vSettings settings_;
+  vRecentFiles recentFiles_;
+  vDataPaths dataPaths_;
+  vDataFileResults dataFileResults_;
+  vCommandLine commandLine_;
+  vCommandRouter router_;
+  vDoc* openDocument_ = nullptr;
+  bool splashShown_ = false;
+  uint32_t splashStart_ = 0;
+  bool quitRequested_ = false;
+};
+
+// The application while it exists, else null.
+vApp* TheApp();
+
+// The project filter of the open and save choosers.
+inline constexpr char kProjectFileFilter[] = "Tessary Projects (*.tsy)|*.tsy|All files (*.*)|*.*||";

@@ -1,0 +1,444 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/app_shell.h"
+#include "app/command_ids.h"
+#include "app/memory_status.h"
+#include "model/camera.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/project.h"
+#include "model/solver_constants.h"
+#include "platform/log_stream.h"
+#include "solver/calc_progress.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tsy::testing::ReadFile;
+using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedPerson;
+using tsy::testing::WriteFile;
+
+// The window layer as the tests play it: records the calls and keeps the
+// open document the way the real document does (it registers itself with
+// the application when made and unregisters when it goes).
+class FakeShell : public vAppShell {
+ public:
+  std::vector<std::string> calls;
+  vApp* app = nullptr;
+  bool cancelClose = false;     // the person cancels the project's close
+  bool frameFails = false;
+  bool readFails = false;
+  std::optional<int> newProjectChoice;
+  int nextPump = 0;
+  std::vector<bool> pumpResults;
+
+  void ShowSplash() override { calls.push_back("splash"); }
+  void RemoveSplash() override { calls.push_back("remove splash"); }
+  bool CreateMainFrame(int placement) override {
+    calls.push_back("main frame " + std::to_string(placement));
+    frame = !frameFails;
+    return frame;
+  }
+  bool HasMainFrame() const override { return frame; }
+  void ShowMainWindow() override { calls.push_back("show"); }
+  void CloseMainWindow() override { calls.push_back("exit"); }
+  void CloseProject() override {
+    calls.push_back("close");
+    if (!cancelClose) Drop();
+  }
+  bool NewProjectWindow() override {
+    calls.push_back("new");
+    Make();
+    return true;
+  }
+  bool OpenProjectWindow(const std::string& path) override {
+    calls.push_back("open " + path);
+    if (readFails) return false;
+    Make();
+    return true;
+  }
+  std::optional<int> RunNewProjectDialog(int preset) override {
+    calls.push_back("new project dialog " + std::to_string(preset));
+    return newProjectChoice;
+  }
+  void RunAboutBox() override { calls.push_back("about"); }
+  void RunPrintSetup() override { calls.push_back("print setup"); }
+  void StartLensWizard(bool calibration) override {
+    calls.push_back(calibration ? "calibration wizard" : "new lens wizard");
+  }
+  void StartAreaWizard() override { calls.push_back("area wizard"); }
+  void SetStatusText(int pane, const std::string& text) override {
+    status[pane] = text;
+  }
+  void DocumentIdle(int) override { calls.push_back("document idle"); }
+  bool PumpMessages() override {
+    calls.push_back("pump");
+    return nextPump < static_cast<int>(pumpResults.size()) ? pumpResults[nextPump++] : true;
+  }
+
+  bool HasProject() const { return project != nullptr; }
+  std::map<int, std::string> status;
+
+ private:
+  void Make() {
+    Drop();
+    project = std::make_unique<vProject>();
+    app->SetOpenDocument(reinterpret_cast<vDoc*>(project.get()));
+  }
+  void Drop() {
+    project.reset();
+    app->SetOpenDocument(nullptr);
+  }
+  bool frame = false;
+  std::unique_ptr<vProject> project;
+};
+
+fs::path ShippedData(const std::string& name) { return tsy::testing::SourceDir() / "data" / name; }
+
+// A program folder with the shipped data files, a user folder and a profile.
+struct Install {
+  ScratchDir program;
+  ScratchDir user;
+  FakeShell shell;
+  ScriptedPerson person;
+  std::uint32_t now = 100000;
+
+  Install() {
+    for (const char* name : {"fact.dat", "camera.dat", "lens.dat", "material.dat"}) {
+      fs::copy_file(ShippedData(name), program / name);
+    }
+    g_solverConstants = vSolverConstants{};
+  }
+  ~Install() { g_solverConstants = vSolverConstants{}; }
+
+  vAppOptions Options(std::vector<std::string> arguments = {}, bool writable = true) {
+    vAppOptions options;
+    options.programFolder = program.Path().string();
+    options.userFolder = (user / "data").string();
+    options.profilePath = (user / "tessary.ini").string();
+    options.programFolderWritable = writable;
+    options.arguments = std::move(arguments);
+    options.tickCount = [this] { return now; };
+    return options;
+  }
+
+  std::unique_ptr<vApp> Start(std::vector<std::string> arguments = {}, bool writable = true) {
+    auto app = std::make_unique<vApp>(shell, Options(std::move(arguments), writable));
+    shell.app = app.get();
+    EXPECT_TRUE(app->InitInstance());
+    return app;
+  }
+};
+
+TEST(AppStartUp, RunsItsStepsInOrderAndStartsWithANewProject) {
+  Install install;
+  WriteFile(install.program / "logfile.txt", "the last run\n");
+  auto app = install.Start();
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"splash", "main frame 0", "new", "show"}));
+  EXPECT_TRUE(install.person.Messages().empty());
+  EXPECT_TRUE(app->DataFileResults().constants);
+  EXPECT_GT(g_cameras.Count(), 0);
+  EXPECT_GT(g_lenses.Count(), 0);
+  EXPECT_GT(g_materials.Count(), 0);
+  // The shipped constants do not ask for appending: the log starts empty.
+  GetLogStream() << "this run" << std::endl;
+  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "this run\n");
+  EXPECT_EQ(TheApp(), app.get());
+  app.reset();
+  EXPECT_EQ(TheApp(), nullptr);
+  EXPECT_EQ(g_cameras.Count(), 0);
+  EXPECT_EQ(g_lenses.Count(), 0);
+  EXPECT_EQ(g_materials.Count(), 0);
+}
+
+TEST(AppStartUp, AMissingFactFileIsReportedAndTheBuiltInConstantsStay) {
+  Install install;
+  fs::remove(install.program / "fact.dat");
+  WriteFile(install.program / "logfile.txt", "the last run\n");
+  auto app = install.Start();
+  EXPECT_EQ(install.person.MessageTexts(),
+            std::vector<std::string>{"Unable to find or read file FACT.DAT."});
+  EXPECT_EQ(g_solverConstants, vSolverConstants{});
+  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "");
+  EXPECT_EQ(install.shell.calls.back(), "show");
+}
+
+TEST(AppStartUp, TheConstantsCanAskForTheLogToBeAppended) {
+  Install install;
+  std::string fact = ReadFile(ShippedData("fact.dat"));
+  ASSERT_EQ(fact.rfind("4711 0 0 ", 0), 0u);
+  fact.replace(0, 9, "4711 0 1 ");
+  WriteFile(install.program / "fact.dat", fact);
+  WriteFile(install.program / "logfile.txt", "the last run\n");
+  auto app = install.Start();
+  GetLogStream() << "this run" << std::endl;
+  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "the last run\nthis run\n");
+}
+
+TEST(AppStartUp, EachMissingLibraryIsReportedAndStartUpGoesOn) {
+  Install install;
+  for (const char* name : {"camera.dat", "lens.dat", "material.dat"}) fs::remove(install.program / name);
+  auto app = install.Start();
+  EXPECT_EQ(install.person.MessageTexts(),
+            (std::vector<std::string>{"Unable to read CAMERA.DAT file", "Unable to read LENS.DAT file",
+                                      "Unable to read MATERIAL.DAT file"}));
+  EXPECT_EQ(install.shell.calls.back(), "show");
+}
+
+TEST(AppStartUp, AnInstalledProgramKeepsItsWrittenFilesInTheUserFolder) {
+  Install install;
+  auto app = install.Start({}, false);
+  const fs::path user = install.user / "data";
+  EXPECT_EQ(app->DataPaths().lensFile, (user / "lens.dat").string());
+  EXPECT_TRUE(fs::exists(user / "material.dat"));
+  EXPECT_TRUE(fs::exists(user / "logfile.txt"));
+  EXPECT_FALSE(fs::exists(install.program / "logfile.txt"));
+  EXPECT_TRUE(install.person.Messages().empty());
+  // A saved lens library is read from the user's copy at the next start.
+  g_lenses.Head()->item->name = "Renamed lens";
+  ASSERT_EQ(WriteLensFile(app->DataPaths().lensFile), 1);
+  app.reset();
+  auto again = install.Start({}, false);
+  EXPECT_EQ(g_lenses.Head()->item->name, "Renamed lens");
+  EXPECT_EQ(ReadFile(install.program / "lens.dat"), ReadFile(ShippedData("lens.dat")));
+}
+
+TEST(AppStartUp, TheCommandLineOpensItsFileAndSetsTheReportSwitch) {
+  Install install;
+  auto app = install.Start({"-t", "/projects/house.tsy"});
+  EXPECT_TRUE(app->TextReport());
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"splash", "main frame 0", "open /projects/house.tsy", "show"}));
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/projects/house.tsy");
+}
+
+TEST(AppStartUp, AFailingMainFrameOrFileEndsTheStartUp) {
+  Install install;
+  install.shell.frameFails = true;
+  vApp app(install.shell, install.Options());
+  install.shell.app = &app;
+  EXPECT_FALSE(app.InitInstance());
+
+  Install second;
+  second.shell.readFails = true;
+  vApp other(second.shell, second.Options({"/projects/broken.tsy"}));
+  second.shell.app = &other;
+  EXPECT_FALSE(other.InitInstance());
+  EXPECT_TRUE(other.RecentFiles().Entries().empty());
+}
+
+TEST(AppSettings, ReadAtStartAndWrittenAtExit) {
+  Install install;
+  {
+    auto app = install.Start();
+    EXPECT_EQ(app->Settings().cameraType, "35mm film camera");
+    app->Settings().lineWeight = 4;
+    app->Settings().toolbarPlacement = 2;
+    app->RecentFiles().Add("/p/a.tsy");
+    app->ExitInstance();
+  }
+  install.shell.calls.clear();
+  auto app = install.Start();
+  EXPECT_EQ(app->Settings().lineWeight, 4);
+  EXPECT_EQ(install.shell.calls[1], "main frame 2");
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/p/a.tsy");
+}
+
+// The one-project rule: every way to a new or another project first closes
+// the open one, and stops when the person keeps it.
+TEST(AppOneProject, ACancelledCloseKeepsTheProjectAndOpensNothing) {
+  Install install;
+  auto app = install.Start();
+  app->RecentFiles().Add("/p/recent.tsy");
+  install.shell.cancelClose = true;
+  install.shell.calls.clear();
+  install.person.QueueFiles({"/p/chosen.tsy"});
+
+  app->Router().Execute(kCmdFileNew);
+  app->Router().Execute(kCmdFileOpen);
+  app->Router().Execute(kCmdRecentFile1);
+  EXPECT_FALSE(app->OpenDocumentFile("/p/dropped.tsy"));
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"close", "close", "close", "close"}));
+  EXPECT_TRUE(install.person.OpenRequests().empty());
+  EXPECT_TRUE(install.shell.HasProject());
+  // The entry stays: the file was never tried.
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/p/recent.tsy");
+}
+
+TEST(AppOneProject, OpenCloseThenChooseThenRead) {
+  Install install;
+  auto app = install.Start();
+  install.shell.calls.clear();
+  install.person.QueueFiles({"/p/chosen.tsy"});
+  app->Router().Execute(kCmdFileOpen);
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"close", "open /p/chosen.tsy"}));
+  ASSERT_EQ(install.person.OpenRequests().size(), 1u);
+  EXPECT_EQ(install.person.OpenRequests()[0].filter, kProjectFileFilter);
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/p/chosen.tsy");
+
+  // A recent file that cannot be read leaves the list.
+  app->RecentFiles().Add("/p/gone.tsy");
+  install.shell.readFails = true;
+  app->Router().Execute(kCmdRecentFile1);
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/p/chosen.tsy");
+}
+
+TEST(AppOneProject, FileNewReadsTheMaterialLibraryAgain) {
+  Install install;
+  auto app = install.Start();
+  const int count = g_materials.Count();
+  g_materials.Head()->item->name = "unsaved change";
+  app->Router().Execute(kCmdFileNew);
+  EXPECT_EQ(g_materials.Count(), count);
+  EXPECT_NE(g_materials.Head()->item->name, "unsaved change");
+}
+
+TEST(AppWizards, CalibrateLensNeedsAFreshProjectUnlessTheProjectIsLocked) {
+  const struct {
+    const char* name;
+    bool projectOpen;
+    bool locked;
+    bool cancelClose;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"no project", false, false, false, {"new", "calibration wizard"}},
+      {"open project", true, false, false, {"close", "new", "calibration wizard"}},
+      // The person keeps the project: the wizard must not run on it.
+      {"close cancelled", true, false, true, {"close"}},
+      {"locked project", true, true, false, {"calibration wizard"}},
+  };
+  for (const auto& c : cases) {
+    Install install;
+    auto app = install.Start();
+    if (!c.projectOpen) app->CloseOpenProject();
+    if (c.locked) g_project->reservedWord = 1;
+    install.shell.cancelClose = c.cancelClose;
+    install.shell.calls.clear();
+    EXPECT_TRUE(app->Router().IsEnabled(kCmdCalibrateLens));
+    app->Router().Execute(kCmdCalibrateLens);
+    EXPECT_EQ(install.shell.calls, c.calls) << c.name;
+  }
+}
+
+TEST(AppWizards, NewProjectRunsTheChosenKindAndRemembersIt) {
+  const struct {
+    std::optional<int> choice;
+    bool cancelClose;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {std::nullopt, false, {"new project dialog 0"}},
+      {0, false, {"new project dialog 0", "close", "new"}},
+      {1, false, {"new project dialog 0", "close", "new", "calibration wizard"}},
+      {1, true, {"new project dialog 0", "close"}},
+      {2, false, {"new project dialog 0", "close", "new", "area wizard"}},
+      {2, true, {"new project dialog 0", "close"}},
+  };
+  for (const auto& c : cases) {
+    Install install;
+    auto app = install.Start();
+    install.shell.newProjectChoice = c.choice;
+    install.shell.cancelClose = c.cancelClose;
+    install.shell.calls.clear();
+    app->Router().Execute(kCmdNewProject);
+    EXPECT_EQ(install.shell.calls, c.calls) << c.choice.value_or(-1) << " " << c.cancelClose;
+    EXPECT_EQ(app->Profile().GetInt("Workspace", "project type", -1), c.choice.value_or(-1));
+  }
+}
+
+TEST(AppCommands, TheApplicationsOwnCommandsReachTheirTargets) {
+  Install install;
+  auto app = install.Start();
+  install.shell.calls.clear();
+  for (int id : {kCmdCameraLens, kCmdAppAbout, kCmdFilePrintSetup, kCmdAppExit}) {
+    EXPECT_TRUE(app->Router().Execute(id)) << id;
+  }
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"new lens wizard", "about", "print setup", "exit"}));
+  // The camera-lens wizard keeps the open project.
+  EXPECT_TRUE(install.shell.HasProject());
+  // Recent-file items are enabled only where there is an entry; commands
+  // nobody handles are disabled.
+  app->RecentFiles().Add("/p/a.tsy");
+  EXPECT_TRUE(app->Router().IsEnabled(kCmdRecentFile1));
+  EXPECT_FALSE(app->Router().IsEnabled(kCmdRecentFile1 + 1));
+  EXPECT_FALSE(app->Router().IsEnabled(kCmdCalculate3D));
+  EXPECT_FALSE(app->Router().Execute(kCmdCalculate3D));
+}
+
+TEST(AppIdle, TheSplashGoesAfter3000MillisecondsOrAtTheFirstPress) {
+  Install install;
+  auto app = install.Start();
+  install.shell.calls.clear();
+  install.now += 2999;
+  app->OnIdle(0);
+  EXPECT_TRUE(app->SplashShown());
+  install.now += 1;
+  app->OnIdle(1);
+  EXPECT_FALSE(app->SplashShown());
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"document idle", "remove splash", "document idle"}));
+
+  // A press on the splash window: gone at the next idle pass.
+  Install second;
+  auto other = second.Start();
+  other->OnInputWhileSplash(true);
+  EXPECT_TRUE(other->SplashShown());
+  other->OnIdle(0);
+  EXPECT_FALSE(other->SplashShown());
+
+  // A press anywhere else: gone at once.
+  Install third;
+  auto another = third.Start();
+  another->OnInputWhileSplash(false);
+  EXPECT_FALSE(another->SplashShown());
+}
+
+TEST(AppIdle, TheSplashClockMayWrap) {
+  Install install;
+  install.now = 0xFFFFFF00u;
+  auto app = install.Start();
+  install.now = 3000 - 0x100;  // 3000 ms later, past the wrap
+  app->OnIdle(0);
+  EXPECT_FALSE(app->SplashShown());
+}
+
+TEST(AppIdle, ShowsTheMemoryLoadAndSkipsTheDocumentWithoutOne) {
+  Install install;
+  auto app = install.Start();
+  app->CloseOpenProject();
+  install.shell.calls.clear();
+  app->OnIdle(0);
+  EXPECT_EQ(install.shell.calls, std::vector<std::string>{});
+  if (MemoryLoadPercent() >= 0) {
+    const std::string text = install.shell.status[2];
+    EXPECT_EQ(text.rfind("Memory ", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 6), "% used") << text;
+  }
+  EXPECT_EQ(MemoryLoadFromMeminfo("MemTotal: 1000 kB\nMemFree: 10 kB\nMemAvailable: 250 kB\n"), 75);
+  EXPECT_EQ(MemoryLoadFromMeminfo("MemTotal: 1000 kB\n"), -1);
+}
+
+TEST(AppPump, AQuitStopsTheCalculationAndStaysSeen) {
+  Install install;
+  auto app = install.Start();
+  install.shell.pumpResults = {true, false};
+  install.shell.calls.clear();
+  vCalcProgress sink;
+  EXPECT_EQ(CalcProgressStep(1), 0);  // pumped, nothing asked to stop
+  EXPECT_EQ(CalcProgressStep(1), 1);  // the quit stops the calculation
+  EXPECT_FALSE(app->PumpPendingMessages());
+  EXPECT_FALSE(app->PumpPendingMessages());
+  // Once the quit is seen, nothing more is pumped.
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"pump", "pump"}));
+  EXPECT_TRUE(app->QuitRequested());
+}
+
+}  // namespace

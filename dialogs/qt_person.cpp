@@ -1,0 +1,198 @@
+#include "dialogs/qt_person.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+
+#include "app/file_filter.h"
+#include "app/help_pages.h"
+
+namespace {
+
+constexpr char kTitle[] = "Tessary";
+
+QMessageBox::Icon QtIcon(vIcon icon) {
+  switch (icon) {
+    case vIcon::kInformation: return QMessageBox::Information;
+    case vIcon::kQuestion: return QMessageBox::Question;
+    case vIcon::kWarning: return QMessageBox::Warning;
+    case vIcon::kError: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+QMessageBox::StandardButtons QtButtons(vButtons buttons) {
+  switch (buttons) {
+    case vButtons::kOk: return QMessageBox::Ok;
+    case vButtons::kOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case vButtons::kYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case vButtons::kYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+bool PrintImage(QPrinter& printer, const QImage& image) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  // The whole picture on one page, as large as fits without distortion.
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), size.width(), size.height());
+  painter.setWindow(image.rect());
+  painter.drawImage(0, 0, image);
+  return painter.end();
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QtIcon(ResolveIcon(request.buttons, request.icon)),
+                                           QString::fromLatin1(kTitle),
+                                           QString::fromStdString(request.text),
+                                           QtButtons(request.buttons), parent);
+  // The first button is the default, as the boxes always had it.
+  box->setDefaultButton(request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel
+                            ? QMessageBox::Yes
+                            : QMessageBox::Ok);
+  if (request.buttons != vButtons::kOk && request.buttons != vButtons::kYesNo) {
+    box->setEscapeButton(QMessageBox::Cancel);
+  }
+  return box;
+}
+
+vAnswer AnswerOfButton(int standardButton) {
+  switch (standardButton) {
+    case QMessageBox::Ok: return kAnswerOk;
+    case QMessageBox::Yes: return kAnswerYes;
+    case QMessageBox::No: return kAnswerNo;
+    default: return kAnswerCancel;
+  }
+}
+
+QStringList QtNameFilters(const std::string& filter) {
+  QStringList names;
+  for (const vFileFilter& entry : ParseFileFilter(filter)) {
+    QString label = QString::fromStdString(entry.label).trimmed();
+    const qsizetype open = label.lastIndexOf('(');
+    if (label.endsWith(')') && open >= 0) label = label.left(open).trimmed();
+    QStringList patterns;
+    for (const std::string& pattern : entry.patterns) {
+      // "*.*" means every file here, also those without a dot.
+      patterns << (pattern == "*.*" ? QStringLiteral("*") : QString::fromStdString(pattern));
+    }
+    names << label + " (" + patterns.join(' ') + ")";
+  }
+  return names;
+}
+
+vQtPerson::vQtPerson(std::string helpFolder, QWidget* parent)
+    : helpFolder_(std::move(helpFolder)), parent_(parent) {}
+
+vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
+  box->exec();
+  const QAbstractButton* clicked = box->clickedButton();
+  if (!clicked) return request.buttons == vButtons::kOk ? kAnswerOk : kAnswerCancel;
+  return AnswerOfButton(box->standardButton(const_cast<QAbstractButton*>(clicked)));
+}
+
+vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {
+  QFileDialog dialog(parent_, QString::fromStdString(request.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save) {
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else if (request.multiple) {
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+  } else {
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  if (save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = QtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+    dialog.selectNameFilter(filters.at(index - 1));
+  }
+  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+
+  vFileAnswer answer;
+  answer.filterIndex = request.filterIndex;
+  if (dialog.exec() != QDialog::Accepted) return answer;
+  for (const QString& file : dialog.selectedFiles()) answer.paths.push_back(file.toStdString());
+  answer.accepted = !answer.paths.empty();
+  const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+  if (chosenFilter >= 0) answer.filterIndex = static_cast<int>(chosenFilter) + 1;
+  answer.folder = dialog.directory().absolutePath().toStdString();
+  return answer;
+}
+
+vFileAnswer vQtPerson::ChooseOpenFiles(const vFileRequest& request) { return RunFileDialog(request, false); }
+
+vFileAnswer vQtPerson::ChooseSaveFile(const vFileRequest& request) { return RunFileDialog(request, true); }
+
+bool vQtPerson::ChooseColor(vColor& color) {
+  const QColor chosen = QColorDialog::getColor(
+      QColor::fromRgbF(static_cast<float>(color.Red()), static_cast<float>(color.Green()),
+                       static_cast<float>(color.Blue())),
+      parent_);
+  if (!chosen.isValid()) return false;
+  color.Set(chosen.redF(), chosen.greenF(), chosen.blueF());
+  return true;
+}
+
+bool vQtPerson::ChooseFont(vFontDescription& font) {
+  bool accepted = false;
+  const QFont chosen = QFontDialog::getFont(&accepted, ToQFont(font), parent_);
+  if (!accepted) return false;
+  font = FromQFont(chosen, font);
+  return true;
+}
+
+bool vQtPerson::OpenInBrowser(const std::string& path) {
+  const QString text = QString::fromStdString(path);
+  const QUrl url = text.contains("://") ? QUrl(text) : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+  return QDesktopServices::openUrl(url);
+}
+
+bool vQtPerson::PrintFile(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  const QImage image(file);
+  std::string text;
+  if (image.isNull()) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QFileInfo(file).fileName());
+  QPrintDialog dialog(&printer, parent_);
+  if (dialog.exec() != QDialog::Accepted) return true;  // the person chose not to print
+  if (!image.isNull()) return PrintImage(printer, image);
+  QTextDocument document;
+  document.setPlainText(QString::fromStdString(text));
+  document.print(&printer);
+  return true;
+}
+
+void vQtPerson::Beep(int, int) {
+  // The desktop has no tone of a given pitch and length: its own beep.
+  QApplication::beep();
+}
+
+void vQtPerson::ShowHelp(const vHelpRequest& request) { ShowHelpPage(*this, helpFolder_, request); }

@@ -230,4 +230,12 @@ void vApp::OnCalibrateLens() {
   shell_.StartLensWizard(true);
 }
 
+void vApp::StartPostOpenTimer() {
+  if (shell_.HasMainFrame()) shell_.StartPostOpenTimer();
+}
+
+void vApp::RefreshObjectCombo() {
+  if (shell_.HasMainFrame()) shell_.RefreshObjectCombo();
+}
+
 void vApp::OnCameraLens() { shell_.StartLensWizard(false); }

@@ -80,6 +80,12 @@ class vApp : public vCommandTarget {
   void SetOpenDocument(vDoc* document) { openDocument_ = document; }
   vDoc* OpenDocument() const { return openDocument_; }
 
+  // Asked by the document: after a project file was opened, the main frame
+  // checks its pictures a second later; after loading and after objects
+  // were added, the object list is refilled. Nothing without a main frame.
+  void StartPostOpenTimer();
+  void RefreshObjectCombo();
+
   // Set by the command-line switch "-t".
   bool TextReport() const { return commandLine_.textReport; }
   void SetTextReport(bool on) { commandLine_.textReport = on; }

@@ -41,6 +41,11 @@ class vAppShell {
   virtual void StartLensWizard(bool calibration) = 0;
   virtual void StartAreaWizard() = 0;
 
+  // The main frame's one-shot timer that checks the pictures of a project
+  // just opened, and its refill of the object list.
+  virtual void StartPostOpenTimer() = 0;
+  virtual void RefreshObjectCombo() = 0;
+
   // Shows a text in a pane of the main frame's status bar.
   virtual void SetStatusText(int pane, const std::string& text) = 0;
   // The document's idle pass (hint 906 and the selection read-outs).

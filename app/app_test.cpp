@@ -74,6 +74,8 @@ class FakeShell : public vAppShell {
     calls.push_back(calibration ? "calibration wizard" : "new lens wizard");
   }
   void StartAreaWizard() override { calls.push_back("area wizard"); }
+  void StartPostOpenTimer() override { calls.push_back("post-open timer"); }
+  void RefreshObjectCombo() override { calls.push_back("object combo"); }
   void SetStatusText(int pane, const std::string& text) override {
     status[pane] = text;
   }
@@ -226,6 +228,11 @@ TEST(AppStartUp, AFailingMainFrameOrFileEndsTheStartUp) {
   vApp app(install.shell, install.Options());
   install.shell.app = &app;
   EXPECT_FALSE(app.InitInstance());
+  // Without a main frame the document's requests go nowhere.
+  install.shell.calls.clear();
+  app.StartPostOpenTimer();
+  app.RefreshObjectCombo();
+  EXPECT_TRUE(install.shell.calls.empty());
 
   Install second;
   second.shell.readFails = true;
@@ -360,8 +367,10 @@ TEST(AppCommands, TheApplicationsOwnCommandsReachTheirTargets) {
   for (int id : {kCmdCameraLens, kCmdAppAbout, kCmdFilePrintSetup, kCmdAppExit}) {
     EXPECT_TRUE(app->Router().Execute(id)) << id;
   }
-  EXPECT_EQ(install.shell.calls,
-            (std::vector<std::string>{"new lens wizard", "about", "print setup", "exit"}));
+  app->StartPostOpenTimer();
+  app->RefreshObjectCombo();
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"new lens wizard", "about", "print setup",
+                                                           "exit", "post-open timer", "object combo"}));
   // The camera-lens wizard keeps the open project.
   EXPECT_TRUE(install.shell.HasProject());
   // Recent-file items are enabled only where there is an entry; commands

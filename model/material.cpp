@@ -160,7 +160,9 @@ void vMaterial::WriteMtl(std::ostream& out, bool writeTexture) const {
 }
 
 void vMaterial::Realize(vRenderSink& pipeline) {
-  if (rendererSlot != kNoRendererSlot || g_nextRendererSlot >= kRendererSlotLimit) return;
+  // The renderer says how many slots it keeps: a renderer with few stops
+  // handing them out at its limit, one with many never does.
+  if (rendererSlot != kNoRendererSlot || g_nextRendererSlot >= pipeline.MaterialSlots()) return;
   rendererSlot = g_nextRendererSlot++;
   const std::array<const vColor*, 4> colours = {&ambient, &diffuse, &specular, &emissive};
   // The same colours light both sides of a triangle.

@@ -18,9 +18,9 @@ class vVrml2Stream;
 
 class vMaterial {
  public:
-  // The renderer has slots 1 to 15; slot 0 is never handed out.
+  // Slot 0 is the renderer's default material and never handed out; the
+  // renderer says how many it keeps (16 unless it keeps more).
   static constexpr int32_t kNoRendererSlot = -1;
-  static constexpr int32_t kRendererSlotLimit = 16;
 
   // White ambient and diffuse, black specular and emissive, opaque, matt.
   vMaterial();
@@ -41,7 +41,7 @@ class vMaterial {
 
   // Takes the next free renderer slot and fills it with the colours, and
   // loads the texture picture. Nothing when the material has a slot already
-  // or every slot is taken.
+  // or every slot the renderer keeps is taken.
   void Realize(vRenderSink& pipeline);
   // Makes the material's slot the current one, when it has a slot.
   void Select(vRenderSink& pipeline) const;

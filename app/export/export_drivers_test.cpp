@@ -36,6 +36,7 @@
 #include "model/station.h"
 #include "model/texture.h"
 #include "model/vertex_chain.h"
+#include "testing/scenes/located_box.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
@@ -437,24 +438,11 @@ bool HasReaders(std::string& missing) {
 // ---------------------------------------------------------------------------
 // Projects
 
-vPoint* LocatedPoint(const v3DPoint& at) {
-  auto* point = new vPoint(g_pointIdCounter + 1);
-  point->GetPosition(0)->SetCoordFromPoint(at, kAxisComputed);
-  return point;
-}
+using tt::LocatedPoint;
 
-// The six faces of a unit cube (corner k at bit 0 x, bit 1 y, bit 2 z).
+// The six faces of a unit cube from the corner at.
 void UnitCube(vObject* owner, const v3DPoint& at = v3DPoint(0, 0, 0)) {
-  vPoint* corner[8];
-  for (int k = 0; k < 8; ++k) {
-    corner[k] =
-        LocatedPoint(v3DPoint(at.x + (k & 1), at.y + ((k >> 1) & 1), at.z + ((k >> 2) & 1)));
-  }
-  const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& s : sides) {
-    new vFace(1, 1, 1, corner[s[0]], corner[s[1]], corner[s[2]], corner[s[3]], owner);
-  }
+  tt::AddBoxFaces(owner, at, v3DPoint(at.x + 1, at.y + 1, at.z + 1));
 }
 
 // A project built from a synthetic scene, with its pictures in a scratch

@@ -44,18 +44,24 @@ void vPointSetNode::Render(vRenderSink& sink, int mode) const {
   } else {
     sink.SelectMaterial(kDefaultMaterialSlot);
   }
+  vTriangleArrays triangles;
+  triangles.positions = arrays_.positions;
+  triangles.normals = arrays_.normals;
   if (mode == kTexturedMode && arrays_.textured && single) {
     single->BindTexture(sink);
+    triangles.textureCoordinates = arrays_.textureCoordinates;
   } else {
     sink.BindTexture(kNoTexture);
   }
-  const std::vector<uint32_t>& index = arrays_.indices;
-  for (std::size_t at = 0; at + 4 <= index.size(); at += 4) {
-    const vFloat3& a = arrays_.positions[index[at + 1]];
-    const vFloat3& b = arrays_.positions[index[at + 2]];
-    const vFloat3& c = arrays_.positions[index[at + 3]];
-    sink.Triangle(a, b, c, colour);
+  // Each face comes as its corner count and corners, once in each winding.
+  std::vector<uint32_t> corners;
+  corners.reserve(arrays_.indices.size() / 4 * 3);
+  for (std::size_t at = 0; at + 4 <= arrays_.indices.size(); at += 4) {
+    corners.insert(corners.end(), arrays_.indices.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                   arrays_.indices.begin() + static_cast<std::ptrdiff_t>(at + 4));
   }
+  triangles.corners = corners;
+  sink.Triangles(triangles, colour);
 }
 
 void vPointSetNode::WriteShapeVrml2(vVrml2Stream& out, const vMaterial* shapeMaterial,

@@ -1,0 +1,240 @@
+#include "app/gview3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A view of a fixed box, with a reserved strip at the top of its window.
+class BoxView : public GView3d {
+ public:
+  vBoundingBox GetSceneBounds() override { return box; }
+  vIntRect GetViewportRect() override {
+    vIntRect rect = GView3d::GetViewportRect();
+    rect.top = top;
+    return rect;
+  }
+  bool IsTrackballEnabled() override { return trackball; }
+  void OnPick(const vLine3d& ray) override { picks.push_back(ray); }
+
+  vBoundingBox box;
+  int32_t top = 0;
+  bool trackball = true;
+  std::vector<vLine3d> picks;
+};
+
+vBoundingBox Box(const v3DPoint& low, const v3DPoint& high) {
+  vBoundingBox box;
+  box.Include(low);
+  box.Include(high);
+  return box;
+}
+
+// Clip coordinates of a model point.
+struct Clip {
+  double x, y, z, w;
+};
+
+Clip ToClip(const GView3d& view, const v3DPoint& p) {
+  const vMatrix4 all = view.ProjectionMatrix() * view.ViewMatrix() * view.ModelMatrix();
+  double out[4];
+  for (int r = 0; r < 4; ++r) out[r] = all(r, 0) * p.x + all(r, 1) * p.y + all(r, 2) * p.z + all(r, 3);
+  return {out[0], out[1], out[2], out[3]};
+}
+
+// Where a model point lands in the viewport: -1 to 1 across, left to
+// right, and up, bottom to top.
+std::pair<double, double> OnScreen(const GView3d& view, const v3DPoint& p) {
+  const Clip c = ToClip(view, p);
+  return {c.x / c.w, c.y / c.w};
+}
+
+class GView3dTest : public ::testing::Test {
+ protected:
+  GView3dTest() {
+    view.box = Box(v3DPoint(0, 0, 0), v3DPoint(1, 1, 1));
+    view.OnInitialUpdate();
+    view.SetViewport(400, 300);
+  }
+  BoxView view;
+};
+
+TEST(GView3dViewportTest, TheViewportIsTheLargestSquareAtTheTopLeft) {
+  struct Case {
+    int32_t width, height, top;
+    vViewport expected;
+  };
+  const Case cases[] = {
+      {400, 300, 0, {0, 0, 300}},
+      {300, 400, 0, {0, 0, 300}},
+      {256, 256, 0, {0, 0, 256}},
+      {400, 300, 20, {0, 20, 280}},
+      {0, 0, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    BoxView view;
+    view.top = c.top;
+    view.OnInitialUpdate();
+    view.SetViewport(c.width, c.height);
+    EXPECT_TRUE(view.IsViewportSet());
+    EXPECT_EQ(view.Viewport().left, c.expected.left) << c.width << 'x' << c.height;
+    EXPECT_EQ(view.Viewport().top, c.expected.top) << c.width << 'x' << c.height;
+    EXPECT_EQ(view.Viewport().side, c.expected.side) << c.width << 'x' << c.height;
+  }
+}
+
+TEST(GView3dViewportTest, ASizeBeforeTheRendererExistsOnlyRemembersTheWindow) {
+  BoxView view;
+  view.SetViewport(400, 300);
+  EXPECT_FALSE(view.IsViewportSet());
+  EXPECT_EQ(view.Width(), 400);
+  view.OnInitialUpdate();
+  view.SetViewport(view.Width(), view.Height());
+  EXPECT_EQ(view.Viewport().side, 300);
+}
+
+TEST(GView3dCameraTest, AnEmptySceneStillHasASmallCameraAtTheOrigin) {
+  BoxView view;
+  view.OnInitialUpdate();
+  EXPECT_DOUBLE_EQ(view.FrustumScale(), 0.01);
+  EXPECT_DOUBLE_EQ(view.SceneCentre().x, 0.0);
+  EXPECT_DOUBLE_EQ(view.NearPlane(), 0.04);
+  EXPECT_DOUBLE_EQ(view.FarPlane(), 0.08);
+}
+
+TEST_F(GView3dTest, TheCameraIsFittedToTheBoxFromMinusZ) {
+  // The unit box: its three sides sum to 3, so the frustum is 1 wide at 4
+  // from the eye, which stands 6 from the centre; the planes at 4 and 8
+  // hold the box's sphere.
+  EXPECT_DOUBLE_EQ(view.FrustumScale(), 1.0);
+  EXPECT_DOUBLE_EQ(view.SceneCentre().x, 0.5);
+  EXPECT_DOUBLE_EQ(view.SceneCentre().z, 0.5);
+  EXPECT_DOUBLE_EQ(view.NearPlane(), 4.0);
+  EXPECT_DOUBLE_EQ(view.FarPlane(), 8.0);
+  // The centre lies straight ahead, 6 away.
+  const Clip centre = ToClip(view, v3DPoint(0.5, 0.5, 0.5));
+  EXPECT_NEAR(centre.x, 0.0, 1e-12);
+  EXPECT_NEAR(centre.y, 0.0, 1e-12);
+  EXPECT_NEAR(centre.w, 6.0, 1e-12);
+  // At the centre's distance the frustum is 6 / 4 wide each way: a point
+  // that far to the right of the centre lands on the viewport's right edge.
+  const v3DVector right = view.Rotation().Transposed().Turn(v3DVector(-1.5, 0, 0));
+  const auto [x, y] = OnScreen(view, v3DPoint(0.5 + right.x, 0.5 + right.y, 0.5 + right.z));
+  EXPECT_NEAR(x, 1.0, 1e-12);
+  EXPECT_NEAR(y, 0.0, 1e-12);
+}
+
+TEST_F(GView3dTest, EveryCornerStaysBetweenTheNearAndFarPlanesAtEveryZoom) {
+  // The box's sphere has the radius 0.866: from zoom 0.144 on the eye, 6a
+  // from the centre, stands outside it and sees every corner; closer in it
+  // sees everything in front of it beyond a ten-thousandth of the far plane.
+  for (double zoom : {0.001, 0.05, 0.15, 0.343, 0.7, 1.0, 1.2, 1.4, 20.0, 1000.0}) {
+    view.SetZoom(zoom);
+    const bool outside = 6.0 * view.FrustumScale() > std::sqrt(3.0) / 2.0;
+    for (int k = 0; k < 8; ++k) {
+      const Clip c = ToClip(view, v3DPoint(k & 1, (k >> 1) & 1, (k >> 2) & 1));
+      if (!outside && c.w <= 1e-4 * view.FarPlane()) continue;
+      EXPECT_GE(c.z, -c.w) << "zoom " << zoom << " corner " << k;
+      EXPECT_LE(c.z, c.w) << "zoom " << zoom << " corner " << k;
+    }
+    EXPECT_GT(view.NearPlane(), 0.0);
+  }
+}
+
+TEST_F(GView3dTest, TheFirstViewShowsZUpwardsAndIsNotMirrored) {
+  const v3DPoint c = view.SceneCentre();
+  auto shift = [&](double dx, double dy, double dz) {
+    const auto [x, y] = OnScreen(view, v3DPoint(c.x + dx, c.y + dy, c.z + dz));
+    return std::make_pair(x, y);
+  };
+  // The first rotation's columns, seen by an eye on -z looking along +z
+  // with +y up (so +x runs to the left): x goes right and up, y left and
+  // up, z up and a little left.
+  const auto [xx, xy] = shift(0.1, 0, 0);
+  const auto [yx, yy] = shift(0, 0.1, 0);
+  const auto [zx, zy] = shift(0, 0, 0.1);
+  EXPECT_GT(xx, 0.0);
+  EXPECT_GT(xy, 0.0);
+  EXPECT_LT(yx, 0.0);
+  EXPECT_GT(yy, 0.0);
+  EXPECT_LT(zx, 0.0);
+  EXPECT_GT(zy, std::fabs(zx) * 5.0);
+  // A right-handed model stays right-handed on the screen: the turn from
+  // the model into the eye's frame has determinant +1.
+  const vMatrix4 toEye = view.ViewMatrix() * view.ModelMatrix();
+  const double det = toEye(0, 0) * (toEye(1, 1) * toEye(2, 2) - toEye(1, 2) * toEye(2, 1)) -
+                     toEye(0, 1) * (toEye(1, 0) * toEye(2, 2) - toEye(1, 2) * toEye(2, 0)) +
+                     toEye(0, 2) * (toEye(1, 0) * toEye(2, 1) - toEye(1, 1) * toEye(2, 0));
+  EXPECT_NEAR(det, 1.0, 1e-5);
+}
+
+TEST_F(GView3dTest, TheModelFollowsTheDragAboutItsCentre) {
+  // The point of the box's sphere nearest the eye.
+  const v3DPoint c = view.SceneCentre();
+  const v3DVector toEye = view.Rotation().Transposed().Turn(v3DVector(0, 0, -1));
+  const v3DPoint front(c.x + 0.5 * toEye.x, c.y + 0.5 * toEye.y, c.z + 0.5 * toEye.z);
+  const auto [x0, y0] = OnScreen(view, front);
+  view.OnButtonDown(150, 150);
+  view.OnMouseMove(200, 150);  // right
+  const auto [x1, y1] = OnScreen(view, front);
+  EXPECT_GT(x1, x0 + 0.05);
+  EXPECT_NEAR(y1, y0, 1e-9);
+  view.OnMouseMove(150, 100);  // up (the window's y runs down)
+  const auto [x2, y2] = OnScreen(view, front);
+  EXPECT_NEAR(x2, x0, 1e-9);
+  EXPECT_GT(y2, y0 + 0.05);
+  const auto [cx, cy] = OnScreen(view, c);
+  EXPECT_NEAR(cx, 0.0, 1e-12);
+  EXPECT_NEAR(cy, 0.0, 1e-12);
+  // Letting go keeps the turn; the next drag starts from it.
+  view.OnButtonUp(150, 100);
+  EXPECT_NEAR(OnScreen(view, front).second, y2, 1e-9);
+  view.OnMouseMove(400, 400);
+  EXPECT_NEAR(OnScreen(view, front).second, y2, 1e-9);
+}
+
+TEST_F(GView3dTest, TheRotationStaysOrthonormalAfterManyDrags) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> x(0, 399), y(0, 299);
+  for (int i = 0; i < 2000; ++i) {
+    view.OnButtonDown(x(random), y(random));
+    view.OnMouseMove(x(random), y(random));
+    view.OnButtonUp(x(random), y(random));
+  }
+  const vMatrix4& r = view.Rotation();
+  const vMatrix4 product = r * r.Transposed();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(product(i, j), i == j ? 1.0 : 0.0, 1e-12);
+  }
+  const double det = r(0, 0) * (r(1, 1) * r(2, 2) - r(1, 2) * r(2, 1)) -
+                     r(0, 1) * (r(1, 0) * r(2, 2) - r(1, 2) * r(2, 0)) +
+                     r(0, 2) * (r(1, 0) * r(2, 1) - r(1, 1) * r(2, 0));
+  EXPECT_NEAR(det, 1.0, 1e-12);
+}
+
+TEST_F(GView3dTest, AClickWithTheTrackballOffPicksAlongTheRayUnderTheCursor) {
+  view.trackball = false;
+  // The viewport's middle: the ray from the eye through the scene's centre.
+  view.OnButtonDown(150, 150);
+  ASSERT_EQ(view.picks.size(), 1u);
+  const vLine3d& middle = view.picks[0];
+  EXPECT_NEAR(middle.DistanceTo(view.SceneCentre()), 0.0, 1e-9);
+  EXPECT_NEAR(middle.origin.DistanceTo(view.SceneCentre()), 6.0, 1e-9);
+  // Its top-left corner: off the middle ray by the frustum's corner angle,
+  // whose tangent is the square root of 2 over 4.
+  view.OnButtonDown(0, 0);
+  ASSERT_EQ(view.picks.size(), 2u);
+  const v3DVector a = middle.direction, b = view.picks[1].direction;
+  const double cosine = (a.x * b.x + a.y * b.y + a.z * b.z);
+  EXPECT_NEAR(std::tan(std::acos(cosine)), std::sqrt(2.0) / 4.0, 1e-9);
+  // Up and to the left on the screen.
+  const v3DPoint farAway = view.picks[1].PointAt(6.0);
+  const auto [x, y] = OnScreen(view, farAway);
+  EXPECT_NEAR(x, -1.0, 1e-9);
+  EXPECT_NEAR(y, 1.0, 1e-9);
+}
+
+}  // namespace

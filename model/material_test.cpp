@@ -248,6 +248,16 @@ TEST_F(MaterialRendererTest, FifteenSlotsAreHandedOutFromOne) {
   EXPECT_EQ(renderer.selected, std::vector<int32_t>{4});
 }
 
+TEST_F(MaterialRendererTest, ARendererThatKeepsMoreSlotsGivesEveryMaterialOne) {
+  class RoomyRenderer : public RecordingRenderer {
+   public:
+    int32_t MaterialSlots() const override { return 1000; }
+  } roomy;
+  std::array<vMaterial, 40> materials;
+  for (vMaterial& m : materials) m.Realize(roomy);
+  EXPECT_EQ(materials[39].rendererSlot, 40);
+}
+
 TEST_F(MaterialRendererTest, ColoursFillBothSidesWithTheDiffuseColourCarryingFullOpacity) {
   vMaterial m;
   MakeBrick(m);

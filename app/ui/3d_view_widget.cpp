@@ -4,12 +4,16 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QTimer>
 
 #include "app/ui/gl_render_sink.h"
 
 v3DViewWidget::v3DViewWidget(v3DPreviewSettings& settings, QWidget* parent)
     : QOpenGLWidget(parent), view_(settings) {
+  QSurfaceFormat surface = format();
+  surface.setDepthBufferSize(24);
+  setFormat(surface);
   view_.SetHost(this);
   setCursor(Qt::OpenHandCursor);
 }

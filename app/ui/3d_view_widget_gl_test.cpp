@@ -287,6 +287,45 @@ std::array<double, 4> AxisAngle(const double m[3][3]) {
   return {x / sine, y / sine, z / sine, 2.0 * std::atan2(sine, w)};
 }
 
+// The project exported as VRML 2.0 and shown by view3dscene from the
+// preview's first camera (the scene's centre and frustum scale given): the
+// eye in model space, the eye's right, up and backward axes as the columns
+// of its orientation, and a field of view whose half has the tangent 1/4.
+// A null picture, with the reason, when it cannot be had.
+QImage SeenByView3dscene(vProject& project, const fs::path& folder, const v3DPoint& centre, double a,
+                         int side, std::string& error) {
+  if (!ExportVrml2(project, (folder / "export.wrl").string(), 0, &error)) return QImage();
+  const double eye[3] = {centre.x - 6 * a * kFirstTurn[2][0], centre.y - 6 * a * kFirstTurn[2][1],
+                         centre.z - 6 * a * kFirstTurn[2][2]};
+  double axes[3][3];
+  for (int r = 0; r < 3; ++r) {
+    axes[r][0] = -kFirstTurn[0][r];
+    axes[r][1] = kFirstTurn[1][r];
+    axes[r][2] = -kFirstTurn[2][r];
+  }
+  const std::array<double, 4> turn = AxisAngle(axes);
+  {
+    std::ofstream out(folder / "seen.wrl");
+    out << "#VRML V2.0 utf8\n"
+        << "Background { skyColor 0.5 0.5 0.5 }\n"
+        << "Viewpoint { position " << eye[0] << ' ' << eye[1] << ' ' << eye[2] << " orientation "
+        << turn[0] << ' ' << turn[1] << ' ' << turn[2] << ' ' << turn[3] << " fieldOfView "
+        << 2.0 * std::atan(0.25) << " }\n"
+        << "Inline { url \"export.wrl\" }\n";
+  }
+  const fs::path shot = folder / "view3dscene.png";
+  const std::string size = std::to_string(side) + "x" + std::to_string(side);
+  const tt::CommandResult run = tt::RunCommand(
+      "cd " + tt::ShellQuote(folder.string()) + " && view3dscene seen.wrl --screenshot 0 " +
+      tt::ShellQuote(shot.string()) + " --geometry " + size + " -H --hide-menu --no-sound");
+  QImage picture(QString::fromStdString(shot.string()));
+  if (picture.isNull() || picture.size() != QSize(side, side)) {
+    error = "view3dscene made no picture: " + run.output;
+    return QImage();
+  }
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(PreviewGlTest, AQuarteredPictureLiesOnItsFaceAsView3dsceneShowsTheExport) {
   // A square in the plane y = 0, facing -y (towards the first view), the
   // picture's top along z = 1 and its left at x = 0.
@@ -320,42 +359,11 @@ TEST_F(PreviewGlTest, AQuarteredPictureLiesOnItsFaceAsView3dsceneShowsTheExport)
   EXPECT_LT(mine[1]->y(), mine[3]->y());
 
   if (!tt::HasCommand("view3dscene")) GTEST_SKIP() << "view3dscene is not installed";
-  const fs::path exported = dir_ / "quarters.wrl";
   std::string error;
-  ASSERT_TRUE(ExportVrml2(project_, exported.string(), 0, &error)) << error;
-  // The export seen from the preview's camera: the eye in model space, the
-  // eye's right, up and backward axes as the columns of its orientation,
-  // and a field of view whose half has the tangent 1/4.
-  const v3DPoint centre(0.5, 0.0, 0.5);
-  const double a = 2.0 / 3.0;
-  const double eye[3] = {centre.x - 6 * a * kFirstTurn[2][0], centre.y - 6 * a * kFirstTurn[2][1],
-                         centre.z - 6 * a * kFirstTurn[2][2]};
-  double axes[3][3];
-  for (int r = 0; r < 3; ++r) {
-    axes[r][0] = -kFirstTurn[0][r];
-    axes[r][1] = kFirstTurn[1][r];
-    axes[r][2] = -kFirstTurn[2][r];
-  }
-  const std::array<double, 4> turn = AxisAngle(axes);
-  const fs::path scene = dir_ / "seen.wrl";
-  {
-    std::ofstream out(scene);
-    out << "#VRML V2.0 utf8\n"
-        << "Background { skyColor 0.5 0.5 0.5 }\n"
-        << "Viewpoint { position " << eye[0] << ' ' << eye[1] << ' ' << eye[2] << " orientation "
-        << turn[0] << ' ' << turn[1] << ' ' << turn[2] << ' ' << turn[3] << " fieldOfView "
-        << 2.0 * std::atan(0.25) << " }\n"
-        << "Inline { url \"quarters.wrl\" }\n";
-  }
-  const fs::path shot = dir_ / "view3dscene.png";
-  const tt::CommandResult run = tt::RunCommand(
-      "cd " + tt::ShellQuote(dir_.Path().string()) + " && view3dscene seen.wrl --screenshot 0 " +
-      tt::ShellQuote(shot.string()) + " --geometry 256x256 -H --hide-menu --no-sound");
-  ASSERT_TRUE(fs::exists(shot)) << run.output;
-  const QImage theirs(QString::fromStdString(shot.string()));
+  const QImage theirs = SeenByView3dscene(project_, dir_.Path(), v3DPoint(0.5, 0.0, 0.5), 2.0 / 3.0, 256, error);
+  ASSERT_FALSE(theirs.isNull()) << error;
   Keep(theirs, "view3dscene-quarters.png");
-  ASSERT_EQ(theirs.size(), QSize(256, 256));
-  const auto seen = QuarterMiddles(theirs.convertToFormat(QImage::Format_RGB32));
+  const auto seen = QuarterMiddles(theirs);
   for (int q = 0; q < 4; ++q) {
     ASSERT_TRUE(seen[static_cast<std::size_t>(q)].has_value()) << q;
     const QPointF d = *seen[static_cast<std::size_t>(q)] - *mine[static_cast<std::size_t>(q)];
@@ -388,7 +396,7 @@ TEST_F(PreviewGlTest, ASolvedProjectShowsItsPhotoTexturesAndItsWire) {
   tt::SceneProject built(scene, options);
   vProject& project = built.Project();
   vLibraryMaterial* photoTexture = Colour("photo", 1, 1, 1);
-  photoTexture->textureImage = built.photos[0];
+  photoTexture->textureImage = std::getenv("NOTEX") ? nullptr : built.photos[0];
   built.photos[0]->name = built.pictures[0].string();
   for (const tt::SceneFace& f : scene.faces) {
     vPoint* p[4];
@@ -403,6 +411,14 @@ TEST_F(PreviewGlTest, ASolvedProjectShowsItsPhotoTexturesAndItsWire) {
 
   const QImage solid = Picture(Widget(), 400, 400);
   Keep(solid, "preview-solid.png");
+  if (std::getenv("TSY_KEEP_FILES") && tt::HasCommand("view3dscene")) {
+    // For the eye: the first photo, and the export as view3dscene shows it.
+    Keep(QImage(QString::fromStdString(built.pictures[0].string())), "preview-photo-1.png");
+    std::string error;
+    const v3DView& view = Widget().View();
+    Keep(SeenByView3dscene(project, dir_.Path(), view.SceneCentre(), view.FrustumScale(), 400, error),
+         "view3dscene-solid.png");
+  }
   // The painted checkers show as many colours; the slab as its own blue.
   QSet<QRgb> colours;
   int slabPixels = 0;

@@ -143,8 +143,8 @@ vGLRenderSink::~vGLRenderSink() {
 }
 
 void vGLRenderSink::Begin(const vGLFrame& frame) {
-  frame_ = frame;
   lines_.clear();
+  depthMeshes_.clear();
   // The background goes through the screen colour word, as every colour the
   // person picks does.
   const vColor background(frame.background.ToCOLORREF());
@@ -158,9 +158,6 @@ void vGLRenderSink::Begin(const vGLFrame& frame) {
   // Each face comes in both windings: one is enough from either side.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Faces step back a little so the wire on their edges stays in front.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 1.0f);
   glDisable(GL_BLEND);
   if (!program_) return;
   if (vertexArray_->isCreated()) vertexArray_->bind();
@@ -171,7 +168,9 @@ void vGLRenderSink::Begin(const vGLFrame& frame) {
 }
 
 void vGLRenderSink::Finish() {
+  if (!lines_.empty() && !depthMeshes_.empty()) HideLinesBehindFaces();
   FlushLines();
+  depthMeshes_.clear();
   if (program_) program_->release();
   if (vertexArray_->isCreated()) vertexArray_->release();
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -264,10 +263,38 @@ void vGLRenderSink::DrawMesh(const Mesh& mesh, const Material& material, uint32_
   }
   Upload(buffers_[kIndices], GL_ELEMENT_ARRAY_BUFFER, mesh.corners.data(),
          mesh.corners.size() * sizeof(uint32_t));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.corners.size() / 3 * 3), GL_UNSIGNED_INT,
-                 nullptr);
+  const std::size_t cornerCount = mesh.corners.size() / 3 * 3;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cornerCount), GL_UNSIGNED_INT, nullptr);
+  depthMeshes_.push_back({{mesh.positions.begin(), mesh.positions.end()},
+                          {mesh.corners.begin(), mesh.corners.begin() + static_cast<std::ptrdiff_t>(cornerCount)}});
   if (translucent) glDisable(GL_BLEND);
   if (texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void vGLRenderSink::HideLinesBehindFaces() {
+  // The faces are drawn at their true depth, so that a hidden face never
+  // shows along an edge it shares with a seen one. For the lines the depth
+  // is drawn again with each face stepped back by its slope: a line on a
+  // face's edge then stays in front of it, however steeply it is seen.
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  glDisableVertexAttribArray(kNormal);
+  glDisableVertexAttribArray(kTexCoord);
+  glDisableVertexAttribArray(kColour);
+  program_->setUniformValue("lit", 0);
+  for (const DepthMesh& mesh : depthMeshes_) {
+    Upload(buffers_[kPositions], GL_ARRAY_BUFFER, mesh.positions.data(),
+           mesh.positions.size() * sizeof(vFloat3));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(vFloat3), nullptr);
+    Upload(buffers_[kIndices], GL_ELEMENT_ARRAY_BUFFER, mesh.corners.data(),
+           mesh.corners.size() * sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.corners.size()), GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void vGLRenderSink::FlushLines() {

@@ -84,6 +84,7 @@ class vGLRenderSink : public vRenderSink, protected QOpenGLFunctions {
   };
 
   void DrawMesh(const Mesh& mesh, const Material& material, uint32_t texture);
+  void HideLinesBehindFaces();
   void FlushLines();
   void Upload(uint32_t buffer, uint32_t target, const void* data, std::size_t bytes);
 
@@ -96,5 +97,11 @@ class vGLRenderSink : public vRenderSink, protected QOpenGLFunctions {
   uint32_t bound_ = 0;
   std::unordered_set<uint32_t> textures_;
   std::vector<float> lines_;  // x, y, z, r, g, b, a per end
-  vGLFrame frame_;
+  // The faces of the frame once more, for the depth the lines are tested
+  // against.
+  struct DepthMesh {
+    std::vector<vFloat3> positions;
+    std::vector<uint32_t> corners;
+  };
+  std::vector<DepthMesh> depthMeshes_;
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QThread>
@@ -396,7 +397,7 @@ TEST_F(PreviewGlTest, ASolvedProjectShowsItsPhotoTexturesAndItsWire) {
   tt::SceneProject built(scene, options);
   vProject& project = built.Project();
   vLibraryMaterial* photoTexture = Colour("photo", 1, 1, 1);
-  photoTexture->textureImage = std::getenv("NOTEX") ? nullptr : built.photos[0];
+  photoTexture->textureImage = built.photos[0];
   built.photos[0]->name = built.pictures[0].string();
   for (const tt::SceneFace& f : scene.faces) {
     vPoint* p[4];
@@ -450,6 +451,61 @@ TEST_F(PreviewGlTest, ASolvedProjectShowsItsPhotoTexturesAndItsWire) {
   // Lines are not smoothed: nothing but white lines on the background.
   EXPECT_EQ(other, 0);
   widget_.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of the pixels of a colour's channels, or nothing.
+std::optional<QPointF> MiddleOf(const QImage& picture, int channels) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (Channels(picture.pixel(x, y)) != channels) continue;
+      sx += x;
+      sy += y;
+      ++n;
+    }
+  }
+  if (n < 100) return std::nullopt;
+  return QPointF(sx / n, sy / n);
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(PreviewGlTest, DraggingWithTheLeftButtonTurnsTheModelAndOtherButtonsDoNot) {
+  std::array<vLibraryMaterial*, 6> sides{};
+  sides[tt::kSideLowY] = Colour("front", 0, 0, 1);
+  tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(2, 1, 1), sides);
+  settings_.showWire = 0;
+  const QImage before = Picture(Widget(), 256, 256);
+  const std::optional<QPointF> front = MiddleOf(before, 4);
+  ASSERT_TRUE(front.has_value());
+
+  SendMouse(Widget(), QEvent::MouseButtonPress, QPoint(100, 128), Qt::RightButton, Qt::RightButton);
+  SendMouse(Widget(), QEvent::MouseMove, QPoint(160, 128), Qt::NoButton, Qt::RightButton);
+  SendMouse(Widget(), QEvent::MouseButtonRelease, QPoint(160, 128), Qt::RightButton, Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Widget().grabFramebuffer().convertToFormat(QImage::Format_RGB32), before);
+
+  SendMouse(Widget(), QEvent::MouseButtonPress, QPoint(100, 128), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(Widget(), QEvent::MouseMove, QPoint(130, 128), Qt::NoButton, Qt::LeftButton);
+  SendMouse(Widget(), QEvent::MouseButtonRelease, QPoint(130, 128), Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  const QImage after = Widget().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  Keep(after, "preview-turned.png");
+  const std::optional<QPointF> turned = MiddleOf(after, 4);
+  ASSERT_TRUE(turned.has_value());
+  // The face the eye sees most squarely moves with the cursor, to the right.
+  EXPECT_GT(turned->x(), front->x() + 5.0);
+  EXPECT_NEAR(turned->y(), front->y(), 8.0);
 }
 
 }  // namespace

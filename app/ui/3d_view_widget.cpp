@@ -19,6 +19,8 @@ v3DViewWidget::v3DViewWidget(v3DPreviewSettings& settings, QWidget* parent)
 }
 
 v3DViewWidget::~v3DViewWidget() {
+  // The context outlives this part of the widget: it must not call back.
+  if (context()) disconnect(context(), nullptr, this, nullptr);
   makeCurrent();
   view_.DestroyWindow();
   sink_.reset();

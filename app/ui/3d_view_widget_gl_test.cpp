@@ -509,3 +509,41 @@ TEST_F(PreviewGlTest, DraggingWithTheLeftButtonTurnsTheModelAndOtherButtonsDoNot
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewGlTest, MovedIntoAnotherWindowThePreviewRegistersItsTexturesAgain) {
+  const fs::path picturePath = dir_ / "quarters.png";
+  ASSERT_TRUE(Quarters(64).save(QString::fromStdString(picturePath.string())));
+  vPhoto* photo = project_.AddPhoto(picturePath.string(), nullptr, nullptr);
+  const v3DPoint corners[4] = {v3DPoint(0, 0, 1), v3DPoint(1, 0, 1), v3DPoint(1, 0, 0),
+                               v3DPoint(0, 0, 0)};
+  const double marks[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  vPoint* points[4];
+  for (int k = 0; k < 4; ++k) {
+    points[k] = tt::LocatedPoint(corners[k]);
+    points[k]->PlaceMark(photo, kMarkExact, marks[k][0], marks[k][1], 1, nullptr);
+  }
+  vLibraryMaterial* painted = Colour("painted", 1, 1, 1);
+  painted->textureImage = photo;
+  new vFace(1, 1, 1, points[0], points[1], points[2], points[3], project_.currentObject);
+  project_.currentObject->material = painted;
+
+  const QImage first = Picture(Widget(), 256, 256);
+  EXPECT_NE(painted->textureHandle, 0u);
+  auto frame = std::make_unique<QWidget>();
+  Widget().setParent(frame.get());
+  frame->resize(256, 256);
+  frame->show();
+  const QImage again = Picture(Widget(), 256, 256);
+  EXPECT_NE(painted->textureHandle, 0u);
+  for (const auto& middle : QuarterMiddles(again)) EXPECT_TRUE(middle.has_value());
+  EXPECT_EQ(QuarterMiddles(first)[0], QuarterMiddles(again)[0]);
+  // Closing lets go of it.
+  widget_.release();
+  frame.reset();
+  EXPECT_EQ(painted->textureHandle, 0u);
+  EXPECT_EQ(painted->rendererSlot, vMaterial::kNoRendererSlot);
+}
+
+}  // namespace

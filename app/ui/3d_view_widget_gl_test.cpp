@@ -110,6 +110,18 @@ QPointF FirstViewPixel(const v3DPoint& p, const v3DPoint& centre, double a, int 
   return QPointF((across + 1.0) / 2.0 * side, (1.0 - up) / 2.0 * side);
 }
 
+// A quartered picture: red, green above blue, yellow.
+QImage Quarters(int side) {
+  QImage picture(side, side, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  const int h = side / 2;
+  painter.fillRect(0, 0, h, h, QColor(255, 0, 0));
+  painter.fillRect(h, 0, side - h, h, QColor(0, 255, 0));
+  painter.fillRect(0, h, h, side - h, QColor(0, 0, 255));
+  painter.fillRect(h, h, side - h, side - h, QColor(255, 255, 0));
+  return picture;
+}
+
 class PreviewGlTest : public ::testing::Test {
  protected:
   PreviewGlTest() {
@@ -133,6 +145,29 @@ class PreviewGlTest : public ::testing::Test {
     material->diffuse.Set(r, g, b);
     material->Register();
     return material;
+  }
+
+  // A unit square in the plane y = 0, facing -y (towards the first view),
+  // textured by a photo whose quartered picture has its top along z = 1
+  // and its left at x = 0. Returns the square's material.
+  vLibraryMaterial* AddQuarteredSquare() {
+    const fs::path picturePath = dir_ / "quarters.png";
+    Quarters(64).save(QString::fromStdString(picturePath.string()));
+    vPhoto* photo = project_.AddPhoto(picturePath.string(), nullptr, nullptr);
+    photo->name = picturePath.string();
+    const v3DPoint corners[4] = {v3DPoint(0, 0, 1), v3DPoint(1, 0, 1), v3DPoint(1, 0, 0),
+                                 v3DPoint(0, 0, 0)};
+    const double marks[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    vPoint* points[4];
+    for (int k = 0; k < 4; ++k) {
+      points[k] = tt::LocatedPoint(corners[k]);
+      points[k]->PlaceMark(photo, kMarkExact, marks[k][0], marks[k][1], 1, nullptr);
+    }
+    vLibraryMaterial* painted = Colour("painted", 1, 1, 1);
+    painted->textureImage = photo;
+    vFace* face = new vFace(1, 1, 1, points[0], points[1], points[2], points[3], project_.currentObject);
+    face->material = painted;
+    return painted;
   }
 
   vSceneNodeFactory factory_;
@@ -219,18 +254,6 @@ TEST_F(PreviewGlTest, TheWireframeShowsAloneWhenTheFacesAreOff) {
   }
   const QPoint face = FirstViewPixel(v3DPoint(1, 0, 0.5), centre, a, 256).toPoint();
   EXPECT_EQ(picture.pixel(face), qRgb(0, 0, 102));
-}
-
-// A quartered picture: red, green above blue, yellow.
-QImage Quarters(int side) {
-  QImage picture(side, side, QImage::Format_RGB32);
-  QPainter painter(&picture);
-  const int h = side / 2;
-  painter.fillRect(0, 0, h, h, QColor(255, 0, 0));
-  painter.fillRect(h, 0, side - h, h, QColor(0, 255, 0));
-  painter.fillRect(0, h, h, side - h, QColor(0, 0, 255));
-  painter.fillRect(h, h, side - h, side - h, QColor(255, 255, 0));
-  return picture;
 }
 
 // The middle of each quarter's colour in a picture, where it shows.
@@ -328,24 +351,7 @@ QImage SeenByView3dscene(vProject& project, const fs::path& folder, const v3DPoi
 }
 
 TEST_F(PreviewGlTest, AQuarteredPictureLiesOnItsFaceAsView3dsceneShowsTheExport) {
-  // A square in the plane y = 0, facing -y (towards the first view), the
-  // picture's top along z = 1 and its left at x = 0.
-  const fs::path picturePath = dir_ / "quarters.png";
-  ASSERT_TRUE(Quarters(64).save(QString::fromStdString(picturePath.string())));
-  vPhoto* photo = project_.AddPhoto(picturePath.string(), nullptr, nullptr);
-  photo->name = picturePath.string();
-  const v3DPoint corners[4] = {v3DPoint(0, 0, 1), v3DPoint(1, 0, 1), v3DPoint(1, 0, 0),
-                               v3DPoint(0, 0, 0)};
-  const double marks[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  vPoint* points[4];
-  for (int k = 0; k < 4; ++k) {
-    points[k] = tt::LocatedPoint(corners[k]);
-    points[k]->PlaceMark(photo, kMarkExact, marks[k][0], marks[k][1], 1, nullptr);
-  }
-  vLibraryMaterial* painted = Colour("painted", 1, 1, 1);
-  painted->textureImage = photo;
-  vFace* face = new vFace(1, 1, 1, points[0], points[1], points[2], points[3], project_.currentObject);
-  face->material = painted;
+  AddQuarteredSquare();
   settings_.showWire = 0;
 
   const QImage ours = Picture(Widget(), 256, 256);
@@ -513,21 +519,7 @@ TEST_F(PreviewGlTest, DraggingWithTheLeftButtonTurnsTheModelAndOtherButtonsDoNot
 namespace {
 
 TEST_F(PreviewGlTest, MovedIntoAnotherWindowThePreviewRegistersItsTexturesAgain) {
-  const fs::path picturePath = dir_ / "quarters.png";
-  ASSERT_TRUE(Quarters(64).save(QString::fromStdString(picturePath.string())));
-  vPhoto* photo = project_.AddPhoto(picturePath.string(), nullptr, nullptr);
-  const v3DPoint corners[4] = {v3DPoint(0, 0, 1), v3DPoint(1, 0, 1), v3DPoint(1, 0, 0),
-                               v3DPoint(0, 0, 0)};
-  const double marks[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  vPoint* points[4];
-  for (int k = 0; k < 4; ++k) {
-    points[k] = tt::LocatedPoint(corners[k]);
-    points[k]->PlaceMark(photo, kMarkExact, marks[k][0], marks[k][1], 1, nullptr);
-  }
-  vLibraryMaterial* painted = Colour("painted", 1, 1, 1);
-  painted->textureImage = photo;
-  new vFace(1, 1, 1, points[0], points[1], points[2], points[3], project_.currentObject);
-  project_.currentObject->material = painted;
+  vLibraryMaterial* painted = AddQuarteredSquare();
 
   const QImage first = Picture(Widget(), 256, 256);
   EXPECT_NE(painted->textureHandle, 0u);

@@ -1,8 +1,8 @@
 #include "model/camera.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "model/library_line.h"
 #include "platform/number_text.h"
@@ -67,8 +67,9 @@ void vCamera::Assign(const vCamera& other) {
 }
 
 int16_t ReadCameraFile(const std::string& path, std::vector<std::string>* problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+  std::string text;
+  if (!ReadLibraryFile(path, text, problems)) return 0;
+  std::istringstream in(text);
   ReadLibraryRecords(
       in, vCamera::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {

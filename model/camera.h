@@ -60,6 +60,7 @@ class vCamera : public vModelEntity {
 extern vLinkedList<vCamera> g_cameras;
 
 // Appends the cameras of a camera.dat file to g_cameras. 0 when the file
-// cannot be opened, else 1; each bad line is reported (to the log and to
+// cannot be read (missing, a folder, unreadable; the reason goes to the log
+// and to `problems`), and the library is then as it was; else 1; each bad line is reported (to the log and to
 // `problems`) and passed over.
 int16_t ReadCameraFile(const std::string& path, std::vector<std::string>* problems = nullptr);

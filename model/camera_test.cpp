@@ -42,6 +42,21 @@ TEST_F(CameraLibraryTest, DefaultCamera) {
   EXPECT_EQ(camera.digital, 0);
 }
 
+TEST_F(CameraLibraryTest, AFolderOrAMissingFileIsNotReadAndTheLibraryStays) {
+  Read("3 2 4 Kept 36 24 18 12 0 768 512 1\n");
+  ASSERT_EQ(g_cameras.Count(), 1);
+  std::filesystem::create_directory(dir / "folder.dat");
+  for (const std::string path : {(dir / "folder.dat").string(), (dir / "absent.dat").string()}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> problems;
+    EXPECT_EQ(ReadCameraFile(path, &problems), 0);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(path + ": ", 0), 0u) << problems[0];
+    ASSERT_EQ(g_cameras.Count(), 1);
+    EXPECT_EQ(g_cameras.First()->name, "Kept");
+  }
+}
+
 TEST_F(CameraLibraryTest, WriteAndReadBack) {
   vCamera camera;
   camera.name = "Pocket  Cam ";

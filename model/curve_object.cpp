@@ -110,6 +110,7 @@ vCurveObject::~vCurveObject() {
 }
 
 void vCurveObject::DeleteContents() {
+  beingDestroyed_ = true;
   // The points go before the traces: a trace that goes first unsnaps their
   // marks, which takes the points off the object, and they would survive it.
   while (vPoint* point = points.First()) {
@@ -124,6 +125,10 @@ void vCurveObject::DeleteContents() {
     item->owner = nullptr;
     delete item;
   }
+}
+
+void vCurveObject::DeleteIfEmpty(vCurveObject* curve) {
+  if (curve && !curve->beingDestroyed_ && curve->IsEmpty()) delete curve;
 }
 
 void vCurveObject::TakeLoadedId(int32_t loadedId) {

@@ -183,6 +183,11 @@ class vCurveObject {
   // the first photo of the project in which the object has a trace.
   void CollectProblems(vLinkedList<vProblem>& problems) const;
   void LeaveCoplanarConstraint();
+  // A trace that leaves the object deletes it when that left it of no more
+  // use (IsEmpty), unless the object is being destroyed already: then its
+  // own destructor frees it, once.
+  static void DeleteIfEmpty(vCurveObject* curve);
+  bool IsBeingDestroyed() const { return beingDestroyed_; }
   void AddOwnedCircle(vOwnedCircle* circle) { ownedCircles.AddTail(circle); }
   void RemoveOwnedCircle(vOwnedCircle* circle) { ownedCircles.Remove(circle); }
 
@@ -215,6 +220,10 @@ class vCurveObject {
   // Detaches and deletes the points, then deletes the items with their
   // traces; a subclass destructor that must empty the object before its own
   // members go calls this instead of deleting its items itself, so that the
-  // points still go with the object. Safe to call twice.
+  // points still go with the object. Safe to call twice. From the first
+  // call on the object counts as being destroyed.
   void DeleteContents();
+
+ private:
+  bool beingDestroyed_ = false;
 };

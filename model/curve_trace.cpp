@@ -40,12 +40,13 @@ vCurveTrace::vCurveTrace(vProjectImage* tracePhoto) : photo(tracePhoto) {
 }
 
 vCurveTrace::~vCurveTrace() {
+  BeginDestruction();
   // The owner goes with its last trace (or when it is otherwise of no more
   // use): its points go with it, so their marks leave this trace first.
   if (vCurveObjectItem* own = item) {
     vCurveObject* owner = own->owner;
     own->RemoveTrace(this);
-    if (owner && owner->IsEmpty()) delete owner;
+    vCurveObject::DeleteIfEmpty(owner);
   }
   while (vPointMark* mark = marks.First()) {
     mark->SetSnap(nullptr, 0.0, 0);

@@ -96,6 +96,11 @@ class vCurveTrace {
   // A circle trace's centre mark is being destroyed.
   virtual void ForgetCentreMark() {}
 
+  // Set from the first moment of the trace's destruction: whatever else
+  // owns the trace (its item, its photo, an anchor mark, a centre mark)
+  // then leaves it to that destructor, so that it is freed once.
+  bool IsBeingDestroyed() const { return beingDestroyed_; }
+
   // ---- Shared behaviour ----
 
   int16_t IsClosed() const { return closed; }
@@ -143,4 +148,11 @@ class vCurveTrace {
   // The marks snapped to the trace, in curve order (not owned).
   vLinkedList<vPointMark> marks;
   vTraceArcTable arcTable;
+
+ protected:
+  // Each kind's destructor calls this before it lets anything go.
+  void BeginDestruction() { beingDestroyed_ = true; }
+
+ private:
+  bool beingDestroyed_ = false;
 };

@@ -87,6 +87,9 @@ int32_t vImageBuffer::Load() {
       case picture_code::kNoMemory:
         status = picture_status::kNoMemory;
         break;
+      case picture_code::kTooLarge:
+        status = picture_status::kTooLarge;
+        break;
       default:
         status = picture_status::kNotPicture;
         break;

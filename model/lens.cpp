@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "model/entity_lists.h"
 #include "model/library_line.h"
 #include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/project.h"
+#include "platform/log_stream.h"
 #include "platform/number_text.h"
 
 vLinkedList<vLens> g_lenses;
@@ -317,8 +318,9 @@ double vLens::FocalLengthFromAxes() {
 }
 
 int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+  std::string text;
+  if (!ReadLibraryFile(path, text, problems)) return 0;
+  std::istringstream in(text);
   g_keptLensLines.clear();
   ReadLibraryRecords(
       in, vLens::kTextTag, std::filesystem::path(path).filename().string(),
@@ -342,25 +344,13 @@ void EmptyLensLibrary() {
 }
 
 int16_t WriteLensFile(const std::string& path) {
-  const std::string fresh = path + ".new";
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    UseClassicNumbers(out);
-    for (vLens* lens : g_lenses) lens->WriteText(out);
-    for (const std::string& line : g_keptLensLines) out << line << '\n';
-    out.close();
-    if (out.fail()) {
-      std::error_code ignored;
-      std::filesystem::remove(fresh, ignored);
-      return 0;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(fresh, path, error);
-  if (error) {
-    std::filesystem::remove(fresh, error);
-    return 0;
-  }
-  return 1;
+  std::ostringstream out;
+  UseClassicNumbers(out);
+  for (vLens* lens : g_lenses) lens->WriteText(out);
+  for (const std::string& line : g_keptLensLines) out << line << '\n';
+  std::string reason;
+  if (WriteLibraryFile(path, out.str(), reason)) return 1;
+  GetLogStream() << "The lens library cannot be written to " << path << ": " << reason << '\n'
+                 << std::flush;
+  return 0;
 }

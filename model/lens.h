@@ -126,7 +126,9 @@ extern int32_t g_lensIndexCounter;
 extern int16_t g_lensLibraryChanged;
 
 // Appends the lenses of a lens.dat file to g_lenses and clears
-// g_lensLibraryChanged. 0 when the file cannot be opened, else 1; each bad
+// g_lensLibraryChanged. 0 when the file cannot be read (missing, a folder,
+// unreadable; the reason goes to the log and to `problems`), and the library
+// is then as it was; else 1; each bad
 // line is reported (to the log and to `problems`) and passed over, and the
 // lines not taken are kept for WriteLensFile.
 int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems = nullptr);
@@ -134,6 +136,7 @@ int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems
 // library is then as before the first read.
 void EmptyLensLibrary();
 // Writes every library lens, then the lines the last read did not take, to a
-// new file that replaces `path` only once it is complete. 0 when it could not
-// be written; the old file is then untouched.
+// new file that replaces `path` (its target, when it is a symbolic link) only
+// once it is complete, with the old file's permissions. 0 when it could not
+// be written (the reason goes to the log); the old file is then untouched.
 int16_t WriteLensFile(const std::string& path);

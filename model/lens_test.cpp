@@ -323,27 +323,49 @@ TEST_F(LensLibraryTest, ALensOfANameAlreadyReadIsNotAddedButKept) {
   EXPECT_NE(tt::ReadFile(LensFile()).find(twice), std::string::npos);
 }
 
-TEST_F(LensLibraryTest, MissingFileLeavesTheLibraryAlone) {
-  vLens* kept = new vLens();
-  kept->AddToList();
+TEST_F(LensLibraryTest, AFileThatCannotBeReadLeavesTheLibraryAloneAndSaysWhy) {
+  ReadLines("4 7 4 kept 36 24 18 12 50 0 768 512 1 16 35mm film camera 0 0 0 0 0 0\n");
+  ASSERT_EQ(g_lenses.Count(), 1);
   g_lensLibraryChanged = 1;
-  EXPECT_EQ(ReadLensFile((dir / "absent.dat").string()), 0);
-  EXPECT_EQ(g_lenses.Count(), 1);
-  EXPECT_EQ(g_lensLibraryChanged, 1);
+  std::filesystem::create_directory(dir / "folder.dat");
+  for (const std::string path : {(dir / "absent.dat").string(), (dir / "folder.dat").string()}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> problems;
+    EXPECT_EQ(ReadLensFile(path, &problems), 0);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(path + ": ", 0), 0u) << problems[0];
+    EXPECT_EQ(LibraryNames(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(g_lensLibraryChanged, 1);
+  }
+  // What the library held is what it writes.
+  ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
+  EXPECT_NE(tt::ReadFile(LensFile()).find(" kept "), std::string::npos);
 }
 
 TEST_F(LensLibraryTest, AFailedWriteLeavesTheOldFile) {
   tt::WriteFile(LensFile(), "old contents\n");
   (new vLens())->AddToList();
-  // The new file cannot be made beside the old one.
-  std::filesystem::create_directory(dir / "lens.dat.new");
-  EXPECT_EQ(WriteLensFile(LensFile().string()), 0);
-  EXPECT_EQ(tt::ReadFile(LensFile()), "old contents\n");
+  std::filesystem::create_directory(dir / "folder.dat");
+  EXPECT_EQ(WriteLensFile((dir / "folder.dat").string()), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.dat"));
   EXPECT_EQ(WriteLensFile((dir / "no folder" / "lens.dat").string()), 0);
-  std::filesystem::remove(dir / "lens.dat.new");
+  EXPECT_EQ(tt::ReadFile(LensFile()), "old contents\n");
   EXPECT_EQ(WriteLensFile(LensFile().string()), 1);
-  EXPECT_FALSE(std::filesystem::exists(dir / "lens.dat.new"));
   EXPECT_EQ(tt::ReadFile(LensFile()).substr(0, 4), "4 7 ");
+}
+
+TEST_F(LensLibraryTest, WritingGoesThroughALinkAndKeepsPermissions) {
+  const auto target = dir / "shared-lens.dat";
+  tt::WriteFile(target, "old contents\n");
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::others_read;
+  std::filesystem::permissions(target, mode);
+  std::filesystem::create_symlink("shared-lens.dat", LensFile());
+  (new vLens())->AddToList();
+  ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(LensFile()));
+  EXPECT_EQ(tt::ReadFile(target).substr(0, 4), "4 7 ");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
 }
 
 TEST_F(LensLibraryTest, ShippedLibrariesReadCleanlyAndLensFileWritesBackUnchanged) {

@@ -6,8 +6,13 @@
 
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
+#include "platform/regular_file.h"
 
 namespace {
+
+// A library of thousands of entries takes a few hundred kilobytes; a file
+// far beyond that is no library and is not read.
+constexpr std::uintmax_t kLargestLibraryFile = std::uintmax_t{64} << 20;
 
 bool IsBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -120,4 +125,20 @@ void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLa
     }
     if (!taken && leftovers) leftovers->push_back(text);
   }
+}
+
+bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std::string>* problems) {
+  vFileFailure failure;
+  if (ReadRegularFile(path, kLargestLibraryFile, text, failure)) return true;
+  const std::string message = path + ": " + failure.reason;
+  GetLogStream() << message << '\n' << std::flush;
+  if (problems) problems->push_back(message);
+  return false;
+}
+
+bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason) {
+  vFileFailure failure;
+  if (ReplaceFileContents(path, text, failure)) return true;
+  reason = failure.reason;
+  return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the record lines of the library text files (camera.dat, lens.dat):
+// Reading the record lines of the library text files (camera.dat, lens.dat,
+// material.dat), and the files themselves:
 // a cursor over one line's blank-separated numbers and length-prefixed
 // names, and the walk over a whole file that reports a bad line and goes on
 // with the next one, so that one damaged record never costs the others.
@@ -56,3 +57,13 @@ class vLibraryLine {
 void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLabel,
                         const std::function<bool(vLibraryLine&)>& readRecord,
                         std::vector<std::string>* problems, std::vector<std::string>* leftovers);
+
+// The whole text of a library file, read before the library is touched, so
+// that a file that cannot be read (missing, a folder, unreadable) leaves the
+// library as it was. False when it cannot be read, with "<path>: <reason>"
+// reported to the log and to `problems`.
+bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std::string>* problems);
+// Replaces the library file by a complete new one written beside it (with
+// the old file's permissions, through a symbolic link to its target). False
+// with the reason in `reason` when it cannot; the old file is then whole.
+bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "model/entity_lists.h"
 #include "model/face.h"
@@ -285,9 +285,10 @@ void EmptyMaterialLibrary() {
 }
 
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
+  std::string text;
+  if (!ReadLibraryFile(path, text, problems)) return false;
   EmptyMaterialLibrary();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::istringstream in(text);
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {
@@ -303,26 +304,11 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 }
 
 bool SaveMaterialLibrary(const std::string& path, std::string* error) {
-  // The library goes to a new file first, so that a failed write leaves the
-  // old file whole.
-  const std::string fresh = path + ".new";
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(error, "The material library cannot be written to " + fresh);
-    for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
-    out.close();
-    if (out.fail()) {
-      std::error_code ignored;
-      std::filesystem::remove(fresh, ignored);
-      return Fail(error, "The material library could not be written completely to " + fresh);
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(fresh, path, renameError);
-  if (renameError) {
-    std::error_code ignored;
-    std::filesystem::remove(fresh, ignored);
-    return Fail(error, "The material library cannot replace " + path + ": " + renameError.message());
+  std::ostringstream out;
+  for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
+  std::string reason;
+  if (!WriteLibraryFile(path, out.str(), reason)) {
+    return Fail(error, "The material library cannot be written to " + path + ": " + reason);
   }
   for (vLibraryMaterial* material : g_materials) material->changed = 0;
   g_materialLibraryChanged = 0;

@@ -109,11 +109,12 @@ extern int16_t g_materialLibraryChanged;
 extern vLibraryMaterial* g_currentMaterial;
 
 // Empties the library and reads the file into it; false when it cannot be
-// opened. A bad record is reported (to the log and to `problems`) and passed
+// read (missing, a folder, unreadable), and the library is then as it was. A bad record is reported (to the log and to `problems`) and passed
 // over; the first record of another kind ends the reading.
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems = nullptr);
-// Writes the library to a new file that replaces `path` only once it is
-// complete, then clears the changed words. False when it could not be
+// Writes the library to a new file that replaces `path` (its target, when it
+// is a symbolic link) only once it is complete, with the old file's
+// permissions, then clears the changed words. False when it could not be
 // written (the reason in `error`): the old file, the changed words and
 // g_materialLibraryChanged stay as they were.
 bool SaveMaterialLibrary(const std::string& path, std::string* error = nullptr);

@@ -241,10 +241,24 @@ TEST_F(LibraryMaterialTest, RegisterAddsKeepsOrReplacesAndTheReplacedOneLetsGoOf
   EXPECT_EQ(roof->Register(), 3);
 }
 
-TEST_F(LibraryMaterialTest, AMissingFileGivesAnEmptyLibrary) {
-  Add("Wall", 0.5, 0.5);
-  EXPECT_FALSE(LoadMaterialLibrary((dir / "none.dat").string()));
-  EXPECT_EQ(g_materials.Count(), 0);
+TEST_F(LibraryMaterialTest, AFileThatCannotBeReadKeepsTheLibraryAndSaysWhy) {
+  vLibraryMaterial* wall = Add("Wall", 0.5, 0.5);
+  g_materialLibraryChanged = 1;
+  std::filesystem::create_directory(dir / "folder.dat");
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "none.dat").string(), "there is no such file"},
+      {(dir / "folder.dat").string(), "it is a folder"},
+      {"/dev/null", "it is not a regular file"}};
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(LoadMaterialLibrary(path, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], path + ": " + reason);
+    ASSERT_EQ(g_materials.Count(), 1);
+    EXPECT_EQ(g_materials.First(), wall);
+    EXPECT_EQ(g_materialLibraryChanged, 1);
+  }
 }
 
 TEST_F(LibraryMaterialTest, BadRecordsAreReportedAndPassedOverUntilAnotherTag) {
@@ -288,7 +302,6 @@ TEST_F(LibraryMaterialTest, TheShippedLibraryRoundTrips) {
   const std::string copy = (dir / "material.dat").string();
   ASSERT_TRUE(SaveMaterialLibrary(copy));
   EXPECT_EQ(tt::ReadFile(copy), tt::ReadFile(shipped));
-  EXPECT_FALSE(std::filesystem::exists(copy + ".new"));
 }
 
 TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged) {
@@ -298,11 +311,13 @@ TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged
   m->changed = 1;
   g_materialLibraryChanged = 1;
 
-  // Something in the way of the new file.
-  std::filesystem::create_directory(path + ".new");
+  // A folder in the file's place.
+  const std::string folder = (dir / "folder.dat").string();
+  std::filesystem::create_directory(folder);
   std::string error;
-  EXPECT_FALSE(SaveMaterialLibrary(path, &error));
-  EXPECT_NE(error.find("material.dat.new"), std::string::npos) << error;
+  EXPECT_FALSE(SaveMaterialLibrary(folder, &error));
+  EXPECT_NE(error.find("folder.dat: it is a folder"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
   EXPECT_EQ(tt::ReadFile(path), old);
   EXPECT_EQ(m->changed, 1);
   EXPECT_EQ(g_materialLibraryChanged, 1);
@@ -312,11 +327,32 @@ TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged
   EXPECT_EQ(m->changed, 1);
   EXPECT_EQ(g_materialLibraryChanged, 1);
 
-  std::filesystem::remove(path + ".new");
   EXPECT_TRUE(SaveMaterialLibrary(path, &error));
   EXPECT_EQ(tt::ReadFile(path), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
   EXPECT_EQ(m->changed, 0);
   EXPECT_EQ(g_materialLibraryChanged, 0);
+}
+
+// Saved as projects are: beside, then renamed over the target of a link,
+// with the old file's permissions; nothing is left beside it.
+TEST_F(LibraryMaterialTest, SavingWritesThroughALinkAndKeepsPermissions) {
+  const std::string target = Write("shared-material.dat", "5 1 3 Old 1 1 1 1 1 1 0 0 0 0 0 0 \n");
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_write;
+  std::filesystem::permissions(target, mode);
+  const std::string link = (dir / "material.dat").string();
+  std::filesystem::create_symlink(target, link);
+  Add("New", 0.5, 0.5);
+  ASSERT_TRUE(SaveMaterialLibrary(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(tt::ReadFile(target), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
 }
 
 TEST_F(LibraryMaterialTest, ProjectRecordCarriesTheTexturePathAndRegistersOnLoad) {

@@ -26,6 +26,7 @@ constexpr int32_t kPhotoCdLevels = 5;
 int32_t ProbeStatus(int32_t code) {
   if (code == picture_code::kCannotOpen || code == picture_code::kNotPicture) return code;
   if (code == picture_code::kNoMemory) return picture_status::kNoMemory;
+  if (code == picture_code::kTooLarge) return picture_status::kTooLarge;
   return picture_status::kNotPicture;
 }
 

@@ -27,6 +27,7 @@ inline constexpr int32_t kCannotOpen = -2;  // the file is missing or could not 
 inline constexpr int32_t kNotPicture = -3;  // not a readable picture (or resolution)
 inline constexpr int32_t kDiskFull = -4;
 inline constexpr int32_t kRefused = -5;     // the decoder refused the file
+inline constexpr int32_t kTooLarge = -6;    // a picture of more than 100 megapixels
 }  // namespace picture_status
 
 // Picture kinds.

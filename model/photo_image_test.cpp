@@ -240,6 +240,32 @@ TEST_F(PhotoImage, PicturesThatCannotBeReadKeepNoSizeNoThumbnailAndDrawNothing) 
   }
 }
 
+// Today's cameras make photos of 24 to 60 megapixels, beyond the decoder's
+// default allocation limit: a 40-megapixel JPEG loads at full size and as a
+// thumbnail.
+TEST_F(PhotoImage, AFortyMegapixelPhotoLoadsAtFullSizeAndAsAThumbnail) {
+  const auto path = dir_ / "camera.jpg";
+  {
+    QImage image(8000, 5000, QImage::Format_RGB32);
+    image.fill(qRgb(40, 120, 200));
+    QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+    writer.setQuality(30);
+    ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+  }
+  vPhotoImage p(path.string());
+  ASSERT_EQ(p.Status(), picture_status::kReadable);
+  EXPECT_EQ(p.Width(), 8000);
+  EXPECT_EQ(p.Height(), 5000);
+  ASSERT_NE(p.Thumbnail(), nullptr);
+  EXPECT_EQ(p.Thumbnail()->Width(), 200);
+  EXPECT_EQ(p.Thumbnail()->Height(), 125);
+  ASSERT_EQ(p.EnsureBuffer(), picture_status::kReadable);
+  ASSERT_NE(p.FullBuffer(), nullptr);
+  EXPECT_EQ(p.FullBuffer()->Width(), 8000);
+  EXPECT_EQ(p.FullBuffer()->Height(), 5000);
+  EXPECT_NEAR(qBlue(ToRgb(p.PixelColor({0.5, 0.5}))), 200, 8);
+}
+
 TEST_F(PhotoImage, SetPathProbesAgainAndDropsTheBuffers) {
   vPhotoImage p(Picture(300, 200));
   p.EnsureBuffer();

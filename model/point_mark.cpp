@@ -112,7 +112,9 @@ vPointMark::~vPointMark() {
   if (vCurveTrace* trace = snapTrace) {
     snapTrace = nullptr;
     trace->RemoveMark(this);
-    if (ownsTrace) {
+    // A trace already on its way out (taking this mark with it) is not
+    // deleted twice.
+    if (ownsTrace && !trace->IsBeingDestroyed()) {
       trace->RedrawInPhoto(1);
       delete trace;
     }
@@ -555,7 +557,7 @@ vPhotoMark34::~vPhotoMark34() {
   if (vCurveTrace* trace = circleTrace) {
     circleTrace = nullptr;
     trace->ForgetCentreMark();
-    delete trace;
+    if (!trace->IsBeingDestroyed()) delete trace;
   }
 }
 

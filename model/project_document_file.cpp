@@ -1,74 +1,46 @@
 #include "model/project_document_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/project.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+// Far larger than any project (whose pictures live in files of their own):
+// a file above it is refused before any of it is read.
+constexpr std::uintmax_t kLargestProjectFile = std::uintmax_t{2} << 30;
 
 [[noreturn]] void SaveFailed(const std::filesystem::path& path, const std::string& reason) {
   throw vArchiveError("Unable to save the project file \"" + path.string() + "\": " + reason + ".");
 }
 
-// A name beside the target that no other save uses, so that the new file is
-// written in the target's own folder (a rename within one file system is
-// whole or not at all).
-std::filesystem::path FreshNameBeside(const std::filesystem::path& path) {
-  static std::atomic<unsigned> serial{0};
-  return path.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-}
-
-void WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      SaveFailed(path, SystemReason(errno));
-    }
-    done += static_cast<std::size_t>(written);
+std::string ReadProjectBytes(const std::filesystem::path& path) {
+  std::string bytes;
+  vFileFailure failure;
+  if (!ReadRegularFile(path, kLargestProjectFile, bytes, failure)) {
+    if (failure.tooLarge) failure.reason += "; it cannot be a project file";
+    throw vArchiveError(failure.reason);
   }
-}
-
-// Writes the bytes to a new file beside the path, makes sure they reached
-// the disk and only then puts the new file in the old one's place.
-void ReplaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  const std::filesystem::path fresh = FreshNameBeside(path);
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) SaveFailed(path, SystemReason(errno));
-  try {
-    WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) SaveFailed(path, SystemReason(errno));
-  } catch (...) {
-    ::close(fd);
-    ::unlink(fresh.c_str());
-    throw;
-  }
-  if (::close(fd) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(fresh.c_str());
-    SaveFailed(path, SystemReason(error));
-  }
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw vArchiveError("the file cannot be opened");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw vArchiveError("the file cannot be read");
   return bytes;
+}
+
+// The compound file's streams, or why the bytes are not a project file.
+vCompoundFile ParseProjectContainer(const std::string& bytes) {
+  try {
+    vCompoundFile file = vCompoundFile::Parse(bytes);
+    if (!file.HasStream(kProjectContentStream)) {
+      throw vArchiveError(std::string("it has no \"") + kProjectContentStream + "\" stream");
+    }
+    return file;
+  } catch (const vArchiveError& error) {
+    throw vArchiveError(std::string("it is not a project file (") + error.what() + ")");
+  }
 }
 
 }  // namespace
@@ -107,12 +79,14 @@ void SaveProjectFile(vProject& project, const std::filesystem::path& path) {
   } catch (const vArchiveError& error) {
     SaveFailed(path, error.what());
   }
-  ReplaceFile(path, bytes);
+  vFileFailure failure;
+  const std::string_view written(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!ReplaceFileContents(path, written, failure)) SaveFailed(path, failure.reason);
 }
 
 void OpenProjectFile(vProject& project, const std::filesystem::path& path) {
   try {
-    const vCompoundFile file = vCompoundFile::Parse(ReadWholeFile(path));
+    const vCompoundFile file = ParseProjectContainer(ReadProjectBytes(path));
     vArchive ar(file.Stream(kProjectContentStream));
     project.LoadReplacing([&ar](vProject& fresh) { ReadProjectArchive(fresh, ar); });
   } catch (const vArchiveError& error) {

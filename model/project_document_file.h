@@ -23,10 +23,13 @@ void WriteProjectArchive(vProject& project, vArchive& ar);
 // vArchiveError, for they cannot be read here.
 void ReadProjectArchive(vProject& project, vArchive& ar);
 
-// Writes the file through a new file beside it that then replaces it; raises
-// vArchiveError when it cannot, leaving any old file as it was.
+// Writes the file through a new file beside it that then replaces it (with
+// the old file's permissions, and through a symbolic link to its target);
+// raises vArchiveError when it cannot, leaving any old file as it was.
 void SaveProjectFile(vProject& project, const std::filesystem::path& path);
 // Reads the file into the project (the published one), replacing its
 // content; raises vArchiveError with a message for the user when the file
-// cannot be read, and the project is then as before.
+// cannot be read ("Unable to read the project file "<path>": <reason>."),
+// and the project is then as before. Only a regular file of at most 2 GB
+// is read: a folder, a pipe or a device is refused without waiting on it.
 void OpenProjectFile(vProject& project, const std::filesystem::path& path);

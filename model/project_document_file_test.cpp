@@ -7,6 +7,8 @@
 #include "model/project_document_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -344,6 +346,96 @@ TEST(ProjectDocumentFile, DamagedFilesGiveTheArchiveErrorAndChangeNothing) {
     EXPECT_EQ(g_project, &project);
     EXPECT_EQ(ArchiveOf(project), before);
   }
+}
+
+// Only a regular file is read as a project: each other path ends in the same
+// error with its reason, without reading (or waiting on) anything.
+TEST(ProjectDocumentFile, WhatIsNoRegularProjectFileIsRefusedWithItsReason) {
+  tt::ScratchDir dir;
+  std::filesystem::create_directory(dir / "folder.tsy");
+  ASSERT_EQ(::mkfifo((dir / "pipe.tsy").c_str(), 0600), 0);
+  tt::WriteFile(dir / "notes.tsy", "not a project\n");
+  // Sparse: refused on its size before any of it is read.
+  tt::WriteFile(dir / "huge.tsy", "");
+  std::filesystem::resize_file(dir / "huge.tsy", (std::uintmax_t{2} << 30) + 1);
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"missing.tsy", "there is no such file"},
+                             {"folder.tsy", "it is a folder"},
+                             {"pipe.tsy", "it is not a regular file"},
+                             {"/dev/zero", "it is not a regular file"},
+                             {"notes.tsy", "it is not a project file"},
+                             {"huge.tsy", "it is too large"}};
+  // Permissions do not hold the superuser back.
+  if (::geteuid() != 0) {
+    tt::WriteFile(dir / "locked.tsy", "x");
+    std::filesystem::permissions(dir / "locked.tsy", std::filesystem::perms::none);
+    cases.push_back({"locked.tsy", "permission denied"});
+  }
+
+  vProject project;
+  project.NewProject("open", "Background");
+  const std::string before = ArchiveOf(project);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = c.name[0] == '/' ? std::filesystem::path(c.name) : dir / c.name;
+    try {
+      OpenProjectFile(project, path);
+      ADD_FAILURE() << "no error";
+    } catch (const vArchiveError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("Unable to read the project file \"" + path.string() + "\": " + c.reason, 0), 0u)
+          << message;
+    }
+    EXPECT_EQ(ArchiveOf(project), before);
+  }
+}
+
+// A photo whose picture path names a pipe: the probe while the project is
+// read must not wait on it; the picture is missing.
+TEST(ProjectDocumentFile, APhotoWhosePathIsAPipeOpensWithItsPictureMissing) {
+  tt::ScratchDir dir;
+  const std::string pipe = (dir / "photo.jpg").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto path = dir / "piped.tsy";
+  {
+    vProject saved;
+    saved.NewProject("piped", "Background");
+    vPhoto* photo = saved.AddPhoto(pipe, nullptr, nullptr);
+    EXPECT_EQ(photo->Status(), picture_status::kCannotOpen);
+    SaveProjectFile(saved, path);
+  }
+  vProject project;
+  project.NewProject("open", "Background");
+  OpenProjectFile(project, path);
+  ASSERT_EQ(project.photos.Count(), 1);
+  const vPhoto* photo = project.photos.First();
+  EXPECT_EQ(photo->Path(), pipe);
+  EXPECT_EQ(photo->Status(), picture_status::kCannotOpen);
+  EXPECT_FALSE(photo->IsReadable());
+}
+
+// Saving keeps the file's permissions and writes through a symbolic link to
+// its target, which stays a link.
+TEST(ProjectDocumentFile, SavingKeepsPermissionsAndWritesThroughALink) {
+  tt::ScratchDir dir;
+  const auto target = dir / "real.tsy";
+  const auto link = dir / "link.tsy";
+  tt::WriteFile(target, "old");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  std::filesystem::create_symlink("real.tsy", link);
+  vProject project;
+  project.NewProject("linked", "Background");
+  SaveProjectFile(project, link);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ContentOf(target), ArchiveOf(project));
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,11 +53,12 @@ vCircleTrace::vCircleTrace(vCircleItem* circleItem, vProjectImage* tracePhoto, c
 }
 
 vCircleTrace::~vCircleTrace() {
+  BeginDestruction();
   // The circle may go with its last trace; it must find this one gone.
   if (vCurveObjectItem* own = item) {
     vCurveObject* circle = own->owner;
     own->RemoveTrace(this);
-    if (circle && circle->IsEmpty()) delete circle;
+    vCurveObject::DeleteIfEmpty(circle);
   }
   if (vPhotoMark34* mark = centreMark) {
     centreMark = nullptr;

@@ -81,11 +81,12 @@ vPhotoCurve::vPhotoCurve(vCurveItem* curveItem, vProjectImage* tracePhoto, vVert
 }
 
 vPhotoCurve::~vPhotoCurve() {
+  BeginDestruction();
   // The curve may go with its last photo curve; it must find this one gone.
   if (vCurveObjectItem* own = item) {
     vCurveObject* curve = own->owner;
     own->RemoveTrace(this);
-    if (curve && curve->IsEmpty()) delete curve;
+    vCurveObject::DeleteIfEmpty(curve);
   }
   while (vPhotoMark33* mark = attachedMarks.First()) {
     attachedMarks.Remove(mark);

@@ -11,8 +11,11 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/archive.h"
 
@@ -68,9 +71,115 @@ vCompoundFile::Bytes ReadWholeStream(GsfInput* stream, std::size_t fileSize,
   return bytes;
 }
 
+// The directory of a compound file, checked before the library reads it:
+// the library leaks what it had built of a directory it then refuses, so a
+// directory that breaks the format's rules is refused here first. Entry 0
+// must be the root storage, every entry's type known and every link lead
+// to an entry of the directory.
+class DirectoryCheck {
+ public:
+  explicit DirectoryCheck(std::string_view bytes) : bytes_(bytes) {}
+
+  void Run() {
+    static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (bytes_.size() < kHeaderSize ||
+        std::memcmp(bytes_.data(), kSignature, sizeof kSignature) != 0) {
+      Refuse("not a compound file (no compound-file header)");
+    }
+    const uint16_t shift = U16(0x1E);
+    if (shift != 9 && shift != 12) Refuse("not a compound file (sector size)");
+    sectorSize_ = std::size_t{1} << shift;
+    ReadFat();
+    CheckEntries(ReadChain(U32(0x30), "directory"));
+  }
+
+ private:
+  static constexpr std::size_t kHeaderSize = 512;
+  static constexpr uint32_t kLastRegular = 0xFFFFFFFA;
+  static constexpr uint32_t kNoStream = 0xFFFFFFFF;
+  static constexpr std::size_t kEntrySize = 128;
+
+  [[noreturn]] static void Refuse(const std::string& why) { throw vArchiveError("compound file: " + why); }
+
+  uint16_t U16(std::size_t at) const {
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes_[at]) |
+                                 static_cast<unsigned char>(bytes_[at + 1]) << 8);
+  }
+  uint32_t U32(std::size_t at) const { return U16(at) | static_cast<uint32_t>(U16(at + 2)) << 16; }
+
+  std::size_t SectorCount() const { return (bytes_.size() - kHeaderSize) / sectorSize_; }
+  std::size_t SectorAt(uint32_t sector) const {
+    if (sector >= SectorCount()) Refuse("damaged directory (a sector lies beyond the file)");
+    return kHeaderSize + sector * sectorSize_;
+  }
+
+  // The allocation table from the sectors the header and the chained
+  // index sectors name.
+  void ReadFat() {
+    std::vector<uint32_t> fatSectors;
+    for (std::size_t i = 0; i < 109; ++i) {
+      const uint32_t sector = U32(0x4C + 4 * i);
+      if (sector <= kLastRegular) fatSectors.push_back(sector);
+    }
+    uint32_t next = U32(0x44);
+    for (std::size_t hops = 0; next <= kLastRegular; ++hops) {
+      if (hops > SectorCount()) Refuse("damaged directory (the table index runs in a loop)");
+      const std::size_t at = SectorAt(next);
+      const std::size_t perSector = sectorSize_ / 4 - 1;
+      for (std::size_t i = 0; i < perSector; ++i) {
+        const uint32_t sector = U32(at + 4 * i);
+        if (sector <= kLastRegular) fatSectors.push_back(sector);
+      }
+      next = U32(at + 4 * perSector);
+    }
+    // A table larger than the file would describe sectors it does not have.
+    if (fatSectors.size() > SectorCount()) Refuse("damaged directory (the table is larger than the file)");
+    for (uint32_t sector : fatSectors) {
+      const std::size_t at = SectorAt(sector);
+      for (std::size_t i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(U32(at + 4 * i));
+    }
+  }
+
+  std::vector<std::size_t> ReadChain(uint32_t first, const char* what) const {
+    std::vector<std::size_t> starts;
+    for (uint32_t sector = first; sector <= kLastRegular;) {
+      if (starts.size() > SectorCount() || sector >= fat_.size()) {
+        Refuse(std::string("damaged directory (the ") + what + " chain is broken)");
+      }
+      starts.push_back(SectorAt(sector));
+      sector = fat_[sector];
+    }
+    if (starts.empty()) Refuse(std::string("damaged directory (no ") + what + ")");
+    return starts;
+  }
+
+  void CheckEntries(const std::vector<std::size_t>& sectors) const {
+    const std::size_t perSector = sectorSize_ / kEntrySize;
+    const std::size_t count = sectors.size() * perSector;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = sectors[i / perSector] + (i % perSector) * kEntrySize;
+      const unsigned type = static_cast<unsigned char>(bytes_[at + 66]);
+      if (i == 0 && type != 5) Refuse("damaged directory (the first entry is not the root)");
+      if (i > 0 && type != 0 && type != 1 && type != 2) Refuse("damaged directory (an entry of unknown type)");
+      if (type == 0) continue;
+      const uint16_t nameBytes = U16(at + 64);
+      if (nameBytes > 64 || nameBytes % 2 != 0) Refuse("damaged directory (an entry's name)");
+      for (std::size_t link = 68; link <= 76; link += 4) {
+        const uint32_t entry = U32(at + link);
+        if (entry != kNoStream && entry >= count) Refuse("damaged directory (a link leads outside it)");
+      }
+    }
+  }
+
+  std::string_view bytes_;
+  std::size_t sectorSize_ = 512;
+  std::vector<uint32_t> fat_;
+};
+
 }  // namespace
 
 vCompoundFile vCompoundFile::Parse(std::string_view bytes) {
+  DirectoryCheck(bytes).Run();
   InitGsf();
   GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
                                               static_cast<gsf_off_t>(bytes.size()), FALSE));

@@ -1,5 +1,7 @@
 #include "platform/picture_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 
@@ -12,10 +14,54 @@
 #include <QTransform>
 
 #include "platform/photo_cd.h"
+#include "platform/regular_file.h"
 
 namespace {
 
 QString FromPath(const std::string& path) { return QString::fromStdString(path); }
+
+// Cameras of today make photos of 24 to 60 megapixels, which Qt's default
+// allocation limit refuses from about 32 on: room for 100, at the eight bytes
+// a pixel of a 16-bit picture (Qt holds an 8-bit one in four).
+constexpr qint64 kLargestPicturePixels = 100'000'000;
+constexpr qint64 kMostBytesPerPixel = 8;
+constexpr int kDecodeLimitMegabytes =
+    static_cast<int>((kLargestPicturePixels * kMostBytesPerPixel + (1 << 20) - 1) >> 20);
+
+// The limit is Qt's, for every reader of the process.
+void RaiseDecodeLimit() {
+  static const bool raised = [] {
+    if (QImageReader::allocationLimit() < kDecodeLimitMegabytes) {
+      QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+    }
+    return true;
+  }();
+  (void)raised;
+}
+
+bool IsTooLarge(QSize size) {
+  return size.isValid() && qint64{size.width()} * size.height() > kLargestPicturePixels;
+}
+
+// Only a regular file is opened: a pipe or a device named as a picture would
+// make the read wait for ever. Anything else counts as a missing picture.
+bool OpenPicture(const std::string& path, QFile& file) {
+  vFileFailure failure;
+  const int fd = OpenRegularFile(path, failure);
+  if (fd < 0) return false;
+  if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  return false;
+}
+
+// What the reader says of the stored pixels, asked only once it has read the
+// header: Qt's JPEG reader leaves the format undefined when the header is
+// damaged. A value that is no format Qt knows is not trusted either.
+QImage::Format StoredFormat(QImageReader& reader) {
+  const int format = static_cast<int>(reader.imageFormat());
+  if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats) return QImage::Format_Invalid;
+  return static_cast<QImage::Format>(format);
+}
 
 vPictureFileType TypeOfFormat(const QByteArray& format) {
   const QByteArray f = format.toLower();
@@ -114,23 +160,28 @@ vPicture::vPicture(const QImage& image)
 
 int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   info = vPictureInfo{};
-  QFile file(FromPath(path));
-  if (!file.open(QIODevice::ReadOnly)) return picture_code::kCannotOpen;
+  QFile file;
+  if (!OpenPicture(path, file)) return picture_code::kCannotOpen;
   if (IsPhotoCd(file)) return ProbePhotoCdFile(file, info);
 
+  RaiseDecodeLimit();
   QImageReader reader(&file);
   const QByteArray format = reader.format();
   if (format.isEmpty()) return picture_code::kNotPicture;
   QSize size = reader.size();
   const QImageIOHandler::Transformations transformation = reader.transformation();
   info.type = TypeOfFormat(format);
-  info.bitsPerPixel = BitsOfFormat(reader.imageFormat());
-  if (!size.isValid()) {
-    // A reader that cannot tell the size from the header: decode once.
+  if (IsTooLarge(size)) return picture_code::kTooLarge;
+  if (size.isValid()) {
+    info.bitsPerPixel = BitsOfFormat(StoredFormat(reader));
+  } else {
+    // A reader that cannot tell the size from the header (or a damaged
+    // header): decode once.
     reader.setAutoTransform(false);
     const QImage image = reader.read();
     if (image.isNull()) return CodeOfReaderError(reader.error());
     size = image.size();
+    info.bitsPerPixel = BitsOfFormat(image.format());
   }
   DescribeTransformation(transformation, info);
   if (Rotates(transformation)) size.transpose();
@@ -141,8 +192,8 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
 
 int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out) {
   out = vPicture();
-  QFile file(FromPath(path));
-  if (!file.open(QIODevice::ReadOnly)) return picture_code::kCannotOpen;
+  QFile file;
+  if (!OpenPicture(path, file)) return picture_code::kCannotOpen;
   if (IsPhotoCd(file)) {
     QImage image;
     const int32_t code = DecodePhotoCd(file, photoCdLevel, image);
@@ -150,7 +201,10 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
     return code;
   }
 
+  RaiseDecodeLimit();
   QImageReader reader(&file);
+  // A header that claims an absurd size is refused before any decoding.
+  if (IsTooLarge(reader.size())) return picture_code::kTooLarge;
   reader.setAutoTransform(true);
   if (!size.isEmpty()) {
     // The decoder scales before it applies the file's orientation.

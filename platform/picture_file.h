@@ -23,6 +23,7 @@ inline constexpr int32_t kNotPicture = -3;   // not a picture we read, or a dama
 inline constexpr int32_t kWriteFailed = -6;  // the file was created but not written
 inline constexpr int32_t kDiskFull = -7;
 inline constexpr int32_t kResolutionUnavailable = -13;  // a PhotoCD resolution we do not decode
+inline constexpr int32_t kTooLarge = -30;  // more than 100 megapixels, as the header claims
 }  // namespace picture_code
 
 // Result codes of the JPEG writer, which keeps the numbering of the pixel
@@ -56,6 +57,8 @@ class vPicture {
   explicit vPicture(const QImage& image);
 
   // Learns type, size, depth and orientation without decoding the pixels.
+  // Only regular files are read (anything else cannot be opened); a picture
+  // of more than 100 megapixels is too large.
   static int32_t Probe(const std::string& path, vPictureInfo& info);
 
   // Decodes `path` into `out`. `size` is the wanted size in the file's shown

@@ -1,6 +1,7 @@
 #include "platform/picture_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
@@ -215,6 +216,75 @@ TEST(PictureFile, ReportsFilesThatAreMissingOrNotPictures) {
   const auto cut = dir / "cut.png";
   tsy::testing::WriteFile(cut, bytes.substr(0, 60));
   EXPECT_EQ(vPicture::Decode(cut.string(), QSize(), 0, picture), picture_code::kNotPicture);
+}
+
+// Only regular files are opened: a pipe or a device named as a picture
+// would make the read wait for ever. Each counts as a missing picture.
+TEST(PictureFile, WhatIsNoRegularFileCannotBeOpened) {
+  ScratchDir dir;
+  const auto pipe = dir / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.jpg");
+  for (const std::string path : {pipe.string(), (dir / "folder.jpg").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    vPictureInfo info;
+    vPicture picture;
+    EXPECT_EQ(vPicture::Probe(path, info), picture_code::kCannotOpen);
+    EXPECT_EQ(vPicture::Decode(path, QSize(), 0, picture), picture_code::kCannotOpen);
+  }
+}
+
+// A 300-byte JPEG with a damaged Huffman table, found by fuzzing: Qt's
+// reader reports no usable pixel format for it, which must not be used.
+TEST(PictureFile, ADamagedJpegHeaderIsNoPicture) {
+  const std::string path = tsy::testing::FixturePath("damaged/pic-ub-uninit-jpeg-format.jpg").string();
+  vPictureInfo info;
+  vPicture picture;
+  const int32_t probed = vPicture::Probe(path, info);
+  if (probed == picture_code::kOk) {
+    // The header may still give a size; the pixels then do not decode.
+    EXPECT_GT(info.bitsPerPixel, 0);
+  } else {
+    EXPECT_EQ(probed, picture_code::kNotPicture);
+  }
+  EXPECT_EQ(vPicture::Decode(path, QSize(), 0, picture), picture_code::kNotPicture);
+  EXPECT_EQ(vPicture::Decode(path, QSize(20, 20), 0, picture), picture_code::kNotPicture);
+  EXPECT_TRUE(picture.IsNull());
+}
+
+// The size fields of a JPEG's frame header, rewritten: a header that claims
+// more than 100 megapixels is too large and refused before decoding.
+TEST(PictureFile, AHeaderClaimingMoreThanAHundredMegapixelsIsTooLarge) {
+  ScratchDir dir;
+  const auto small = dir / "small.jpg";
+  Write(QuadrantPicture(64, 48), small, "jpeg");
+  const std::string bytes = tsy::testing::ReadFile(small);
+  // The frame header among the segments after the start-of-image marker.
+  std::size_t frame = 2;
+  while (frame + 4 < bytes.size() && static_cast<unsigned char>(bytes[frame + 1]) != 0xC0) {
+    frame += 2 + (static_cast<unsigned char>(bytes[frame + 2]) << 8 | static_cast<unsigned char>(bytes[frame + 3]));
+  }
+  ASSERT_LT(frame + 9, bytes.size());
+  const struct {
+    int width;
+    int height;
+  } sizes[] = {{12000, 9000}, {30000, 20000}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.width);
+    std::string claimed = bytes;
+    // Marker, length and precision, then the height and the width, big-endian.
+    claimed[frame + 5] = static_cast<char>(size.height >> 8);
+    claimed[frame + 6] = static_cast<char>(size.height & 0xFF);
+    claimed[frame + 7] = static_cast<char>(size.width >> 8);
+    claimed[frame + 8] = static_cast<char>(size.width & 0xFF);
+    const auto path = dir / "claimed.jpg";
+    tsy::testing::WriteFile(path, claimed);
+    vPictureInfo info;
+    vPicture picture;
+    EXPECT_EQ(vPicture::Probe(path.string(), info), picture_code::kTooLarge);
+    EXPECT_EQ(vPicture::Decode(path.string(), QSize(), 0, picture), picture_code::kTooLarge);
+    EXPECT_EQ(vPicture::Decode(path.string(), QSize(200, 150), 0, picture), picture_code::kTooLarge);
+  }
 }
 
 TEST(PictureFile, QuarterTurnsMoveTheQuadrantsClockwise) {

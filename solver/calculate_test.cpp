@@ -467,7 +467,7 @@ TEST_F(CalculateBoxTest, ANumericalFailureLeavesTheProjectAsItWas) {
   EXPECT_EQ(bottom->globalPlaneKind, 4);
 }
 
-TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadStopsTheCalculationWithItsReason) {
+TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadOrHasNoRulesStopsTheCalculationWithItsReason) {
   Build();
   const std::string folder = dir_.Path().string();
   const std::string missing = (dir_ / "missing.dat").string();
@@ -475,7 +475,11 @@ TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadStopsTheCalculationWithItsReas
   WriteFile(rejected, EncodeRuleFile("(deftemplate fine (slot a))\n"
                                      "(defrule broken (fine (a ?x)) => (no-such-function ?x))\n",
                                      false));
-  for (const std::string& path : {missing, folder, rejected}) {
+  const std::string noRules = (dir_ / "no-rules.dat").string();
+  WriteFile(noRules, EncodeRuleFile("(deftemplate fine (slot a))\n", false));
+  // Found empty in the field: it used to load as a rule base without rules.
+  const std::string empty = FixturePath("damaged/empty-tessary.dat").string();
+  for (const std::string& path : {missing, folder, rejected, noRules, empty}) {
     SCOPED_TRACE(path);
     log_.str("");
     std::string error;

@@ -147,6 +147,8 @@ bool ResetRuleEngine(const char* logicalName) {
   return loaded != 0;
 }
 
+bool IsKnownRuleMode(char mode) { return mode == kPlainRuleMode || mode == kScrambledRuleMode; }
+
 bool Fail(std::string* error, const std::string& message) {
   GetLogStream() << message << std::endl;
   if (error) *error = message;
@@ -172,6 +174,14 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
     return Fail(error, (readFailed ? "Unable to read the rule file " : "Unable to open the rule file ") +
                            path + ".");
   }
+  // An empty or foreign file would load as a rule base without rules, and
+  // Calculate 3D would then report success having located nothing.
+  if (!IsKnownRuleMode(g_ruleFile.Mode())) {
+    const bool empty = g_ruleFile.Mode() == static_cast<char>(std::char_traits<char>::eof());
+    g_ruleFile.Close();
+    return Fail(error, "The rule file " + path +
+                           (empty ? " is empty." : " is not a rule file: its first character is no known mode."));
+  }
   const bool loaded = ResetRuleEngine(kRuleFileName);
   const bool readFailed = g_ruleFile.ReadFailed();
   g_ruleFile.Close();
@@ -180,6 +190,9 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
   if (!loaded) {
     return Fail(error, "The rule file " + path +
                            " could not be loaded: the rule engine found errors in it (see the log).");
+  }
+  if (EnvGetNextDefrule(g_engine, nullptr) == nullptr) {
+    return Fail(error, "The rule file " + path + " defines no rules.");
   }
   return true;
 }

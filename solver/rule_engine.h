@@ -18,9 +18,11 @@ std::uint16_t RuleEngineState();
 
 // Starts the engine when needed, then reads the rule base from the rule file
 // through the engine's "rulefile" input and resets the engine (which retracts
-// every fact). Returns false, with the reason in `error` and in the log, when
-// the file cannot be opened or read or the engine rejects its text; the engine
-// is then left without a rule base, so no stale rules can run.
+// every fact). Returns false, with the reason (naming the file) in `error` and
+// in the log, when the file cannot be opened or read, is empty, starts with no
+// known mode character, defines no rules or the engine rejects its text; the
+// engine is then left without a rule base, so no stale rules can run and
+// Calculate 3D does not run.
 bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
 
 // Removes every construct and fact from the engine at the end of a

@@ -80,10 +80,7 @@ TEST_F(RuleEngineTest, PlainAndScrambledFilesLoadTheSameConstructs) {
       "deftemplate test-say",   "deftemplate test-spawn", "deffacts test-start",
       "defrule note-point",     "defrule weigh-line",     "defrule ask-twice",
       "defrule say",            "defrule spawn-line"};
-  std::string plain = EncodeRuleFile(RuleText(), false);
-  std::string otherMode = plain;
-  otherMode[0] = 'P';
-  for (const std::string& file : {plain, otherMode, EncodeRuleFile(RuleText(), true)}) {
+  for (const std::string& file : {EncodeRuleFile(RuleText(), false), EncodeRuleFile(RuleText(), true)}) {
     SCOPED_TRACE(file.substr(0, 1));
     std::string error;
     ASSERT_TRUE(LoadRuleFile(WriteRuleFile(file), &error)) << error << log_.str();
@@ -142,12 +139,19 @@ TEST_F(RuleEngineTest, MissingOrUnreadableFileIsReportedAndDropsTheOldRuleBase) 
   }
 }
 
-TEST_F(RuleEngineTest, EmptyFileDefinesNothing) {
-  for (const std::string& bytes : {std::string(), std::string("1"), std::string("0abc")}) {
+TEST_F(RuleEngineTest, AFileWithoutRulesIsRefusedAndDropsTheOldRuleBase) {
+  const std::string templatesOnly = EncodeRuleFile("(deftemplate lonely (slot a))\n", false);
+  for (const std::string& bytes : {std::string(), std::string("1"), std::string("0abc"),
+                                   std::string("x") + RuleText(), templatesOnly}) {
+    SCOPED_TRACE(bytes.substr(0, 8));
+    LoadBridgeRules();
+    const std::string path = WriteRuleFile(bytes);
     std::string error;
-    EXPECT_TRUE(LoadRuleFile(WriteRuleFile(bytes), &error)) << error;
-    EXPECT_EQ(RuleEngineState(), kRuleEngineLoaded);
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
     EXPECT_TRUE(LoadedRuleConstructs().empty());
+    EXPECT_FALSE(AssertFactString("(test-point (id 1))"));
   }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. With TSY_SANITIZE=1 it builds with the
+# Sets up, builds and runs every test, then the project reader's fuzz targets
+# briefly when clang is installed. With TSY_SANITIZE=1 it builds with the
 # address and undefined-behaviour sanitizers in a separate build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,3 +16,13 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The project reader's fuzz targets, briefly, when clang is there: each runs
+# from the committed seeds for TSY_FUZZ_SECONDS (20 unless set), and any
+# finding fails the run. TSY_FUZZ=0 leaves them out.
+if [ "${TSY_FUZZ:-1}" = 1 ] && command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTSY_FUZZ=ON -DTSY_SANITIZE=ON -DTSY_FUZZ_SECONDS="${TSY_FUZZ_SECONDS:-20}"
+  cmake --build build-fuzz --target model_project_file_fuzz model_project_document_file_fuzz
+  ctest --test-dir build-fuzz -R '_fuzz$' --output-on-failure
+fi

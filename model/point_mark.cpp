@@ -141,6 +141,11 @@ vPointMark::~vPointMark() {
   if (guard.IsOuter() && point->HasNoMarks()) delete point;
 }
 
+void vPointMark::DetachRelatives() {
+  if (dependent && dependent->anchor == this) dependent->anchor = nullptr;
+  dependent = nullptr;
+}
+
 void vPointMark::ForgetLines() {
   vPoint* point = Point();
   if (!point) return;
@@ -383,6 +388,13 @@ vPhotoMark31::~vPhotoMark31() {
   if (ownerAsEndB) ownerAsEndB->ReleaseEnd(this);
 }
 
+void vPhotoMark31::DetachRelatives() {
+  vPointMark::DetachRelatives();
+  if (ownerAsEndA && ownerAsEndA->endA == this) ownerAsEndA->endA = nullptr;
+  if (ownerAsEndB && ownerAsEndB->endB == this) ownerAsEndB->endB = nullptr;
+  ownerAsEndA = ownerAsEndB = nullptr;
+}
+
 void vPhotoMark31::Serialize(vArchive& ar) {
   if (ar.IsStoring()) ar.WriteU16(kMarkKindEndHandle);
 }
@@ -418,6 +430,13 @@ vMidpointMark::~vMidpointMark() {
     end->ownerAsEndB = nullptr;
     delete end;
   }
+}
+
+void vMidpointMark::DetachRelatives() {
+  vPointMark::DetachRelatives();
+  if (endA && endA->ownerAsEndA == this) endA->ownerAsEndA = nullptr;
+  if (endB && endB->ownerAsEndB == this) endB->ownerAsEndB = nullptr;
+  endA = endB = nullptr;
 }
 
 void vMidpointMark::ReleaseEnd(const vPhotoMark31* end) {
@@ -487,6 +506,12 @@ vPhotoMark33::vPhotoMark33(vPointMark* anchorMark, vCurveTrace* mirrorTrace)
   anchor->dependent = this;
   UpdateEnds(1);
   UpdateEnds(2);
+}
+
+void vPhotoMark33::DetachRelatives() {
+  vPointMark::DetachRelatives();
+  if (anchor && anchor->dependent == this) anchor->dependent = nullptr;
+  anchor = nullptr;
 }
 
 vPhotoMark33::~vPhotoMark33() {

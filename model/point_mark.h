@@ -65,8 +65,10 @@ class vPointMark {
   // The mark this one hangs on: deleting that mark deletes this one.
   virtual vPointMark* Anchor() const { return nullptr; }
   // Lets go of the marks it is tied to (mirror, anchor, end handles, owner),
-  // for a position that deletes all its marks itself.
-  virtual void DetachRelatives() { dependent = nullptr; }
+  // and they of it, for a position that deletes all its marks itself: a
+  // relative of another position (a damaged file may tie marks of two
+  // points) then keeps no pointer to a mark that is gone.
+  virtual void DetachRelatives();
 
   vPoint* Point() const;
   void SetMeasured(int32_t newStatus, double x, double y);
@@ -155,10 +157,7 @@ class vPhotoMark31 : public vPointMark {
   void Serialize(vArchive& ar) override;
   void Move(double x, double y, int32_t selector, int16_t keep) override;
   vPointMark* Anchor() const override;
-  void DetachRelatives() override {
-    vPointMark::DetachRelatives();
-    ownerAsEndA = ownerAsEndB = nullptr;
-  }
+  void DetachRelatives() override;
 
   vMidpointMark* ownerAsEndA = nullptr;
   vMidpointMark* ownerAsEndB = nullptr;
@@ -181,10 +180,7 @@ class vMidpointMark : public vPointMark {
   void Serialize(vArchive& ar) override;
   // Moves both ends rigidly with the midpoint.
   void Move(double x, double y, int32_t selector, int16_t keep) override;
-  void DetachRelatives() override {
-    vPointMark::DetachRelatives();
-    endA = endB = nullptr;
-  }
+  void DetachRelatives() override;
 
   // Takes the average of its ends after one of them moved.
   void FollowEnds(int32_t selector);
@@ -209,10 +205,7 @@ class vPhotoMark33 : public vPointMark {
   int16_t Kind() const override { return kMarkKindMirror; }
   void Serialize(vArchive& ar) override;
   vPointMark* Anchor() const override { return anchor; }
-  void DetachRelatives() override {
-    vPointMark::DetachRelatives();
-    anchor = nullptr;
-  }
+  void DetachRelatives() override;
 
   // Recomputes the measured (selector 1) or computed (2) position from the
   // anchor's; nothing for a mark read from a file, whose trace is not stored.

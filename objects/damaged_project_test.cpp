@@ -1,8 +1,8 @@
-// Damaged projects holding curves, circles and their traces, found by
-// fuzzing the project reader with every record kind registered: each ends
-// in the archive error, the open project stays as it was, and the half-read
-// project is torn down freeing each object once (the sanitizer build checks
-// that).
+// Damaged projects holding curves, circles, their traces and midpoint marks,
+// found by fuzzing the project reader with every record kind registered:
+// each ends in the archive error, the open project stays as it was, and the
+// half-read project is torn down freeing each object once (the sanitizer
+// build checks that).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "model/project_document_file.h"
 #include "objects/record_classes.h"
 #include "platform/archive.h"
+#include "platform/compound_file.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -60,7 +61,17 @@ TEST_P(DamagedProjectTest, TheContentStreamGivesTheArchiveError) {
 }
 
 TEST_P(DamagedProjectTest, TheProjectFileGivesTheOpenError) {
-  const std::filesystem::path path = Fixture(".tsy");
+  // A finding of the content-stream fuzzing is put in a project file here.
+  std::filesystem::path path = Fixture(".tsy");
+  tt::ScratchDir dir;
+  if (!std::filesystem::exists(path)) {
+    const std::string content = tt::ReadFile(Fixture(".content"));
+    vCompoundFile file;
+    file.SetStream(kProjectContentStream, vCompoundFile::Bytes(content.begin(), content.end()));
+    const vCompoundFile::Bytes bytes = file.Build();
+    path = dir / (std::string(GetParam()) + ".tsy");
+    tt::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  }
   try {
     OpenProjectFile(project_, path);
     ADD_FAILURE() << "no error";
@@ -73,7 +84,7 @@ TEST_P(DamagedProjectTest, TheProjectFileGivesTheOpenError) {
 
 INSTANTIATE_TEST_SUITE_P(Reproducers, DamagedProjectTest,
                          ::testing::Values("uaf-circle-failed-load", "uaf-freeform-failed-load",
-                                           "uaf-circle-trace-centremark"));
+                                           "uaf-circle-trace-centremark", "uaf-midpoint-end-handle"));
 
 // A compound file whose directory is damaged: refused as no project file
 // (the compound-file library once leaked on this failed open).

@@ -248,7 +248,7 @@ TEST_F(LibraryMaterialTest, AFileThatCannotBeReadKeepsTheLibraryAndSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {(dir / "none.dat").string(), "there is no such file"},
       {(dir / "folder.dat").string(), "it is a folder"},
-      {"/dev/null", "it is not a regular file"}};
+      {"/dev/null", "it is not a regular file (a device, a pipe or a socket)"}};
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
     std::vector<std::string> problems;

@@ -13,20 +13,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/lens.h"
-#include "model/library_material.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
+#include "model/project_read_fuzzing.h"
 #include "objects/record_classes.h"
-#include "platform/archive.h"
 
 namespace {
-
-std::string ArchiveOf(vProject& project) {
-  vArchive ar;
-  WriteProjectArchive(project, ar);
-  return ar.BytesAsString();
-}
 
 // The input lies in a file in memory, opened by its path as any project.
 int g_file = -1;
@@ -54,19 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PutInput(data, size);
-  {
-    vProject project;
-    project.NewProject("open", "Background");
-    const std::string before = ArchiveOf(project);
-    try {
-      OpenProjectFile(project, InputPath());
-      ArchiveOf(project);
-    } catch (const vArchiveError&) {
-      if (ArchiveOf(project) != before) std::abort();  // half-loaded
-    }
-  }
-  EmptyLensLibrary();
-  EmptyMaterialLibrary();
-  g_lensLibraryChanged = 0;
+  CheckProjectRead([](vProject& project) { OpenProjectFile(project, InputPath()); });
   return 0;
 }

@@ -7,25 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "model/lens.h"
-#include "model/library_material.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
+#include "model/project_read_fuzzing.h"
 #include "objects/record_classes.h"
 #include "platform/archive.h"
-
-namespace {
-
-std::string ArchiveOf(vProject& project) {
-  vArchive ar;
-  WriteProjectArchive(project, ar);
-  return ar.BytesAsString();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterObjectRecordClasses();
@@ -34,23 +22,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  {
-    vProject project;
-    project.NewProject("open", "Background");
-    const std::string before = ArchiveOf(project);
-    try {
-      project.LoadReplacing([&input](vProject& fresh) {
-        vArchive ar = vArchive::FromString(input);
-        ReadProjectArchive(fresh, ar);
-      });
-      // What was read must store again.
-      ArchiveOf(project);
-    } catch (const vArchiveError&) {
-      if (ArchiveOf(project) != before) std::abort();  // half-loaded
-    }
-  }
-  EmptyLensLibrary();
-  EmptyMaterialLibrary();
-  g_lensLibraryChanged = 0;
+  CheckProjectRead([&input](vProject& project) {
+    project.LoadReplacing([&input](vProject& fresh) {
+      vArchive ar = vArchive::FromString(input);
+      ReadProjectArchive(fresh, ar);
+    });
+  });
   return 0;
 }

@@ -16,28 +16,23 @@
 #include "objects/record_classes.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
+#include "testing/project_archive.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace tt = tsy::testing;
 
-std::string ArchiveOf(vProject& project) {
-  vArchive ar;
-  WriteProjectArchive(project, ar);
-  return ar.BytesAsString();
-}
-
 class DamagedProjectTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     RegisterObjectRecordClasses();
     project_.NewProject("open", "Background");
-    before_ = ArchiveOf(project_);
+    before_ = tt::ProjectArchiveBytes(project_);
   }
   void TearDown() override {
     EXPECT_EQ(g_project, &project_);
-    EXPECT_EQ(ArchiveOf(project_), before_);
+    EXPECT_EQ(tt::ProjectArchiveBytes(project_), before_);
     EXPECT_EQ(project_.objects.First()->name, "open");
     EmptyLensLibrary();
     EmptyMaterialLibrary();

@@ -40,17 +40,12 @@
 #include "objects/record_classes.h"
 #include "platform/archive.h"
 #include "testing/scenes/scene_camera.h"
+#include "testing/project_archive.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace tt = tsy::testing;
-
-std::string ArchiveOf(vProject& project) {
-  vArchive ar;
-  WriteProjectArchive(project, ar);
-  return ar.BytesAsString();
-}
 
 // What a project holds, by record kind: "curve 41", "trace 42", ...
 std::set<std::string> KindsIn(const vProject& project) {
@@ -223,7 +218,7 @@ TEST_F(FuzzSeedsTest, SeedsAreMadeReadBackAndTogetherHoldEveryKind) {
     SeedScene scene;
     vProject& project = scene.built->Project();
     seed.build(scene);
-    const std::string content = ArchiveOf(project);
+    const std::string content = tt::ProjectArchiveBytes(project);
     const auto file = scene.dir / (seed.name + ".tsy");
     const std::set<std::string> made = KindsIn(project);
     SaveProjectFile(project, file);

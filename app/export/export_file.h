@@ -2,7 +2,8 @@
 // The last step of every export: the file's complete text goes to a new file
 // beside the destination and takes the destination's place only once it is
 // written whole, so that a failed export leaves the user's previous file as
-// it was and never a half-written one.
+// it was and never a half-written one. As projects are saved: a symbolic
+// link is written through to its target, and the file keeps its permissions.
 
 #include <string>
 

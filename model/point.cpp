@@ -20,6 +20,7 @@
 #include "model/project_image.h"
 #include "model/station.h"
 #include "platform/archive.h"
+#include "platform/list_snapshot.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ constexpr uint16_t kPointRecordVersion = 1;
 // The smallest position record: the coordinate record (32 bytes) and the
 // position fields of a version-0 record (36 bytes).
 constexpr std::size_t kMinPositionRecordBytes = 68;
-
-template <class T>
-std::vector<T*> Snapshot(const vLinkedList<T>& list) {
-  std::vector<T*> items;
-  for (T* item : list) items.push_back(item);
-  return items;
-}
 
 }  // namespace
 

@@ -282,6 +282,12 @@ constexpr vTextEntry kTexts[] = {
     {60428, "The points selected are all on an open curve.  Tessary cannot tell how to close the face.  Use the  Line tool to connect the curve start and end, then make the face."},
     {60429, "Unable to calculate lens focal length.  Check that images were taken from skew/oblique angles and that all required points have been located."},
     {60430, "Texture map name %1 too long for 3D Studio export.  Go to Project window, double click on texture map, shorten .bmp file name to 8 characters and select OK."},
+    // Messages of the safeguards around saving, the libraries and the calculation.
+    {60500, "The calculation is still running.  Stop it or wait until it has finished."},
+    {60501, "Save changes to %1?"},
+    {60502, "Tessary Files (*.tsy)|*.tsy|All files (*.*)|*.*||"},
+    {60503, "Unable to write %1: %2"},
+    {60504, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

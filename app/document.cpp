@@ -1,0 +1,271 @@
+#include "app/document.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/display_state.h"
+#include "app/document_host.h"
+#include "app/document_texts.h"
+#include "app/document_view.h"
+#include "app/person_interface.h"
+#include "app/update_hints.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/point_mark.h"
+#include "model/project_document_file.h"
+#include "model/project_image.h"
+#include "platform/archive.h"
+#include "resources/text_format.h"
+#include "resources/text_table.h"
+
+namespace {
+
+vDoc* g_currentDoc = nullptr;
+
+// The kind shared by every selected mark of the photos open in a view: 6
+// when none is selected, 5 when they differ.
+int SelectedMarksKind() {
+  int kind = 6;
+  if (!g_images) return kind;
+  for (const vProjectImage* image : *g_images) {
+    if (image->CountViews() == 0) continue;
+    for (const vPointMark* mark : image->marks) {
+      if (mark->selection != kMarkSelected) continue;
+      if (kind == 6) {
+        kind = mark->status;
+      } else if (kind != mark->status) {
+        return 5;
+      }
+    }
+  }
+  return kind;
+}
+
+// The Approximate Point button: pressed unless every selected mark is exact,
+// indeterminate when the kinds differ or nothing is selected.
+int ApproximateButtonState(int kind) {
+  if (kind == 5 || kind == 6) return 2;
+  return kind == kMarkExact ? 0 : 1;
+}
+
+}  // namespace
+
+vDoc::vDoc() {
+  ResetDisplayState(DocumentHost().Settings().show3DSolid != 0,
+                    DocumentHost().Settings().show3DWire != 0);
+  DocumentHost().ShowStatusText(1, LoadText(kTextAsInput));
+  g_currentDoc = this;
+  AddDefaultContent();
+  RegisterCommands();
+}
+
+vDoc::~vDoc() {
+  if (g_currentDoc == this) g_currentDoc = nullptr;
+}
+
+vDoc* vDoc::Current() { return g_currentDoc; }
+
+// ---- Views ----
+
+void vDoc::AddView(vDocumentView* view) {
+  if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+
+void vDoc::RemoveView(vDocumentView* view) {
+  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void vDoc::UpdateAllViews(vDocumentView* sender, int hint, void* object) {
+  // A handler may send a hint of its own or close a view: walk a copy and
+  // pass over the views that went meanwhile.
+  const std::vector<vDocumentView*> views = views_;
+  for (vDocumentView* view : views) {
+    if (std::find(views_.begin(), views_.end(), view) == views_.end()) continue;
+    view->OnUpdate(sender, hint, object);
+  }
+}
+
+// ---- Files ----
+
+void vDoc::AddDefaultContent() {
+  NewProject(FormatTextId(kTextUnnamedObject, {"1"}), LoadText(kTextBackgroundObject));
+}
+
+void vDoc::AfterNewOrOpen() {
+  vDocumentHost& host = DocumentHost();
+  host.RefillObjectCombo();
+  host.RefillGridCombo();
+  host.RefillMaterialCombo(2);
+}
+
+bool vDoc::OnNewDocument() {
+  AddDefaultContent();
+  pathName_.clear();
+  modified_ = false;
+  g_displayMode = kDisplayAsInput;
+  g_showPoints = 1;
+  g_showLines = 1;
+  g_showFaces = 1;
+  UpdateAllViews(nullptr, kHintProjectReset);
+  AfterNewOrOpen();
+  return true;
+}
+
+bool vDoc::OnOpenDocument(const std::string& path) {
+  try {
+    OpenProjectFile(*this, path);
+  } catch (const vArchiveError& error) {
+    ShowMessage(error.what(), vButtons::kOk, vIcon::kError);
+    return false;
+  }
+  pathName_ = path;
+  modified_ = false;
+  DocumentHost().RefillObjectCombo();
+  AfterNewOrOpen();
+  DocumentHost().StartPostOpenTimer();
+  return true;
+}
+
+bool vDoc::OnSaveDocument(const std::string& path) {
+  try {
+    SaveProjectFile(*this, path);
+  } catch (const vArchiveError& error) {
+    ShowMessage(error.what(), vButtons::kOk, vIcon::kError);
+    return false;
+  }
+  pathName_ = path;
+  modified_ = false;
+  return true;
+}
+
+bool vDoc::DoFileSave() { return DoSave(pathName_.empty()); }
+
+bool vDoc::DoSave(bool askForName) {
+  std::string path = pathName_;
+  if (askForName || path.empty()) {
+    vFileRequest request;
+    request.filter = LoadText(kTextProjectFilter);
+    request.fileName = pathName_.empty() ? Title() : pathName_;
+    request.defaultExtension = "tsy";
+    request.overwritePrompt = true;
+    const vFileAnswer answer = Person().ChooseSaveFile(request);
+    if (!answer.accepted || answer.paths.empty()) return false;
+    path = answer.paths.front();
+  }
+  return OnSaveDocument(path);
+}
+
+std::string vDoc::Title() const {
+  return pathName_.empty() ? LoadText(kTextUnnamedFile) : std::filesystem::path(pathName_).filename().string();
+}
+
+bool vDoc::SaveModified() {
+  if (!modified_) return true;
+  switch (ShowMessage(FormatTextId(kTextSaveChanges, {Title()}), vButtons::kYesNoCancel,
+                      vIcon::kWarning)) {
+    case kAnswerYes:
+      return DoFileSave();
+    case kAnswerNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool vDoc::CloseDocument() {
+  // The calculation walks the project's lists while it pumps messages: the
+  // project must outlive it.
+  if (calculating_) {
+    ShowMessageId(kTextCalculationRunning);
+    return false;
+  }
+  if (!SaveModified()) return false;
+  OnCloseDocument();
+  return true;
+}
+
+void vDoc::OnCloseDocument() {
+  vDocumentHost& host = DocumentHost();
+  UpdateAllViews(nullptr, kHintProjectReset);
+
+  if (g_lensLibraryChanged && !host.TextReportSwitch()) {
+    const std::string path = host.LensFilePath();
+    if (ShowMessageId(kTextSaveLensLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+      // A library that could not be written keeps its changes for a later try.
+      if (!WriteLensFile(path)) {
+        ShowMessage(FormatTextId(kTextUnableToWrite, {path, "the file could not be written"}));
+      }
+    } else {
+      EmptyLensLibrary();
+      ReadLensFile(path);
+    }
+  }
+
+  const std::string materialPath = host.MaterialFilePath();
+  bool reloadMaterials = true;
+  if (g_materialLibraryChanged &&
+      ShowMessageId(kTextSaveMaterialLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+    std::string error;
+    if (!SaveMaterialLibrary(materialPath, &error)) {
+      ShowMessage(FormatTextId(kTextUnableToWrite, {materialPath, error}));
+    }
+    reloadMaterials = false;
+  }
+  if (reloadMaterials) LoadMaterialLibrary(materialPath);
+  host.RefillMaterialCombo(1);
+}
+
+// ---- Idle ----
+
+int vDoc::OnIdle(int count) {
+  (void)count;
+  UpdateAllViews(nullptr, kHintIdle);
+  RefreshSelectionStatus();
+  return 1;
+}
+
+void vDoc::RefreshSelectionStatus() {
+  vDocumentHost& host = DocumentHost();
+  if (host.EditMode() != 0) return;
+  if (g_lineSelectionChanged || g_curveSelectionChanged || g_faceSelectionChanged) {
+    int32_t axisKind = 7;
+    int32_t representation = 0;
+    vObject* object = nullptr;
+    vLibraryMaterial* material = nullptr;
+    GetSelectionProperties(axisKind, representation, object, material);
+    host.ShowSelectionMaterial(material);
+    host.ShowSelectionObject(object);
+    g_lineSelectionChanged = 0;
+    g_curveSelectionChanged = 0;
+    g_faceSelectionChanged = 0;
+  }
+  if (g_selectionChanged) {
+    host.ShowApproximateButton(ApproximateButtonState(SelectedMarksKind()));
+    g_selectionChanged = 0;
+  }
+}
+
+bool vDoc::RunPostOpenChecks() {
+  if (!CheckImageFiles()) return false;
+  CheckTextureFiles();
+  UpdateAllViews(nullptr, kHintPhotosChanged);
+  return true;
+}
+
+int CheckPictureStatus(vPhotoImage& picture) {
+  switch (picture.Status()) {
+    case picture_status::kReadable:
+      return 1;
+    case picture_status::kNotPicture:
+      ShowMessageId(kTextFileNotImage);
+      return 0;
+    case picture_status::kCannotOpen:
+      ShowMessageId(kTextFileNotFound);
+      return 0;
+    case picture_status::kNoMemory:
+      ShowMessageId(kTextNoMemory);
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/command_ids.h"
+#include "app/display_state.h"
+#include "app/document.h"
+#include "app/project_tree.h"
+#include "app/update_hints.h"
+#include "model/fiducial_mark.h"
+#include "model/image_buffer.h"
+#include "model/model_hooks.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/station.h"
+#include "solver/calc_progress.h"
+#include "testing/document_stand_ins.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tsy::testing::FakeDocumentDialogs;
+using tsy::testing::FakeDocumentHost;
+using tsy::testing::RecordingView;
+using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedPerson;
+using tsy::testing::SourceDir;
+using tsy::testing::WriteFile;
+using tsy::testing::WritePicture;
+
+// A photo view as the model sees it: it shows one picture.
+class ShowingView final : public vImageViewSink {
+ public:
+  void InvalidateImageRect(const v2DRect&) override {}
+  void ShowNoPicture() override {}
+};
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() { view.hints.clear(); }
+  ~CommandsTest() override {
+    for (vPhoto* photo : doc.photos) photo->views.Remove(&showing);
+  }
+
+  std::vector<std::string> PhotoPaths() const {
+    std::vector<std::string> paths;
+    for (const vPhoto* photo : doc.photos) paths.push_back(photo->Path());
+    return paths;
+  }
+
+  ScratchDir dir;
+  ScriptedPerson person;
+  FakeDocumentHost host;
+  FakeDocumentDialogs dialogs;
+  vDoc doc;
+  RecordingView view;
+  ShowingView showing;
+};
+
+// ---- Insert Photo ----
+
+TEST_F(CommandsTest, InsertPhotoSkipsADuplicateInTheMiddle) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) WritePicture(dir / name);
+  doc.AddPhoto((dir / "b.png").string(), nullptr, nullptr);
+  doc.AddView(&view);
+  host.settings.imageDirectory = "/start";
+  host.settings.imageType = 3;
+  person.QueueFiles({(dir / "a.png").string(), (dir / "B.PNG").string(), (dir / "c.png").string()}, 2);
+  EXPECT_TRUE(doc.RunCommand(kCmdInsertPhoto));
+
+  ASSERT_EQ(person.OpenRequests().size(), 1u);
+  const vFileRequest& request = person.OpenRequests()[0];
+  EXPECT_EQ(request.title, "Insert Photo");
+  EXPECT_EQ(request.folder, "/start");
+  EXPECT_EQ(request.filterIndex, 3);
+  EXPECT_TRUE(request.multiple);
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"This image is already in the project"});
+  EXPECT_EQ(PhotoPaths(), (std::vector<std::string>{(dir / "b.png").string(), (dir / "a.png").string(),
+                                                     (dir / "c.png").string()}));
+  EXPECT_EQ(view.hints, (std::vector<int>{kHintBeforeFileDialog, kHintPhotosChanged, kHintAfterFileDialog}));
+  EXPECT_EQ(host.settings.imageDirectory, dir.Path().string());
+  EXPECT_EQ(host.settings.imageType, 2);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(CommandsTest, AFailedProbeEndsTheInsertion) {
+  WritePicture(dir / "a.png");
+  WriteFile(dir / "b.jpg", "no picture here");
+  WritePicture(dir / "c.png");
+  person.QueueFiles({(dir / "a.png").string(), (dir / "b.jpg").string(), (dir / "c.png").string()});
+  doc.RunCommand(kCmdAddImage);
+  EXPECT_EQ(PhotoPaths(), std::vector<std::string>{(dir / "a.png").string()});
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"File not an image"});
+  // The failed photo's station went with it.
+  EXPECT_EQ(doc.stations.Count(), 1);
+  // The first photo gave the project its picture folder.
+  EXPECT_EQ(doc.Text(10), dir.Path().string());
+}
+
+TEST_F(CommandsTest, CancellingInsertPhotoChangesNothing) {
+  doc.AddView(&view);
+  person.QueueFileCancel();
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(doc.photos.Count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view.hints, (std::vector<int>{kHintBeforeFileDialog, kHintAfterFileDialog}));
+}
+
+// ---- Next and Prior Image ----
+
+class StepTest : public CommandsTest {
+ protected:
+  StepTest() {
+    for (const char* name : {"1.png", "2.png", "3.png"}) {
+      WritePicture(dir / name);
+      photos.push_back(doc.AddPhoto((dir / name).string(), nullptr, nullptr));
+    }
+    doc.AddView(&view);
+  }
+  std::vector<vPhoto*> Sent() const {
+    const auto* list = static_cast<const vPhotoStepList*>(view.lastObject);
+    std::vector<vPhoto*> sent;
+    for (int i = 0; list && i < list->Count(); ++i) sent.push_back(list->At(i));
+    return sent;
+  }
+  std::vector<vPhoto*> photos;
+};
+
+TEST_F(StepTest, NextFromTheLastPhotoShowsTheFirst) {
+  photos[2]->views.AddTail(&showing);
+  doc.RunCommand(kCmdNextImage);
+  EXPECT_EQ(view.hints.back(), kHintStepPhotos);
+  EXPECT_EQ(Sent(), std::vector<vPhoto*>{photos[0]});
+}
+
+TEST_F(StepTest, PriorFromTheFirstPhotoShowsTheLast) {
+  photos[0]->views.AddTail(&showing);
+  doc.RunCommand(kCmdPriorImage);
+  EXPECT_EQ(Sent(), std::vector<vPhoto*>{photos[2]});
+}
+
+TEST_F(StepTest, TwoViewsStepTogether) {
+  ShowingView second;
+  photos[0]->views.AddTail(&showing);
+  photos[1]->views.AddTail(&second);
+  doc.RunCommand(kCmdNextImage);
+  EXPECT_EQ(Sent(), (std::vector<vPhoto*>{photos[1], photos[2]}));
+  photos[1]->views.Remove(&second);
+}
+
+TEST_F(StepTest, NoShownPhotoSendsAnEmptyList) {
+  doc.RunCommand(kCmdNextImage);
+  EXPECT_EQ(view.hints.back(), kHintStepPhotos);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST(PhotoStepList, KeepsFifteen) {
+  vPhotoStepList list;
+  std::vector<vPhoto*> fake(16);
+  for (std::size_t i = 0; i < fake.size(); ++i) {
+    fake[i] = reinterpret_cast<vPhoto*>(i + 1);
+    list.Add(fake[i]);
+  }
+  EXPECT_EQ(list.Count(), 15);
+  EXPECT_TRUE(list.Contains(fake[14]));
+  EXPECT_FALSE(list.Contains(fake[15]));
+}
+
+// ---- Display ----
+
+TEST_F(CommandsTest, DisplayCommandsSwitchAndMark) {
+  doc.AddView(&view);
+  doc.RunCommand(kCmdAsCalculated);
+  EXPECT_EQ(g_displayMode, kDisplayAsCalculated);
+  vCommandUI asInput(kCmdAsInput);
+  ASSERT_TRUE(doc.RunUpdate(kCmdAsInput, asInput));
+  EXPECT_FALSE(asInput.Radio());
+  doc.RunCommand(kCmdDisplayCurves);
+  EXPECT_EQ(g_showCurves, 0);
+  vCommandUI curves(kCmdDisplayCurves);
+  doc.RunUpdate(kCmdDisplayCurves, curves);
+  EXPECT_EQ(curves.Check(), 0);
+  doc.sceneOutOfDate = 0;
+  doc.RunCommand(kCmd3DWireframe);
+  EXPECT_EQ(doc.sceneOutOfDate, 1);
+  EXPECT_EQ(view.hints, (std::vector<int>{kHintModelEdited, kHintModelEdited, kHint3DModeChanged}));
+  // A new project shows points, lines and faces again; curves keep their switch.
+  g_showPoints = 0;
+  doc.OnNewDocument();
+  EXPECT_EQ(g_displayMode, kDisplayAsInput);
+  EXPECT_EQ(g_showPoints, 1);
+  EXPECT_EQ(g_showCurves, 0);
+  g_showCurves = 1;
+}
+
+// ---- Export ----
+
+TEST_F(CommandsTest, ExportWithNothingCalculatedIsRefused) {
+  doc.RunCommand(kCmdExport);
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"No calculated 3D geometry to export."});
+  EXPECT_EQ(dialogs.exportSheets, 0);
+}
+
+TEST_F(CommandsTest, ExportPresetsThePathsOfANeverSavedProject) {
+  for (int id : {1, 2}) {
+    vPointPosition* position = (new vPoint(id))->GetPosition(0);
+    position->enteredX = position->enteredY = position->enteredZ = 1;
+  }
+  doc.Text(5) = "/chosen/earlier.iv";
+  doc.RunCommand(kCmdExport);
+  EXPECT_EQ(dialogs.exportSheets, 1);
+  const char* expected[] = {"unnamed.3ds", "unnamed.cob", "unnamed.dxf", "unnamed.igs", "/chosen/earlier.iv",
+                            "unnamed.raw", "unnamed.stl", "unnamed.wrl", "unnamed.obj"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(doc.Text(i + 1), expected[i]);
+  EXPECT_TRUE(person.MessageTexts().empty());
+
+  // A saved project names them after its file.
+  ASSERT_TRUE(doc.OnSaveDocument((dir / "house.tsy").string()));
+  doc.Text(3).clear();
+  doc.RunCommand(kCmdExport);
+  EXPECT_EQ(doc.Text(3), (dir / "house.dxf").string());
+  EXPECT_EQ(doc.Text(1), "unnamed.3ds");
+}
+
+// ---- Properties ----
+
+TEST_F(CommandsTest, PropertiesOpensThePointSheetThenTheFiducialDialog) {
+  WritePicture(dir / "p.png");
+  vPhoto* photo = doc.AddPhoto((dir / "p.png").string(), nullptr, nullptr);
+  auto* point = new vPoint(50);
+  auto* mark = new vPointMark(photo, point->GetPosition(0), kMarkExact, 0.5, 0.5);
+  mark->selection = kMarkSelected;
+  auto* fiducial = new vFiducialMark(photo, v2DPoint(0.1, 0.1), 0);
+  fiducial->Select();
+  doc.RunCommand(kCmdProperties);
+  EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"point", "fiducial"}));
+}
+
+// ---- Calculate 3D ----
+
+TEST_F(CommandsTest, CalculateRefusesWithoutItsRuleBase) {
+  host.helpFile = (dir / "nowhere.hlp").string();
+  doc.AddView(&view);
+  doc.RunCommand(kCmdCalculate3D);
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_NE(person.MessageTexts()[0].find((dir / "nowhere.dat").string()), std::string::npos);
+  EXPECT_EQ(dialogs.calculateDialogs, 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(view.hints.empty());
+}
+
+TEST_F(CommandsTest, CalculateIsEnabledByItsRule) {
+  vCommandUI ui(kCmdCalculate3D);
+  doc.RunUpdate(kCmdCalculate3D, ui);
+  EXPECT_FALSE(ui.IsEnabled());  // no image
+  WritePicture(dir / "p.png");
+  doc.AddPhoto((dir / "p.png").string(), nullptr, nullptr);
+  new vPoint(77);
+  doc.RunUpdate(kCmdCalculate3D, ui);
+  EXPECT_TRUE(ui.IsEnabled());  // one image, two points (one a station), one station
+  dialogs.sink = std::make_unique<vCalcProgress>();
+  doc.RunUpdate(kCmdCalculate3D, ui);
+  EXPECT_FALSE(ui.IsEnabled());  // the dialog is still open
+  dialogs.sink.reset();
+}
+
+// While the calculation runs it pumps the window messages: every command
+// can arrive then. Those that would pull the project from under it are
+// refused.
+vDoc* g_pumpDoc = nullptr;
+std::vector<bool> g_pumpResults;
+
+int16_t PumpThatTriesToClose() {
+  if (g_pumpDoc && g_pumpResults.empty()) {
+    g_pumpResults.push_back(g_pumpDoc->CloseDocument());
+    g_pumpResults.push_back(DeleteTreeEntity(*g_pumpDoc, g_pumpDoc->photos.First()));
+    vCommandUI ui(kCmdInsertPhoto);
+    g_pumpDoc->RunUpdate(kCmdInsertPhoto, ui);
+    g_pumpResults.push_back(ui.IsEnabled());
+    g_pumpResults.push_back(g_pumpDoc->IsCalculating());
+  }
+  return 1;
+}
+
+TEST(CalculationGuard, CloseAndDeleteWaitForTheRunningCalculation) {
+  ScratchDir dir;
+  fs::create_directories(dir / "pictures");
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir / "pictures");
+  ScriptedPerson person;
+  FakeDocumentHost host;
+  FakeDocumentDialogs dialogs;
+  host.helpFile = (SourceDir() / "data" / "tessary.hlp").string();
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((dir / "box.tsy").string()));
+  RecordingView view;
+  doc.AddView(&view);
+  g_pumpDoc = &doc;
+  g_pumpResults.clear();
+  InstallMessagePump(&PumpThatTriesToClose);
+  doc.RunCommand(kCmdCalculate3D);
+  InstallMessagePump(nullptr);
+  g_pumpDoc = nullptr;
+  dialogs.sink.reset();
+
+  ASSERT_EQ(g_pumpResults.size(), 4u);
+  EXPECT_FALSE(g_pumpResults[0]);  // close refused
+  EXPECT_FALSE(g_pumpResults[1]);  // delete refused
+  EXPECT_FALSE(g_pumpResults[2]);  // Insert Photo disabled
+  EXPECT_TRUE(g_pumpResults[3]);
+  EXPECT_EQ(doc.photos.Count(), 4);
+  EXPECT_EQ(dialogs.calculateDialogs, 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(doc.IsCalculating());
+  ASSERT_GE(view.hints.size(), 2u);
+  EXPECT_EQ(view.hints[view.hints.size() - 2], kHintCalculated);
+  EXPECT_EQ(view.hints.back(), kHintModelEdited);
+  const std::vector<std::string> texts = person.MessageTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "The calculation is still running.  Stop it or wait until it has finished.");
+  EXPECT_EQ(texts[1], texts[0]);
+}
+
+}  // namespace

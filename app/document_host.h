@@ -1,0 +1,68 @@
+#pragma once
+// The application and the main frame as the document sees them: where the
+// data files are, the user's settings, the command-line switch "t" and the
+// main frame's combo boxes, status bar, timer and close command. The
+// application installs its side; until it does, a stand-in answers with the
+// default settings and does nothing.
+
+#include <string>
+
+#include "app/settings.h"
+
+class vLibraryMaterial;
+class vObject;
+
+class vDocumentHost {
+ public:
+  virtual ~vDocumentHost() = default;
+
+  // The program's data folder, with its trailing separator.
+  virtual std::string DataFolder() const { return std::string(); }
+  // The full paths of "lens.dat" and "material.dat".
+  virtual std::string LensFilePath() const { return DataFolder() + "lens.dat"; }
+  virtual std::string MaterialFilePath() const { return DataFolder() + "material.dat"; }
+  // The help file's path; the rule base is named like it, with "dat".
+  virtual std::string HelpFilePath() const { return DataFolder() + "tessary.hlp"; }
+  // Started with the switch "t".
+  virtual bool TextReportSwitch() const { return false; }
+  // The profile settings, which the document reads and changes in place.
+  virtual vSettings& Settings();
+  // The project window's edit mode (the tool number; 0 select).
+  virtual int EditMode() const { return 0; }
+
+  // The main frame.
+  virtual void RefillObjectCombo() {}
+  virtual void RefillGridCombo() {}
+  // Mode 1: a blank first entry; 2: as the previous refill.
+  virtual void RefillMaterialCombo(int mode) { (void)mode; }
+  virtual void ShowStatusText(int pane, const std::string& text) {
+    (void)pane;
+    (void)text;
+  }
+  // The one-shot timer after a project file was opened: when it fires the
+  // window layer runs vDoc::RunPostOpenChecks.
+  virtual void StartPostOpenTimer() {}
+  // The close command: closes the project through vDoc::CloseDocument and
+  // destroys it. The document calls it last and touches nothing afterwards.
+  virtual void CloseProject() {}
+  // The selection read-outs: the common material and object of the selected
+  // lines, curves and faces (null: a blank entry), and the state of the
+  // Approximate Point button (0 up, 1 pressed, 2 indeterminate).
+  virtual void ShowSelectionMaterial(vLibraryMaterial* material) { (void)material; }
+  virtual void ShowSelectionObject(vObject* object) { (void)object; }
+  virtual void ShowApproximateButton(int state) { (void)state; }
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+  // The curve tool's three settings in the order the free-form curve takes
+  // them, and the sweep tool's path switch.
+  virtual void CurveToolSettings(int& planar, int& kind, int& closed) const {
+    planar = 0;
+    kind = 0;
+    closed = 0;
+  }
+  virtual bool SweepPathSwitch() const { return false; }
+};
+
+// Installs the host (null: the stand-in again); the caller keeps ownership.
+void InstallDocumentHost(vDocumentHost* host);
+vDocumentHost& DocumentHost();

@@ -1,0 +1,458 @@
+#include "app/document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/command_ids.h"
+#include "app/update_hints.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "model/project_document_file.h"
+#include "platform/archive.h"
+#include "platform/compound_file.h"
+#include "testing/document_stand_ins.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tsy::testing::FakeDocumentDialogs;
+using tsy::testing::FakeDocumentHost;
+using tsy::testing::ReadFile;
+using tsy::testing::RecordingView;
+using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedPerson;
+using tsy::testing::WriteFile;
+using tsy::testing::WritePicture;
+
+std::vector<std::string> ObjectNames(const vProject& project) {
+  std::vector<std::string> names;
+  for (const vObject* object : project.objects) names.push_back(object->name);
+  return names;
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  DocumentTest() {
+    host.dataFolder = (dir.Path() / "data").string() + "/";
+    fs::create_directories(dir.Path() / "data");
+    g_lastRelinkPath.clear();
+  }
+  ~DocumentTest() override {
+    EmptyLensLibrary();
+    EmptyMaterialLibrary();
+    g_lensLibraryChanged = 0;
+    g_materialLibraryChanged = 0;
+  }
+
+  ScratchDir dir;
+  ScriptedPerson person;
+  FakeDocumentHost host;
+  FakeDocumentDialogs dialogs;
+};
+
+// ---- Files ----
+
+TEST_F(DocumentTest, AnEmptyNewProjectIsFramedAndReadsBack) {
+  const fs::path file = dir / "empty.tsy";
+  {
+    vDoc doc;
+    EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"unnamed-1", "Background"}));
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    EXPECT_EQ(doc.PathName(), file.string());
+    EXPECT_EQ(doc.Title(), "empty.tsy");
+  }
+  const vCompoundFile compound = vCompoundFile::Parse(ReadFile(file));
+  vArchive ar(compound.Stream(kProjectContentStream));
+  EXPECT_EQ(ar.ReadU16(), 0x4375);
+  EXPECT_EQ(ar.ReadU16(), 0);
+
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+  EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"unnamed-1", "Background"}));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(host.timersStarted, 1);
+  EXPECT_TRUE(person.MessageTexts().empty());
+}
+
+TEST_F(DocumentTest, ADamagedFileLeavesTheOpenProjectAsItWas) {
+  const fs::path good = dir / "good.tsy";
+  vDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument(good.string()));
+  new vObject("extra", -1);
+  doc.SetModifiedFlag();
+
+  // A content stream that promises four billion embedded items, and one
+  // that is cut short.
+  std::string bytes = ReadFile(good);
+  const fs::path cut = dir / "cut.tsy";
+  WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+  const fs::path garbage = dir / "garbage.tsy";
+  WriteFile(garbage, std::string(3000, '\xff'));
+  for (const fs::path& bad : {cut, garbage, dir / "missing.tsy"}) {
+    SCOPED_TRACE(bad.string());
+    EXPECT_FALSE(doc.OnOpenDocument(bad.string()));
+    EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"unnamed-1", "Background", "extra"}));
+    EXPECT_EQ(doc.PathName(), good.string());
+    EXPECT_TRUE(doc.IsModified());
+  }
+  ASSERT_EQ(person.MessageTexts().size(), 3u);
+  EXPECT_NE(person.MessageTexts()[0].find("cut.tsy"), std::string::npos);
+  EXPECT_EQ(host.timersStarted, 0);
+}
+
+TEST_F(DocumentTest, AFailedSaveSaysWhyAndKeepsTheOldFileWhole) {
+  const fs::path file = dir / "keep.tsy";
+  vDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+  const std::string before = ReadFile(file);
+  new vObject("more", -1);
+  doc.SetModifiedFlag();
+  // A folder stands where the new file would have to replace the old one.
+  const fs::path blocked = dir / "blocked.tsy";
+  fs::create_directories(blocked / "inside");
+  EXPECT_FALSE(doc.OnSaveDocument(blocked.string()));
+  EXPECT_FALSE(doc.OnSaveDocument((dir / "no-such-folder" / "x.tsy").string()));
+  ASSERT_EQ(person.MessageTexts().size(), 2u);
+  EXPECT_NE(person.MessageTexts()[0].find("Unable to save"), std::string::npos);
+  EXPECT_EQ(doc.PathName(), file.string());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadFile(file), before);
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
+  }
+}
+
+struct CloseCase {
+  const char* name;
+  std::vector<vAnswer> answers;
+  bool chooseFile;
+  bool closed;
+  bool saved;
+};
+
+TEST_F(DocumentTest, ClosingAModifiedProjectAsksFirst) {
+  const std::vector<CloseCase> cases = {
+      {"cancel", {kAnswerCancel}, false, false, false},
+      {"no", {kAnswerNo}, false, true, false},
+      {"yes, then cancel the chooser", {kAnswerYes}, false, false, false},
+      {"yes, then a file", {kAnswerYes}, true, true, true},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPerson local;
+    for (vAnswer answer : c.answers) local.QueueAnswer(answer);
+    const fs::path file = dir / (std::string(c.name).substr(0, 3) + ".tsy");
+    if (c.chooseFile) local.QueueFiles({file.string()});
+    vDoc doc;
+    doc.SetModifiedFlag();
+    EXPECT_EQ(doc.CloseDocument(), c.closed);
+    ASSERT_FALSE(local.MessageTexts().empty());
+    EXPECT_EQ(local.MessageTexts()[0], "Save changes to unnamed.tsy?");
+    EXPECT_EQ(fs::exists(file), c.saved);
+    EXPECT_EQ(local.UnusedAnswers(), 0u);
+  }
+}
+
+TEST_F(DocumentTest, AnUnmodifiedProjectClosesWithoutAQuestion) {
+  RecordingView view;
+  vDoc doc;
+  doc.AddView(&view);
+  EXPECT_TRUE(doc.CloseDocument());
+  EXPECT_TRUE(person.MessageTexts().empty());
+  EXPECT_EQ(view.hints, std::vector<int>{kHintProjectReset});
+  EXPECT_EQ(host.materialRefills, std::vector<int>{1});
+}
+
+TEST_F(DocumentTest, TheLensQuestionFollowsTheSwitch) {
+  const std::string lensFile = host.LensFilePath();
+  for (bool textReport : {false, true}) {
+    SCOPED_TRACE(textReport ? "with t" : "without t");
+    ScriptedPerson local;
+    host.textReport = textReport;
+    vDoc doc;
+    (new vLens())->AddToList();
+    g_lensLibraryChanged = 1;
+    if (!textReport) local.QueueAnswer(kAnswerNo);
+    ASSERT_TRUE(doc.CloseDocument());
+    if (textReport) {
+      // Neither asked, nor saved, nor read again.
+      EXPECT_TRUE(local.MessageTexts().empty());
+      EXPECT_EQ(g_lenses.Count(), 1);
+      EXPECT_EQ(g_lensLibraryChanged, 1);
+    } else {
+      ASSERT_EQ(local.MessageTexts().size(), 1u);
+      EXPECT_EQ(local.Messages()[0].icon, vIcon::kQuestion);
+      EXPECT_EQ(local.Messages()[0].buttons, vButtons::kYesNo);
+      // No reads the file again: there is none, so the list is empty.
+      EXPECT_EQ(g_lenses.Count(), 0);
+    }
+    EXPECT_FALSE(fs::exists(lensFile));
+    EmptyLensLibrary();
+  }
+}
+
+TEST_F(DocumentTest, TheLensLibraryIsSavedOnYes) {
+  vDoc doc;
+  (new vLens())->AddToList();
+  g_lensLibraryChanged = 1;
+  person.QueueAnswer(kAnswerYes);
+  ASSERT_TRUE(doc.CloseDocument());
+  EXPECT_TRUE(fs::exists(host.LensFilePath()));
+}
+
+TEST_F(DocumentTest, MaterialsAreReadAgainUnlessSaved) {
+  const std::string materialFile = host.MaterialFilePath();
+  {
+    // Unchanged: the library is read again, dropping what the file lacks.
+    vDoc doc;
+    (new vLibraryMaterial("unsaved"))->Register();
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_TRUE(person.MessageTexts().empty());
+    EXPECT_EQ(g_materials.Count(), 0);
+  }
+  {
+    vDoc doc;
+    (new vLibraryMaterial("kept"))->Register();
+    g_materialLibraryChanged = 1;
+    person.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_TRUE(fs::exists(materialFile));
+    EXPECT_EQ(g_materials.Count(), 1);
+  }
+  {
+    vDoc doc;
+    (new vLibraryMaterial("dropped"))->Register();
+    g_materialLibraryChanged = 1;
+    person.QueueAnswer(kAnswerNo);
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_EQ(g_materials.Count(), 1);
+    EXPECT_EQ(g_materials.First()->name, "kept");
+  }
+}
+
+// ---- Hints ----
+
+class ChainingView final : public vDocumentView {
+ public:
+  ChainingView(vDoc& doc, vDocumentView* victim) : doc_(doc), victim_(victim) {}
+  void OnUpdate(vDocumentView*, int hint, void*) override {
+    hints.push_back(hint);
+    if (hint == kHintSelectAll) {
+      doc_.RemoveView(victim_);
+      doc_.UpdateAllViews(this, kHintModelEdited);
+    }
+  }
+  std::vector<int> hints;
+
+ private:
+  vDoc& doc_;
+  vDocumentView* victim_;
+};
+
+TEST_F(DocumentTest, AHintHandlerMaySendHintsAndRemoveViews) {
+  vDoc doc;
+  RecordingView later;
+  ChainingView first(doc, &later);
+  doc.AddView(&first);
+  doc.AddView(&later);
+  doc.UpdateAllViews(nullptr, kHintSelectAll);
+  EXPECT_EQ(first.hints, (std::vector<int>{kHintSelectAll, kHintModelEdited}));
+  EXPECT_TRUE(later.hints.empty());
+}
+
+// ---- Idle ----
+
+TEST_F(DocumentTest, TheIdlePassLoadsPicturesAndRefreshesTheSelectionReadOuts) {
+  vDoc doc;
+  RecordingView view;
+  doc.AddView(&view);
+  g_lineSelectionChanged = 1;
+  g_selectionChanged = 1;
+  host.editMode = 3;  // a drawing tool: the read-outs wait
+  EXPECT_EQ(doc.OnIdle(0), 1);
+  EXPECT_EQ(view.hints, std::vector<int>{kHintIdle});
+  EXPECT_EQ(host.selectionReadOuts, 0);
+  host.editMode = 0;
+  doc.OnIdle(1);
+  EXPECT_EQ(host.selectionReadOuts, 1);
+  // Nothing selected: the Approximate Point button is indeterminate.
+  EXPECT_EQ(host.approximateStates, std::vector<int>{2});
+  EXPECT_EQ(g_lineSelectionChanged, 0);
+  EXPECT_EQ(g_selectionChanged, 0);
+  doc.OnIdle(2);
+  EXPECT_EQ(host.selectionReadOuts, 1);
+}
+
+TEST_F(DocumentTest, ThePostOpenChecksEndWithHint900UnlessAbandoned) {
+  {
+    vDoc doc;
+    RecordingView view;
+    doc.AddView(&view);
+    EXPECT_TRUE(doc.RunPostOpenChecks());
+    EXPECT_EQ(view.hints, std::vector<int>{kHintPhotosChanged});
+  }
+  vDoc doc;
+  RecordingView view;
+  doc.AddView(&view);
+  doc.AddPhoto("C:\\lost.jpg", nullptr, nullptr);
+  person.QueueFileCancel();
+  person.QueueAnswer(kAnswerCancel);
+  EXPECT_FALSE(doc.RunPostOpenChecks());
+  EXPECT_TRUE(view.hints.empty());
+  EXPECT_EQ(host.closeRequests, 1);
+}
+
+// ---- Relinking ----
+
+class RelinkTest : public DocumentTest {
+ protected:
+  RelinkTest() {
+    for (const char* folder : {"last", "project", "pics", "data/pic"}) fs::create_directories(dir / folder);
+    host.settings.picsFolder = (dir / "pics").string() + "/";
+    g_lastRelinkPath = (dir / "last" / "chosen.jpg").string();
+  }
+  fs::path Candidate(int index) const {
+    const fs::path places[] = {dir / "last", dir / "project", dir / "pics", dir / "data/pic"};
+    return places[index] / "a.jpg";
+  }
+};
+
+TEST_F(RelinkTest, MissingPicturesAreLookedForInOrder) {
+  // Each place alone, then two at once: the earlier one wins.
+  const std::vector<std::vector<int>> present = {{0}, {1}, {2}, {3}, {1, 3}, {2, 3}};
+  for (const std::vector<int>& places : present) {
+    SCOPED_TRACE(places.front());
+    for (int i = 0; i < 4; ++i) fs::remove(Candidate(i));
+    for (int i : places) WritePicture(Candidate(i));
+    vDoc doc;
+    ASSERT_TRUE(doc.OnSaveDocument((dir / "project" / "p.tsy").string()));
+    vPhoto* photo = doc.AddPhoto("C:\\pic\\a.jpg", nullptr, nullptr);
+    ASSERT_EQ(photo->Status(), picture_status::kCannotOpen);
+    EXPECT_TRUE(doc.CheckImageFiles());
+    EXPECT_EQ(photo->Path(), Candidate(places.front()).string());
+    EXPECT_TRUE(photo->IsReadable());
+  }
+  EXPECT_TRUE(person.MessageTexts().empty());
+}
+
+TEST_F(RelinkTest, ThePicFolderUnderAnInstallFolderIsTried) {
+  fs::create_directories(dir / "data/pic/sub");
+  WritePicture(dir / "data/pic/sub/b.jpg");
+  vDoc doc;
+  vPhoto* photo = doc.AddPhoto("C:\\Tessary\\pic\\sub\\b.jpg", nullptr, nullptr);
+  EXPECT_TRUE(doc.CheckImageFiles());
+  EXPECT_EQ(photo->Path(), (dir / "data/pic/sub/b.jpg").string());
+}
+
+TEST_F(RelinkTest, AShortPathIsAskedForAndCanBeLocatedOrKept) {
+  WritePicture(dir / "elsewhere.png");
+  vDoc doc;
+  vPhoto* located = doc.AddPhoto("C:\\a.jpg", nullptr, nullptr);  // 8 characters
+  vPhoto* kept = doc.AddPhoto("C:\\bb.jpg", nullptr, nullptr);
+  WritePicture(Candidate(0).parent_path() / "bb.jpg");  // never tried: the path is short
+  person.QueueFiles({(dir / "elsewhere.png").string()});
+  person.QueueFileCancel();
+  person.QueueAnswer(kAnswerNo);
+  EXPECT_TRUE(doc.CheckImageFiles());
+
+  ASSERT_EQ(person.OpenRequests().size(), 2u);
+  EXPECT_EQ(person.OpenRequests()[0].title, "Please help locate a.jpg");
+  EXPECT_EQ(person.OpenRequests()[0].fileName, "a.*");
+  EXPECT_EQ(person.OpenRequests()[0].folder, "C:");
+  const std::vector<std::string> texts = person.MessageTexts();
+  ASSERT_EQ(texts.size(), 2u);  // the explanation once, then the question
+  EXPECT_EQ(texts[0].rfind("One or more image files were not found", 0), 0u);
+  EXPECT_EQ(texts[1], "Remove image bb.* from the project (Yes/No)?  Select Cancel to not open the project.");
+  EXPECT_EQ(located->Path(), (dir / "elsewhere.png").string());
+  EXPECT_EQ(g_lastRelinkPath, (dir / "elsewhere.png").string());
+  EXPECT_EQ(doc.photos.Count(), 2);
+  EXPECT_EQ(kept->Path(), "C:\\bb.jpg");
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(RelinkTest, YesRemovesTheImageAndCancelAbandonsTheProject) {
+  vDoc doc;
+  doc.AddPhoto("C:\\gone1.jpg", nullptr, nullptr);
+  doc.AddPhoto("C:\\gone2.jpg", nullptr, nullptr);
+  doc.AddPhoto("C:\\gone3.jpg", nullptr, nullptr);
+  person.QueueFileCancel();
+  person.QueueAnswer(kAnswerYes);
+  person.QueueFileCancel();
+  person.QueueAnswer(kAnswerCancel);
+  EXPECT_FALSE(doc.CheckImageFiles());
+  EXPECT_EQ(person.OpenRequests().size(), 2u);
+  EXPECT_EQ(doc.photos.Count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(host.closeRequests, 1);
+  // Closing now asks nothing about the project.
+  ScriptedPerson quiet;
+  EXPECT_TRUE(doc.CloseDocument());
+  EXPECT_TRUE(quiet.MessageTexts().empty());
+}
+
+// ---- Texture files ----
+
+TEST_F(DocumentTest, TextureFilesAreConvertedWithoutHarm) {
+  vDoc doc;
+  WritePicture(dir / "wood.jpeg");
+  WritePicture(dir / "stone.png");
+  WriteFile(dir / "stone.bmp", "someone else's file");
+  WritePicture(dir / "wood.jpg");  // the JPEG texture beside it
+  vPhoto* wood = doc.AddPhoto((dir / "wood.jpeg").string(), nullptr, nullptr);
+  vPhoto* stone = doc.AddPhoto((dir / "stone.png").string(), nullptr, nullptr);
+  auto* woodMaterial = new vLibraryMaterial("wood");
+  woodMaterial->Register();
+  woodMaterial->textureImage = wood;
+  auto* stoneMaterial = new vLibraryMaterial("stone");
+  stoneMaterial->Register();
+  stoneMaterial->textureImage = stone;
+  stone->name = (dir / "stone.png").string();  // its JPEG file exists under this name
+
+  EXPECT_TRUE(doc.CheckTextureFiles());
+  // A four-letter extension is swapped whole, and the texture moves to the
+  // new file only once it was written.
+  EXPECT_EQ(wood->Path(), (dir / "wood.bmp").string());
+  EXPECT_TRUE(fs::exists(dir / "wood.bmp"));
+  EXPECT_EQ(wood->name, (dir / "wood.jpg").string());
+  // A different file of the BMP name is never overwritten.
+  EXPECT_EQ(ReadFile(dir / "stone.bmp"), "someone else's file");
+  EXPECT_EQ(stone->Path(), (dir / "stone.png").string());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(person.MessageTexts().empty());
+}
+
+TEST_F(DocumentTest, AMissingJpegTextureIsReported) {
+  vDoc doc;
+  WritePicture(dir / "brick.bmp");
+  vPhoto* brick = doc.AddPhoto((dir / "brick.bmp").string(), nullptr, nullptr);
+  auto* material = new vLibraryMaterial("brick");
+  material->Register();
+  material->textureImage = brick;
+  EXPECT_FALSE(doc.CheckTextureFiles());
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_EQ(person.MessageTexts()[0].rfind("JPEG texture image file not found", 0), 0u);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+// ---- Picture status ----
+
+TEST_F(DocumentTest, PictureStatusMessages) {
+  vDoc doc;
+  WritePicture(dir / "ok.png");
+  WriteFile(dir / "text.jpg", "not a picture");
+  vPhoto* readable = doc.AddPhoto((dir / "ok.png").string(), nullptr, nullptr);
+  vPhoto* notPicture = doc.AddPhoto((dir / "text.jpg").string(), nullptr, nullptr);
+  vPhoto* missing = doc.AddPhoto((dir / "none.jpg").string(), nullptr, nullptr);
+  EXPECT_EQ(CheckPictureStatus(*readable), 1);
+  EXPECT_EQ(CheckPictureStatus(*notPicture), 0);
+  EXPECT_EQ(CheckPictureStatus(*missing), 0);
+  EXPECT_EQ(person.MessageTexts(), (std::vector<std::string>{"File not an image", "File not found"}));
+}
+
+}  // namespace

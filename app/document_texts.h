@@ -1,0 +1,26 @@
+#pragma once
+// The ids of the texts the document shows.
+
+inline constexpr int kTextUnnamedObject = 60263;       // "unnamed-%1"
+inline constexpr int kTextBackgroundObject = 60319;    // "Background"
+inline constexpr int kTextAsInput = 60240;
+inline constexpr int kTextAsCalculated = 60241;
+inline constexpr int kTextSaveLensLibrary = 60234;
+inline constexpr int kTextSaveMaterialLibrary = 60373;
+inline constexpr int kTextFileNotImage = 60235;
+inline constexpr int kTextFileNotFound = 60236;
+inline constexpr int kTextNoMemory = 60237;
+inline constexpr int kTextImagesNotFound = 60191;
+inline constexpr int kTextPleaseLocate = 60156;
+inline constexpr int kTextRemoveImage = 60128;
+inline constexpr int kTextJpegTextureMissing = 60423;
+inline constexpr int kTextUnableToRead = 60157;
+inline constexpr int kTextAlreadyInProject = 60158;
+inline constexpr int kTextPhotoFilter = 60313;
+inline constexpr int kTextInsertPhoto = 60314;
+inline constexpr int kTextUnnamedFile = 60370;
+inline constexpr int kTextCalculationRunning = 60500;
+inline constexpr int kTextSaveChanges = 60501;
+inline constexpr int kTextProjectFilter = 60502;
+inline constexpr int kTextUnableToWrite = 60503;
+inline constexpr int kTextRuleBaseMissing = 60504;

@@ -1,0 +1,24 @@
+#pragma once
+// Values that may be unset, as a dozen entity dialogs edit them: an empty
+// edit field means unset. Numbers are read and written in the "C" format
+// whatever the user's locale, and a field that does not hold a finite number
+// is refused with a message, keeping the dialog open.
+
+#include <string>
+
+// The text for an edit field: empty when unset, else six decimals ("2.500000").
+std::string FormatOptionalNumber(double value, bool set);
+
+// Reads an edit field. The value becomes 0 first. An empty text clears the
+// set flag. Otherwise a number is read from the start of the text (leading
+// blanks skipped, anything after the number ignored); text that holds none,
+// or only an infinite or "nan" value, shows "Not a valid number." and
+// returns false. With `positiveRequired`, a value not above 0 shows "Length
+// must be a positive number." and returns false. On false the set flag is
+// left alone.
+bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired);
+
+// The height of an image list item for a picture of that width-to-height
+// ratio: a text line of 19 pixels above a thumbnail at most 100 pixels high.
+// Without a picture (ratio 0 or not finite) the list's default height.
+int ImageListItemHeight(double aspectRatio, int defaultHeight);

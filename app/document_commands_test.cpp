@@ -196,6 +196,39 @@ TEST_F(CommandsTest, DisplayCommandsSwitchAndMark) {
   g_showCurves = 1;
 }
 
+// ---- Generated curves ----
+
+// The curve tool as the document sees it: on hint 905 it says whether it
+// holds enough picks.
+class CurveToolView final : public vDocumentView {
+ public:
+  CurveToolView(vDoc& doc, int answer) : doc_(doc), answer_(answer) {}
+  void OnUpdate(vDocumentView*, int hint, void*) override {
+    if (hint == kHintCurveReady) doc_.curveReady = answer_;
+  }
+
+ private:
+  vDoc& doc_;
+  int answer_;
+};
+
+TEST_F(CommandsTest, SaveGeneratedCurveIsEnabledWhenTheCurveToolIsReady) {
+  CurveToolView ready(doc, 1);
+  doc.AddView(&ready);
+  vCommandUI ui(kCmdSaveGeneratedCurve);
+  doc.RunUpdate(kCmdSaveGeneratedCurve, ui);
+  EXPECT_FALSE(ui.IsEnabled());  // edit mode 0: no curve tool
+  host.editMode = 6;
+  doc.RunUpdate(kCmdSaveGeneratedCurve, ui);
+  EXPECT_TRUE(ui.IsEnabled());
+  doc.RemoveView(&ready);
+  CurveToolView tooFew(doc, 2);
+  doc.AddView(&tooFew);
+  doc.RunUpdate(kCmdGenerateSweptSurface, ui);
+  EXPECT_FALSE(ui.IsEnabled());
+  doc.RemoveView(&tooFew);
+}
+
 // ---- Export ----
 
 TEST_F(CommandsTest, ExportWithNothingCalculatedIsRefused) {

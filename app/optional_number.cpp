@@ -1,6 +1,5 @@
 #include "app/optional_number.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,9 +9,6 @@ namespace {
 
 constexpr int kNotANumberText = 60138;
 constexpr int kNotPositiveText = 60137;
-
-constexpr int kItemTextHeight = 19;
-constexpr double kThumbnailHeight = 100.0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -66,9 +62,4 @@ bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool
   value = read;
   set = true;
   return true;
-}
-
-int ImageListItemHeight(double aspectRatio, int defaultHeight) {
-  if (!(aspectRatio > 0.0) || !std::isfinite(aspectRatio)) return defaultHeight;
-  return kItemTextHeight + static_cast<int>(std::min(kThumbnailHeight, kThumbnailHeight / aspectRatio));
 }

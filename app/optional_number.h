@@ -17,8 +17,3 @@ std::string FormatOptionalNumber(double value, bool set);
 // must be a positive number." and returns false. On false the set flag is
 // left alone.
 bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired);
-
-// The height of an image list item for a picture of that width-to-height
-// ratio: a text line of 19 pixels above a thumbnail at most 100 pixels high.
-// Without a picture (ratio 0 or not finite) the list's default height.
-int ImageListItemHeight(double aspectRatio, int defaultHeight);

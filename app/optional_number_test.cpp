@@ -89,13 +89,4 @@ TEST(OptionalNumber, IgnoresTheUserLocale) {
   EXPECT_EQ(FormatOptionalNumber(1.25, true), "1.250000");
 }
 
-TEST(OptionalNumber, ImageListItemHeights) {
-  EXPECT_EQ(ImageListItemHeight(2.0, 16), 69);   // landscape 2:1
-  EXPECT_EQ(ImageListItemHeight(0.75, 16), 119); // portrait: capped at 100
-  EXPECT_EQ(ImageListItemHeight(1.0, 16), 119);
-  EXPECT_EQ(ImageListItemHeight(1.5, 16), 85);
-  EXPECT_EQ(ImageListItemHeight(0.0, 16), 16);   // no picture
-  EXPECT_EQ(ImageListItemHeight(std::numeric_limits<double>::quiet_NaN(), 16), 16);
-}
-
 }  // namespace

@@ -241,6 +241,11 @@ void vProjectTreeContents::Fill(const vProject& project) {
   SortTree(roots_);
 }
 
+void SelectTreeEntity(vDoc& doc, vModelEntity* entity) {
+  doc.ClearSelectionCounts(g_displayMode);
+  if (entity) entity->Select(g_displayMode);
+}
+
 bool DeleteTreeEntity(vDoc& doc, vModelEntity* entity) {
   if (!entity) return false;
   // The calculation walks the project's lists while it pumps messages.

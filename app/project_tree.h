@@ -65,6 +65,11 @@ std::string LineItemText(int id, bool hasLength, double length, const std::strin
 // Orders two item texts as the tree does.
 bool TreeTextLess(const std::string& a, const std::string& b);
 
+// A new selection in the tree: the project drops its selection, then the
+// item's entity (a point, a line, an object, a material, a constraint)
+// selects what it stands for in the photos; a category selects nothing.
+void SelectTreeEntity(vDoc& doc, vModelEntity* entity);
+
 // Delete in the project tree: deletes the item's entity and sends hint 900.
 // Nothing for a category item; refused with a message while a calculation
 // runs. True when something was deleted.

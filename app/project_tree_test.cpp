@@ -9,6 +9,7 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/update_hints.h"
+#include "model/edge.h"
 #include "model/lens.h"
 #include "model/library_material.h"
 #include "model/object.h"
@@ -150,6 +151,19 @@ TEST_F(ProjectTreeTest, TheFilterDecidesWhichPointsAreListed) {
   tree.Fill(doc);
   EXPECT_TRUE(CategoryNamed(tree, "Points").children.empty());
   g_filterProblems = 0;
+}
+
+TEST_F(ProjectTreeTest, SelectingALineSelectsItInThePhotos) {
+  vDoc doc;
+  auto* a = new vPoint(1);
+  auto* b = new vPoint(2);
+  vEdge* line = a->FindOrCreateLine(b, doc.objects.First());
+  ASSERT_NE(line, nullptr);
+  SelectTreeEntity(doc, line);
+  EXPECT_TRUE(line->IsSelected());
+  EXPECT_EQ(g_selectedLines, 1);
+  SelectTreeEntity(doc, nullptr);  // a category: the counts start over
+  EXPECT_EQ(g_selectedLines, 0);
 }
 
 TEST_F(ProjectTreeTest, DeleteRemovesTheEntityAndTellsTheViews) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/app.h"
 #include "app/display_state.h"
 #include "app/document_host.h"
 #include "app/document_texts.h"
@@ -55,12 +56,14 @@ vDoc::vDoc() {
                     DocumentHost().Settings().show3DWire != 0);
   DocumentHost().ShowStatusText(1, LoadText(kTextAsInput));
   g_currentDoc = this;
+  if (TheApp()) TheApp()->SetOpenDocument(this);
   AddDefaultContent();
   RegisterCommands();
 }
 
 vDoc::~vDoc() {
   if (g_currentDoc == this) g_currentDoc = nullptr;
+  if (TheApp() && TheApp()->OpenDocument() == this) TheApp()->SetOpenDocument(nullptr);
 }
 
 vDoc* vDoc::Current() { return g_currentDoc; }
@@ -144,7 +147,7 @@ bool vDoc::DoSave(bool askForName) {
   std::string path = pathName_;
   if (askForName || path.empty()) {
     vFileRequest request;
-    request.filter = LoadText(kTextProjectFilter);
+    request.filter = kProjectFileFilter;
     request.fileName = pathName_.empty() ? Title() : pathName_;
     request.defaultExtension = "tsy";
     request.overwritePrompt = true;

@@ -1,16 +1,49 @@
 #include "app/document_host.h"
 
+#include "app/app.h"
+
 namespace {
 
 vDocumentHost* g_host = nullptr;
 
 }  // namespace
 
+std::string vDocumentHost::DataFolder() const {
+  return TheApp() ? TheApp()->DataPaths().shippedFolder : std::string();
+}
+
+std::string vDocumentHost::LensFilePath() const {
+  return TheApp() ? TheApp()->DataPaths().lensFile : DataFolder() + "lens.dat";
+}
+
+std::string vDocumentHost::MaterialFilePath() const {
+  return TheApp() ? TheApp()->DataPaths().materialFile : DataFolder() + "material.dat";
+}
+
+std::string vDocumentHost::HelpFilePath() const {
+  return TheApp() ? TheApp()->DataPaths().HelpFile() : DataFolder() + "tessary.hlp";
+}
+
+bool vDocumentHost::TextReportSwitch() const { return TheApp() && TheApp()->TextReport(); }
+
 vSettings& vDocumentHost::Settings() {
-  // The stand-in's settings: the defaults, changed in place like the real
-  // ones but never written anywhere.
+  if (TheApp()) return TheApp()->Settings();
+  // Without an application: the defaults, changed in place but never
+  // written anywhere.
   static vSettings settings;
   return settings;
+}
+
+void vDocumentHost::RefillObjectCombo() {
+  if (TheApp()) TheApp()->RefreshObjectCombo();
+}
+
+void vDocumentHost::StartPostOpenTimer() {
+  if (TheApp()) TheApp()->StartPostOpenTimer();
+}
+
+void vDocumentHost::CloseProject() {
+  if (TheApp()) TheApp()->CloseOpenProject();
 }
 
 void InstallDocumentHost(vDocumentHost* host) { g_host = host; }

@@ -1,9 +1,10 @@
 #pragma once
 // The application and the main frame as the document sees them: where the
 // data files are, the user's settings, the command-line switch "t" and the
-// main frame's combo boxes, status bar, timer and close command. The
-// application installs its side; until it does, a stand-in answers with the
-// default settings and does nothing.
+// main frame's combo boxes, status bar, timer and close command. What the
+// application object knows is taken from it while it exists; the window
+// layer derives from this class for the main frame's part and installs it.
+// Without an application the defaults hold and nothing is shown.
 
 #include <string>
 
@@ -16,22 +17,23 @@ class vDocumentHost {
  public:
   virtual ~vDocumentHost() = default;
 
-  // The program's data folder, with its trailing separator.
-  virtual std::string DataFolder() const { return std::string(); }
+  // The folder the program's files ship in (with its "pic" folder), with
+  // its trailing separator.
+  virtual std::string DataFolder() const;
   // The full paths of "lens.dat" and "material.dat".
-  virtual std::string LensFilePath() const { return DataFolder() + "lens.dat"; }
-  virtual std::string MaterialFilePath() const { return DataFolder() + "material.dat"; }
+  virtual std::string LensFilePath() const;
+  virtual std::string MaterialFilePath() const;
   // The help file's path; the rule base is named like it, with "dat".
-  virtual std::string HelpFilePath() const { return DataFolder() + "tessary.hlp"; }
+  virtual std::string HelpFilePath() const;
   // Started with the switch "t".
-  virtual bool TextReportSwitch() const { return false; }
+  virtual bool TextReportSwitch() const;
   // The profile settings, which the document reads and changes in place.
   virtual vSettings& Settings();
   // The project window's edit mode (the tool number; 0 select).
   virtual int EditMode() const { return 0; }
 
   // The main frame.
-  virtual void RefillObjectCombo() {}
+  virtual void RefillObjectCombo();
   virtual void RefillGridCombo() {}
   // Mode 1: a blank first entry; 2: as the previous refill.
   virtual void RefillMaterialCombo(int mode) { (void)mode; }
@@ -41,10 +43,10 @@ class vDocumentHost {
   }
   // The one-shot timer after a project file was opened: when it fires the
   // window layer runs vDoc::RunPostOpenChecks.
-  virtual void StartPostOpenTimer() {}
+  virtual void StartPostOpenTimer();
   // The close command: closes the project through vDoc::CloseDocument and
   // destroys it. The document calls it last and touches nothing afterwards.
-  virtual void CloseProject() {}
+  virtual void CloseProject();
   // The selection read-outs: the common material and object of the selected
   // lines, curves and faces (null: a blank entry), and the state of the
   // Approximate Point button (0 up, 1 pressed, 2 indeterminate).

@@ -285,9 +285,8 @@ constexpr vTextEntry kTexts[] = {
     // Messages of the safeguards around saving, the libraries and the calculation.
     {60500, "The calculation is still running.  Stop it or wait until it has finished."},
     {60501, "Save changes to %1?"},
-    {60502, "Tessary Files (*.tsy)|*.tsy|All files (*.*)|*.*||"},
-    {60503, "Unable to write %1: %2"},
-    {60504, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
+    {60502, "Unable to write %1: %2"},
+    {60503, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

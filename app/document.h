@@ -59,7 +59,7 @@ class vDoc : public vCommandTarget, public vProject {
   // File Save and File Save As: a project without a file asks for one.
   bool DoFileSave();
   bool DoSave(bool askForName);
-  // The framework's question "Save changes to <title>?" when the project is
+  // The question "Save changes to <title>?" when the project is
   // modified: Yes saves (false when that failed or was cancelled), No goes
   // on, Cancel stops.
   bool SaveModified();

@@ -17,6 +17,7 @@
 #include "model/point.h"
 #include "model/project_document_file.h"
 #include "testing/document_stand_ins.h"
+#include "testing/german_locale.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -63,6 +64,12 @@ TEST(ProjectTreeTexts, HugeAndNonFiniteCoordinatesKeepEveryCharacter) {
   EXPECT_NE(text.find("nan"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 15), "          -inf)");
   EXPECT_EQ(LineItemText(1, true, -1e200, "Skew").size(), 5u + 3u + 2u + 205u + 2u + 4u);
+}
+
+TEST(ProjectTreeTexts, KeepTheCNumberFormatUnderAGermanLocale) {
+  tsy::testing::GermanLocale german;
+  if (!german.Active()) GTEST_SKIP() << "no German locale";
+  EXPECT_EQ(LineItemText(5, true, 2.5, "X axis"), "Line   5 (       2.500) X axis");
 }
 
 TEST(ProjectTreeTexts, SortOrdinallyIgnoringCase) {

@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/double_minimum.h"
 #include "bench/peer_adjustment.h"
 #include "model/lens.h"
 #include "model/photo.h"
@@ -41,6 +42,8 @@
 #include "model/project.h"
 #include "model/station.h"
 #include "solver/adjust_term.h"
+#include "solver/adjust_variable.h"
+#include "solver/camera_variables.h"
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/model_adjustment.h"
@@ -112,6 +115,21 @@ struct Row {
   // their marks): tells the minimisers apart from the choice of points.
   int adjustedCompared = 0;
   double adjustedRms = 0.0, peerAdjustedRms = 0.0;
+  double adjustedStationRms = 0.0, peerAdjustedStationRms = 0.0;
+  // Per pass: the objective at its end and the minimum of the same
+  // objective continued in double precision from there, and the range of
+  // its parameter scales (rotation, principal point, film scale; lowest and
+  // highest over the photos; 0 where the pass has no such block).
+  std::array<double, 3> passEnd{};
+  std::array<double, 3> passMinimum{};
+  std::array<int, 3> passMinimumIterations{};
+  std::array<std::array<double, 2>, 3> rotationScale{};
+  std::array<std::array<double, 2>, 3> principalScale{};
+  std::array<std::array<double, 2>, 3> filmScale{};
+  // The focal length each photo's interior values amount to (its focal
+  // length over its film scale, in millimetres of the true film), RMS error
+  // against the true one: as the rules left it, ours at the end, the peer's.
+  double startFocalRms = 0.0, focalRms = 0.0, peerFocalRms = 0.0;
 };
 
 // Resident memory of this process in megabytes: the peak since the last
@@ -144,16 +162,9 @@ SyntheticScene MakeScene(const SceneSpec& spec) {
   const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
   const auto corners = scene.boxes[static_cast<std::size_t>(box)].corners;
   scene.AddDistance(corners[0], corners[1]);
-  SceneNoise random(1000 + static_cast<uint64_t>(spec.points));
-  int added = 0;
-  while (added < spec.points) {
-    const Vec3 p{-300.0 + 600.0 * random.Uniform(), -220.0 + 440.0 * random.Uniform(),
-                 200.0 * random.Uniform()};
-    // Not inside the box or on its faces.
-    if (std::abs(p.x) < 110.0 && std::abs(p.y) < 70.0 && p.z < 110.0) continue;
-    scene.AddPoint(p);
-    ++added;
-  }
+  // Not inside the box or on its faces.
+  scene.ScatterPoints(spec.points, 1000 + static_cast<uint64_t>(spec.points), {-300, -220, 0},
+                      {300, 220, 200}, 10.0);
   SceneCamera model;
   scene.AddCameras(CamerasAround(model, scene.Centre(), spec.photos,
                                  model.DistanceToFrame(scene.Radius()), 30.0, 20.0));
@@ -199,6 +210,10 @@ std::vector<SceneSpec> Scenes(bool quick, const std::string& only) {
 // last term of the objective and adds exactly 0, so the calculation's values
 // and gradient are the same with it as without.
 struct EvaluationLog {
+  bool paused = false;  // the benchmark's own evaluations are not counted
+  // The driver writes a pass's result into the model again after the
+  // measurement: that evaluation is the benchmark's too.
+  bool skipNext = false;
   long values = 0;
   long gradients = 0;
   std::array<int, 3> parameters{};
@@ -208,6 +223,7 @@ struct EvaluationLog {
   std::array<Clock::time_point, 3> last{};
 
   void Note() {
+    if (paused) return;
     const int pass = g_stationsFixed ? 2 : (g_lensMode ? 1 : 0);
     const auto p = static_cast<std::size_t>(pass);
     const Clock::time_point now = Clock::now();
@@ -225,18 +241,78 @@ class CountingTerm : public vAdjustTerm {
  public:
   explicit CountingTerm(EvaluationLog& log) : log_(log) {}
   double Value() override {
-    ++log_.values;
+    if (log_.skipNext) {
+      log_.skipNext = false;
+      return 0.0;
+    }
+    if (!log_.paused) ++log_.values;
     log_.Note();
     return 0.0;
   }
   void AddGradient() override {
-    ++log_.gradients;
+    if (!log_.paused) ++log_.gradients;
     log_.Note();
   }
 
  private:
   EvaluationLog& log_;
 };
+
+// How far each pass stops from its own objective's minimum: at the end of a
+// pass the objective is minimised on in double precision from the pass's
+// result, and the range of the pass's parameter scales noted. The time this
+// takes is left out of the calculation's.
+struct PassDiagnostics {
+  EvaluationLog* log = nullptr;
+  Row* row = nullptr;
+  double seconds = 0.0;
+  double cpuSeconds = 0.0;
+};
+PassDiagnostics g_diagnostics;
+
+void Widen(std::array<double, 2>& range, double value) {
+  if (range[1] == 0.0) {
+    range = {value, value};
+    return;
+  }
+  range[0] = std::min(range[0], value);
+  range[1] = std::max(range[1], value);
+}
+
+void MeasurePass(vModelAdjustment& adjustment, int32_t pass, int32_t n, const double* x) {
+  if (!g_diagnostics.row || pass < 1 || pass > 3) return;
+  const Clock::time_point started = Clock::now();
+  const double cpuStarted = CpuSeconds();
+  const auto p = static_cast<std::size_t>(pass - 1);
+  Row& row = *g_diagnostics.row;
+  for (const auto& block : adjustment.Variables()) {
+    if (dynamic_cast<const vPhotoOrientationVariable*>(block.get())) {
+      Widen(row.rotationScale[p], block->ParameterScale(0));
+    } else if (dynamic_cast<const vPhotoLensVariable*>(block.get())) {
+      for (int32_t k = 0; k < 2; ++k) Widen(row.principalScale[p], block->ParameterScale(k));
+      for (int32_t k = 2; k < 4; ++k) Widen(row.filmScale[p], block->ParameterScale(k));
+    }
+  }
+  g_diagnostics.log->paused = true;
+  std::vector<double> work(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
+  const bench::ObjectiveFunction objective = [&](const double* at, double* gradient) {
+    std::copy(at, at + n, work.begin());
+    if (!gradient) return adjustment.Evaluate(work.data());
+    std::vector<double> g(work.size(), 0.0);
+    adjustment.Gradient(work.data(), g.data());
+    std::copy(g.begin(), g.begin() + n, gradient);
+    return adjustment.Evaluate(work.data());
+  };
+  const std::vector<double> start(x, x + n);
+  const bench::DoubleMinimum minimum = bench::ContinueInDoublePrecision(n, start, objective);
+  g_diagnostics.log->paused = false;
+  g_diagnostics.log->skipNext = true;
+  row.passEnd[p] = minimum.start;
+  row.passMinimum[p] = minimum.usable ? minimum.minimum : 0.0;
+  row.passMinimumIterations[p] = minimum.iterations;
+  g_diagnostics.seconds += SecondsSince(started);
+  g_diagnostics.cpuSeconds += CpuSeconds() - cpuStarted;
+}
 
 // What the rule phase left, for the peer to start from.
 struct StartState {
@@ -348,6 +424,21 @@ class BenchSink : public vCalcProgress {
 
 // --- comparison with the truth -------------------------------------------------------
 
+// The RMS error of the cameras' effective focal lengths.
+double FocalRms(const std::vector<bench::PeerCamera>& cameras, const SyntheticScene& scene,
+                const std::vector<int>& sceneCamera) {
+  double sum = 0.0;
+  for (std::size_t c = 0; c < cameras.size(); ++c) {
+    const bench::PeerCamera& camera = cameras[c];
+    const SceneCamera& truth = scene.cameras[static_cast<std::size_t>(sceneCamera[c])];
+    const double film = camera.film[0] * camera.film[3];
+    const double effective =
+        film > 0.0 ? camera.focalLength * std::sqrt(truth.filmWidth * truth.filmHeight / film) : 0.0;
+    sum += (effective - truth.focalLength) * (effective - truth.focalLength);
+  }
+  return cameras.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(cameras.size()));
+}
+
 // The image residuals, in pixels, of the marks of the compared points.
 void PixelResiduals(const std::vector<bench::PeerCamera>& cameras,
                     const std::vector<std::array<double, 3>>& points,
@@ -396,7 +487,8 @@ Vec3 ToVec(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
 // both results compared with the truth on those points alone.
 void CompareOnAdjustedPoints(const StartState& start, const SyntheticScene& scene,
                              const std::vector<std::array<double, 3>>& ourPoints,
-                             const std::vector<bool>& stillLocated, Row& row) {
+                             const std::vector<bool>& stillLocated, const std::vector<Vec3>& ourStations,
+                             const std::vector<Vec3>& trueStations, Row& row) {
   const bench::PeerProblem& problem = start.problem;
   bench::PeerProblem subset;
   subset.cameras = problem.cameras;
@@ -423,8 +515,14 @@ void CompareOnAdjustedPoints(const StartState& start, const SyntheticScene& scen
   const bench::PeerResult peer = bench::RunPeerAdjustment(subset);
   std::vector<Vec3> peerPoints;
   for (const auto& p : peer.points) peerPoints.push_back(ToVec(p));
-  row.adjustedRms = CompareUpToSimilarity(our, truth).rms;
-  row.peerAdjustedRms = CompareUpToSimilarity(peerPoints, truth).rms;
+  std::vector<Vec3> peerStations;
+  for (const bench::PeerCamera& camera : peer.cameras) peerStations.push_back(ToVec(camera.station));
+  const Accuracy ours = Compare(our, truth, ourStations, trueStations);
+  const Accuracy peers = Compare(peerPoints, truth, peerStations, trueStations);
+  row.adjustedRms = ours.rms;
+  row.peerAdjustedRms = peers.rms;
+  row.adjustedStationRms = ours.stationRms;
+  row.peerAdjustedStationRms = peers.stationRms;
 }
 
 // --- one scene, in the child ------------------------------------------------------------
@@ -452,17 +550,22 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
     return row;
   }
 
+  g_diagnostics = PassDiagnostics{&log, &row};
+  SetPassEndObserver(&MeasurePass);
+
   row.baseMb = StatusMegabytes("VmRSS");
   ResetPeakMemory();
   const double cpuStarted = CpuSeconds();
   const Clock::time_point started = Clock::now();
   const bool finished = SolveModel(0, nullptr, 0, 0, 1);
   const Clock::time_point ended = Clock::now();
-  row.cpuSeconds = CpuSeconds() - cpuStarted - sink.bookkeeping;
+  SetPassEndObserver(nullptr);
+  row.cpuSeconds = CpuSeconds() - cpuStarted - sink.bookkeeping - g_diagnostics.cpuSeconds;
   row.peakMb = StatusMegabytes("VmHWM");
   row.status = finished ? 0 : 1;
 
-  const double total = std::chrono::duration<double>(ended - started).count() - sink.bookkeeping;
+  const double total =
+      std::chrono::duration<double>(ended - started).count() - sink.bookkeeping - g_diagnostics.seconds;
   if (sink.rulesEnded == Clock::time_point{}) {
     row.rulesSeconds = total;
   } else {
@@ -541,6 +644,9 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
   row.peerJacobianEvaluations = peer.jacobianEvaluations;
   PixelResiduals(peer.cameras, peer.points, compareMarks, scene, sceneCamera, row.peerAveragePx,
                  row.peerMaximumPx);
+  row.startFocalRms = FocalRms(problem.cameras, scene, sceneCamera);
+  row.focalRms = FocalRms(ours, scene, sceneCamera);
+  if (peer.cameras.size() == ours.size()) row.peerFocalRms = FocalRms(peer.cameras, scene, sceneCamera);
 
   // The same points and stations for all three: the start, ours, the peer.
   std::vector<Vec3> truePoints, startPoints, ourFinal, peerFinal;
@@ -570,7 +676,7 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
   row.stationRms = ourAccuracy.stationRms;
   row.peerRms = peerAccuracy.rms;
   row.peerStationRms = peerAccuracy.stationRms;
-  CompareOnAdjustedPoints(start, scene, ourPoints, stillLocated, row);
+  CompareOnAdjustedPoints(start, scene, ourPoints, stillLocated, ourStations, trueStations, row);
 
   DeleteProblems(g_ruleProblems);
   return row;
@@ -677,9 +783,41 @@ double NanosPerIterationMark(const Row& r) {
                                                  : 0.0;
 }
 
+// How far above its own minimum a pass stopped, in percent; negative when
+// no minimum was found.
+double AbovePercent(const Row& r, std::size_t p) {
+  if (r.passMinimum[p] <= 0.0) return -1.0;
+  return 100.0 * (r.passEnd[p] - r.passMinimum[p]) / r.passMinimum[p];
+}
+
+// Whether a noisy row meets the accuracy aims against the peer: 3D error at
+// most 1.2 times the peer's with the focal length known and 1.5 times with
+// it unknown, mean image residual within 10 percent, station error at most
+// twice, and every pass within 5 percent of its own minimum.
+struct Aims {
+  bool rms = false, residual = false, station = false, passes = false;
+  bool All() const { return rms && residual && station && passes; }
+};
+
+Aims AimsOf(const Row& r) {
+  Aims aims;
+  aims.rms = r.peerRms > 0.0 && r.rms <= (r.spec.focalKnown ? 1.2 : 1.5) * r.peerRms;
+  aims.residual = r.peerAveragePx > 0.0 && r.averagePx <= 1.1 * r.peerAveragePx;
+  aims.station = r.peerStationRms > 0.0 && r.stationRms <= 2.0 * r.peerStationRms;
+  aims.passes = true;
+  for (std::size_t p = 0; p < 3; ++p) {
+    if (r.passEvaluations[p] == 0) continue;
+    const double above = AbovePercent(r, p);
+    if (above < 0.0 || above > 5.0) aims.passes = false;
+  }
+  return aims;
+}
+
+std::string Mark(bool met) { return met ? "met" : "MISSED"; }
+
 // Where the rows stand against the targets: a 20-photo, 400-point project
 // under half a second; cost per iteration no faster than linear in the
-// marks; 3D error within 10 percent of the peer's on noisy marks.
+// marks; the accuracy aims above on every noisy row.
 void WriteTargets(std::ostream& out, const std::vector<Row>& rows) {
   out << "\nTargets:\n\n";
   for (const Row& r : rows) {
@@ -689,24 +827,33 @@ void WriteTargets(std::ostream& out, const std::vector<Row>& rows) {
         << (r.totalSeconds < 0.5 ? "met" : (r.cpuSeconds < 0.5 ? "met in processor time" : "missed")) << ")\n";
   }
   double lowest = 0.0, highest = 0.0;
-  int within = 0, noisy = 0;
-  double best = 0.0, worst = 0.0;
+  int noisy = 0;
   for (const Row& r : rows) {
     if (r.status != 0 || r.spec.noisePixels <= 0.0 || r.iterations < 10) continue;
     const double perMark = NanosPerIterationMark(r);
     if (noisy == 0 || perMark < lowest) lowest = perMark;
     if (noisy == 0 || perMark > highest) highest = perMark;
-    const double ratio = r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0;
-    if (noisy == 0 || ratio < best) best = ratio;
-    if (noisy == 0 || ratio > worst) worst = ratio;
-    if (ratio <= 1.1) ++within;
     ++noisy;
   }
-  if (noisy == 0) return;
-  out << "- Cost per minimiser iteration and adjusted mark over the noisy rows: " << Fixed(lowest, 0)
-      << " to " << Fixed(highest, 0) << " ns (flat when the cost grows linearly with the marks)\n";
-  out << "- 3D error against the peer's on noisy marks: ratio " << Fixed(best, 2) << " to "
-      << Fixed(worst, 2) << "; within 10 percent in " << within << " of " << noisy << " rows\n";
+  if (noisy > 0) {
+    out << "- Cost per minimiser iteration and adjusted mark over the noisy rows: " << Fixed(lowest, 0)
+        << " to " << Fixed(highest, 0) << " ns (flat when the cost grows linearly with the marks)\n";
+  }
+  out << "- Accuracy on noisy marks (3D RMS at most 1.2 x the peer's with the focal length known, 1.5 x "
+         "unknown; mean residual within 10 percent; station RMS at most 2 x; every pass within 5 "
+         "percent of its own minimum):\n";
+  for (const Row& r : rows) {
+    if (r.spec.noisePixels <= 0.0) continue;
+    if (r.status != 0) {
+      out << "  - " << SceneName(r.spec) << ": " << StatusText(r.status) << "\n";
+      continue;
+    }
+    const Aims aims = AimsOf(r);
+    out << "  - " << SceneName(r.spec) << ": " << (aims.All() ? "all met" : "not all met") << " (3D "
+        << Ratio(r.rms, r.peerRms) << " x " << Mark(aims.rms) << "; residual " << Ratio(r.averagePx, r.peerAveragePx)
+        << " x " << Mark(aims.residual) << "; station " << Ratio(r.stationRms, r.peerStationRms) << " x "
+        << Mark(aims.station) << "; passes " << Mark(aims.passes) << ")\n";
+  }
 }
 
 // The machine's load when the run began: the times are wall times, and other
@@ -765,8 +912,9 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
   out << "\nPasses (parameters / iterations / evaluations / seconds; pass 2 frees the photos' "
          "interior values, pass 3 holds the stations):\n\n";
   out << "| scene | pass 1 | pass 2 | pass 3 | adjusted points | compared points | 3D RMS on adjusted "
-         "points | peer on those points alone | ratio |\n";
-  out << "|---|---|---|---|---:|---:|---:|---:|---:|\n";
+         "points | peer on those points alone | ratio | station RMS, same alignment | peer's on those "
+         "points alone | ratio |\n";
+  out << "|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     if (r.status >= 2) continue;
     out << "| " << SceneName(r.spec);
@@ -779,7 +927,41 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
       }
     }
     out << " | " << r.adjustedPoints << " | " << r.compared << " | " << Sig(r.adjustedRms) << " | "
-        << Sig(r.peerAdjustedRms) << " | " << Ratio(r.adjustedRms, r.peerAdjustedRms) << " |\n";
+        << Sig(r.peerAdjustedRms) << " | " << Ratio(r.adjustedRms, r.peerAdjustedRms) << " | "
+        << Sig(r.adjustedStationRms) << " | " << Sig(r.peerAdjustedStationRms) << " | "
+        << Ratio(r.adjustedStationRms, r.peerAdjustedStationRms) << " |\n";
+  }
+  out << "\nHow far each pass stops from the minimum of its own objective (the objective at the pass's "
+         "end, the minimum found by continuing from there in double precision with limited-memory BFGS, "
+         "and how far above it the pass stopped), the pass's parameter scales (model units of ray "
+         "movement per unit: the rotation's, the principal point's and the film scale's, lowest to "
+         "highest over the photos; coordinates are offsets at scale 1), and the RMS error of the "
+         "photos' effective focal lengths (focal length over film scale; true 50 mm) as the rules left "
+         "them, after the calculation and after the peer:\n\n";
+  out << "| scene | pass 1 end / minimum / above | pass 2 end / minimum / above | pass 3 end / minimum / "
+         "above | rotation scale | principal scale | film scale | focal error start | focal error | "
+         "peer focal error |\n";
+  out << "|---|---|---|---|---:|---|---|---:|---:|---:|\n";
+  for (const Row& r : rows) {
+    if (r.status >= 2) continue;
+    out << "| " << SceneName(r.spec);
+    for (std::size_t p = 0; p < 3; ++p) {
+      if (r.passEvaluations[p] == 0) {
+        out << " | skipped";
+      } else {
+        const double above = AbovePercent(r, p);
+        out << " | " << Sig(r.passEnd[p]) << " / " << Sig(r.passMinimum[p]) << " / "
+            << (above < 0.0 ? std::string("-") : Fixed(above, 2) + "%");
+      }
+    }
+    auto range = [](const std::array<double, 2>& v) {
+      if (v[1] == 0.0) return std::string("-");
+      return v[0] == v[1] ? Sig(v[0]) : Sig(v[0]) + " - " + Sig(v[1]);
+    };
+    const std::size_t lensPass = 1;
+    out << " | " << range(r.rotationScale[0]) << " | " << range(r.principalScale[lensPass]) << " | "
+        << range(r.filmScale[lensPass]) << " | " << Sig(r.startFocalRms) << " | " << Sig(r.focalRms) << " | "
+        << Sig(r.peerFocalRms) << " |\n";
   }
   WriteTargets(out, rows);
 }
@@ -793,7 +975,10 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
          "compared_points,start_rms,start_station_rms,rms,station_rms,peer_usable,peer_marks,peer_s,"
          "peer_iterations,peer_residual_evaluations,peer_jacobian_evaluations,peer_added_mb,peer_avg_px,"
          "peer_max_px,peer_rms,peer_station_rms,time_ratio,error_ratio,adjusted_compared,"
-         "adjusted_rms,peer_adjusted_rms\n";
+         "adjusted_rms,peer_adjusted_rms,pass1_end,pass1_minimum,pass2_end,pass2_minimum,pass3_end,"
+         "pass3_minimum,rotation_scale,principal_scale_min,principal_scale_max,film_scale_min,"
+         "film_scale_max,start_focal_rms,focal_rms,peer_focal_rms,adjusted_station_rms,"
+         "peer_adjusted_station_rms\n";
   out << std::setprecision(6);
   for (const Row& r : rows) {
     out << r.spec.photos << ',' << r.spec.points + 8 << ',' << r.spec.noisePixels << ','
@@ -814,7 +999,12 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
         << ',' << r.peerStationRms << ','
         << (r.peerSeconds > 0.0 ? r.adjustSeconds / r.peerSeconds : 0.0) << ','
         << (r.peerRms > 0.0 ? r.rms / r.peerRms : 0.0) << ',' << r.adjustedCompared << ','
-        << r.adjustedRms << ',' << r.peerAdjustedRms << '\n';
+        << r.adjustedRms << ',' << r.peerAdjustedRms;
+    for (std::size_t p = 0; p < 3; ++p) out << ',' << r.passEnd[p] << ',' << r.passMinimum[p];
+    out << ',' << r.rotationScale[0][0] << ',' << r.principalScale[1][0] << ',' << r.principalScale[1][1]
+        << ',' << r.filmScale[1][0] << ',' << r.filmScale[1][1] << ',' << r.startFocalRms << ','
+        << r.focalRms << ',' << r.peerFocalRms << ',' << r.adjustedStationRms << ','
+        << r.peerAdjustedStationRms << '\n';
   }
 }
 

@@ -2,8 +2,8 @@
 // The benchmark's peer: a standard bundle adjustment of the same marks from
 // the same starting values, run by Ceres Solver. It knows nothing of the
 // program's classes: the benchmark hands it plain cameras, points and marks
-// and reads the adjusted ones back. This is the only file of the benchmark
-// that sees Ceres' headers.
+// and reads the adjusted ones back. Only this file and the double-precision
+// yardstick (double_minimum) see Ceres' headers.
 
 #include <array>
 #include <cstdint>

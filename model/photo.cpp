@@ -104,7 +104,11 @@ void vPhoto::UpdateFilmSize() {
     if (lens->focalLength > 0.0) {
       focalLength = lens->focalLength;
       focalState = 3;
-    } else {
+    } else if (focalState != kFocalCopied) {
+      // A focal length the calculation copied from another photo of the lens
+      // is kept until the camera is reset: the status refreshes of the
+      // rules come through here, and would otherwise leave a photo located
+      // with that focal length reported as needing a lens.
       focalState = 0;
     }
   }
@@ -151,6 +155,7 @@ void vPhoto::Rotate(int32_t quarterTurns) {
 
 void vPhoto::ResetCamera() {
   orientationKnown = 0;
+  if (focalState == kFocalCopied) focalState = 0;
   SetQuaternion(1.0, 0.0, 0.0, 0.0);
   UpdateFilmSize();
   std::fill(std::begin(cellCounts), std::end(cellCounts), 0);

@@ -202,8 +202,12 @@ class vPhoto : public vProjectImage, public vOrientation {
   int32_t marksRotation = 0;
   int32_t portrait = 0;
   int16_t cropped = 0;
-  // 0 no focal length yet; 2 from the lens or the vanishing directions; 3
-  // copied from the lens with the film size; anything else read from a file.
+  // The focal state of a focal length the calculation copied from another
+  // photo of the same lens.
+  static constexpr int32_t kFocalCopied = 1;
+  // 0 no focal length yet; 1 (kFocalCopied) from another photo; 2 from the
+  // lens or the vanishing directions; 3 copied from the lens with the film
+  // size; anything else read from a file.
   int32_t focalState = 0;
   int16_t exportViewpoint = 1;
   vStation* station = nullptr;  // not owned

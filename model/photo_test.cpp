@@ -147,6 +147,15 @@ TEST_F(PhotoTest, LensBringsItsFocalLengthAndItsOwnCamera) {
   photo->UpdateFilmSize();
   EXPECT_EQ(photo->focalState, 0);
   EXPECT_EQ(photo->focalLength, 35.0);
+  // Except one the calculation copied from another photo of the lens, until
+  // the camera is reset for the next calculation.
+  photo->focalLength = 28.0;
+  photo->focalState = vPhoto::kFocalCopied;
+  photo->UpdateFilmSize();
+  EXPECT_EQ(photo->focalState, vPhoto::kFocalCopied);
+  EXPECT_EQ(photo->focalLength, 28.0);
+  photo->ResetCamera();
+  EXPECT_EQ(photo->focalState, 0);
   // A lens whose camera is not in the library leaves the photo without one.
   lens.cameraName = "unknown body";
   photo->SetCameraAndLens(other, &lens);

@@ -408,9 +408,15 @@ TEST_P(WholeObjectiveTest, GradientAgreesWithCentralDifferences) {
   double axisLines = 0.0;
   for (vPhoto* photo : made.photos) axisLines += SumLineErrors(*photo, 1.0, 1.0, 0);
   ASSERT_GT(axisLines, 0.0);
-  // Move every parameter off its start a little.
+  // Move every parameter off its start a little: by 1 to 3 percent of its
+  // size, and by 0.05 to 0.15 units those that start as offsets of 0 (the
+  // coordinates and rotations).
   std::uniform_real_distribution<double> nudge(-0.02, 0.02);
-  for (int32_t k = 0; k < n; ++k) x[static_cast<std::size_t>(k)] *= 1.0 + nudge(random);
+  for (int32_t k = 0; k < n; ++k) {
+    double& p = x[static_cast<std::size_t>(k)];
+    const double d = nudge(random);
+    p += (d + std::copysign(0.01, d)) * std::max(5.0, std::fabs(p));
+  }
 
   std::vector<double> g(2000, 0.0);
   adjustment->Gradient(x.data(), g.data());
@@ -429,7 +435,7 @@ TEST_P(WholeObjectiveTest, GradientAgreesWithCentralDifferences) {
     x[k] = saved;
     const double numeric = (up - down) / (2.0 * h);
     EXPECT_NEAR(g[k], numeric, 1e-6 * std::fabs(numeric) + 1e-9 * value) << "parameter " << k;
-    if (std::fabs(g[k]) > 1e-7 * value) ++nonZero;
+    if (std::fabs(g[k]) > 1e-7 * value) ++nonZero; else printf("DBG %d %g %g %g\n", k, g[k], x[k], value);
   }
   // Every parameter matters to the objective.
   EXPECT_EQ(nonZero, n);

@@ -10,20 +10,22 @@ vAdjustVariable::vAdjustVariable(int32_t& counter, int32_t size)
 vTripleVariable::vTripleVariable(int32_t& counter, vAxisStateCoord* coordinate)
     : vAdjustVariable(counter, 3),
       coordinate_(coordinate),
-      saved_{coordinate->x, coordinate->y, coordinate->z} {
+      saved_{coordinate->x, coordinate->y, coordinate->z},
+      origin_{coordinate->x, coordinate->y, coordinate->z} {
   coordinate_->ClearAuxValues();
 }
 
 void vTripleVariable::SetFromVector(const double* x) {
-  coordinate_->x = x[firstIndex_];
-  coordinate_->y = x[firstIndex_ + 1];
-  coordinate_->z = x[firstIndex_ + 2];
+  coordinate_->x = origin_[0] + x[firstIndex_];
+  coordinate_->y = origin_[1] + x[firstIndex_ + 1];
+  coordinate_->z = origin_[2] + x[firstIndex_ + 2];
 }
 
 void vTripleVariable::WriteStart(double* x) {
-  x[firstIndex_] = coordinate_->x;
-  x[firstIndex_ + 1] = coordinate_->y;
-  x[firstIndex_ + 2] = coordinate_->z;
+  origin_[0] = coordinate_->x;
+  origin_[1] = coordinate_->y;
+  origin_[2] = coordinate_->z;
+  for (int k = 0; k < 3; ++k) x[firstIndex_ + k] = 0.0;
 }
 
 void vTripleVariable::GradientToVector(double* g) {

@@ -5,6 +5,13 @@
 // vector, and after a gradient pass it copies the model's gradient
 // accumulators for those quantities into its slice of the gradient. Blocks
 // own nothing.
+//
+// The minimiser holds its parameters in single precision, so a block writes
+// each quantity multiplied by a scale (the model units of movement one unit
+// of the quantity causes where it is seen) and reads it back divided by
+// that scale; the gradient is divided by the same scale. Blocks over
+// coordinates write the offset from the value the pass started from, so
+// that the seven digits hold the correction rather than the coordinate.
 
 #include <cstdint>
 
@@ -24,6 +31,8 @@ class vAdjustVariable {
   virtual void GradientToVector(double* g) = 0;
   // Item quantities := the values they had when the block was made.
   virtual void Restore() = 0;
+  // What the k-th parameter's quantity (or its offset) is multiplied by.
+  virtual double ParameterScale(int32_t /*k*/) const { return 1.0; }
 
   int32_t FirstIndex() const { return firstIndex_; }
   int32_t Size() const { return size_; }
@@ -40,7 +49,8 @@ class vAdjustVariable {
 };
 
 // Three parameters over a coordinate's x, y and z, whose second value triple
-// holds their gradient.
+// holds their gradient: the offsets from the coordinate as the last
+// WriteStart found it (as the block was made before any).
 class vTripleVariable : public vAdjustVariable {
  public:
   void SetFromVector(const double* x) override;
@@ -54,4 +64,5 @@ class vTripleVariable : public vAdjustVariable {
 
   vAxisStateCoord* coordinate_;
   double saved_[3];
+  double origin_[3];
 };

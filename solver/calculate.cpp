@@ -34,6 +34,8 @@ namespace {
 constexpr int32_t kParameterCapacity = 2000;
 constexpr int32_t kSecondPassCapacity = 1000;
 
+vPassEndObserver g_passEndObserver = nullptr;
+
 // The whole-model adjustment as the calculation runs it: after every
 // minimiser iteration the progress step runs, and Stop ends the pass.
 class vCalculationAdjustment : public vModelAdjustment {
@@ -167,12 +169,17 @@ void RunRulesAndBuild(vModelAdjustment& adjustment) {
   adjustment.BuildAfterRules();
 }
 
-void Minimise(vModelAdjustment& adjustment, int32_t n, double* x, const vMinimizerOptions& options) {
+void Minimise(vModelAdjustment& adjustment, int32_t pass, int32_t n, double* x,
+              const vMinimizerOptions& options) {
   vMinimizer minimizer(adjustment, n, x, options);
   minimizer.CopyResult(x);
   // The blocks hold whatever the minimiser tried last, which need not be
   // the best it found: the model takes the result.
   adjustment.Evaluate(x);
+  if (g_passEndObserver) {
+    g_passEndObserver(adjustment, pass, n, x);
+    adjustment.Evaluate(x);
+  }
 }
 
 void RunPasses(vModelAdjustment& adjustment, int32_t n, double* x, int32_t type, vLens* lens,
@@ -181,13 +188,13 @@ void RunPasses(vModelAdjustment& adjustment, int32_t n, double* x, int32_t type,
   vMinimizerOptions options(500, g_solverConstants.minimiserTolerance);
   if (type != 0) options = vMinimizerOptions(2000, 0.00001);
 
-  Minimise(adjustment, n, x, options);
+  Minimise(adjustment, 1, n, x, options);
 
   adjustment.BuildPhotoLensVariables();
   if (type == 1 || type == 2) adjustment.BuildLensPhotoVariables(lens);
   if (type == 2) adjustment.BuildLensVariables(lens);
   const int32_t m = adjustment.PackStart(x, kSecondPassCapacity);
-  if (m > 0) Minimise(adjustment, m, x, options);
+  if (m > 0) Minimise(adjustment, 2, m, x, options);
   if (lens) lens->AverageFocalLength();
 
   g_lastRuleSteps = CountedRuleSteps();
@@ -200,7 +207,7 @@ void RunPasses(vModelAdjustment& adjustment, int32_t n, double* x, int32_t type,
     adjustment.DeleteVariables();
     adjustment.BuildVariables();
     const int32_t m3 = adjustment.PackStart(x, kParameterCapacity);
-    if (m3 > 0) Minimise(adjustment, m3, x, options);
+    if (m3 > 0) Minimise(adjustment, 3, m3, x, options);
   }
   RetriangulateUnadjusted();
   RecomputeAllMarks();
@@ -227,6 +234,8 @@ void Calculate(double scale, int32_t type, vLens* lens, int16_t trace, int16_t o
 }
 
 }  // namespace
+
+void SetPassEndObserver(vPassEndObserver observer) { g_passEndObserver = observer; }
 
 bool LoadRuleBase(const std::string& path, std::string* error) {
   std::string reason;

@@ -8,6 +8,7 @@
 #include <string>
 
 class vLens;
+class vModelAdjustment;
 
 // Free the curves and circles in a last pass with the stations fixed.
 extern int16_t g_twoPassOption;
@@ -25,6 +26,14 @@ bool LoadRuleBase(const std::string& path, std::string* error = nullptr);
 // no rule base was loaded for it (nothing is changed). The problems the rules
 // raise are those of this calculation only.
 bool SolveModel(int32_t type, vLens* lens, int16_t third, int16_t trace, int16_t optimise);
+
+// Called after each minimiser pass (1 to 3) with the pass's parameter count
+// and result, the model holding that result; whatever it evaluates, the
+// driver writes the result into the model again before going on. A
+// measuring seam for the benchmark; calculations run without one.
+using vPassEndObserver = void (*)(vModelAdjustment& adjustment, int32_t pass, int32_t n,
+                                  const double* x);
+void SetPassEndObserver(vPassEndObserver observer);
 
 // The size of the model from its entered coordinates and lengths; 10 when
 // nothing is entered.

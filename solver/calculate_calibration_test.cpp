@@ -135,14 +135,15 @@ TEST(CalculateCalibration, TheSheetAloneLocatesEveryPhoto) {
   // Every photo sees the whole sheet. Found from the lattice, a focal length
   // needs both lattice directions to converge in the picture: a photo taken
   // straight along one of them (azimuth 90 or 270) sees those lines
-  // parallel, so without a focal length it cannot be oriented, and it must
-  // be left unlocated rather than placed wrongly.
+  // parallel, so it has no focal length of its own; taken with the same lens
+  // as the others, it takes the focal length of one of them once that one is
+  // solved, and is located as well.
   const Case cases[] = {
       {"four photos, the lens's focal length given", 4, 50.0, 30.0, true, 4},
       {"six steeper photos, the lens's focal length given", 6, 60.0, 30.0, true, 6},
       {"four photos, the focal length found from the lattice", 4, 50.0, 30.0, false, 4},
       {"six steeper photos, the focal length found from the lattice", 6, 60.0, 15.0, false, 6},
-      {"two of six photos along a lattice direction, no focal length", 6, 60.0, 30.0, false, 4},
+      {"two of six photos along a lattice direction, no focal length", 6, 60.0, 30.0, false, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,12 +170,13 @@ TEST(CalculateCalibration, TheSheetAloneLocatesEveryPhoto) {
       const Vec3 view = scene.Centre() - scene.cameras[k].position;
       const bool alongLattice =
           std::abs(view.x) < 1e-9 * view.Norm() || std::abs(view.y) < 1e-9 * view.Norm();
-      EXPECT_EQ(photo->IsSolved() != 0, c.focalLengthKnown || !alongLattice) << "photo " << k + 1;
+      EXPECT_TRUE(photo->IsSolved()) << "photo " << k + 1;
       if (!photo->IsSolved()) continue;
       EXPECT_NEAR(photo->focalLength, scene.cameras[0].focalLength, 1e-4);
       if (!c.focalLengthKnown) {
-        // Found by the calculation, not taken from the lens.
-        EXPECT_EQ(photo->focalState, 2);
+        // Found by the calculation, not taken from the lens: from the
+        // photo's own lattice lines, or copied from another photo's.
+        EXPECT_EQ(photo->focalState, alongLattice ? vPhoto::kFocalCopied : 2) << "photo " << k + 1;
         EXPECT_EQ(photo->GetLens()->focalLength, 0.0);
       }
     }

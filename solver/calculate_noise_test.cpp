@@ -188,4 +188,47 @@ TEST(CalculateNoise, HalfPixelNoiseStaysWithinWhatTheRaysAllow) {
   }
 }
 
+// With no focal length entered, each photo's comes from its own vanishing
+// points, which half a pixel of noise puts millimetres off. The pass that
+// frees the interior values (its film scale, with the focal length held)
+// moves every photo's effective focal length, the focal length over the
+// film scale, towards the true one.
+TEST(CalculateNoise, TheInteriorPassMovesUnknownFocalLengthsTowardsTheTruth) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene = MeasuredBox(0, 6);
+  scene.ScatterPoints(40, 1050, {-300, -220, 0}, {300, 220, 200}, 10.0);
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ScratchDir dir;
+    SceneProjectOptions options;
+    options.pictureFolder = dir.Path();
+    options.focalLengthKnown = false;
+    options.marks.noisePixels = kNoisePixels;
+    options.marks.seed = seed;
+    SceneProject built(scene, options);
+    vCalcProgress sink;
+    std::string error;
+    ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+    EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
+    DeleteProblems(g_ruleProblems);
+
+    // A plain calculation leaves each photo's focal length as the rules
+    // found it; the film scale carries the adjustment's correction.
+    double rulesError = 0.0, adjustedError = 0.0;
+    for (std::size_t c = 0; c < built.photos.size(); ++c) {
+      const vPhoto* photo = built.photos[c];
+      ASSERT_TRUE(photo->IsSolved());
+      const SceneCamera& camera = scene.cameras[c];
+      const double effective = photo->focalLength *
+                               std::sqrt(camera.filmWidth * camera.filmHeight / (photo->m00 * photo->m11));
+      rulesError += std::pow(photo->focalLength - camera.focalLength, 2);
+      adjustedError += std::pow(effective - camera.focalLength, 2);
+    }
+    rulesError = std::sqrt(rulesError / static_cast<double>(built.photos.size()));
+    adjustedError = std::sqrt(adjustedError / static_cast<double>(built.photos.size()));
+    EXPECT_GT(rulesError, 0.3);  // there is something to correct
+    EXPECT_LT(adjustedError, 0.75 * rulesError) << "rules' RMS error " << rulesError << " mm";
+  }
+}
+
 }  // namespace

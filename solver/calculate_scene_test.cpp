@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/photo.h"
 #include "model/point.h"
+#include "model/station.h"
 #include "model/point_position.h"
 #include "model/problem.h"
 #include "model/project.h"
@@ -138,6 +141,69 @@ TEST(CalculateScene, MarksAndOneSlantedDistanceLeaveThePhotosUnlocated) {
   EXPECT_EQ(locatedPhotos, 0);
   EXPECT_EQ(unlocatedPhotos, 4);
   EXPECT_FALSE(g_ruleProblems.IsEmpty());
+  DeleteProblems(g_ruleProblems);
+}
+
+// A photo taken straight along the box's X edges, level: its Y and Z edges
+// stay parallel in the picture, so its own vanishing points give no focal
+// length. It was taken with the same lens as the others, whose box edges
+// give theirs: it takes the focal length of one of them and is located
+// from the points they locate.
+TEST(CalculateScene, APhotoWithoutItsOwnFocalLengthTakesThatOfItsLens) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene = MeasuredBox(0, 4);
+  scene.ScatterPoints(40, 1050, {-300, -220, 0}, {300, 220, 200}, 10.0);
+  SceneCamera along;
+  along.position = {-scene.cameras[0].DistanceToFrame(scene.Radius()), 0.0, 50.0};
+  along.LookAt({0.0, 0.0, 50.0});
+  const int axial = scene.AddCamera(along);
+
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  options.focalLengthKnown = false;
+  SceneProject built(scene, options);
+  vPhoto* photo = built.photos[static_cast<std::size_t>(axial)];
+  ASSERT_NE(photo, nullptr);
+  for (const vPhoto* other : built.photos) ASSERT_EQ(other->GetLens(), photo->GetLens());
+
+  vCalcProgress sink;
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+  EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
+  int32_t locatedPoints = 0, locatedPhotos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
+  EXPECT_EQ(locatedPhotos, 5);
+  EXPECT_EQ(unlocatedPhotos, 0);
+  EXPECT_TRUE(photo->IsSolved());
+  EXPECT_EQ(photo->focalState, vPhoto::kFocalCopied);
+  // Located, it is no longer reported as needing a lens.
+  vLinkedList<vProblem> problems;
+  built.Project().CollectProblems(problems, 1);
+  for (const vProblem* problem : problems) {
+    EXPECT_FALSE(problem->photo == photo && problem->kind == 0) << "need to specify camera lens";
+  }
+  DeleteProblems(problems);
+  bool shared = false;
+  for (const vPhoto* other : built.photos) {
+    if (other != photo && other->focalLength == photo->focalLength) shared = true;
+  }
+  EXPECT_TRUE(shared) << "focal length " << photo->focalLength;
+  // Exact marks, and the others' focal lengths are exact: it stands where
+  // it was taken, up to the datum.
+  std::vector<Vec3> recovered, truth;
+  for (std::size_t i = 0; i < built.points.size(); ++i) {
+    const vPoint* point = built.points[i];
+    if (!point || point->positions.IsEmpty() || !point->positions.First()->IsCoordinateKnown()) continue;
+    const vAxisStateCoord& c = point->positions.First()->coordinate;
+    recovered.push_back({c.x, c.y, c.z});
+    truth.push_back(scene.Position(static_cast<int>(i)));
+  }
+  ASSERT_GE(recovered.size(), 3u);
+  const AlignmentReport aligned = CompareUpToSimilarity(recovered, truth);
+  const vAxisStateCoord& s = photo->GetStation()->coordinate;
+  const Vec3 at = aligned.similarity.Apply({s.x, s.y, s.z});
+  EXPECT_LT(std::hypot(at.x - along.position.x, at.y - along.position.y, at.z - along.position.z), 0.01);
   DeleteProblems(g_ruleProblems);
 }
 

@@ -2,6 +2,13 @@
 // The variable blocks of the cameras: a photo's rotation, a photo's interior
 // values (principal point and film scale), and a lens's focal length with
 // its radial distortion.
+//
+// The minimiser works in single precision and takes one step length for all
+// parameters, so every block scales its parameters to the same currency:
+// one parameter unit moves the photo's rays by about one model unit where
+// they meet the points. Without that a principal point (a picture fraction)
+// weighs some 10^5 times a point and a film scale a hundredth of that, and
+// the pass ends after its first line search.
 
 #include <cstdint>
 
@@ -15,7 +22,12 @@ class vQuatRotation;
 // rotation scale so that they are about as large as the model's
 // coordinates. The parameters are normalised when read, so their common
 // length does not change the rotation, and the gradient is taken through
-// that normalisation at the parameters' actual length.
+// that normalisation at the parameters' actual length. Like the point
+// blocks, the block carries them as offsets from the scaled quaternion the
+// last WriteStart found: scaled components of some thousands in single
+// precision turn the camera in steps of about 1e-7 radians, a rounding
+// noise along every line search that stopped the first pass a quarter
+// above its minimum.
 class vPhotoOrientationVariable : public vAdjustVariable {
  public:
   // Parameters shorter than this read as the identity rotation.
@@ -28,16 +40,23 @@ class vPhotoOrientationVariable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t k) const override;
 
  private:
   vQuatRotation* rotation_;
   double saved_[4];
+  double origin_[4] = {0.0, 0.0, 0.0, 0.0};
   // The parameters' length when last read, which the gradient divides by.
   double length_ = 0.0;
 };
 
 // Principal point x and y, film-matrix entries M00 (film width) and M11
-// (film height).
+// (film height), each multiplied by its scale: the model units its rays move
+// at the photo's points for one unit of the quantity. A principal point
+// shifts the film by the film size, a film scale by the marks' distance
+// from the principal point; a film shift d turns the rays by d / focal
+// length, which the points' distance from the station carries out to them.
+// The scales are taken when the block is made and hold for its life.
 class vPhotoLensVariable : public vAdjustVariable {
  public:
   // Clears the photo's accumulators.
@@ -47,13 +66,18 @@ class vPhotoLensVariable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t k) const override { return scale_[k]; }
 
  private:
   vPhoto* photo_;
   double saved_[4];
+  double scale_[4];
 };
 
-// The lens's focal length and, with the distortion flag, k1 and k2.
+// The lens's focal length and, with the distortion flag, k1 and k2, each
+// multiplied by its scale, taken over the solved photos of the lens as for
+// the interior block: a focal length change df moves a film position p by
+// |p| df / f, k1 by |p|^2 and k2 by |p|^4.
 class vLensVariable : public vAdjustVariable {
  public:
   // Clears the lens's accumulators.
@@ -63,9 +87,11 @@ class vLensVariable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t k) const override { return scale_[k]; }
 
  private:
   vLens* lens_;
   int16_t distortion_;
   double saved_[3];
+  double scale_[3];
 };

@@ -169,19 +169,19 @@ std::string PlaneEstimatedFactText(int32_t planeId) {
   return Format("(v118 (v5 %ld) (v39 0))", {planeId});
 }
 
-std::string PhotoFactText(int32_t photoId, int32_t stationPointId, int32_t oriented,
+std::string PhotoFactText(int32_t photoId, int32_t stationPointId, int32_t oriented, int32_t lensKey,
                           int32_t hasCameraOrLens, int32_t lensHasFocalLength, int32_t cropped,
                           const vPhotoFactCodes& c) {
   return Format(
-      "(v4 (v5 %ld)  (v6 %ld)  (v7 %hd)  (v8 0)  (v9 %hd)  (v10 %hd)  (v11 %hd)  (v12 %hd)  "
+      "(v4 (v5 %ld)  (v6 %ld)  (v7 %hd)  (v8 %ld)  (v9 %hd)  (v10 %hd)  (v11 %hd)  (v12 %hd)  "
       "(v13 %hd)  (v14 %hd)  (v15 %hd)  (v16 %hd)  (v17 %hd)  (v18 %hd)  (v19 %hd)  (v20 %hd)  "
       "(v21 %hd)  (v22 %hd)  (v23 %hd)  (v24 %hd)  (v25 %hd) (v29 %hd) (v30 %hd)  (v26 %hd)  "
       "(v27 %hd) (v28 0))",
-      {photoId,        stationPointId,  oriented,        hasCameraOrLens, lensHasFocalLength,
-       cropped,        c.axisStatus[0], c.axisStatus[1], c.axisStatus[2], c.pointMode[0],
-       c.pointMode[1], c.pointMode[2],  c.grade[0],      c.grade[1],      c.grade[2],
-       c.pairGrade[0], c.pairGrade[1],  c.pairGrade[2],  c.smallestGrade, c.tilt[0],
-       c.tilt[1],      c.tilt[2],       c.spreadClass,   c.areaClass});
+      {photoId,         stationPointId,  oriented,       lensKey,        hasCameraOrLens,
+       lensHasFocalLength, cropped,     c.axisStatus[0], c.axisStatus[1], c.axisStatus[2],
+       c.pointMode[0],  c.pointMode[1],  c.pointMode[2], c.grade[0],     c.grade[1],
+       c.grade[2],      c.pairGrade[0],  c.pairGrade[1], c.pairGrade[2], c.smallestGrade,
+       c.tilt[0],       c.tilt[1],       c.tilt[2],      c.spreadClass,  c.areaClass});
 }
 
 std::string PhotoStatusFactText(int32_t photoId, const vPhotoFactCodes& c) {

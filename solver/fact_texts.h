@@ -92,8 +92,10 @@ std::string PointOnPlaneFactText(int32_t pointId, int32_t planeId);
 std::string LineInPlaneFactText(int32_t lineId, int32_t planeId);
 // 18: a free plane was estimated.
 std::string PlaneEstimatedFactText(int32_t planeId);
-// 19: a photo used in the calculation.
-std::string PhotoFactText(int32_t photoId, int32_t stationPointId, int32_t oriented,
+// 19: a photo used in the calculation. The lens key (v8) tells which photos
+// share a lens: the smallest id of the photos in the calculation that use
+// this photo's lens, 0 without a lens.
+std::string PhotoFactText(int32_t photoId, int32_t stationPointId, int32_t oriented, int32_t lensKey,
                           int32_t hasCameraOrLens, int32_t lensHasFocalLength, int32_t cropped,
                           const vPhotoFactCodes& codes);
 // 20: new status codes of a photo.

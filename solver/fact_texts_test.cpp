@@ -89,8 +89,8 @@ TEST(FactTexts, EveryTemplateWithDistinctValues) {
       {"point on plane", PointOnPlaneFactText(1, 2), "(v120 (v6 1) (v124 2) (v39 0))"},
       {"line in plane", LineInPlaneFactText(1, 2), "(v126 (v89 1) (v124 2))"},
       {"plane estimated", PlaneEstimatedFactText(1), "(v118 (v5 1) (v39 0))"},
-      {"photo", PhotoFactText(101, 102, 103, 104, 105, 106, CountingCodes()),
-       "(v4 (v5 101)  (v6 102)  (v7 103)  (v8 0)  (v9 104)  (v10 105)  (v11 106)  (v12 1)  "
+      {"photo", PhotoFactText(101, 102, 103, 99, 104, 105, 106, CountingCodes()),
+       "(v4 (v5 101)  (v6 102)  (v7 103)  (v8 99)  (v9 104)  (v10 105)  (v11 106)  (v12 1)  "
        "(v13 2)  (v14 3)  (v15 4)  (v16 5)  (v17 6)  (v18 7)  (v19 8)  (v20 9)  (v21 10)  "
        "(v22 11)  (v23 12)  (v24 13)  (v25 14) (v29 15) (v30 16)  (v26 17)  (v27 18) (v28 0))"},
       {"photo status", PhotoStatusFactText(101, CountingCodes()),

@@ -281,6 +281,18 @@ vPhotoFactCodes FactCodesOf(const vPhoto& photo) {
   return codes;
 }
 
+// The photos that share a lens share its key: the smallest id among the
+// photos in the calculation that use it.
+int32_t LensKeyOf(const vPhoto& photo, vLinkedList<vPhoto>& photos) {
+  const vLens* lens = photo.GetLens();
+  if (!lens) return 0;
+  int32_t key = photo.Id();
+  for (const vPhoto* other : photos) {
+    if (other->useInCalculation && other->GetLens() == lens && other->Id() < key) key = other->Id();
+  }
+  return key;
+}
+
 int32_t StationPointIdOf(const vPhoto& photo) {
   const vStation* station = photo.GetStation();
   return station ? IdOf(station->point) : 0;
@@ -295,7 +307,7 @@ void AssertPhotoFacts(vPhoto& photo, vLinkedList<vPhoto>& photos) {
   photo.ClassifyMarkCoverage();
   const vLens* lens = photo.GetLens();
   AssertFact(PhotoFactText(photo.Id(), StationPointIdOf(photo),
-                           Flag(photo.orientationKnown || photo.secondKnown),
+                           Flag(photo.orientationKnown || photo.secondKnown), LensKeyOf(photo, photos),
                            Flag(photo.GetCamera() || lens), Flag(lens && lens->focalLength > 0.0),
                            photo.cropped, FactCodesOf(photo)));
   photo.PackStatusFlags();

@@ -458,7 +458,7 @@ TEST_F(FactWritersTest, EveryTemplateMatchesTheRuleBaseAndIsTaken) {
       PointOnPlaneFactText(big, big),
       LineInPlaneFactText(big, big),
       PlaneEstimatedFactText(big),
-      PhotoFactText(big, big, 1, 1, 1, 1, codes),
+      PhotoFactText(big, big, 1, big, 1, 1, 1, codes),
       PhotoStatusFactText(big, codes),
       PhotoPairFactText(big, big - 1, 2, 2),
       FaceFactText(big, big, 6, 6, big),
@@ -710,11 +710,15 @@ TEST_F(FactWritersTest, PhotoFactsAndPairsOnlyForUsedPhotosOncePerPair) {
   const std::vector<std::string> photoFacts = FactsOf("v4");
   ASSERT_EQ(photoFacts.size(), 2u);
   const std::string station = std::to_string(photos[0]->GetStation()->point->Id());
+  // The photos share one lens: its key is the first photo's id, for the
+  // third photo too.
+  const std::string lensKey = std::to_string(photos[0]->Id());
   EXPECT_EQ(photoFacts[0].rfind("(v4 (v5 " + std::to_string(photos[0]->Id()) + ")  (v6 " + station +
-                                    ")  (v7 1)  (v8 0)  (v9 1)  (v10 1)  (v11 1)",
+                                    ")  (v7 1)  (v8 " + lensKey + ")  (v9 1)  (v10 1)  (v11 1)",
                                 0),
             0u)
       << photoFacts[0];
+  EXPECT_NE(photoFacts[1].find("(v8 " + lensKey + ")"), std::string::npos) << photoFacts[1];
   for (const std::string& pair : FactsOf("v32")) {
     EXPECT_EQ(pair.find("(v33 " + std::to_string(photos[1]->Id()) + ")"), std::string::npos)
         << pair;

@@ -2,6 +2,11 @@
 // The variable blocks of grids: one lattice spacing of a grid, and the
 // calibration grid's spacings with the origins and turns of its targets
 // 1 to 3 (target 0 stays where it is and fixes the sheet).
+//
+// Like the point blocks they carry offsets from the values the pass started
+// from. A spacing moves a lattice point by its index, so its offset is
+// multiplied by the root mean square of the indices along that axis (the
+// model units the lattice's points move for one unit of spacing).
 
 #include <cstdint>
 
@@ -9,6 +14,9 @@
 
 class vCalibrationGrid;
 class vGrid;
+
+// The scale of a spacing offset over a lattice of so many cells.
+double LatticeSpacingScale(int32_t cells);
 
 // The spacing along the grid's first axis.
 class vGridSpacing1Variable : public vAdjustVariable {
@@ -20,9 +28,12 @@ class vGridSpacing1Variable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t) const override { return scale_; }
 
  private:
   vGrid* grid_;
+  double origin_;
+  double scale_;
 };
 
 // The spacing along the grid's second axis.
@@ -35,14 +46,18 @@ class vGridSpacing2Variable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t) const override { return scale_; }
 
  private:
   vGrid* grid_;
+  double origin_;
+  double scale_;
 };
 
 // In order: the first spacing and the second spacing, each only when it is
 // not known; the origin x of targets 1 to 3, their origin y, and their
-// angles times 100 (so that a turn weighs about as much as a shift).
+// angles times 100 (so that a turn weighs about as much as a shift); all as
+// offsets, the spacings' scaled by the lattice.
 class vCalibrationGridVariable : public vAdjustVariable {
  public:
   static constexpr double kAngleScale = 100.0;
@@ -54,9 +69,13 @@ class vCalibrationGridVariable : public vAdjustVariable {
   void WriteStart(double* x) override;
   void GradientToVector(double* g) override;
   void Restore() override;
+  double ParameterScale(int32_t k) const override;
 
  private:
   static int32_t SizeFor(const vCalibrationGrid* grid);
+  // The grid's quantities in parameter order, unscaled, and their scales.
+  void Read(double* values) const;
+  void Scales(double* scales) const;
 
   vCalibrationGrid* grid_;
   double savedFirstSpacing_;
@@ -64,4 +83,5 @@ class vCalibrationGridVariable : public vAdjustVariable {
   double savedOriginX_[4];
   double savedOriginY_[4];
   double savedAngle_[4];
+  double origin_[11];
 };

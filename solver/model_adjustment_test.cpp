@@ -261,10 +261,11 @@ TEST_F(ModelAdjustmentTest, LensFocalStepsRunBeforeEveryRuleStep) {
   EXPECT_EQ(g_calibratedLens, &lens);
   std::vector<double> x(10, 0.0);
   ASSERT_EQ(adjustment.PackStart(x.data(), 10), 3);
-  x[0] = 30.0;
+  // The lens block's first parameter: the focal length times its scale.
+  x[0] = 30.0 * adjustment.Variables().front()->ParameterScale(0);
   adjustment.Evaluate(x.data());
-  EXPECT_EQ(seen.back(), 30.0);
-  EXPECT_EQ(other->focalLength, 30.0);
+  EXPECT_DOUBLE_EQ(seen.back(), 30.0);
+  EXPECT_DOUBLE_EQ(other->focalLength, 30.0);
   EXPECT_EQ(unsolved->focalLength, 50.0);
 }
 

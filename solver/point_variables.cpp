@@ -8,6 +8,7 @@ vPointVariable::vPointVariable(int32_t& counter, vPointPosition* position)
 vPointAxisVariable::vPointAxisVariable(int32_t& counter, vPointPosition* position, int axis)
     : vAdjustVariable(counter, 1), position_(position), axis_(axis) {
   savedValue_ = Value();
+  origin_ = savedValue_;
   Gradient() = 0.0;
 }
 
@@ -21,7 +22,10 @@ double& vPointAxisVariable::Gradient() const {
   return axis_ == 0 ? c.auxX : axis_ == 1 ? c.auxY : c.auxZ;
 }
 
-void vPointAxisVariable::SetFromVector(const double* x) { Value() = x[firstIndex_]; }
-void vPointAxisVariable::WriteStart(double* x) { x[firstIndex_] = Value(); }
+void vPointAxisVariable::SetFromVector(const double* x) { Value() = origin_ + x[firstIndex_]; }
+void vPointAxisVariable::WriteStart(double* x) {
+  origin_ = Value();
+  x[firstIndex_] = 0.0;
+}
 void vPointAxisVariable::GradientToVector(double* g) { g[firstIndex_] = Gradient(); }
 void vPointAxisVariable::Restore() { Value() = savedValue_; }

@@ -18,7 +18,8 @@ class vPointVariable : public vTripleVariable {
   vPointPosition* position_;
 };
 
-// One axis (0 x, 1 y, 2 z) of a position's coordinate.
+// One axis (0 x, 1 y, 2 z) of a position's coordinate, as the offset from
+// its value at the last WriteStart.
 class vPointAxisVariable : public vAdjustVariable {
  public:
   void SetFromVector(const double* x) override;
@@ -39,6 +40,7 @@ class vPointAxisVariable : public vAdjustVariable {
 
   vPointPosition* position_;
   int axis_;
+  double origin_;
 };
 
 class vPointAxisXVariable : public vPointAxisVariable {

@@ -349,7 +349,7 @@ int32_t CopyFocalLength(const vRuleArguments& a) {
   vPhoto* target = FindPhoto(a.Id(2));
   if (source && target) {
     target->focalLength = source->focalLength;
-    target->focalState = 1;
+    target->focalState = vPhoto::kFocalCopied;
   }
   return 0;
 }

@@ -1,9 +1,13 @@
 // The variable blocks: their numbering, what they write into the model and
-// back, and the orientation block's gradient away from its start vector.
+// back (scaled quantities and offsets from the pass's start), what their
+// scales mean, and their gradients against differences in their own
+// parameters.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/calibration_grid.h"
@@ -42,27 +46,35 @@ TEST_F(VariableBlockTest, BlocksNumberTheirParametersFromTheCounter) {
   EXPECT_EQ(counter, 15);
 }
 
-TEST_F(VariableBlockTest, PointBlocksMapCoordinatesAndAccumulators) {
+TEST_F(VariableBlockTest, PointBlocksCarryOffsetsFromThePassStart) {
   vPointPosition* position = rig.AddPoint(v3DPoint(1, 2, 3));
   position->coordinate.auxX = 5.0;
   int32_t counter = 2;
   vPointVariable whole(counter, position);
   EXPECT_EQ(position->coordinate.auxX, 0.0);  // cleared when made
   whole.WriteStart(x.data());
-  EXPECT_EQ(x[2], 1.0);
-  EXPECT_EQ(x[4], 3.0);
+  EXPECT_EQ(std::vector<double>(x.begin() + 2, x.begin() + 5), std::vector<double>(3, 0.0));
   x[3] = -4.0;
   whole.SetFromVector(x.data());
-  EXPECT_EQ(position->coordinate.y, -4.0);
+  EXPECT_EQ(position->coordinate.y, -2.0);
+  EXPECT_EQ(position->coordinate.x, 1.0);
   position->coordinate.auxZ = 0.5;
   whole.GradientToVector(g.data());
-  EXPECT_EQ(g[4], 0.5);
+  EXPECT_EQ(g[4], 0.5);  // offsets at scale 1: the gradient as it stands
   EXPECT_EQ(g[1], -1.0);  // not the block's
+  // The next pass starts from where this one ended.
+  whole.WriteStart(x.data());
+  EXPECT_EQ(x[3], 0.0);
+  x[3] = 0.25;
+  whole.SetFromVector(x.data());
+  EXPECT_EQ(position->coordinate.y, -1.75);
   whole.Restore();
   EXPECT_EQ(position->coordinate.y, 2.0);
 
   vPointAxisZVariable z(counter, position);
-  x[5] = 9.0;
+  z.WriteStart(x.data());
+  EXPECT_EQ(x[5], 0.0);
+  x[5] = 6.0;
   z.SetFromVector(x.data());
   EXPECT_EQ(position->coordinate.z, 9.0);
   EXPECT_EQ(position->coordinate.x, 1.0);
@@ -74,68 +86,158 @@ TEST_F(VariableBlockTest, PointBlocksMapCoordinatesAndAccumulators) {
   EXPECT_EQ(position->coordinate.z, 3.0);
 }
 
-TEST_F(VariableBlockTest, PhotoInteriorAndLensBlocks) {
+// A photo at the origin with a 50 mm lens on a 36 x 24 mm film, and two
+// located points 100 units away: one marked a quarter of the picture right
+// of the principal point, one three tenths below it.
+class CameraBlockTest : public VariableBlockTest {
+ protected:
+  void SetUp() override {
+    lens.focalLength = 50.0;
+    lens.k1 = 0.001;
+    lens.k2 = 0.00001;
+    photo = rig.AddPhoto(v3DPoint(0, 0, 0), 1, 0, 0, 0, &lens);
+    marks[0] = rig.Mark(photo, rig.AddPoint(v3DPoint(0, 0, 100)), 0.75, 0.5);
+    marks[1] = rig.Mark(photo, rig.AddPoint(v3DPoint(60, 0, 80)), 0.5, 0.2);
+  }
+
+  // How far the marks' rays move, RMS, where they meet their points.
+  double RayMovement(const std::function<void()>& change) {
+    v3DUnitVector before[2] = {photo->MarkWorldRay(*marks[0]), photo->MarkWorldRay(*marks[1])};
+    change();
+    double sum = 0.0;
+    for (int m = 0; m < 2; ++m) {
+      const v3DUnitVector after = photo->MarkWorldRay(*marks[m]);
+      const double dx = after.x - before[m].x, dy = after.y - before[m].y, dz = after.z - before[m].z;
+      sum += 100.0 * 100.0 * (dx * dx + dy * dy + dz * dz);
+    }
+    return std::sqrt(sum / 2.0);
+  }
+
   vLens lens;
-  lens.focalLength = 24.0;
-  lens.k1 = 0.01;
-  lens.k2 = 0.001;
-  vPhoto* photo = rig.AddPhoto(v3DPoint(0, 0, 0), 1, 0, 0, 0, &lens);
+  vPhoto* photo = nullptr;
+  vPointMark* marks[2] = {nullptr, nullptr};
+};
+
+TEST_F(CameraBlockTest, InteriorAndLensParametersAreTheQuantitiesTimesTheirScales) {
   int32_t counter = 0;
   vPhotoLensVariable interior(counter, photo);
-  vLensVariable focal(counter, &lens, 0);
-  EXPECT_EQ(counter, 5);
+  vLensVariable focal(counter, &lens, 1);
+  EXPECT_EQ(counter, 7);
   interior.WriteStart(x.data());
   focal.WriteStart(x.data());
-  const std::vector<double> start = {0.5, 0.5, 36.0, 24.0, 24.0};
-  EXPECT_EQ(std::vector<double>(x.begin(), x.begin() + 5), start);
+  const double start[7] = {0.5, 0.5, 36.0, 24.0, 50.0, 0.001, 0.00001};
+  for (int k = 0; k < 7; ++k) {
+    const vAdjustVariable& block = k < 4 ? static_cast<vAdjustVariable&>(interior) : focal;
+    const double scale = block.ParameterScale(k < 4 ? k : k - 4);
+    EXPECT_GT(scale, 0.0);
+    EXPECT_NEAR(x[k], start[k] * scale, 1e-12 * std::fabs(x[k])) << k;
+  }
+  // A principal point moves the film by the film's size: 36 mm over 50 mm,
+  // a hundred units away.
+  EXPECT_NEAR(interior.ParameterScale(0), 72.0, 1e-9);
+  EXPECT_NEAR(interior.ParameterScale(1), 48.0, 1e-9);
 
-  const double moved[5] = {0.49, 0.52, 35.0, 23.5, 30.0};
-  std::copy(moved, moved + 5, x.begin());
+  const std::vector<double> written(x.begin(), x.begin() + 7);
+  x[1] += interior.ParameterScale(1) * 0.02;
+  x[3] -= interior.ParameterScale(3) * 0.5;
+  x[4] += focal.ParameterScale(0) * 3.0;
   interior.SetFromVector(x.data());
   focal.SetFromVector(x.data());
-  EXPECT_EQ(photo->principal.y, 0.52);
-  EXPECT_EQ(photo->m11, 23.5);
-  EXPECT_EQ(lens.focalLength, 30.0);
-  EXPECT_EQ(lens.k1, 0.01);  // no distortion flag: k1 and k2 stay
-  EXPECT_EQ(lens.k2, 0.001);
+  EXPECT_NEAR(photo->principal.y, 0.52, 1e-12);
+  EXPECT_NEAR(photo->m11, 23.5, 1e-12);
+  EXPECT_NEAR(photo->m00, 36.0, 1e-12);
+  EXPECT_NEAR(lens.focalLength, 53.0, 1e-12);
+  EXPECT_NEAR(lens.k2, 0.00001, 1e-18);
 
-  // Accumulators M00, M01, M10, M11, px, py in the photo's order.
+  // Accumulators M00, M01, M10, M11, px, py in the photo's order; each
+  // gradient goes out divided by its parameter's scale.
   const double interiorGradient[6] = {1, 2, 3, 4, 5, 6};
   std::copy(interiorGradient, interiorGradient + 6, photo->interiorGradient);
   lens.focalGradient = 7.0;
   lens.k1Gradient = 8.0;
+  lens.k2Gradient = 9.0;
   interior.GradientToVector(g.data());
   focal.GradientToVector(g.data());
-  EXPECT_EQ(std::vector<double>(g.begin(), g.begin() + 6), (std::vector<double>{5, 6, 1, 4, 7, -1}));
+  const double accumulated[7] = {5, 6, 1, 4, 7, 8, 9};
+  for (int k = 0; k < 7; ++k) {
+    const vAdjustVariable& block = k < 4 ? static_cast<vAdjustVariable&>(interior) : focal;
+    EXPECT_NEAR(g[k] * block.ParameterScale(k < 4 ? k : k - 4), accumulated[k], 1e-12) << k;
+  }
+  EXPECT_EQ(g[7], -1.0);  // not theirs
 
   interior.Restore();
   focal.Restore();
-  EXPECT_EQ(photo->m00, 36.0);
-  EXPECT_EQ(lens.focalLength, 24.0);
+  EXPECT_EQ(photo->m11, 24.0);
+  EXPECT_EQ(lens.focalLength, 50.0);
+  // The scales hold for the block's life: the start written again is the
+  // first one.
+  interior.WriteStart(x.data());
+  focal.WriteStart(x.data());
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(x[k], written[k], 1e-12 * std::fabs(written[k])) << k;
 }
 
-TEST_F(VariableBlockTest, GridSpacingBlocks) {
+// What the scales are for: one parameter unit of any interior or lens
+// quantity moves the rays by about one model unit at the points they
+// measure, as one unit of a coordinate moves a point.
+TEST_F(CameraBlockTest, OneParameterUnitMovesTheRaysAboutOneModelUnit) {
+  int32_t counter = 0;
+  vPhotoLensVariable interior(counter, photo);
+  vLensVariable focal(counter, &lens, 1);
+  interior.WriteStart(x.data());
+  focal.WriteStart(x.data());
+  const std::vector<double> start(x.begin(), x.begin() + 7);
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE(k);
+    const double moved = RayMovement([&] {
+      std::copy(start.begin(), start.end(), x.begin());
+      x[k] += 1.0;
+      interior.SetFromVector(x.data());
+      focal.SetFromVector(x.data());
+      // The lens's focal length reaches the photo through a step in a
+      // lens calibration.
+      photo->focalLength = lens.focalLength;
+    });
+    EXPECT_GT(moved, 0.5);
+    EXPECT_LT(moved, 2.0);
+    std::copy(start.begin(), start.end(), x.begin());
+    interior.SetFromVector(x.data());
+    focal.SetFromVector(x.data());
+    photo->focalLength = lens.focalLength;
+  }
+}
+
+TEST_F(VariableBlockTest, GridSpacingBlocksCarryScaledOffsets) {
   auto* grid = new vGrid();
   grid->columnSpacing = 12.0;
   grid->rowSpacing = 7.0;
+  grid->columnCount = 8;
+  grid->rowCount = 5;
   grid->rowSpacingGradient = 3.0;
   int32_t counter = 0;
   vGridSpacing1Variable first(counter, grid);
   EXPECT_EQ(grid->rowSpacingGradient, 0.0);
   vGridSpacing2Variable second(counter, grid);
+  // A spacing moves a lattice point by its index: the scale is the indices'
+  // root mean square, 0 to 8 and 0 to 5.
+  EXPECT_NEAR(first.ParameterScale(0), std::sqrt(204.0 / 9.0), 1e-12);
+  EXPECT_NEAR(second.ParameterScale(0), std::sqrt(55.0 / 6.0), 1e-12);
   first.WriteStart(x.data());
   second.WriteStart(x.data());
-  EXPECT_EQ(x[0], 12.0);
-  EXPECT_EQ(x[1], 7.0);
-  x[1] = 8.0;
+  EXPECT_EQ(x[0], 0.0);
+  EXPECT_EQ(x[1], 0.0);
+  x[1] = second.ParameterScale(0);
   second.SetFromVector(x.data());
-  EXPECT_EQ(grid->rowSpacing, 8.0);
+  EXPECT_NEAR(grid->rowSpacing, 8.0, 1e-12);
   grid->columnSpacingGradient = 0.5;
   grid->rowSpacingGradient = 1.5;
   first.GradientToVector(g.data());
   second.GradientToVector(g.data());
-  EXPECT_EQ(g[0], 0.5);
-  EXPECT_EQ(g[1], 1.5);
+  EXPECT_NEAR(g[0], 0.5 / first.ParameterScale(0), 1e-15);
+  EXPECT_NEAR(g[1], 1.5 / second.ParameterScale(0), 1e-15);
+  second.WriteStart(x.data());
+  EXPECT_EQ(x[1], 0.0);
+  second.Restore();
+  EXPECT_EQ(grid->rowSpacing, 7.0);
 }
 
 TEST_F(VariableBlockTest, CalibrationGridMapsTheUnknownSpacingsAndThreeTargets) {
@@ -159,25 +261,111 @@ TEST_F(VariableBlockTest, CalibrationGridMapsTheUnknownSpacingsAndThreeTargets) 
     EXPECT_EQ(block.Size(), c.size);
     EXPECT_EQ(counter, 1 + c.size);
     block.WriteStart(x.data());
-    std::vector<double> expected;
-    if (!c.firstKnown) expected.push_back(71.0);
-    if (!c.secondKnown) expected.push_back(72.0);
-    for (double v : {10.0, 20.0, 30.0, -10.0, -20.0, -30.0, 1.0, 2.0, 3.0}) expected.push_back(v);
-    std::vector<double> written(x.begin() + 1, x.begin() + 1 + c.size);
-    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(written[k], expected[k], 1e-12) << k;
+    for (int32_t k = 0; k < c.size; ++k) EXPECT_EQ(x[1 + k], 0.0) << k;
+    // Spacings scaled by the lattice (11 columns, 7 rows), shifts as they
+    // are, angles times 100.
+    std::vector<double> scales;
+    if (!c.firstKnown) scales.push_back(std::sqrt(11.0 * 23.0 / 6.0));
+    if (!c.secondKnown) scales.push_back(std::sqrt(7.0 * 15.0 / 6.0));
+    for (double v : {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 100.0, 100.0, 100.0}) scales.push_back(v);
+    for (int32_t k = 0; k < c.size; ++k) EXPECT_NEAR(block.ParameterScale(k), scales[k], 1e-12) << k;
 
-    // Angles come back divided by 100, their gradients go out divided by 100.
-    x[c.size] = 4.0;  // the last parameter: target 3's angle times 100
+    x[c.size] = 1.0;  // the last parameter: target 3's angle times 100
+    x[c.size - 2] = 1.0;   // target 1's angle
+    x[c.size - 5] = -2.5;  // target 1's origin y
+    if (!c.firstKnown) x[1] = scales[0];
     block.SetFromVector(x.data());
     EXPECT_NEAR(grid->targetAngle[3], 0.04, 1e-15);
+    EXPECT_NEAR(grid->targetAngle[1], 0.02, 1e-15);
+    EXPECT_NEAR(grid->targetOriginY[1], -12.5, 1e-13);
     EXPECT_EQ(grid->targetAngle[0], 0.0);  // target 0 is not a parameter
+    EXPECT_EQ(grid->columnSpacing, c.firstKnown ? 71.0 : 72.0);
     grid->angleGradient[3] = 50.0;
     grid->columnSpacingGradient = 2.0;
     block.GradientToVector(g.data());
     EXPECT_NEAR(g[c.size], 0.5, 1e-15);
-    EXPECT_EQ(g[1], c.firstKnown ? grid->originXGradient[1] : 2.0);
+    EXPECT_NEAR(g[1], c.firstKnown ? grid->originXGradient[1] : 2.0 / scales[0], 1e-15);
     block.Restore();
     EXPECT_NEAR(grid->targetAngle[3], 0.03, 1e-15);
+    EXPECT_EQ(grid->columnSpacing, 71.0);
+    for (int32_t k = 1; k <= c.size; ++k) x[k] = 0.0;
+  }
+}
+
+// Each block kind over a test objective in its item's quantities (a sum of
+// squares whose derivatives the test writes into the accumulators as the
+// error terms would): the gradient the block hands on agrees with central
+// differences in its own scaled parameters, away from the start.
+TEST_F(CameraBlockTest, EveryScaledBlockAgreesWithDifferencesInItsParameters) {
+  auto* grid = new vGrid();
+  grid->columnSpacing = 12.0;
+  grid->rowSpacing = 7.0;
+  auto* calibration = new vCalibrationGrid();
+  calibration->columnSpacingKnown = calibration->rowSpacingKnown = 0;
+  calibration->columnSpacing = calibration->rowSpacing = 71.2;
+  vPointPosition* point = rig.AddPoint(v3DPoint(30, -40, 5));
+  struct Quantity {
+    double* value;
+    double* gradient;
+  };
+  vAxisStateCoord& c = point->coordinate;
+  const std::vector<Quantity> quantities = {
+      {&c.x, &c.auxX}, {&c.y, &c.auxY}, {&c.z, &c.auxZ},
+      {&photo->principal.x, &photo->interiorGradient[4]},
+      {&photo->principal.y, &photo->interiorGradient[5]},
+      {&photo->m00, &photo->interiorGradient[0]}, {&photo->m11, &photo->interiorGradient[3]},
+      {&lens.focalLength, &lens.focalGradient}, {&lens.k1, &lens.k1Gradient},
+      {&lens.k2, &lens.k2Gradient},
+      {&grid->columnSpacing, &grid->columnSpacingGradient}, {&grid->rowSpacing, &grid->rowSpacingGradient},
+      {&calibration->columnSpacing, &calibration->columnSpacingGradient},
+      {&calibration->rowSpacing, &calibration->rowSpacingGradient},
+      {&calibration->targetOriginX[2], &calibration->originXGradient[2]},
+      {&calibration->targetOriginY[3], &calibration->originYGradient[3]},
+      {&calibration->targetAngle[1], &calibration->angleGradient[1]}};
+  // Weights and targets far from the start values.
+  const auto objective = [&](bool gradient) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < quantities.size(); ++k) {
+      const double weight = 1.0 + static_cast<double>(k);
+      const double d = *quantities[k].value - (0.3 + 0.1 * static_cast<double>(k));
+      sum += weight * d * d;
+      if (gradient) *quantities[k].gradient += 2.0 * weight * d;
+    }
+    return sum;
+  };
+
+  int32_t counter = 0;
+  std::vector<std::unique_ptr<vAdjustVariable>> blocks;
+  blocks.push_back(std::make_unique<vPointVariable>(counter, point));
+  blocks.push_back(std::make_unique<vPhotoLensVariable>(counter, photo));
+  blocks.push_back(std::make_unique<vLensVariable>(counter, &lens, 1));
+  blocks.push_back(std::make_unique<vGridSpacing1Variable>(counter, grid));
+  blocks.push_back(std::make_unique<vGridSpacing2Variable>(counter, grid));
+  blocks.push_back(std::make_unique<vCalibrationGridVariable>(counter, calibration));
+  std::vector<double> p(static_cast<std::size_t>(counter), 0.0);
+  for (auto& block : blocks) block.get()->WriteStart(p.data());
+  for (std::size_t k = 0; k < p.size(); ++k) p[k] += 0.5 + 0.01 * static_cast<double>(k);
+
+  const auto value = [&](const std::vector<double>& at) {
+    for (auto& block : blocks) block->SetFromVector(at.data());
+    return objective(false);
+  };
+  value(p);
+  for (const Quantity& q : quantities) *q.gradient = 0.0;
+  objective(true);
+  std::vector<double> analytic(p.size(), 0.0);
+  for (auto& block : blocks) block->GradientToVector(analytic.data());
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    std::vector<double> at = p;
+    // The objective is quadratic in the quantities: the step is free of
+    // truncation, and large enough that rounding does not matter.
+    const double h = 1e-3;
+    at[k] = p[k] + h;
+    const double up = value(at);
+    at[k] = p[k] - h;
+    const double down = value(at);
+    const double numeric = (up - down) / (2.0 * h);
+    EXPECT_NEAR(analytic[k], numeric, 1e-6 * std::fabs(numeric) + 1e-6) << "parameter " << k;
   }
 }
 
@@ -200,25 +388,39 @@ class OrientationBlockTest : public VariableBlockTest {
 TEST_F(OrientationBlockTest, StartIsTheUnitQuaternionTimesTheRotationScale) {
   int32_t counter = 0;
   vPhotoOrientationVariable block(counter, photo);
+  EXPECT_EQ(block.ParameterScale(0), 250.0);
   block.WriteStart(x.data());
+  // Offsets from the scaled quaternion: the start is all zeros.
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(x[k], 0.0);
   double q[4];
   photo->GetQuaternion(q[0], q[1], q[2], q[3]);
-  for (int k = 0; k < 4; ++k) EXPECT_NEAR(x[k], 250.0 * q[k], 1e-12);
-  // Any common length reads as the same rotation.
-  for (int k = 0; k < 4; ++k) x[k] *= 0.01;
+  // Any common length reads as the same rotation: offsets that take the
+  // scaled quaternion to a hundredth of its length.
+  for (int k = 0; k < 4; ++k) x[k] = -0.99 * 250.0 * q[k];
   block.SetFromVector(x.data());
   double p[4];
   photo->GetQuaternion(p[0], p[1], p[2], p[3]);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[k], q[k], 1e-14);
+  // An offset turns the camera by about the offset over the scale (twice
+  // that in radians).
+  for (int k = 0; k < 4; ++k) x[k] = 0.0;
+  x[3] = 0.25;
+  block.SetFromVector(x.data());
+  photo->GetQuaternion(p[0], p[1], p[2], p[3]);
+  const double dot = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3];
+  EXPECT_NEAR(2.0 * std::acos(std::fabs(dot)), 2.0 * 0.25 / 250.0 * std::sqrt(1.0 - q[3] * q[3]), 1e-6);
 }
 
 TEST_F(OrientationBlockTest, TooShortAParameterVectorIsTheIdentity) {
   int32_t counter = 0;
   vPhotoOrientationVariable block(counter, photo);
-  const double tiny[4] = {0.00004, 0.00003, -0.00005, 0.00002};
-  std::copy(tiny, tiny + 4, x.begin());
-  block.SetFromVector(x.data());
+  block.WriteStart(x.data());
   double q[4];
+  photo->GetQuaternion(q[0], q[1], q[2], q[3]);
+  // Offsets that all but cancel the scaled quaternion.
+  const double tiny[4] = {0.00004, 0.00003, -0.00005, 0.00002};
+  for (int k = 0; k < 4; ++k) x[k] = tiny[k] - 250.0 * q[k];
+  block.SetFromVector(x.data());
   photo->GetQuaternion(q[0], q[1], q[2], q[3]);
   EXPECT_EQ(q[0], 1.0);
   EXPECT_EQ(q[1], 0.0);
@@ -231,8 +433,15 @@ TEST_F(OrientationBlockTest, GradientMatchesTheParametersAwayFromTheStart) {
   int32_t counter = 0;
   vPhotoOrientationVariable block(counter, photo);
   block.WriteStart(x.data());
-  // Far from the start: a different rotation at a fraction of the length.
-  const double moved[4] = {0.31 * x[0] + 5.0, 0.31 * x[1] - 9.0, 0.31 * x[2] + 3.0, 0.31 * x[3]};
+  double q[4];
+  photo->GetQuaternion(q[0], q[1], q[2], q[3]);
+  // Far from the start: offsets to a different rotation at a fraction of
+  // the length.
+  double moved[4];
+  for (int k = 0; k < 4; ++k) moved[k] = -0.69 * 250.0 * q[k];
+  moved[0] += 5.0;
+  moved[1] -= 9.0;
+  moved[2] += 3.0;
   const auto value = [&](const double* p) {
     block.SetFromVector(p);
     return PointResidual(*photo, *mark, 1000.0, 0, 0, 0);

@@ -99,6 +99,34 @@ int SyntheticScene::AddPoint(const Vec3& position, const std::string& name) {
   return index;
 }
 
+void SyntheticScene::ScatterPoints(int count, uint64_t seed, const Vec3& low, const Vec3& high,
+                                   double margin) {
+  std::vector<std::array<Vec3, 2>> bounds;
+  for (const SceneBox& box : boxes) {
+    Vec3 lo = Position(box.corners[0]);
+    Vec3 hi = lo;
+    for (int corner : box.corners) {
+      const Vec3 c = Position(corner);
+      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+    }
+    bounds.push_back({Vec3{lo.x - margin, lo.y - margin, lo.z - margin},
+                      Vec3{hi.x + margin, hi.y + margin, hi.z + margin}});
+  }
+  SceneNoise random(seed);
+  for (int added = 0; added < count;) {
+    const double x = low.x + (high.x - low.x) * random.Uniform();
+    const double y = low.y + (high.y - low.y) * random.Uniform();
+    const double z = low.z + (high.z - low.z) * random.Uniform();
+    const bool inside = std::any_of(bounds.begin(), bounds.end(), [&](const std::array<Vec3, 2>& b) {
+      return x > b[0].x && x < b[1].x && y > b[0].y && y < b[1].y && z > b[0].z && z < b[1].z;
+    });
+    if (inside) continue;
+    AddPoint({x, y, z});
+    ++added;
+  }
+}
+
 int SyntheticScene::AddLine(int first, int second, int axisKind) {
   CheckPoint(*this, first);
   CheckPoint(*this, second);

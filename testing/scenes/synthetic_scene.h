@@ -145,6 +145,10 @@ class SyntheticScene {
  public:
   // Index of the new point; an empty name becomes "p<index>".
   int AddPoint(const Vec3& position, const std::string& name = "");
+  // `count` points drawn uniformly from the block between low and high (x,
+  // y, z in turn from a SceneNoise of the seed), skipping any that falls
+  // within `margin` of a box's corners' axis-aligned bounds.
+  void ScatterPoints(int count, uint64_t seed, const Vec3& low, const Vec3& high, double margin);
   // A line of the given kind; its sense follows from the true positions.
   int AddLine(int first, int second, int axisKind = kSkew);
   // A line whose kind is the axis it truly follows (0 when none).

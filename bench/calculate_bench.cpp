@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -868,6 +869,13 @@ std::string MachineNote() {
   return note.str();
 }
 
+// A row's scene and its three passes' cells ("skipped" for a pass that did
+// not run).
+void WritePassCells(std::ostream& out, const Row& r, const std::function<std::string(std::size_t)>& cell) {
+  out << "| " << SceneName(r.spec);
+  for (std::size_t p = 0; p < 3; ++p) out << " | " << (r.passEvaluations[p] == 0 ? std::string("skipped") : cell(p));
+}
+
 void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, const std::string& machine) {
   out << "# Calculate 3D benchmark\n\n";
   out << (quick ? "Quick run. " : "Full run. ")
@@ -917,15 +925,10 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
   out << "|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const Row& r : rows) {
     if (r.status >= 2) continue;
-    out << "| " << SceneName(r.spec);
-    for (std::size_t p = 0; p < 3; ++p) {
-      if (r.passEvaluations[p] == 0) {
-        out << " | skipped";
-      } else {
-        out << " | " << r.passParameters[p] << " / " << r.passIterations[p] << " / " << r.passEvaluations[p]
-            << " / " << Fixed(r.passSeconds[p], 3);
-      }
-    }
+    WritePassCells(out, r, [&](std::size_t p) {
+      return std::to_string(r.passParameters[p]) + " / " + std::to_string(r.passIterations[p]) + " / " +
+             std::to_string(r.passEvaluations[p]) + " / " + Fixed(r.passSeconds[p], 3);
+    });
     out << " | " << r.adjustedPoints << " | " << r.compared << " | " << Sig(r.adjustedRms) << " | "
         << Sig(r.peerAdjustedRms) << " | " << Ratio(r.adjustedRms, r.peerAdjustedRms) << " | "
         << Sig(r.adjustedStationRms) << " | " << Sig(r.peerAdjustedStationRms) << " | "
@@ -944,16 +947,11 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
   out << "|---|---|---|---|---:|---|---|---:|---:|---:|\n";
   for (const Row& r : rows) {
     if (r.status >= 2) continue;
-    out << "| " << SceneName(r.spec);
-    for (std::size_t p = 0; p < 3; ++p) {
-      if (r.passEvaluations[p] == 0) {
-        out << " | skipped";
-      } else {
-        const double above = AbovePercent(r, p);
-        out << " | " << Sig(r.passEnd[p]) << " / " << Sig(r.passMinimum[p]) << " / "
-            << (above < 0.0 ? std::string("-") : Fixed(above, 2) + "%");
-      }
-    }
+    WritePassCells(out, r, [&](std::size_t p) {
+      const double above = AbovePercent(r, p);
+      return Sig(r.passEnd[p]) + " / " + Sig(r.passMinimum[p]) + " / " +
+             (above < 0.0 ? std::string("-") : Fixed(above, 2) + "%");
+    });
     auto range = [](const std::array<double, 2>& v) {
       if (v[1] == 0.0) return std::string("-");
       return v[0] == v[1] ? Sig(v[0]) : Sig(v[0]) + " - " + Sig(v[1]);

@@ -1,0 +1,202 @@
+#include "app/ui/image_view.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+
+#include "app/app.h"
+#include "app/display_filter.h"
+#include "app/display_state.h"
+#include "model/picture_canvas.h"
+#include "model/project_image.h"
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QPoint ToQPoint(const vIntPoint& p) { return QPoint(p.x, p.y); }
+
+// The picture's drawing calls on the view's painter.
+class PainterCanvas : public vPictureCanvas {
+ public:
+  explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
+  void FillSolidRect(const vIntRect& area, COLORREF colour) override {
+    painter_.fillRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
+                      ToQColor(colour));
+  }
+  void DrawPicture(const vIntRect& destination, const QImage& picture, const QRect& source) override {
+    painter_.drawImage(QRect(destination.left, destination.top, destination.right - destination.left,
+                             destination.bottom - destination.top),
+                       picture, source);
+  }
+
+ private:
+  QPainter& painter_;
+};
+
+QPen PenOf(const vDrawItem& item) {
+  if (item.penStyle == vPenStyle::kNone) return QPen(Qt::NoPen);
+  QPen pen(ToQColor(item.penColour));
+  pen.setWidth(item.penWidth);
+  pen.setStyle(item.penStyle == vPenStyle::kDotted ? Qt::DotLine : Qt::SolidLine);
+  return pen;
+}
+
+QBrush BrushOf(const vDrawItem& item) {
+  switch (item.brushStyle) {
+    case vBrushStyle::kSolid: return QBrush(ToQColor(item.brushColour));
+    case vBrushStyle::kCrossHatched: return QBrush(ToQColor(item.brushColour), Qt::CrossPattern);
+    case vBrushStyle::kNone: break;
+  }
+  return QBrush(Qt::NoBrush);
+}
+
+QPolygon PolygonOf(const std::vector<vIntPoint>& points) {
+  QPolygon polygon;
+  for (const vIntPoint& p : points) polygon << ToQPoint(p);
+  return polygon;
+}
+
+}  // namespace
+
+vImageView::vImageView(vImageViewFrame* frame, QWidget* parent)
+    : QWidget(parent), frame_(frame), port_(*this, frame) {
+  // Every pixel is painted: the picture or its margin.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  font_.setPixelSize(10);
+}
+
+vImageView::~vImageView() = default;
+
+void vImageView::SetFrame(vImageViewFrame* frame) {
+  frame_ = frame;
+  port_.SetFrame(frame);
+}
+
+void vImageView::SetDrawStyle(const vPhotoDrawStyle& style, const QFont& font) {
+  style_ = style;
+  font_ = font;
+  update();
+}
+
+void vImageView::InvalidateWindow(const vIntRect* rect, bool /*erase*/) {
+  // The whole area is repainted opaquely, so an erase adds nothing.
+  if (!rect) {
+    update();
+    return;
+  }
+  // One pixel more on each side: outlines are drawn on the rectangle's edges.
+  update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right, rect->bottom))
+             .normalized()
+             .adjusted(-1, -1, 1, 1));
+}
+
+void vImageView::PumpPendingMessages() {
+  if (vApp* app = TheApp()) app->PumpPendingMessages();
+}
+
+void vImageView::BeginWaitCursor() {
+  if (waitDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void vImageView::EndWaitCursor() {
+  if (waitDepth_ == 0) return;
+  if (--waitDepth_ == 0) QApplication::restoreOverrideCursor();
+}
+
+void vImageView::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void vImageView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  port_.OnSize(width(), height());
+}
+
+void vImageView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  QRect area = event->rect();
+  if (area.isEmpty()) area = rect();
+  if (!port_.PreparePaint()) {
+    painter.fillRect(area, palette().window());
+    return;
+  }
+  const vImageViewGeometry& geometry = port_.Geometry();
+  vProjectImage& photo = *port_.Photo();
+  const vIntRect destination{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  PainterCanvas canvas(painter);
+  photo.Draw(canvas, destination, geometry.WindowToImageRect(destination));
+
+  vPhotoDrawContext context;
+  context.displayMode = g_displayMode;
+  context.openViews = CountOpenImageViews();
+  if (frame_) {
+    context.mergeTool = frame_->IsMergeTool();
+    context.mergeFirstPicked = context.mergeTool && frame_->MergeFirstMarkPhoto() != nullptr;
+  }
+  context.picks = &port_.Picks();
+  context.guide = port_.Guide();
+  vPhotoDrawList list;
+  list.Build(photo, geometry, style_, context);
+  painter.setClipRect(area);
+  PlayBack(painter, list.Items(), font_);
+  PlayOverlays(painter, port_.Overlays());
+}
+
+void vImageView::PlayBack(QPainter& painter, const std::vector<vDrawItem>& items, const QFont& font) {
+  painter.save();
+  painter.setFont(font);
+  for (const vDrawItem& item : items) {
+    if (item.points.empty()) continue;
+    painter.setPen(PenOf(item));
+    painter.setBrush(BrushOf(item));
+    switch (item.shape) {
+      case vDrawShape::kLine:
+        if (item.points.size() >= 2) painter.drawLine(ToQPoint(item.points[0]), ToQPoint(item.points[1]));
+        break;
+      case vDrawShape::kPolyline:
+        painter.drawPolyline(PolygonOf(item.points));
+        break;
+      case vDrawShape::kPolygon:
+        painter.drawPolygon(PolygonOf(item.points));
+        break;
+      case vDrawShape::kRectangle:
+      case vDrawShape::kEllipse: {
+        if (item.points.size() < 2) break;
+        // The outline runs through both corners.
+        const QRect shape(ToQPoint(item.points[0]), QSize(item.points[1].x - item.points[0].x,
+                                                          item.points[1].y - item.points[0].y));
+        if (item.shape == vDrawShape::kRectangle) {
+          painter.drawRect(shape);
+        } else {
+          painter.drawEllipse(shape);
+        }
+        break;
+      }
+      case vDrawShape::kText: {
+        if (item.points.size() < 2) break;
+        const QRect box(ToQPoint(item.points[0]), ToQPoint(item.points[1]));
+        painter.setPen(ToQColor(item.penColour));
+        if (item.opaqueText) {
+          const QRect ink = painter.fontMetrics().boundingRect(box, Qt::AlignCenter, QString::fromStdString(item.text));
+          painter.fillRect(ink, Qt::white);
+        }
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(item.text));
+        break;
+      }
+    }
+  }
+  painter.restore();
+}
+
+void vImageView::PlayOverlays(QPainter& painter, const vViewOverlays& overlays) {
+  if (overlays.IsEmpty()) return;
+  painter.save();
+  // Inverting keeps the shape visible on any picture, as the tools expect.
+  painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::NoBrush);
+  for (const vOverlayItem& item : overlays.Items()) {
+    for (const std::vector<vIntPoint>& outline : item.Outlines()) painter.drawPolyline(PolygonOf(outline));
+  }
+  painter.restore();
+}

@@ -1,0 +1,173 @@
+#include "app/ui/image_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdlib>
+
+#include "app/display_state.h"
+#include "app/update_hints.h"
+#include "testing/photo_view_scene.h"
+#include "testing/scenes/scene_project.h"
+
+namespace {
+
+using tsy::testing::PhotoViewScene;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "image_view_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+QRgb Rgb(COLORREF c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+class ImageViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { App(); }
+
+  ImageViewTest() {
+    ResetDisplayState(true, false);
+    style.points = 0x00FF00;    // green
+    style.selected = 0x0000FF;  // red
+    style.lines = 0xFF0000;     // blue
+    view.SetDrawStyle(style, QFont());
+    view.resize(400, 300);
+    view.Port().OnSize(400, 300);
+    view.Port().SetPhoto(scene.photo);
+    view.Port().ZoomAll();
+  }
+
+  QImage Grab() { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QPoint Window(double x, double y) {
+    const v2DPoint w = view.Port().ImageToWindow(v2DPoint(x, y));
+    return QPoint(TruncateToInt32(w.x), TruncateToInt32(w.y));
+  }
+
+  PhotoViewScene scene;
+  vPhotoDrawStyle style;
+  vImageView view;
+};
+
+TEST_F(ImageViewTest, MarksShowTheirColoursWhereTheTransformPutsThem) {
+  scene.Mark(0.25, 0.5);
+  scene.Mark(0.75, 0.8)->selection = kMarkSelected;
+  const QImage shot = Grab();
+  ASSERT_EQ(shot.width(), 400);
+
+  const QPoint plain = Window(0.25, 0.5);
+  EXPECT_EQ(shot.pixel(plain + QPoint(2, 0)), Rgb(style.points));   // the square's outline
+  EXPECT_EQ(shot.pixel(plain + QPoint(0, -2)), Rgb(style.points));
+  EXPECT_EQ(shot.pixel(plain), qRgb(255, 255, 255));                // filled white
+  EXPECT_EQ(shot.pixel(plain + QPoint(3, 0)), qRgb(255, 255, 255));  // the halo
+  EXPECT_EQ(shot.pixel(plain + QPoint(8, 0)), qRgb(110, 110, 110));  // the picture's band
+
+  const QPoint selected = Window(0.75, 0.8);
+  EXPECT_EQ(shot.pixel(selected + QPoint(-2, 1)), Rgb(style.selected));
+  EXPECT_EQ(shot.pixel(selected + QPoint(8, 8)), qRgb(60, 60, 60));
+
+  // The whole picture is wider than the window: the strip above it is the
+  // margin beyond the picture's edge.
+  EXPECT_LT(Window(0.5, 0.0).y(), 40);
+  EXPECT_GT(Window(0.5, 0.0).y(), 20);
+  EXPECT_EQ(shot.pixel(200, 5), qRgb(240, 240, 240));
+  EXPECT_EQ(shot.pixel(200, Window(0.5, 0.0).y() + 3), qRgb(60, 60, 60));
+}
+
+TEST_F(ImageViewTest, ZoomingMovesTheMarksWithThePicture) {
+  scene.Mark(0.4, 0.4);
+  view.Port().ZoomToRect(v2DPoint(0.3, 0.3), v2DPoint(0.5, 0.5));
+  const QImage shot = Grab();
+  const QPoint at = Window(0.4, 0.4);
+  // The shown rectangle snaps to whole picture pixels: about three window
+  // pixels each at this zoom.
+  EXPECT_NEAR(at.x(), 200, 5);
+  EXPECT_NEAR(at.y(), 150, 5);
+  EXPECT_EQ(shot.pixel(at + QPoint(2, 2)), Rgb(style.points));
+}
+
+TEST_F(ImageViewTest, LinesAndOverlays) {
+  scene.Segment(scene.Mark(0.1, 0.2), scene.Mark(0.9, 0.2));
+  view.Port().Overlays().DrawXorRect(vIntRect{100, 262, 300, 290});
+  QImage shot = Grab();
+  const QPoint middle = Window(0.5, 0.2);
+  EXPECT_EQ(shot.pixel(middle), Rgb(style.lines));
+  // The rubber band inverts the picture under it.
+  EXPECT_EQ(shot.pixel(200, 262), qRgb(255 - 60, 255 - 60, 255 - 60));
+  EXPECT_EQ(shot.pixel(100, 275), qRgb(255 - 60, 255 - 60, 255 - 60));
+  EXPECT_EQ(shot.pixel(200, 275), qRgb(60, 60, 60));
+  // Drawn again, it is gone.
+  view.Port().Overlays().DrawXorRect(vIntRect{100, 262, 300, 290});
+  shot = Grab();
+  EXPECT_EQ(shot.pixel(200, 262), qRgb(60, 60, 60));
+}
+
+TEST_F(ImageViewTest, WithoutAPhotoOnlyTheBackgroundIsPainted) {
+  view.Port().SetPhoto(nullptr);
+  const QImage shot = Grab();
+  EXPECT_EQ(shot.pixel(200, 150), view.palette().window().color().rgb());
+}
+
+// The sample scene - a box with its axis edges, photographed from around -
+// shown as a person would see it, whole and zoomed in on a corner. With
+// TSY_SHOT_DIR set the two pictures are written there to be looked at.
+TEST(ImageViewSampleTest, SampleSceneAtTwoZooms) {
+  App();
+  ResetDisplayState(true, false);
+  tsy::testing::ScratchDir dir;
+  tsy::testing::SyntheticScene scene;
+  scene.AddBox({0, 0, 50}, {200, 120, 100});
+  tsy::testing::SceneCamera model;
+  model.pictureWidth = 900;
+  model.pictureHeight = 600;
+  scene.AddCameras(tsy::testing::CamerasAround(model, scene.Centre(), 4,
+                                               model.DistanceToFrame(scene.Radius()), 30.0));
+  tsy::testing::SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  options.pictureExtension = ".png";
+  tsy::testing::SceneProject project(scene, options);
+  vPhoto* photo = project.photos[0];
+  // One mark approximate and one line selected, to show both looks.
+  photo->marks.First()->status = kMarkApproximate;
+  ASSERT_FALSE(photo->segments.IsEmpty());
+  photo->segments.First()->Line()->selected = 1;
+
+  vImageView view;
+  vPhotoDrawStyle style;
+  style.lineWeight = 2;
+  view.SetDrawStyle(style, QFont());
+  view.resize(640, 480);
+  view.Port().OnSize(640, 480);
+  view.Port().SetPhoto(photo);
+  view.Port().ZoomAll();
+  const QImage whole = view.grab().toImage();
+
+  const vPointMark* mark = photo->marks.IsEmpty() ? nullptr : photo->marks.Tail()->item;
+  ASSERT_NE(mark, nullptr);
+  const v2DPoint at = mark->GetPosition(1);
+  view.Port().ZoomToRect(v2DPoint(at.x - 0.1, at.y - 0.1), v2DPoint(at.x + 0.1, at.y + 0.1));
+  // The idle pass loads the full picture that the close view asked for.
+  view.grab();
+  view.Port().OnUpdate(kHintIdle, nullptr);
+  const QImage close = view.grab().toImage();
+
+  // Zoomed in (near the picture's edge the view stays inside the picture),
+  // the mark is still in the window.
+  const v2DPoint w = view.Port().ImageToWindow(at);
+  EXPECT_LT(view.Port().Geometry().Zoom(), 0.1);
+  EXPECT_GT(w.x, 100);
+  EXPECT_LT(w.x, 540);
+  EXPECT_GT(w.y, 100);
+  EXPECT_LT(w.y, 380);
+  if (const char* folder = std::getenv("TSY_SHOT_DIR")) {
+    whole.save(QString::fromStdString(std::string(folder) + "/photo_view_whole.png"));
+    close.save(QString::fromStdString(std::string(folder) + "/photo_view_close.png"));
+  }
+  ResetDisplayState(true, false);
+}
+
+}  // namespace

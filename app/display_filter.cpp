@@ -1,6 +1,7 @@
 #include "app/display_filter.h"
 
 #include "app/display_state.h"
+#include "app/document.h"
 #include "geometry/rect2d.h"
 #include "geometry/segment2d.h"
 #include "model/curve_object.h"
@@ -199,4 +200,9 @@ void DeselectAllImages(vProject& project, int32_t displayMode) {
   for (vProjectImage* image : project.images) {
     if (image) image->DeselectAll(displayMode);
   }
+}
+
+void DeselectAll(vDoc& document) {
+  DeselectAllImages(document, g_displayMode);
+  document.RefreshSelectionStatus();
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class vCurveTrace;
+class vDoc;
 class vFiducialMark;
 class vPhotoEdge;
 class vPhotoFaceTriangle;
@@ -88,3 +89,6 @@ int32_t SelectFacesInRect(vProjectImage& image, const v2DRect& rect, bool select
 // Every image of the project drops the selection of its marks, segments,
 // triangles and fiducials.
 void DeselectAllImages(vProject& project, int32_t displayMode);
+// The same over the document in the current display mode, then the tool
+// bars' selection read-outs follow.
+void DeselectAll(vDoc& document);

@@ -249,4 +249,17 @@ TEST_F(DisplayFilterTest, CurveRectangleSelectionNeedsCurvesShown) {
   EXPECT_TRUE(trace.IsSelected());
 }
 
+TEST_F(DisplayFilterTest, DeselectingEverythingReachesEveryPhoto) {
+  vPointMark* here = scene.Mark(0.2, 0.2);
+  vPointMark* there = new vPointMark(scene.OtherPhoto(), scene.Mark(0.4, 0.4)->position, kMarkExact, 0.3, 0.3);
+  vPhotoEdge* segment = scene.Segment(here, scene.Mark(0.6, 0.2));
+  here->Point()->SelectMark(1, here);
+  there->Point()->SelectMark(1, there);
+  segment->SelectLine(1);
+  DeselectAllImages(scene.project, 1);
+  EXPECT_EQ(here->selection, kMarkNotSelected);
+  EXPECT_EQ(there->selection, kMarkNotSelected);
+  EXPECT_FALSE(segment->IsLineSelected());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/display_filter.h"
 #include "app/display_state.h"
+#include "app/document.h"
 #include "model/picture_canvas.h"
 #include "model/project_image.h"
 
@@ -67,7 +68,13 @@ vImageView::vImageView(vImageViewFrame* frame, QWidget* parent)
   font_.setPixelSize(10);
 }
 
-vImageView::~vImageView() = default;
+vImageView::~vImageView() {
+  if (vDoc* document = vDoc::Current()) document->RemoveView(this);
+}
+
+void vImageView::OnUpdate(vDocumentView* /*sender*/, int hint, void* object) {
+  port_.OnUpdate(hint, object);
+}
 
 void vImageView::SetFrame(vImageViewFrame* frame) {
   frame_ = frame;

@@ -7,16 +7,18 @@
 #include <QFont>
 #include <QWidget>
 
+#include "app/document_view.h"
 #include "app/image_view_port.h"
 #include "app/photo_draw_list.h"
 
 class QPainter;
 
-class vImageView : public QWidget, public vImageViewWindow {
+class vImageView : public QWidget, public vImageViewWindow, public vDocumentView {
   Q_OBJECT
 
  public:
   explicit vImageView(vImageViewFrame* frame = nullptr, QWidget* parent = nullptr);
+  // Leaves the open document's view list.
   ~vImageView() override;
 
   vImageViewPort& Port() { return port_; }
@@ -26,6 +28,10 @@ class vImageView : public QWidget, public vImageViewWindow {
   void SetDrawStyle(const vPhotoDrawStyle& style, const QFont& font);
   // Whether the merge tool is at work, for the draw list (the frame knows).
   void SetFrame(vImageViewFrame* frame);
+
+  // ---- vDocumentView: the document's update hints ----
+  void OnUpdate(vDocumentView* sender, int hint, void* object) override;
+  bool IsEmptyPhotoView() const override { return port_.Photo() == nullptr; }
 
   // ---- vImageViewWindow ----
   void InvalidateWindow(const vIntRect* rect, bool erase) override;

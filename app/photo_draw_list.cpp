@@ -343,16 +343,7 @@ void vPhotoDrawList::AddMark(const vPointMark& mark) {
   const vPoint* point = mark.Point();
 
   if (kind != kMarkKindMidpoint && point && !point->attachedItems.IsEmpty()) {
-    const int32_t x = at.x;
-    const int32_t y = at.y;
-    const int32_t r = kCrossReach;
-    // Lines from x - 4 up to x + 4 inclusive: the cross is as wide as a mark.
-    AddLine(vDrawRole::kMarkHalo, P(x - r, y - 1), P(x + r, y - 1), kHaloColour);
-    AddLine(vDrawRole::kMarkHalo, P(x - r, y + 1), P(x + r, y + 1), kHaloColour);
-    AddLine(vDrawRole::kMarkHalo, P(x - 1, y - r), P(x - 1, y + r), kHaloColour);
-    AddLine(vDrawRole::kMarkHalo, P(x + 1, y - r), P(x + 1, y + r), kHaloColour);
-    AddLine(vDrawRole::kMark, P(x - r, y), P(x + r, y), pen);
-    AddLine(vDrawRole::kMark, P(x, y - r), P(x, y + r), pen);
+    AddHaloCross(vDrawRole::kMark, at, kCrossReach, pen);
     return;
   }
 
@@ -386,17 +377,21 @@ void vPhotoDrawList::AddMark(const vPointMark& mark) {
 }
 
 void vPhotoDrawList::AddFiducial(const vFiducialMark& fiducial) {
-  const vIntPoint at = Window(fiducial);
+  const COLORREF pen = fiducial.state == 2 ? style_.selected : style_.points;
+  AddHaloCross(vDrawRole::kFiducial, Window(fiducial), kFiducialReach, pen);
+}
+
+void vPhotoDrawList::AddHaloCross(vDrawRole role, const vIntPoint& at, int32_t reach, COLORREF pen) {
   const int32_t x = at.x;
   const int32_t y = at.y;
-  const int32_t r = kFiducialReach;
-  const COLORREF pen = fiducial.state == 2 ? style_.selected : style_.points;
+  const int32_t r = reach;
+  // White rows and columns either side, so the cross shows on any picture.
   AddLine(vDrawRole::kMarkHalo, P(x - r, y - 1), P(x + r, y - 1), kHaloColour);
   AddLine(vDrawRole::kMarkHalo, P(x - r, y + 1), P(x + r, y + 1), kHaloColour);
   AddLine(vDrawRole::kMarkHalo, P(x - 1, y - r), P(x - 1, y + r), kHaloColour);
   AddLine(vDrawRole::kMarkHalo, P(x + 1, y - r), P(x + 1, y + r), kHaloColour);
-  AddLine(vDrawRole::kFiducial, P(x - r, y), P(x + r, y), pen);
-  AddLine(vDrawRole::kFiducial, P(x, y - r), P(x, y + r), pen);
+  AddLine(role, P(x - r, y), P(x + r, y), pen);
+  AddLine(role, P(x, y - r), P(x, y + r), pen);
 }
 
 void vPhotoDrawList::AddPick(const vChainVertex& pick) {

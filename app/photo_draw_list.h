@@ -145,6 +145,8 @@ class vPhotoDrawList {
   void AddCurve(vCurveTrace& trace);
   void AddMark(const vPointMark& mark);
   void AddFiducial(const vFiducialMark& fiducial);
+  // A cross of the pen reaching `reach` pixels each way, over a white halo.
+  void AddHaloCross(vDrawRole role, const vIntPoint& at, int32_t reach, COLORREF pen);
   void AddPick(const vChainVertex& pick);
   void AddGuide(const v2DSegment& guide);
   void AddShape(vDrawRole role, vDrawShape shape, const vIntPoint& centre, int32_t half,

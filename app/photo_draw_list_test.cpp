@@ -101,6 +101,20 @@ TEST_F(PhotoDrawListTest, OtherRoundMarksAndHiddenKinds) {
   EXPECT_EQ(list.ItemsOf(vDrawRole::kEndTicks).size(), 2u);
 }
 
+TEST_F(PhotoDrawListTest, APointWithAttachedItemsIsADoubleCross) {
+  vPointMark* centre = scene.Mark(0.5, 0.5);
+  centre->Point()->attachedItems.AddTail(new tsy::testing::StandInCurveObject());
+  Build();
+  const auto lines = list.ItemsOf(vDrawRole::kMark);
+  ASSERT_EQ(lines.size(), 2u);
+  const vIntPoint at = Window(0.5, 0.5);
+  EXPECT_EQ(lines[0].shape, vDrawShape::kLine);
+  EXPECT_EQ(lines[0].points[0].x, at.x - 4);
+  EXPECT_EQ(lines[0].points[1].x, at.x + 4);
+  EXPECT_EQ(lines[1].points[0].y, at.y - 4);
+  EXPECT_EQ(list.ItemsOf(vDrawRole::kMarkHalo).size(), 4u);
+}
+
 TEST_F(PhotoDrawListTest, AxisLabelsAndArrowsOnlyOnLongSegments) {
   // 0.05 of the width is 20 window pixels: too short for a label.
   vPhotoEdge* shortOne = scene.Segment(scene.Mark(0.1, 0.1), scene.Mark(0.15, 0.1), kKindAxisX);

@@ -51,10 +51,8 @@ bool IsFaceShown(const vPhotoFaceTriangle* triangle) {
   if (!triangle) return false;
   const vFace* face = triangle->face;
   if (AxisFilterHides(face ? face->globalPlaneKind : 0)) return false;
-  if (g_filterUnlocated && face && triangle->photo &&
-      face->IsLocated(triangle->photo->positionKey)) {
-    return false;
-  }
+  // Located in the default position, as the 3D preview shows faces.
+  if (g_filterUnlocated && face && face->IsLocated(0)) return false;
   if (g_filterProblems && (!face || face->problemFlags == 0)) return false;
   return true;
 }

@@ -143,6 +143,26 @@ TEST_F(DisplayFilterTest, LineFilterWords) {
   EXPECT_TRUE(IsLineShown(segment));
 }
 
+TEST_F(DisplayFilterTest, FaceFilterWords) {
+  vPointMark* m[4] = {scene.Mark(0.1, 0.1), scene.Mark(0.4, 0.1), scene.Mark(0.4, 0.4),
+                      scene.Mark(0.1, 0.4)};
+  vFace* face = scene.Face(m[0], m[1], m[2], m[3]);
+  vPhotoFaceTriangle* triangle = TriangleOf(face);
+  EXPECT_FALSE(IsFaceShown(nullptr));
+  g_filterUnlocated = 1;
+  EXPECT_TRUE(IsFaceShown(triangle));
+  for (vPointMark* mark : m) {
+    vPositionCoord& c = mark->position->coordinate;
+    c.stateX = c.stateY = c.stateZ = kAxisComputed;
+  }
+  EXPECT_FALSE(IsFaceShown(triangle));
+  g_filterUnlocated = 0;
+  g_filterProblems = 1;
+  EXPECT_FALSE(IsFaceShown(triangle));
+  face->problemFlags = 1;
+  EXPECT_TRUE(IsFaceShown(triangle));
+}
+
 TEST_F(DisplayFilterTest, PickingTakesTheNearestAndTheFirstOfEqualOnes) {
   vPointMark* first = scene.Mark(0.40, 0.50);
   vPointMark* second = scene.Mark(0.60, 0.50);

@@ -294,6 +294,13 @@ constexpr vTextEntry kTexts[] = {
     {61007, "105"},
     {61008, "105"},
     {61012, "60"},
+    // The dialogs' own checks of what was typed into a field.
+    {61710, "Please enter an integer."},
+    {61711, "Please enter an integer between %1 and %2."},
+    {61712, "Please enter a number."},
+    {61713, "Please enter a number between %1 and %2."},
+    // Help and tutorials when no page is installed beside the program.
+    {61720, "Help is not installed."},
 };
 
 static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),

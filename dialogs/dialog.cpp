@@ -1,0 +1,75 @@
+#include "dialogs/dialog.h"
+
+#include <QPushButton>
+
+#include "app/person_interface.h"
+#include "dialogs/control_id.h"
+
+namespace {
+// Dialog topics follow the resource ids, above the commands' topics.
+constexpr uint32_t kDialogHelpBase = 0x20000;
+}  // namespace
+
+uint32_t DialogHelpContext(int templateId) { return kDialogHelpBase + static_cast<uint32_t>(templateId); }
+
+void ShowDialogHelp(uint32_t context) {
+  Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, context});
+}
+
+vDialog::vDialog(int templateId, const std::string& caption, QWidget* parent)
+    : QDialog(parent), templateId_(templateId) {
+  setObjectName(ControlName(templateId));
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+uint32_t vDialog::HelpContext() const { return DialogHelpContext(templateId_); }
+
+int vDialog::RunModal() { return exec(); }
+
+void vDialog::ShowModeless() {
+  modeless_ = true;
+  setModal(false);
+  show();
+}
+
+void vDialog::EndDialog(int result) {
+  if (!modeless_) {
+    QDialog::done(result);
+    return;
+  }
+  // A modeless dialog goes away once the event that ended it is handled, so
+  // the handler that called this still runs on a whole object.
+  setResult(result);
+  hide();
+  emit finished(result);
+  deleteLater();
+}
+
+void vDialog::OnInitDialog() { UpdateData(false); }
+
+void vDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void vDialog::OnCancel() { EndDialog(kIdCancel); }
+
+void vDialog::OnButton(int id) {
+  if (id == kIdOk) OnOK();
+  else if (id == kIdCancel) OnCancel();
+  else if (id == kIdHelp) ShowDialogHelp(HelpContext());
+}
+
+QPushButton* vDialog::AddButton(int id, const QString& text) {
+  auto* button = WithId(new QPushButton(text, this), id);
+  button->setAutoDefault(false);
+  connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
+  return button;
+}
+
+void vDialog::showEvent(QShowEvent* event) {
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The base of the program's dialogs. A dialog has its template id (the id
+// the design gives it, which is also its help topic), exchanges its members
+// with its controls through DoDataExchange, fills the controls when it is
+// first shown and reads them back on OK; Cancel and Escape change nothing.
+// RunModal returns the id of the button that ended it (kIdOk 1, kIdCancel
+// 2, or what EndDialog was given). A modeless dialog (ShowModeless) deletes
+// itself when it closes. Buttons made with AddButton route their click to
+// OnButton by id: OK, Cancel and Help (9) have their usual meaning.
+
+#include <QDialog>
+#include <string>
+
+#include "dialogs/data_exchange.h"
+
+class QPushButton;
+
+class vDialog : public QDialog, public vDataExchangeHost {
+  Q_OBJECT
+ public:
+  vDialog(int templateId, const std::string& caption, QWidget* parent = nullptr);
+
+  int TemplateId() const { return templateId_; }
+  // The help topic Help opens: the template id in the dialogs' topic range.
+  virtual uint32_t HelpContext() const;
+
+  int RunModal();
+  void ShowModeless();
+  bool IsModeless() const { return modeless_; }
+  void EndDialog(int result);
+
+  void accept() override { OnOK(); }
+  void reject() override { OnCancel(); }
+
+ protected:
+  // Runs once, just before the dialog is first shown: fills the controls.
+  virtual void OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  // A button made with AddButton was clicked.
+  virtual void OnButton(int id);
+
+  QPushButton* AddButton(int id, const QString& text);
+  QWidget& ExchangeRoot() override { return *this; }
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  int templateId_;
+  bool initialised_ = false;
+  bool modeless_ = false;
+};
+
+// Help on a dialog's topic through the person-facing interface.
+void ShowDialogHelp(uint32_t context);
+// The help topic of a dialog template.
+uint32_t DialogHelpContext(int templateId);

@@ -1,0 +1,51 @@
+#include "dialogs/new_project_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/control_id.h"
+
+namespace {
+constexpr int kIdNormal = 1578;
+constexpr int kIdLensWizard = 1579;
+constexpr int kIdAreaWizard = 1580;
+}  // namespace
+
+int InitialProjectChoice(int storedType) {
+  return storedType == kProjectLensWizard ? kProjectLensWizard : kProjectNormal;
+}
+
+vNewProjectDialog::vNewProjectDialog(int storedType, QWidget* parent)
+    : vDialog(kTemplateId, "New Project", parent), projectType_(InitialProjectChoice(storedType)) {
+  auto* type = new QGroupBox(tr("Type"), this);
+  auto* typeLayout = new QVBoxLayout(type);
+  typeLayout->addWidget(WithId(new QRadioButton(tr("Normal project"), type), kIdNormal));
+  typeLayout->addWidget(WithId(new QRadioButton(tr("Lens calibration wizard"), type), kIdLensWizard));
+  typeLayout->addWidget(WithId(new QRadioButton(tr("Area wizard"), type), kIdAreaWizard));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* ok = AddButton(kIdOk, tr("OK"));
+  ok->setDefault(true);
+  buttons->addWidget(ok);
+  buttons->addWidget(AddButton(kIdCancel, tr("Cancel")));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(type);
+  layout->addLayout(buttons);
+}
+
+void vNewProjectDialog::OnInitDialog() {
+  vDialog::OnInitDialog();
+  FindControl<QWidget>(this, kIdLensWizard)->setEnabled(true);
+  QWidget* area = FindControl<QWidget>(this, kIdAreaWizard);
+  area->setEnabled(false);
+  area->hide();
+}
+
+void vNewProjectDialog::DoDataExchange(vDataExchange& dx) {
+  dx.Radio({kIdNormal, kIdLensWizard, kIdAreaWizard}, projectType_);
+}

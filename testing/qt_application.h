@@ -1,0 +1,30 @@
+#pragma once
+// The one QApplication a widget test program needs, made on first use (on
+// the platform ctest chooses: offscreen, or X under xvfb-run). Inline, so
+// only test programs that link the window libraries pull Qt Widgets in.
+
+#include <QApplication>
+
+namespace tsy::testing {
+
+inline QApplication& QtApplication() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  static int argc = 1;
+  static char name[] = "tessary-test";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+  return application;
+}
+
+// A first base class for fixtures whose members are widgets: the
+// application then exists before they are made.
+struct WithQtApplication {
+  WithQtApplication() { QtApplication(); }
+};
+
+// Lets the deferred deletions of closed windows happen.
+inline void DeleteClosedWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace tsy::testing

@@ -29,10 +29,15 @@ CHWizardPage::CHWizardPage(int templateId, int captionId, int bitmapId, QWidget*
 void CHWizardPage::SetBitmap(int bitmapId) {
   bitmapId_ = bitmapId;
   picture_ = LoadPicture(bitmapId);
-  // The picture is shown at its own size, cut to the side area, inside a
-  // sunken edge; without one the area stays empty.
-  side_->setPixmap(picture_);
   side_->setFrameStyle(picture_.isNull() ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
+  // The picture is shown inside a sunken edge, made smaller when the side
+  // area (which follows the font) is smaller than it; without a picture the
+  // area stays empty.
+  const QSize room = side_->size() - QSize(2 * side_->frameWidth(), 2 * side_->frameWidth());
+  if (!picture_.isNull() && (picture_.width() > room.width() || picture_.height() > room.height()))
+    side_->setPixmap(picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  else
+    side_->setPixmap(picture_);
 }
 
 void CHWizardPage::OnCancel() {

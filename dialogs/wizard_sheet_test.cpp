@@ -204,3 +204,19 @@ TEST_F(WizardSheetTest, PressButtonActsOnceTheCurrentEventIsDone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WizardPageTest, TheSidePictureComesByIdAndGoesWithZero) {
+  tsy::testing::QtApplication();
+  CHWizardPage page(125, 0, 359);
+  EXPECT_TRUE(page.HasSidePicture());
+  page.SetBitmap(0);
+  EXPECT_FALSE(page.HasSidePicture());
+  EXPECT_EQ(page.BitmapId(), 0);
+  // An id without a picture leaves the page without one, quietly.
+  page.SetBitmap(4711);
+  EXPECT_FALSE(page.HasSidePicture());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Draws the dialogs' pictures (resources/pictures/<id>.png) with ImageMagick.
+
+One style for all: a light paper background with a thin frame, model lines
+in dark grey, the selection in blue, the person's moves in red. Run it from
+the source folder after adding or changing a picture here; the PNGs are
+committed, so the build does not need ImageMagick.
+"""
+import subprocess
+import sys
+from pathlib import Path
+
+PAPER = "#f7f7f2"
+FRAME = "#9a9a90"
+INK = "#303030"
+SELECT = "#2060c0"
+MOVE = "#c03020"
+GHOST = "#b8b8b0"
+
+W, H = 96, 72  # the tips' step pictures
+
+
+def stroke(color, width=2, fill="none"):
+    return ["-fill", fill, "-stroke", color, "-strokewidth", str(width)]
+
+
+def draw(*primitives):
+    return ["-draw", " ".join(primitives)]
+
+
+def points(color, *xy):
+    out = stroke(INK, 1, color)
+    for x, y in xy:
+        out += draw(f"rectangle {x-2},{y-2} {x+2},{y+2}")
+    return out
+
+
+def arrow(x0, y0, x1, y1, color=MOVE):
+    import math
+    a = math.atan2(y1 - y0, x1 - x0)
+    h = 7
+    l = (x1 - h * math.cos(a - 0.4), y1 - h * math.sin(a - 0.4))
+    r = (x1 - h * math.cos(a + 0.4), y1 - h * math.sin(a + 0.4))
+    return (stroke(color, 2) + draw(f"line {x0},{y0} {x1},{y1}") + stroke(color, 1, color)
+            + draw(f"polygon {x1},{y1} {l[0]:.1f},{l[1]:.1f} {r[0]:.1f},{r[1]:.1f}"))
+
+
+def button(x, y, w, h, label, pressed=False):
+    face = "#d8d8d0" if pressed else "#ececE4"
+    return (stroke(FRAME, 1, face) + draw(f"roundrectangle {x},{y} {x+w},{y+h} 3,3")
+            + ["-stroke", "none", "-fill", INK, "-pointsize", "10"]
+            + draw(f"text {x + 5},{y + h - 5} '{label}'"))
+
+
+def photo(x, y, w, h):
+    return stroke(FRAME, 1, "white") + draw(f"rectangle {x},{y} {x+w},{y+h}")
+
+
+QUAD = "20,50 56,56 78,40 42,34"
+QUAD_PTS = [(20, 50), (56, 56), (78, 40), (42, 34)]
+ELLIPSE = "ellipse 48,38 30,16 0,360"
+
+PICTURES = {
+    # Extrusion: the base, its selection, the axis, the drag, the result, "New".
+    325: stroke(INK) + draw(f"polygon {QUAD}") + points("white", *QUAD_PTS),
+    392: stroke(SELECT, 3) + draw(f"polygon {QUAD}") + points(SELECT, *QUAD_PTS),
+    326: (stroke(INK) + draw("line 30,56 70,56", "line 30,56 14,66") + stroke(SELECT, 3)
+          + draw("line 30,56 30,12") + ["-stroke", "none", "-fill", INK, "-pointsize", "11"]
+          + draw("text 72,60 'x'", "text 6,68 'y'", "text 34,14 'z'")),
+    393: (stroke(SELECT, 2) + draw(f"polygon {QUAD}") + points(SELECT, *QUAD_PTS) + arrow(56, 56, 56, 12)),
+    327: (stroke(INK) + draw("polygon 20,50 56,56 78,40 42,34", "polygon 20,22 56,28 78,12 42,6",
+                             "line 20,50 20,22", "line 56,56 56,28", "line 78,40 78,12")
+          + stroke(GHOST, 1) + draw("line 42,34 42,6") + points("white", (20, 22), (56, 28), (78, 12))),
+    346: button(26, 24, 44, 22, " New"),
+    # Revolve: the edge, its selection, the axis drawn.
+    329: (stroke(INK) + draw("polyline 40,10 56,18 60,34 52,50 58,62") + stroke(GHOST, 1)
+          + draw("line 30,6 30,66") + points("white", (40, 10), (56, 18), (60, 34), (52, 50), (58, 62))),
+    330: (stroke(SELECT, 3) + draw("polyline 40,10 56,18 60,34 52,50 58,62")
+          + points(SELECT, (40, 10), (56, 18), (60, 34), (52, 50), (58, 62))),
+    # Circles: the plane buttons, three points, the drag from the centre,
+    # lines ending on it, two images tied, a located plane.
+    394: button(8, 26, 26, 20, "XY", True) + button(35, 26, 26, 20, "YZ") + button(62, 26, 26, 20, "ZX"),
+    333: stroke(GHOST, 1) + draw(ELLIPSE) + points(SELECT, (18, 38), (48, 22), (78, 38)),
+    334: (stroke(INK) + draw(ELLIPSE) + stroke(INK, 1) + draw("line 44,38 52,38", "line 48,34 48,42")
+          + arrow(48, 38, 66, 28)),
+    335: stroke(INK) + draw(ELLIPSE, "line 18,38 4,66", "line 78,38 92,66") + points("white", (18, 38), (78, 38)),
+    332: (photo(4, 14, 38, 44) + photo(54, 14, 38, 44) + stroke(INK) + draw("ellipse 23,36 13,7 0,360",
+                                                                            "ellipse 73,36 11,8 0,360")
+          + arrow(38, 64, 58, 64)),
+    395: (stroke(GHOST, 1) + draw("polygon 6,58 62,66 90,36 34,28") + stroke(INK) + draw(ELLIPSE)
+          + points(SELECT, (48, 22))),
+    # Free-form curves: open and closed, five points, the Bezier, tied later.
+    337: (button(10, 24, 36, 24, "") + stroke(INK) + draw("bezier 14,42 22,26 32,46 42,30")
+          + button(50, 24, 36, 24, "") + stroke(INK) + draw("ellipse 68,36 12,7 0,360")),
+    338: (stroke(GHOST, 1) + draw("polyline 10,52 26,26 46,40 64,20 86,34")
+          + points(SELECT, (10, 52), (26, 26), (46, 40), (64, 20), (86, 34))),
+    391: (stroke(INK) + draw("bezier 8,54 24,4 44,70 60,24", "bezier 60,24 66,10 76,16 84,30")
+          + button(60, 48, 28, 18, "OK")),
+    328: (photo(4, 14, 38, 44) + photo(54, 14, 38, 44) + stroke(INK) + draw("bezier 8,50 16,18 28,50 38,22",
+                                                                            "bezier 58,50 66,22 78,46 88,20")
+          + arrow(38, 64, 58, 64)),
+    # Cannot Merge: two curves whose ends do not meet.
+    384: (stroke(INK) + draw("bezier 10,56 26,8 50,60 70,18") + stroke(SELECT, 2)
+          + draw("bezier 14,60 30,20 56,64 84,26") + points("white", (10, 56), (70, 18))
+          + points(SELECT, (14, 60), (84, 26)) + stroke(MOVE, 2) + draw("line 72,4 84,14", "line 84,4 72,14")),
+}
+
+# The wizards' side pictures: 80 x 140 dialog units of the standard font.
+SIDE_W, SIDE_H = 120, 210
+SIDE = {
+    # The lens calibration wizard: a camera before the printed target.
+    359: (stroke(INK, 1, "white") + draw("rectangle 18,28 102,112")
+          + points(INK, *[(x, y) for x in (33, 60, 87) for y in (45, 70, 95)])
+          + stroke(INK, 2, "#d0d0c8") + draw("roundrectangle 35,150 85,180 4,4")
+          + stroke(INK, 2, "white") + draw("circle 60,165 60,174") + stroke(GHOST, 1)
+          + draw("line 60,156 33,112", "line 60,156 87,112")),
+}
+
+
+def render(path, width, height, commands):
+    subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:{PAPER}", *commands,
+                    "-fill", "none", "-stroke", FRAME, "-strokewidth", "1",
+                    "-draw", f"rectangle 0,0 {width-1},{height-1}", "-strip", str(path)], check=True)
+
+
+def main():
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/pictures")
+    out.mkdir(parents=True, exist_ok=True)
+    for pid, commands in PICTURES.items():
+        render(out / f"{pid}.png", W, H, commands)
+    for pid, commands in SIDE.items():
+        render(out / f"{pid}.png", SIDE_W, SIDE_H, commands)
+
+
+if __name__ == "__main__":
+    main()

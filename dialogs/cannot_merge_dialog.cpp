@@ -39,16 +39,9 @@ vCannotMergeDialog::vCannotMergeDialog(QWidget* parent)
   top->addWidget(picture, 0, Qt::AlignTop);
   top->addLayout(texts, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = AddButton(kIdOk, tr("OK"));
-  ok->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(AddButton(kIdHelpTopic, tr("Help")));
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addLayout(buttons);
+  layout->addLayout(AddButtonRow({{kIdOk, tr("OK")}, {kIdHelpTopic, tr("Help")}}));
   setMinimumWidth(480);
 }
 

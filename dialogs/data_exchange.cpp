@@ -120,6 +120,7 @@ void vDataExchange::Text(int id, std::string& value, int maxLength) {
   QWidget* field = Control<QWidget>(id);
   if (!field) return;
   if (!save_) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field); edit && maxLength > 0) edit->setMaxLength(maxLength);
     SetFieldText(field, value);
     return;
   }

@@ -29,8 +29,8 @@ class vDataExchange {
   // chosen button, -1 when none is (loading -1 or an index outside the group
   // clears them all).
   void Radio(std::initializer_list<int> ids, int& index);
-  // A text field; maxLength > 0 refuses longer text with no message, as
-  // the field itself would not take more.
+  // A text field; maxLength > 0 limits a one-line field to that many
+  // characters (longer text put in by other means fails with no message).
   void Text(int id, std::string& value, int maxLength = 0);
   // Whole and decimal numbers in a text field: the number may stand between
   // blanks, nothing else ("Please enter an integer." / "Please enter a number.").

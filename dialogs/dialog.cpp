@@ -1,5 +1,6 @@
 #include "dialogs/dialog.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "app/person_interface.h"
@@ -64,6 +65,19 @@ QPushButton* vDialog::AddButton(int id, const QString& text) {
   button->setAutoDefault(false);
   connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
   return button;
+}
+
+QHBoxLayout* vDialog::AddButtonRow(std::initializer_list<std::pair<int, QString>> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  bool first = true;
+  for (const auto& [id, text] : buttons) {
+    QPushButton* button = AddButton(id, text);
+    if (first) button->setDefault(true);
+    first = false;
+    row->addWidget(button);
+  }
+  return row;
 }
 
 void vDialog::showEvent(QShowEvent* event) {

@@ -9,10 +9,13 @@
 // OnButton by id: OK, Cancel and Help (9) have their usual meaning.
 
 #include <QDialog>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "dialogs/data_exchange.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 class vDialog : public QDialog, public vDataExchangeHost {
@@ -41,6 +44,9 @@ class vDialog : public QDialog, public vDataExchangeHost {
   virtual void OnButton(int id);
 
   QPushButton* AddButton(int id, const QString& text);
+  // A row of buttons at the right, made with AddButton; the first one is
+  // the default button.
+  QHBoxLayout* AddButtonRow(std::initializer_list<std::pair<int, QString>> buttons);
   QWidget& ExchangeRoot() override { return *this; }
   void showEvent(QShowEvent* event) override;
 

@@ -26,16 +26,15 @@ vNewProjectDialog::vNewProjectDialog(int storedType, QWidget* parent)
   typeLayout->addWidget(WithId(new QRadioButton(tr("Lens calibration wizard"), type), kIdLensWizard));
   typeLayout->addWidget(WithId(new QRadioButton(tr("Area wizard"), type), kIdAreaWizard));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = AddButton(kIdOk, tr("OK"));
-  ok->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(AddButton(kIdCancel, tr("Cancel")));
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(type);
-  layout->addLayout(buttons);
+  layout->addLayout(AddButtonRow({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}}));
+}
+
+std::optional<int> vNewProjectDialog::Run(int storedType, QWidget* parent) {
+  vNewProjectDialog dialog(storedType, parent);
+  if (dialog.RunModal() != kIdOk) return std::nullopt;
+  return dialog.ProjectType();
 }
 
 void vNewProjectDialog::OnInitDialog() {

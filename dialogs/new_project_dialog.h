@@ -3,6 +3,8 @@
 // The area wizard's choice is there but hidden and disabled, so the
 // choice is a plain project (0) or the lens calibration wizard (1).
 
+#include <optional>
+
 #include "dialogs/dialog.h"
 
 inline constexpr int kProjectNormal = 0;
@@ -20,6 +22,9 @@ class vNewProjectDialog final : public vDialog {
   inline static constexpr int kTemplateId = 358;
 
   explicit vNewProjectDialog(int storedType, QWidget* parent = nullptr);
+  // Runs the dialog modally (vAppShell::RunNewProjectDialog): the chosen
+  // type, or nothing when the person cancelled.
+  static std::optional<int> Run(int storedType, QWidget* parent);
   // The chosen type once the dialog ended with OK.
   int ProjectType() const { return projectType_; }
 

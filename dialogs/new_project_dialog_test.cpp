@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "dialogs/control_id.h"
@@ -37,6 +38,28 @@ TEST(NewProjectDialogTest, OpensOnTheStoredChoiceAndReturnsTheChosenOne) {
   FindControl<QRadioButton>(&dialog, 1578)->click();
   FindControl<QPushButton>(&dialog, kIdOk)->click();
   EXPECT_EQ(dialog.ProjectType(), kProjectNormal);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewProjectDialogTest, RunGivesNothingWhenCancelled) {
+  tsy::testing::QtApplication();
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<vNewProjectDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    FindControl<QRadioButton>(dialog, 1579)->click();
+    dialog->reject();
+  });
+  EXPECT_EQ(vNewProjectDialog::Run(kProjectNormal, nullptr), std::nullopt);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<vNewProjectDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    FindControl<QRadioButton>(dialog, 1579)->click();
+    FindControl<QPushButton>(dialog, kIdOk)->click();
+  });
+  EXPECT_EQ(vNewProjectDialog::Run(kProjectNormal, nullptr), kProjectLensWizard);
 }
 
 }  // namespace

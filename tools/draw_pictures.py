@@ -116,6 +116,22 @@ SIDE = {
           + draw("line 60,156 33,112", "line 60,156 87,112")),
 }
 
+# The calibration grid's panels: the sheet's four targets, the panel's own
+# one filled (1 and 2 along the first axis, 3 and 4 below them).
+PANEL_W, PANEL_H = 36, 26
+
+
+def panel(k):
+    out = []
+    for n in range(4):
+        x, y = 5 + 14 * (n % 2), 4 + 10 * (n // 2)
+        out += stroke(SELECT if n == k else GHOST, 1, SELECT if n == k else "white")
+        out += draw(f"rectangle {x},{y} {x+11},{y+7}")
+    return out
+
+
+PANELS = {313 + k: panel(k) for k in range(4)}
+
 
 def render(path, width, height, commands):
     subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:{PAPER}", *commands,
@@ -130,6 +146,8 @@ def main():
         render(out / f"{pid}.png", W, H, commands)
     for pid, commands in SIDE.items():
         render(out / f"{pid}.png", SIDE_W, SIDE_H, commands)
+    for pid, commands in PANELS.items():
+        render(out / f"{pid}.png", PANEL_W, PANEL_H, commands)
 
 
 if __name__ == "__main__":

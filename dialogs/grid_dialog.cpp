@@ -1,0 +1,185 @@
+#include "dialogs/grid_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/control_id.h"
+#include "dialogs/grid_picture.h"
+#include "dialogs/object_dialog.h"
+#include "model/grid.h"
+
+namespace {
+
+constexpr int kIdName = 1163;
+constexpr int kIdParent = 1000;
+constexpr int kIdExport = 1392;
+constexpr int kIdDxfLayer = 1437;
+constexpr int kIdMaterial = 1194;
+constexpr int kIdPlane = 1295;
+constexpr int kIdRowsLabel = 1446;
+constexpr int kIdRowsUp = 1444;
+constexpr int kIdRowsDown = 1445;
+constexpr int kIdColumnsLabel = 1397;
+constexpr int kIdColumnsUp = 1398;
+constexpr int kIdColumnsDown = 1399;
+constexpr int kIdMeasuredRow = 1440;
+constexpr int kIdMeasuredColumn = 1442;
+constexpr int kIdCalculatedRow = 1441;
+constexpr int kIdCalculatedColumn = 1443;
+constexpr int kIdMeasuredCaption = 1209;
+constexpr int kIdCalculatedCaption = 1210;
+constexpr int kIdSquare = 1523;
+constexpr int kIdPicture = 1471;
+
+}  // namespace
+
+void FillPlaneList(QComboBox& list) {
+  list.clear();
+  for (const char* plane : {"Skew", "XY", "YZ", "ZX"}) list.addItem(plane);
+}
+
+vGridDialog::vGridDialog(vGrid* grid, vObjectEditHost& host, QWidget* parent)
+    : vDialog(kTemplateId, "Grid", parent), settings_(grid), host_(host), picture_(new vGridPicture(this)) {
+  WithId(picture_, kIdPicture);
+  auto* form = new QGridLayout;
+  form->addWidget(new QLabel(tr("Name:"), this), 0, 0);
+  form->addWidget(WithId(new QLineEdit(this), kIdName), 0, 1);
+  form->addWidget(new QLabel(tr("Parent:"), this), 1, 0);
+  form->addWidget(WithId(new QComboBox(this), kIdParent), 1, 1);
+  form->addWidget(WithId(new QCheckBox(tr("Export"), this), kIdExport), 2, 1);
+  form->addWidget(new QLabel(tr("DXF Layer:"), this), 3, 0);
+  form->addWidget(WithId(new QLineEdit(this), kIdDxfLayer), 3, 1);
+  form->addWidget(new QLabel(tr("Default Material:"), this), 4, 0);
+  auto* material = WithId(new QComboBox(this), kIdMaterial);
+  // A typed name counts as the material's name.
+  material->setEditable(true);
+  form->addWidget(material, 4, 1);
+  form->addWidget(new QLabel(tr("Global Plane:"), this), 5, 0);
+  auto* plane = WithId(new QComboBox(this), kIdPlane);
+  FillPlaneList(*plane);
+  form->addWidget(plane, 5, 1);
+
+  auto* lines = new QGroupBox(tr("Number of grid lines"), this);
+  auto* linesLayout = new QGridLayout(lines);
+  linesLayout->addWidget(WithId(new QLabel(tr("Rows     [X]:"), lines), kIdRowsLabel), 0, 0);
+  linesLayout->addWidget(AddButton(kIdRowsUp, "+"), 0, 1);
+  linesLayout->addWidget(AddButton(kIdRowsDown, "-"), 0, 2);
+  linesLayout->addWidget(WithId(new QLabel(tr("Columns [Y]:"), lines), kIdColumnsLabel), 1, 0);
+  linesLayout->addWidget(AddButton(kIdColumnsUp, "+"), 1, 1);
+  linesLayout->addWidget(AddButton(kIdColumnsDown, "-"), 1, 2);
+
+  auto* spacing = new QGroupBox(tr("Spacing"), this);
+  auto* spacingLayout = new QGridLayout(spacing);
+  spacingLayout->addWidget(new QLabel(tr("Rows"), spacing), 0, 1);
+  spacingLayout->addWidget(new QLabel(tr("Columns"), spacing), 0, 2);
+  spacingLayout->addWidget(WithId(new QLabel(tr("Measured:"), spacing), kIdMeasuredCaption), 1, 0);
+  spacingLayout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredRow), 1, 1);
+  spacingLayout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredColumn), 1, 2);
+  spacingLayout->addWidget(WithId(new QLabel(tr("Calculated:"), spacing), kIdCalculatedCaption), 2, 0);
+  spacingLayout->addWidget(WithId(new QLabel(spacing), kIdCalculatedRow), 2, 1);
+  spacingLayout->addWidget(WithId(new QLabel(spacing), kIdCalculatedColumn), 2, 2);
+  auto* square = WithId(new QCheckBox(tr("Square Cells"), spacing), kIdSquare);
+  spacingLayout->addWidget(square, 3, 0, 1, 3);
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(form);
+  left->addWidget(lines);
+  left->addWidget(spacing);
+  auto* right = new QVBoxLayout;
+  auto* ok = AddButton(kIdOk, tr("OK"));
+  ok->setDefault(true);
+  right->addWidget(ok);
+  right->addWidget(AddButton(kIdCancel, tr("Cancel")));
+  right->addWidget(AddButton(kIdHelp, tr("Help")));
+  right->addWidget(picture_, 1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(right, 1);
+
+  // The program fills the plane list and ticks the box too: only what the
+  // person does counts.
+  connect(plane, &QComboBox::activated, this, [this](int entry) {
+    settings_.ChoosePlane(entry);
+    ShowCounts();
+  });
+  connect(square, &QCheckBox::clicked, this, &vGridDialog::SquareCellsToggled);
+}
+
+void vGridDialog::DoDataExchange(vDataExchange& dx) {
+  dx.Check(kIdExport, settings_.exportFlag);
+  dx.Int(kIdDxfLayer, settings_.dxfLayer);
+  dx.Text(kIdName, settings_.name);
+  dx.Text(kIdMeasuredColumn, settings_.measuredColumnText);
+  dx.Text(kIdMeasuredRow, settings_.measuredRowText);
+  dx.ComboIndex(kIdPlane, settings_.planeEntry);
+  dx.Check(kIdSquare, settings_.squareCells);
+  if (dx.IsSaving()) {
+    dx.Text(kIdMaterial, settings_.materialName);
+    dx.Text(kIdParent, settings_.parentName);
+    settings_.materialName = ListedName(settings_.materialName);
+    settings_.parentName = ListedName(settings_.parentName);
+  }
+}
+
+void vGridDialog::OnInitDialog() {
+  vDialog::OnInitDialog();
+  SetStaticText(*this, kIdCalculatedColumn, settings_.calculatedColumnText);
+  SetStaticText(*this, kIdCalculatedRow, settings_.calculatedRowText);
+  FindControl<QWidget>(this, kIdMeasuredColumn)->setEnabled(!settings_.squareCells);
+  ShowCounts();
+  FillNameList(*FindControl<QComboBox>(this, kIdParent), ParentCandidateNames(ProjectObjects(), settings_.Grid()),
+               settings_.parentName);
+  FillNameList(*FindControl<QComboBox>(this, kIdMaterial), LibraryMaterialNames(), settings_.materialName);
+  if (!settings_.Grid()) FindControl<QWidget>(this, kIdName)->setFocus();
+}
+
+void vGridDialog::ShowCounts() {
+  SetStaticText(*this, kIdRowsLabel, settings_.rowsLabel);
+  SetStaticText(*this, kIdColumnsLabel, settings_.columnsLabel);
+  picture_->rows = settings_.rows;
+  picture_->columns = settings_.columns;
+  picture_->planeKind = settings_.planeKind;
+  picture_->update();
+}
+
+void vGridDialog::SquareCellsToggled(bool square) {
+  auto* row = FindControl<QLineEdit>(this, kIdMeasuredRow);
+  auto* column = FindControl<QLineEdit>(this, kIdMeasuredColumn);
+  settings_.measuredRowText = row->text().toStdString();
+  settings_.SetSquareCells(square);
+  column->setText(QString::fromStdString(settings_.measuredColumnText));
+  column->setEnabled(!square);
+}
+
+void vGridDialog::OnButton(int id) {
+  bool changed = false;
+  switch (id) {
+    case kIdRowsUp: changed = settings_.StepRows(1); break;
+    case kIdRowsDown: changed = settings_.StepRows(-1); break;
+    case kIdColumnsUp: changed = settings_.StepColumns(1); break;
+    case kIdColumnsDown: changed = settings_.StepColumns(-1); break;
+    default: vDialog::OnButton(id); return;
+  }
+  if (changed) ShowCounts();
+}
+
+void vGridDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  vSpacingField row;
+  vSpacingField column;
+  vDataExchange dx(*this, true);
+  dx.OptionalNumber(kIdMeasuredRow, row.value, row.set, false);
+  // With square cells the column field is a copy that is not used.
+  if (!settings_.squareCells) dx.OptionalNumber(kIdMeasuredColumn, column.value, column.set, false);
+  if (dx.Failed()) return;
+  if (settings_.Commit(host_, row, column) != 0) {
+    FindControl<QWidget>(this, kIdName)->setFocus();
+    return;
+  }
+  EndDialog(kIdOk);
+}

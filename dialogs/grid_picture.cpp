@@ -1,0 +1,72 @@
+#include "dialogs/grid_picture.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "resources/text_format.h"
+
+namespace {
+
+constexpr int kTextColumnCaption = 60269;
+constexpr int kTextXArrow = 60270;
+constexpr int kTextYArrow = 60271;
+constexpr int kTextZArrow = 60272;
+
+QString Text(int id) { return QString::fromStdString(FormatTextId(id, {})); }
+
+}  // namespace
+
+vGridPicture::vGridPicture(QWidget* parent) : QWidget(parent) { setMinimumSize(120, 90); }
+
+QString vGridPicture::ColumnCaption(int planeKind) {
+  switch (planeKind) {
+    case 4: return Text(kTextXArrow);
+    case 5: return Text(kTextYArrow);
+    case 6: return Text(kTextZArrow);
+    default: return Text(kTextColumnCaption);
+  }
+}
+
+void vGridPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(192, 192, 192));
+  const int margin = showCaptions ? 20 : 4;
+  if (showCaptions) {
+    const QRect box(width() / 2 - 40, 0, 80, margin);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, ColumnCaption(planeKind));
+  }
+  const int cellWidth = std::max(2, (width() - 2 * margin) / std::max(1, columns));
+  const int cellHeight = std::max(2, (height() - 2 * margin) / std::max(1, rows));
+  if (gridKind == 10) PaintTargets(painter, margin, margin, cellWidth, cellHeight);
+  else PaintLattice(painter, margin, margin, cellWidth, cellHeight);
+}
+
+void vGridPicture::PaintLattice(QPainter& painter, int left, int top, int cellWidth, int cellHeight) const {
+  painter.setPen(QPen(Qt::black, 1));
+  const int right = left + columns * cellWidth;
+  const int bottom = top + rows * cellHeight;
+  for (int c = 0; c <= columns; ++c) painter.drawLine(left + c * cellWidth, top, left + c * cellWidth, bottom);
+  for (int r = 0; r <= rows; ++r) painter.drawLine(left, top + r * cellHeight, right, top + r * cellHeight);
+}
+
+void vGridPicture::PaintTargets(QPainter& painter, int left, int top, int cellWidth, int cellHeight) const {
+  // Four targets of 6 by 4 dots, the second along the columns, the third
+  // along the rows, as the sheet is printed.
+  static constexpr int kCorners[4][2] = {{0, 0}, {6, 0}, {0, 4}, {6, 4}};
+  const int radius = std::max(1, cellWidth / 6);
+  for (const auto& corner : kCorners) {
+    const int x0 = left + corner[0] * cellWidth;
+    const int y0 = top + corner[1] * cellHeight;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawRect(x0, y0, 5 * cellWidth, 3 * cellHeight);
+    painter.setBrush(Qt::white);
+    painter.drawRect(x0 + cellWidth, y0 + cellHeight, cellWidth, cellHeight);
+    painter.drawRect(x0 + 3 * cellWidth, y0 + cellHeight, cellWidth, cellHeight);
+    painter.setBrush(Qt::black);
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 6; ++c) painter.drawEllipse(QPoint(x0 + c * cellWidth, y0 + r * cellHeight), radius, radius);
+    }
+  }
+}

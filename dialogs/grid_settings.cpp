@@ -1,0 +1,110 @@
+#include "dialogs/grid_settings.h"
+
+#include "app/person_interface.h"
+#include "app/update_hints.h"
+#include "dialogs/data_exchange.h"
+#include "dialogs/object_edit_host.h"
+#include "dialogs/object_settings.h"
+#include "model/entity_lists.h"
+#include "model/grid.h"
+#include "model/library_material.h"
+#include "resources/text_format.h"
+
+namespace {
+
+constexpr int kTextGridName = 60264;
+constexpr int kTextRows = 60266;
+constexpr int kTextColumns = 60267;
+
+bool StepCells(int& cells, int delta) {
+  const int next = cells + delta;
+  if (next < vGridSettings::kMinCells || next > vGridSettings::kMaxCells) return false;
+  cells = next;
+  return true;
+}
+
+}  // namespace
+
+vGridSettings::vGridSettings(vGrid* grid) : grid_(grid) {
+  if (!grid) {
+    planeEntry = 1;
+    measuredRowText = "6";
+    name = FormatTextId(kTextGridName, {(g_grids ? g_grids->Count() : 0) + 1});
+    UpdateLabels();
+    return;
+  }
+  name = grid->name;
+  // The grid's third flag is its square-cells flag.
+  squareCells = grid->thirdFlag;
+  exportFlag = grid->exportFlag;
+  dxfLayer = grid->dxfLayer;
+  planeEntry = PlaneEntryOfKind(grid->planeKind);
+  measuredColumnText = FormatOptionalField(grid->enteredColumnSpacing, grid->columnSpacingKnown != 0);
+  measuredRowText = FormatOptionalField(grid->enteredRowSpacing, grid->rowSpacingKnown != 0);
+  calculatedColumnText = FormatOptionalField(grid->columnSpacing, grid->columnSpacingState != 0);
+  calculatedRowText = FormatOptionalField(grid->rowSpacing, grid->rowSpacingState != 0);
+  rows = grid->rowCount;
+  columns = grid->columnCount;
+  planeKind = grid->planeKind;
+  if (grid->parent) parentName = grid->parent->name;
+  if (grid->material) materialName = grid->material->name;
+  UpdateLabels();
+}
+
+bool vGridSettings::StepRows(int delta) {
+  if (!StepCells(rows, delta)) return false;
+  UpdateLabels();
+  return true;
+}
+
+bool vGridSettings::StepColumns(int delta) {
+  if (!StepCells(columns, delta)) return false;
+  UpdateLabels();
+  return true;
+}
+
+void vGridSettings::UpdateLabels() {
+  rowsLabel = FormatTextId(kTextRows, {rows + 1});
+  columnsLabel = FormatTextId(kTextColumns, {columns + 1});
+}
+
+void vGridSettings::ChoosePlane(int entry) {
+  planeEntry = entry;
+  planeKind = PlaneKindOfEntry(entry, planeKind);
+}
+
+void vGridSettings::SetSquareCells(bool square) {
+  squareCells = square ? 1 : 0;
+  if (square) measuredColumnText = measuredRowText;
+}
+
+int vGridSettings::Commit(vObjectEditHost& host, const vSpacingField& row, const vSpacingField& column) {
+  if (const int refusal = NameRefusal(ProjectObjects(), name, grid_)) {
+    ShowMessageId(refusal);
+    return refusal;
+  }
+  host.SetModified();
+  if (!grid_) {
+    grid_ = new vGrid();
+    new vObjectFrame(grid_, 0);
+  }
+  const vSpacingField& columnSpacing = squareCells ? row : column;
+  grid_->name = name;
+  grid_->planeKind = PlaneKindOfEntry(planeEntry, grid_->planeKind);
+  grid_->rowCount = rows;
+  grid_->columnCount = columns;
+  grid_->thirdFlag = static_cast<int16_t>(squareCells);
+  grid_->enteredRowSpacing = row.value;
+  grid_->rowSpacingKnown = row.set ? 1 : 0;
+  grid_->enteredColumnSpacing = columnSpacing.value;
+  grid_->columnSpacingKnown = columnSpacing.set ? 1 : 0;
+  grid_->exportFlag = static_cast<int16_t>(exportFlag);
+  grid_->dxfLayer = dxfLayer;
+  // The grid joins its parent's children like any object, so that a parent
+  // deleted later lets it go instead of leaving it pointing at nothing.
+  grid_->SetParent(ParentNamed(ProjectObjects(), parentName, grid_));
+  grid_->material = LastMaterialNamed(materialName);
+  host.SendHint(kHintEntityChanged);
+  grid_->RefreshLists();
+  return 0;
+}

@@ -208,6 +208,9 @@ TEST_F(DocumentTest, TheLensLibraryIsSavedOnYes) {
 
 TEST_F(DocumentTest, MaterialsAreReadAgainUnlessSaved) {
   const std::string materialFile = host.MaterialFilePath();
+  // A library file without records: a file that cannot be read would leave
+  // the library as it was.
+  std::ofstream(materialFile).close();
   {
     // Unchanged: the library is read again, dropping what the file lacks.
     vDoc doc;

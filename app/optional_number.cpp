@@ -44,22 +44,22 @@ std::string FormatOptionalNumber(double value, bool set) {
   return std::string(buffer, result.ptr);
 }
 
-bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired) {
+int ReadOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired) {
   value = 0.0;
   if (text.empty()) {
     set = false;
-    return true;
+    return 0;
   }
   double read = 0.0;
-  if (!ReadLeadingNumber(text, read) || !std::isfinite(read)) {
-    ShowMessageId(kNotANumberText);
-    return false;
-  }
-  if (positiveRequired && !(read > 0.0)) {
-    ShowMessageId(kNotPositiveText);
-    return false;
-  }
+  if (!ReadLeadingNumber(text, read) || !std::isfinite(read)) return kNotANumberText;
+  if (positiveRequired && !(read > 0.0)) return kNotPositiveText;
   value = read;
   set = true;
-  return true;
+  return 0;
+}
+
+bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired) {
+  const int message = ReadOptionalNumber(text, value, set, positiveRequired);
+  if (message != 0) ShowMessageId(message);
+  return message == 0;
 }

@@ -17,3 +17,8 @@ std::string FormatOptionalNumber(double value, bool set);
 // must be a positive number." and returns false. On false the set flag is
 // left alone.
 bool ParseOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired);
+
+// The same reading without the message, for callers that show it their own
+// way (the dialogs' data exchange puts the focus on the field too): 0 when
+// the text was taken, else the id of the message ParseOptionalNumber shows.
+int ReadOptionalNumber(const std::string& text, double& value, bool& set, bool positiveRequired);

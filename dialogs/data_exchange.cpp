@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/optional_number.h"
 #include "app/person_interface.h"
 #include "dialogs/control_id.h"
 #include "platform/log_stream.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kTextPositiveLength = 60137;
-constexpr int kTextNotANumber = 60138;
 constexpr int kTextEnterInteger = 61710;
 constexpr int kTextEnterIntegerRange = 61711;
 constexpr int kTextEnterNumber = 61712;
@@ -165,20 +164,11 @@ void vDataExchange::OptionalNumber(int id, double& value, bool& set, bool positi
   QWidget* field = Control<QWidget>(id);
   if (!field) return;
   if (!save_) {
-    SetFieldText(field, FormatOptionalField(value, set));
+    SetFieldText(field, FormatOptionalNumber(value, set));
     return;
   }
-  const std::string text = FieldText(field);
-  value = 0.0;
-  if (text.empty()) {
-    set = false;
-    return;
-  }
-  double read = 0.0;
-  if (!ReadNumber(text.data(), text.data() + text.size(), read)) return FailId(id, kTextNotANumber);
-  if (positiveRequired && !(read > 0.0)) return FailId(id, kTextPositiveLength);
-  value = read;
-  set = true;
+  const int message = ReadOptionalNumber(FieldText(field), value, set, positiveRequired);
+  if (message != 0) FailId(id, message);
 }
 
 void vDataExchange::ComboIndex(int id, int& index) {
@@ -219,10 +209,3 @@ bool vDataExchangeHost::UpdateData(bool save) {
   return !dx.Failed();
 }
 
-std::string FormatOptionalField(double value, bool set) {
-  if (!set) return {};
-  // Six decimals as the fields have always shown them, whatever the locale.
-  char buffer[400];
-  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  return ec == std::errc() ? std::string(buffer, ptr) : std::string();
-}

@@ -78,6 +78,3 @@ class vDataExchangeHost {
   virtual QWidget& ExchangeRoot() = 0;
 };
 
-// The number a field shows for a value that is set: six decimals, "C" format;
-// empty when unset.
-std::string FormatOptionalField(double value, bool set);

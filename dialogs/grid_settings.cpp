@@ -1,5 +1,6 @@
 #include "dialogs/grid_settings.h"
 
+#include "app/optional_number.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
 #include "dialogs/data_exchange.h"
@@ -39,10 +40,10 @@ vGridSettings::vGridSettings(vGrid* grid) : grid_(grid) {
   exportFlag = grid->exportFlag;
   dxfLayer = grid->dxfLayer;
   planeEntry = PlaneEntryOfKind(grid->planeKind);
-  measuredColumnText = FormatOptionalField(grid->enteredColumnSpacing, grid->columnSpacingKnown != 0);
-  measuredRowText = FormatOptionalField(grid->enteredRowSpacing, grid->rowSpacingKnown != 0);
-  calculatedColumnText = FormatOptionalField(grid->columnSpacing, grid->columnSpacingState != 0);
-  calculatedRowText = FormatOptionalField(grid->rowSpacing, grid->rowSpacingState != 0);
+  measuredColumnText = FormatOptionalNumber(grid->enteredColumnSpacing, grid->columnSpacingKnown != 0);
+  measuredRowText = FormatOptionalNumber(grid->enteredRowSpacing, grid->rowSpacingKnown != 0);
+  calculatedColumnText = FormatOptionalNumber(grid->columnSpacing, grid->columnSpacingState != 0);
+  calculatedRowText = FormatOptionalNumber(grid->rowSpacing, grid->rowSpacingState != 0);
   rows = grid->rowCount;
   columns = grid->columnCount;
   planeKind = grid->planeKind;

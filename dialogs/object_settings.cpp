@@ -1,5 +1,6 @@
 #include "dialogs/object_settings.h"
 
+#include "app/optional_number.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
 #include "dialogs/data_exchange.h"
@@ -88,7 +89,7 @@ vObjectSettings::vObjectSettings(vObject* object) : object_(object) {
   exportFlag = object->exportFlag;
   showIn3D = object->showFlag;
   dxfLayer = object->dxfLayer;
-  areaText = FormatOptionalField(object->MeshMeasure(0), true);
+  areaText = FormatOptionalNumber(object->MeshMeasure(0), true);
   if (object->parent) parentName = object->parent->name;
   if (object->material) materialName = object->material->name;
 }

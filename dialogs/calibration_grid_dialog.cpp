@@ -56,12 +56,7 @@ vCalibrationGridDialog::vCalibrationGridDialog(vCalibrationGrid& grid, vObjectEd
   left->addLayout(form);
   left->addWidget(picture_, 1);
   left->addLayout(panels);
-  auto* buttons = new QVBoxLayout;
-  auto* ok = AddButton(kIdOk, tr("OK"));
-  ok->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(AddButton(kIdCancel, tr("Cancel")));
-  buttons->addWidget(AddButton(kIdHelp, tr("Help")));
+  auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
   buttons->addStretch(1);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);

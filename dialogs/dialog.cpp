@@ -1,6 +1,7 @@
 #include "dialogs/dialog.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 #include "app/person_interface.h"
@@ -70,14 +71,25 @@ QPushButton* vDialog::AddButton(int id, const QString& text) {
 QHBoxLayout* vDialog::AddButtonRow(std::initializer_list<std::pair<int, QString>> buttons) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
+  AddButtonsTo(*row, buttons);
+  return row;
+}
+
+QVBoxLayout* vDialog::AddButtonColumn(std::initializer_list<std::pair<int, QString>> buttons) {
+  auto* column = new QVBoxLayout;
+  AddButtonsTo(*column, buttons);
+  return column;
+}
+
+void vDialog::AddButtonsTo(QBoxLayout& layout,
+                           std::initializer_list<std::pair<int, QString>> buttons) {
   bool first = true;
   for (const auto& [id, text] : buttons) {
     QPushButton* button = AddButton(id, text);
     if (first) button->setDefault(true);
     first = false;
-    row->addWidget(button);
+    layout.addWidget(button);
   }
-  return row;
 }
 
 void vDialog::showEvent(QShowEvent* event) {

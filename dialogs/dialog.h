@@ -15,7 +15,9 @@
 
 #include "dialogs/data_exchange.h"
 
+class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 
 class vDialog : public QDialog, public vDataExchangeHost {
@@ -47,10 +49,15 @@ class vDialog : public QDialog, public vDataExchangeHost {
   // A row of buttons at the right, made with AddButton; the first one is
   // the default button.
   QHBoxLayout* AddButtonRow(std::initializer_list<std::pair<int, QString>> buttons);
+  // The same buttons stacked in a column, for dialogs that keep them at the
+  // right edge; the caller adds what stands below them.
+  QVBoxLayout* AddButtonColumn(std::initializer_list<std::pair<int, QString>> buttons);
   QWidget& ExchangeRoot() override { return *this; }
   void showEvent(QShowEvent* event) override;
 
  private:
+  void AddButtonsTo(QBoxLayout& layout, std::initializer_list<std::pair<int, QString>> buttons);
+
   int templateId_;
   bool initialised_ = false;
   bool modeless_ = false;

@@ -90,12 +90,7 @@ vGridDialog::vGridDialog(vGrid* grid, vObjectEditHost& host, QWidget* parent)
   left->addLayout(form);
   left->addWidget(lines);
   left->addWidget(spacing);
-  auto* right = new QVBoxLayout;
-  auto* ok = AddButton(kIdOk, tr("OK"));
-  ok->setDefault(true);
-  right->addWidget(ok);
-  right->addWidget(AddButton(kIdCancel, tr("Cancel")));
-  right->addWidget(AddButton(kIdHelp, tr("Help")));
+  auto* right = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
   right->addWidget(picture_, 1);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);

@@ -22,12 +22,7 @@ namespace {
 using tsy::testing::RecordingEditHost;
 using tsy::testing::ScriptedPerson;
 using Strings = std::vector<std::string>;
-
-Strings Entries(const QComboBox& list) {
-  Strings entries;
-  for (int i = 0; i < list.count(); ++i) entries.push_back(list.itemText(i).toStdString());
-  return entries;
-}
+using tsy::testing::ComboEntries;
 
 class GridDialogTest : public ::testing::Test, public tsy::testing::ObjectDialogProject {
  protected:
@@ -82,7 +77,7 @@ TEST_F(GridDialogTest, ASpacingThatIsNoNumberKeepsTheDialogOpenAndTheGridAsItWas
   plane->setCurrentIndex(2);
   emit plane->activated(2);
   EXPECT_EQ(dialog.Picture().planeKind, 5);
-  EXPECT_EQ(Entries(*FindControl<QComboBox>(&dialog, 1000)), (Strings{" ", "house"}));
+  EXPECT_EQ(ComboEntries(*FindControl<QComboBox>(&dialog, 1000)), (Strings{" ", "house"}));
 
   FindControl<QLineEdit>(&dialog, 1442)->setText("wide");
   FindControl<QPushButton>(&dialog, kIdOk)->click();

@@ -66,12 +66,7 @@ vObjectDialog::vObjectDialog(vObject* object, vObjectEditHost& host, QWidget* pa
   form->addWidget(new QLabel(tr("Default Material:"), this), 6, 0);
   form->addWidget(WithId(new QComboBox(this), kIdMaterial), 6, 1);
 
-  auto* buttons = new QVBoxLayout;
-  auto* ok = AddButton(kIdOk, tr("OK"));
-  ok->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(AddButton(kIdCancel, tr("Cancel")));
-  buttons->addWidget(AddButton(kIdHelp, tr("Help")));
+  auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
   buttons->addStretch(1);
 
   auto* layout = new QHBoxLayout(this);

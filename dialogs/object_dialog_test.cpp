@@ -24,12 +24,7 @@ namespace {
 using tsy::testing::RecordingEditHost;
 using tsy::testing::ScriptedPerson;
 using Strings = std::vector<std::string>;
-
-Strings Entries(const QComboBox& list) {
-  Strings entries;
-  for (int i = 0; i < list.count(); ++i) entries.push_back(list.itemText(i).toStdString());
-  return entries;
-}
+using tsy::testing::ComboEntries;
 
 class ObjectDialogTest : public ::testing::Test, public tsy::testing::ObjectDialogProject {
  protected:
@@ -51,8 +46,8 @@ TEST_F(ObjectDialogTest, OffersNoDescendantAsParentAndRefusesALayerOutOfRange) {
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Object");
   auto* parent = FindControl<QComboBox>(&dialog, 1000);
-  EXPECT_EQ(Entries(*parent), (Strings{" ", "wall"}));
-  EXPECT_EQ(Entries(*FindControl<QComboBox>(&dialog, 1194)), (Strings{" ", "brick", "stone"}));
+  EXPECT_EQ(ComboEntries(*parent), (Strings{" ", "wall"}));
+  EXPECT_EQ(ComboEntries(*FindControl<QComboBox>(&dialog, 1194)), (Strings{" ", "brick", "stone"}));
   EXPECT_FALSE(FindControl<QCheckBox>(&dialog, 1277)->isVisible());
   EXPECT_EQ(FindControl<QLineEdit>(&dialog, 1163)->text(), "root");
 

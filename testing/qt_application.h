@@ -4,6 +4,9 @@
 // only test programs that link the window libraries pull Qt Widgets in.
 
 #include <QApplication>
+#include <QComboBox>
+#include <string>
+#include <vector>
 
 namespace tsy::testing {
 
@@ -25,6 +28,13 @@ struct WithQtApplication {
 // Lets the deferred deletions of closed windows happen.
 inline void DeleteClosedWindows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The texts of a combo box's entries, in order.
+inline std::vector<std::string> ComboEntries(const QComboBox& list) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < list.count(); ++i) entries.push_back(list.itemText(i).toStdString());
+  return entries;
 }
 
 }  // namespace tsy::testing

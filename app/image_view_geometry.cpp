@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/merge_separations.h"
 #include "model/photo_image.h"
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -16,11 +17,6 @@ constexpr double kMinWindowShape = 0.02;
 constexpr double kMaxWindowShape = 50.0;
 // The smallest rectangle side ZoomToRect works with.
 constexpr double kMinZoomSide = 0.01;
-// Merge candidates: a point is a candidate below this separation and a near
-// one below the second; -1 marks points already in the first mark's photo.
-constexpr double kCandidateSeparation = 0.1;
-constexpr double kNearSeparation = 0.05;
-constexpr double kSharedPhotoSeparation = -0.5;
 // The margin around the candidates and the smallest side shown.
 constexpr double kCandidateMargin = 0.1;
 constexpr double kCandidateMinSide = 0.2;

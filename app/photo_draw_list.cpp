@@ -7,6 +7,7 @@
 #include "app/display_filter.h"
 #include "app/display_state.h"
 #include "app/image_view_geometry.h"
+#include "app/merge_separations.h"
 #include "app/settings.h"
 #include "geometry/curve2d.h"
 #include "geometry/segment2d.h"
@@ -39,10 +40,6 @@ constexpr int32_t kFiducialReach = 8;
 // The arrow head's length and half width.
 constexpr double kArrowLength = 8.0;
 constexpr double kArrowHalfWidth = 4.0;
-// Merge separations as the merge tool's candidates are told apart.
-constexpr double kSharedPhotoSeparation = -0.5;
-constexpr double kFarSeparation = 0.1;
-constexpr double kNearSeparation = 0.05;
 
 vIntPoint P(int32_t x, int32_t y) { return vIntPoint{x, y}; }
 
@@ -351,7 +348,7 @@ void vPhotoDrawList::AddMark(const vPointMark& mark) {
   if (context_.mergeFirstPicked && point) {
     const double separation = point->mergeSeparation;
     if (separation < kSharedPhotoSeparation) return;
-    half = separation > kFarSeparation ? 1 : separation > kNearSeparation ? 2 : 3;
+    half = separation > kCandidateSeparation ? 1 : separation > kNearSeparation ? 2 : 3;
   }
   const bool round = (mark.snapTrace && mark.ownsTrace == 0) || mark.status == kMarkProjected ||
                      mark.firstWord != 0 || kind == kMarkKindMidpoint;

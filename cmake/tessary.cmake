@@ -31,6 +31,9 @@ function(tsy_add_tests library)
     set(target ${folder}_${stem})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LINKS} tsy_testing GTest::gtest_main GTest::gmock)
+    # The test framework's macros take long to optimise and the code under
+    # test is in the libraries: test files need little optimising.
+    target_compile_options(${target} PRIVATE -O1)
     if(stem MATCHES "_gl_test$")
       # Tests that draw with OpenGL need a real X server: ctest starts them
       # under a virtual one (Mesa's software renderer), so a plain ctest run

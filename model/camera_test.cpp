@@ -46,7 +46,7 @@ TEST_F(CameraLibraryTest, AFolderOrAMissingFileIsNotReadAndTheLibraryStays) {
   Read("3 2 4 Kept 36 24 18 12 0 768 512 1\n");
   ASSERT_EQ(g_cameras.Count(), 1);
   std::filesystem::create_directory(dir / "folder.dat");
-  for (const std::string path : {(dir / "folder.dat").string(), (dir / "absent.dat").string()}) {
+  for (const std::string& path : {(dir / "folder.dat").string(), (dir / "absent.dat").string()}) {
     SCOPED_TRACE(path);
     std::vector<std::string> problems;
     EXPECT_EQ(ReadCameraFile(path, &problems), 0);

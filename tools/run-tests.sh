@@ -13,7 +13,10 @@ if [ "${TSY_SANITIZE:-0}" = 1 ]; then
   flags+=(-DTSY_SANITIZE=ON)
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
+# Optimised without debugging information: a test run needs no debugger, and
+# leaving it out shortens compiling and above all linking.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" "${flags[@]}"
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 

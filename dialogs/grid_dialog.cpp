@@ -38,6 +38,80 @@ constexpr int kIdPicture = 1471;
 
 }  // namespace
 
+QGroupBox* MakeGridLinesGroup(QWidget* parent, const std::function<void(int id)>& onButton) {
+  auto* lines = new QGroupBox(QObject::tr("Number of grid lines"), parent);
+  auto* layout = new QGridLayout(lines);
+  auto button = [&](int id, const char* text) {
+    auto* made = WithId(new QPushButton(text, lines), id);
+    QObject::connect(made, &QPushButton::clicked, lines, [onButton, id] { onButton(id); });
+    return made;
+  };
+  layout->addWidget(WithId(new QLabel(QObject::tr("Rows     [X]:"), lines), kIdRowsLabel), 0, 0);
+  layout->addWidget(button(kIdRowsUp, "+"), 0, 1);
+  layout->addWidget(button(kIdRowsDown, "-"), 0, 2);
+  layout->addWidget(WithId(new QLabel(QObject::tr("Columns [Y]:"), lines), kIdColumnsLabel), 1, 0);
+  layout->addWidget(button(kIdColumnsUp, "+"), 1, 1);
+  layout->addWidget(button(kIdColumnsDown, "-"), 1, 2);
+  return lines;
+}
+
+QGroupBox* MakeSpacingGroup(QWidget* parent, bool calculated) {
+  auto* spacing = new QGroupBox(QObject::tr("Spacing"), parent);
+  auto* layout = new QGridLayout(spacing);
+  layout->addWidget(new QLabel(QObject::tr("Rows"), spacing), 0, 1);
+  layout->addWidget(new QLabel(QObject::tr("Columns"), spacing), 0, 2);
+  layout->addWidget(WithId(new QLabel(QObject::tr("Measured:"), spacing), kIdMeasuredCaption), 1, 0);
+  layout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredRow), 1, 1);
+  layout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredColumn), 1, 2);
+  if (calculated) {
+    layout->addWidget(WithId(new QLabel(QObject::tr("Calculated:"), spacing), kIdCalculatedCaption), 2, 0);
+    layout->addWidget(WithId(new QLabel(spacing), kIdCalculatedRow), 2, 1);
+    layout->addWidget(WithId(new QLabel(spacing), kIdCalculatedColumn), 2, 2);
+  }
+  layout->addWidget(WithId(new QCheckBox(QObject::tr("Square Cells"), spacing), kIdSquare), 3, 0, 1, 3);
+  return spacing;
+}
+
+bool StepGridCount(vGridSettings& settings, int buttonId) {
+  switch (buttonId) {
+    case kIdRowsUp: return settings.StepRows(1);
+    case kIdRowsDown: return settings.StepRows(-1);
+    case kIdColumnsUp: return settings.StepColumns(1);
+    case kIdColumnsDown: return settings.StepColumns(-1);
+    default: return false;
+  }
+}
+
+bool IsGridCountButton(int id) {
+  return id == kIdRowsUp || id == kIdRowsDown || id == kIdColumnsUp || id == kIdColumnsDown;
+}
+
+void ShowGridCounts(QWidget& root, const vGridSettings& settings, vGridPicture& picture) {
+  SetStaticText(root, kIdRowsLabel, settings.rowsLabel);
+  SetStaticText(root, kIdColumnsLabel, settings.columnsLabel);
+  picture.rows = settings.rows;
+  picture.columns = settings.columns;
+  picture.planeKind = settings.planeKind;
+  picture.update();
+}
+
+void ShowSquareCells(QWidget& root, vGridSettings& settings, bool square) {
+  auto* row = FindControl<QLineEdit>(&root, kIdMeasuredRow);
+  auto* column = FindControl<QLineEdit>(&root, kIdMeasuredColumn);
+  settings.measuredRowText = row->text().toStdString();
+  settings.SetSquareCells(square);
+  column->setText(QString::fromStdString(settings.measuredColumnText));
+  column->setEnabled(!square);
+}
+
+bool ReadGridSpacings(QWidget& root, const vGridSettings& settings, vSpacingField& row, vSpacingField& column) {
+  vDataExchange dx(root, true);
+  dx.OptionalNumber(kIdMeasuredRow, row.value, row.set, false);
+  // With square cells the column field is a copy that is not used.
+  if (!settings.squareCells) dx.OptionalNumber(kIdMeasuredColumn, column.value, column.set, false);
+  return !dx.Failed();
+}
+
 void FillPlaneList(QComboBox& list) {
   list.clear();
   for (const char* plane : {"Skew", "XY", "YZ", "ZX"}) list.addItem(plane);
@@ -64,28 +138,9 @@ vGridDialog::vGridDialog(vGrid* grid, vObjectEditHost& host, QWidget* parent)
   FillPlaneList(*plane);
   form->addWidget(plane, 5, 1);
 
-  auto* lines = new QGroupBox(tr("Number of grid lines"), this);
-  auto* linesLayout = new QGridLayout(lines);
-  linesLayout->addWidget(WithId(new QLabel(tr("Rows     [X]:"), lines), kIdRowsLabel), 0, 0);
-  linesLayout->addWidget(AddButton(kIdRowsUp, "+"), 0, 1);
-  linesLayout->addWidget(AddButton(kIdRowsDown, "-"), 0, 2);
-  linesLayout->addWidget(WithId(new QLabel(tr("Columns [Y]:"), lines), kIdColumnsLabel), 1, 0);
-  linesLayout->addWidget(AddButton(kIdColumnsUp, "+"), 1, 1);
-  linesLayout->addWidget(AddButton(kIdColumnsDown, "-"), 1, 2);
-
-  auto* spacing = new QGroupBox(tr("Spacing"), this);
-  auto* spacingLayout = new QGridLayout(spacing);
-  spacingLayout->addWidget(new QLabel(tr("Rows"), spacing), 0, 1);
-  spacingLayout->addWidget(new QLabel(tr("Columns"), spacing), 0, 2);
-  spacingLayout->addWidget(WithId(new QLabel(tr("Measured:"), spacing), kIdMeasuredCaption), 1, 0);
-  spacingLayout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredRow), 1, 1);
-  spacingLayout->addWidget(WithId(new QLineEdit(spacing), kIdMeasuredColumn), 1, 2);
-  spacingLayout->addWidget(WithId(new QLabel(tr("Calculated:"), spacing), kIdCalculatedCaption), 2, 0);
-  spacingLayout->addWidget(WithId(new QLabel(spacing), kIdCalculatedRow), 2, 1);
-  spacingLayout->addWidget(WithId(new QLabel(spacing), kIdCalculatedColumn), 2, 2);
-  auto* square = WithId(new QCheckBox(tr("Square Cells"), spacing), kIdSquare);
-  spacingLayout->addWidget(square, 3, 0, 1, 3);
-
+  auto* lines = MakeGridLinesGroup(this, [this](int id) { OnButton(id); });
+  auto* spacing = MakeSpacingGroup(this, true);
+  auto* square = FindControl<QCheckBox>(spacing, kIdSquare);
   auto* left = new QVBoxLayout;
   left->addLayout(form);
   left->addWidget(lines);
@@ -133,45 +188,23 @@ void vGridDialog::OnInitDialog() {
   if (!settings_.Grid()) FindControl<QWidget>(this, kIdName)->setFocus();
 }
 
-void vGridDialog::ShowCounts() {
-  SetStaticText(*this, kIdRowsLabel, settings_.rowsLabel);
-  SetStaticText(*this, kIdColumnsLabel, settings_.columnsLabel);
-  picture_->rows = settings_.rows;
-  picture_->columns = settings_.columns;
-  picture_->planeKind = settings_.planeKind;
-  picture_->update();
-}
+void vGridDialog::ShowCounts() { ShowGridCounts(*this, settings_, *picture_); }
 
-void vGridDialog::SquareCellsToggled(bool square) {
-  auto* row = FindControl<QLineEdit>(this, kIdMeasuredRow);
-  auto* column = FindControl<QLineEdit>(this, kIdMeasuredColumn);
-  settings_.measuredRowText = row->text().toStdString();
-  settings_.SetSquareCells(square);
-  column->setText(QString::fromStdString(settings_.measuredColumnText));
-  column->setEnabled(!square);
-}
+void vGridDialog::SquareCellsToggled(bool square) { ShowSquareCells(*this, settings_, square); }
 
 void vGridDialog::OnButton(int id) {
-  bool changed = false;
-  switch (id) {
-    case kIdRowsUp: changed = settings_.StepRows(1); break;
-    case kIdRowsDown: changed = settings_.StepRows(-1); break;
-    case kIdColumnsUp: changed = settings_.StepColumns(1); break;
-    case kIdColumnsDown: changed = settings_.StepColumns(-1); break;
-    default: vDialog::OnButton(id); return;
+  if (!IsGridCountButton(id)) {
+    vDialog::OnButton(id);
+    return;
   }
-  if (changed) ShowCounts();
+  if (StepGridCount(settings_, id)) ShowCounts();
 }
 
 void vGridDialog::OnOK() {
   if (!UpdateData(true)) return;
   vSpacingField row;
   vSpacingField column;
-  vDataExchange dx(*this, true);
-  dx.OptionalNumber(kIdMeasuredRow, row.value, row.set, false);
-  // With square cells the column field is a copy that is not used.
-  if (!settings_.squareCells) dx.OptionalNumber(kIdMeasuredColumn, column.value, column.set, false);
-  if (dx.Failed()) return;
+  if (!ReadGridSpacings(*this, settings_, row, column)) return;
   if (settings_.Commit(host_, row, column) != 0) {
     FindControl<QWidget>(this, kIdName)->setFocus();
     return;

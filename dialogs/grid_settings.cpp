@@ -35,21 +35,37 @@ vGridSettings::vGridSettings(vGrid* grid) : grid_(grid) {
     return;
   }
   name = grid->name;
-  // The grid's third flag is its square-cells flag.
-  squareCells = grid->thirdFlag;
   exportFlag = grid->exportFlag;
   dxfLayer = grid->dxfLayer;
-  planeEntry = PlaneEntryOfKind(grid->planeKind);
-  measuredColumnText = FormatOptionalNumber(grid->enteredColumnSpacing, grid->columnSpacingKnown != 0);
-  measuredRowText = FormatOptionalNumber(grid->enteredRowSpacing, grid->rowSpacingKnown != 0);
+  LoadLattice(*grid);
   calculatedColumnText = FormatOptionalNumber(grid->columnSpacing, grid->columnSpacingState != 0);
   calculatedRowText = FormatOptionalNumber(grid->rowSpacing, grid->rowSpacingState != 0);
-  rows = grid->rowCount;
-  columns = grid->columnCount;
-  planeKind = grid->planeKind;
   if (grid->parent) parentName = grid->parent->name;
   if (grid->material) materialName = grid->material->name;
   UpdateLabels();
+}
+
+void vGridSettings::LoadLattice(const vGrid& grid) {
+  // The grid's third flag is its square-cells flag.
+  squareCells = grid.thirdFlag;
+  planeEntry = PlaneEntryOfKind(grid.planeKind);
+  measuredColumnText = FormatOptionalNumber(grid.enteredColumnSpacing, grid.columnSpacingKnown != 0);
+  measuredRowText = FormatOptionalNumber(grid.enteredRowSpacing, grid.rowSpacingKnown != 0);
+  rows = grid.rowCount;
+  columns = grid.columnCount;
+  planeKind = grid.planeKind;
+}
+
+void vGridSettings::WriteLattice(vGrid& grid, const vSpacingField& row, const vSpacingField& column) const {
+  const vSpacingField& columnSpacing = squareCells ? row : column;
+  grid.planeKind = PlaneKindOfEntry(planeEntry, grid.planeKind);
+  grid.rowCount = rows;
+  grid.columnCount = columns;
+  grid.thirdFlag = static_cast<int16_t>(squareCells);
+  grid.enteredRowSpacing = row.value;
+  grid.rowSpacingKnown = row.set ? 1 : 0;
+  grid.enteredColumnSpacing = columnSpacing.value;
+  grid.columnSpacingKnown = columnSpacing.set ? 1 : 0;
 }
 
 bool vGridSettings::StepRows(int delta) {
@@ -89,16 +105,8 @@ int vGridSettings::Commit(vObjectEditHost& host, const vSpacingField& row, const
     grid_ = new vGrid();
     new vObjectFrame(grid_, 0);
   }
-  const vSpacingField& columnSpacing = squareCells ? row : column;
   grid_->name = name;
-  grid_->planeKind = PlaneKindOfEntry(planeEntry, grid_->planeKind);
-  grid_->rowCount = rows;
-  grid_->columnCount = columns;
-  grid_->thirdFlag = static_cast<int16_t>(squareCells);
-  grid_->enteredRowSpacing = row.value;
-  grid_->rowSpacingKnown = row.set ? 1 : 0;
-  grid_->enteredColumnSpacing = columnSpacing.value;
-  grid_->columnSpacingKnown = columnSpacing.set ? 1 : 0;
+  WriteLattice(*grid_, row, column);
   grid_->exportFlag = static_cast<int16_t>(exportFlag);
   grid_->dxfLayer = dxfLayer;
   // The grid joins its parent's children like any object, so that a parent

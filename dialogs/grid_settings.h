@@ -41,6 +41,12 @@ class vGridSettings {
   int Commit(vObjectEditHost& host, const vSpacingField& row, const vSpacingField& column);
   vGrid* Grid() const { return grid_; }
 
+  // The lattice alone, as the grid page edits it: counts, plane, square
+  // cells and the two measured spacings.
+  void LoadLattice(const vGrid& grid);
+  // With square cells the column spacing is the row spacing.
+  void WriteLattice(vGrid& grid, const vSpacingField& row, const vSpacingField& column) const;
+
   // Members in the order the dialog has always kept them.
   int exportFlag = 0;
   std::string materialName;

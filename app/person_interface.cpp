@@ -25,6 +25,9 @@ class vSilentPerson final : public vPersonInterface {
   bool ChooseFont(vFontDescription&) override { return false; }
   bool OpenInBrowser(const std::string&) override { return false; }
   bool PrintFile(const std::string&) override { return false; }
+  vPrintResult Print(const vPrintJob&) override { return vPrintResult::kCancelled; }
+  vPrintResult PrintPreview(const vPrintJob&) override { return vPrintResult::kCancelled; }
+  bool PrintSetup() override { return false; }
   void Beep(int, int) override {}
   void ShowHelp(const vHelpRequest&) override {}
 };

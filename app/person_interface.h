@@ -8,6 +8,7 @@
 // most cautious answer (Cancel, No, or OK when that is the only button).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,28 @@ struct vHelpRequest {
   uint32_t context = 0;
 };
 
+class QPainter;
+
+// The page a print job draws on: the printable area in device pixels, its
+// top left at the painter's origin, and the device's resolution.
+struct vPrintPage {
+  int32_t width = 0;
+  int32_t height = 0;
+  double dotsPerInch = 72.0;
+};
+
+// A print job of the program's own drawing: its name in the printer's queue,
+// its pages (counted from 1) and how one of them is drawn. A preview may ask
+// for a page more than once.
+struct vPrintJob {
+  std::string documentName;
+  int firstPage = 1;
+  int lastPage = 1;
+  std::function<void(QPainter& painter, const vPrintPage& page, int pageNumber)> drawPage;
+};
+
+enum class vPrintResult { kPrinted, kCancelled, kFailed };
+
 class vPersonInterface {
  public:
   virtual ~vPersonInterface() = default;
@@ -75,6 +98,12 @@ class vPersonInterface {
   virtual bool OpenInBrowser(const std::string& path) = 0;
   // Sends a picture or text file to the printer; false when it could not.
   virtual bool PrintFile(const std::string& path) = 0;
+  // The print dialog, then the job's pages on the chosen printer.
+  virtual vPrintResult Print(const vPrintJob& job) = 0;
+  // The job's pages in a preview window, from which the person may print.
+  virtual vPrintResult PrintPreview(const vPrintJob& job) = 0;
+  // The printer and paper that later jobs use; false on Cancel.
+  virtual bool PrintSetup() = 0;
   virtual void Beep(int frequencyHz, int durationMs) = 0;
   virtual void ShowHelp(const vHelpRequest& request) = 0;
 };

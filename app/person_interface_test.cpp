@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "testing/scripted_person.h"
 
 namespace {
@@ -20,6 +22,13 @@ TEST(PersonInterface, WithNothingInstalledEveryQuestionGetsTheCautiousAnswer) {
   EXPECT_FALSE(Person().ChooseColor(color));
   EXPECT_DOUBLE_EQ(color.Green(), 0.5);
   EXPECT_FALSE(Person().OpenInBrowser("/tmp/page.htm"));
+  // Nothing is printed, and no page is drawn.
+  bool drawn = false;
+  const vPrintJob job{"view", 1, 1, [&drawn](QPainter&, const vPrintPage&, int) { drawn = true; }};
+  EXPECT_EQ(Person().Print(job), vPrintResult::kCancelled);
+  EXPECT_EQ(Person().PrintPreview(job), vPrintResult::kCancelled);
+  EXPECT_FALSE(Person().PrintSetup());
+  EXPECT_FALSE(drawn);
 }
 
 TEST(PersonInterface, DefaultIconFollowsTheButtons) {
@@ -86,6 +95,43 @@ TEST(ScriptedPerson, ChoosersTakeTheirQueuesAndCancelWhenEmpty) {
   EXPECT_EQ(person.Printed(), (std::vector<std::string>{"target4.bmp"}));
   EXPECT_EQ(person.Beeps().front(), std::make_pair(1000, 50));
   EXPECT_EQ(person.HelpRequests().front().context, 8001u);
+}
+
+TEST(ScriptedPerson, PrintJobsDrawTheirPagesWhenPrintedOrPreviewed) {
+  ScriptedPerson person;
+  person.SetPrintPage({200, 100, 50.0});
+  std::vector<int> drawn;
+  const vPrintJob job{"view", 2, 3, [&drawn](QPainter& painter, const vPrintPage& page, int number) {
+                        EXPECT_EQ(page.width, 200);
+                        EXPECT_DOUBLE_EQ(page.dotsPerInch, 50.0);
+                        painter.fillRect(0, 0, 10, 10, Qt::black);
+                        drawn.push_back(number);
+                      }};
+  person.QueuePrintChoice(true);
+  person.QueuePrintChoice(false);
+  EXPECT_EQ(Person().Print(job), vPrintResult::kPrinted);
+  EXPECT_EQ(Person().PrintPreview(job), vPrintResult::kCancelled);  // looked, not printed
+  EXPECT_EQ(Person().Print(job), vPrintResult::kCancelled);         // nothing queued
+  person.QueuePrintChoice(true);
+  person.SetPrinterWorks(false);
+  EXPECT_EQ(Person().Print(job), vPrintResult::kFailed);
+  EXPECT_EQ(drawn, (std::vector<int>{2, 3, 2, 3, 2, 3}));
+
+  const auto& jobs = person.PrintJobs();
+  ASSERT_EQ(jobs.size(), 4u);
+  EXPECT_TRUE(jobs[0].printed);
+  EXPECT_TRUE(jobs[1].preview);
+  EXPECT_FALSE(jobs[1].printed);
+  EXPECT_EQ(jobs[1].pages.size(), 2u);
+  EXPECT_TRUE(jobs[2].pages.empty());
+  EXPECT_FALSE(jobs[3].printed);
+  const QImage& page = jobs[0].pages[0];
+  EXPECT_EQ(page.size(), QSize(200, 100));
+  EXPECT_EQ(page.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(50, 50), qRgb(255, 255, 255));
+
+  EXPECT_FALSE(Person().PrintSetup());
+  EXPECT_EQ(person.PrintSetupRequests(), 1);
 }
 
 TEST(ScriptedPerson, MessagesByTextIdShowTheTableText) {

@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QImage>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -97,8 +100,34 @@ QStringList QtNameFilters(const std::string& filter) {
   return names;
 }
 
+bool PrintPages(QPrinter& printer, const vPrintJob& job) {
+  int first = job.firstPage;
+  int last = job.lastPage;
+  // A range the person chose in the print dialog (0 when none was).
+  if (printer.fromPage() > 0) first = std::max(first, printer.fromPage());
+  if (printer.toPage() > 0) last = std::min(last, printer.toPage());
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRect area = painter.viewport();
+  const vPrintPage page{area.width(), area.height(), static_cast<double>(printer.resolution())};
+  for (int number = first; number <= last; ++number) {
+    if (number > first && !printer.newPage()) return false;
+    painter.save();
+    if (job.drawPage) job.drawPage(painter, page, number);
+    painter.restore();
+  }
+  return painter.end();
+}
+
 vQtPerson::vQtPerson(std::string helpFolder, QWidget* parent)
     : helpFolder_(std::move(helpFolder)), parent_(parent) {}
+
+vQtPerson::~vQtPerson() = default;
+
+QPrinter& vQtPerson::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
 
 vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
@@ -179,8 +208,9 @@ bool vQtPerson::PrintFile(const std::string& path) {
     content << in.rdbuf();
     text = content.str();
   }
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = Printer();
   printer.setDocName(QFileInfo(file).fileName());
+  printer.setFromTo(0, 0);
   QPrintDialog dialog(&printer, parent_);
   if (dialog.exec() != QDialog::Accepted) return true;  // the person chose not to print
   if (!image.isNull()) return PrintImage(printer, image);
@@ -188,6 +218,34 @@ bool vQtPerson::PrintFile(const std::string& path) {
   document.setPlainText(QString::fromStdString(text));
   document.print(&printer);
   return true;
+}
+
+vPrintResult vQtPerson::Print(const vPrintJob& job) {
+  QPrinter& printer = Printer();
+  printer.setDocName(QString::fromStdString(job.documentName));
+  printer.setFromTo(0, 0);
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setMinMax(job.firstPage, job.lastPage);
+  if (dialog.exec() != QDialog::Accepted) return vPrintResult::kCancelled;
+  return PrintPages(printer, job) ? vPrintResult::kPrinted : vPrintResult::kFailed;
+}
+
+vPrintResult vQtPerson::PrintPreview(const vPrintJob& job) {
+  QPrinter& printer = Printer();
+  printer.setDocName(QString::fromStdString(job.documentName));
+  printer.setFromTo(0, 0);
+  QPrintPreviewDialog dialog(&printer, parent_);
+  bool failed = false;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&job, &failed](QPrinter* target) { failed = !PrintPages(*target, job) || failed; });
+  // The preview's own print button prints and accepts the dialog.
+  if (dialog.exec() != QDialog::Accepted) return vPrintResult::kCancelled;
+  return failed ? vPrintResult::kFailed : vPrintResult::kPrinted;
+}
+
+bool vQtPerson::PrintSetup() {
+  QPageSetupDialog dialog(&Printer(), parent_);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void vQtPerson::Beep(int, int) {

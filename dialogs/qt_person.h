@@ -12,12 +12,14 @@
 
 #include "app/person_interface.h"
 
+class QPrinter;
 class QWidget;
 
 class vQtPerson final : public vPersonInterface {
  public:
   // `helpFolder` holds the help pages (app/help_pages.h).
   explicit vQtPerson(std::string helpFolder, QWidget* parent = nullptr);
+  ~vQtPerson() override;
 
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
 
@@ -28,15 +30,26 @@ class vQtPerson final : public vPersonInterface {
   bool ChooseFont(vFontDescription& font) override;
   bool OpenInBrowser(const std::string& path) override;
   bool PrintFile(const std::string& path) override;
+  vPrintResult Print(const vPrintJob& job) override;
+  vPrintResult PrintPreview(const vPrintJob& job) override;
+  bool PrintSetup() override;
   void Beep(int frequencyHz, int durationMs) override;
   void ShowHelp(const vHelpRequest& request) override;
 
  private:
   vFileAnswer RunFileDialog(const vFileRequest& request, bool save);
+  // One printer for the run, so that the choices of the print and setup
+  // dialogs hold for the next job.
+  QPrinter& Printer();
 
   std::string helpFolder_;
   QPointer<QWidget> parent_;
+  std::unique_ptr<QPrinter> printer_;
 };
+
+// Draws the job's pages onto the printer (those of its chosen range, when
+// it has one); false when the printer could not be started.
+bool PrintPages(QPrinter& printer, const vPrintJob& job);
 
 // The message box for a request, not yet shown.
 std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -53,6 +58,50 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(person.ShowMessage({"Save changes?", vButtons::kYesNoCancel, vIcon::kQuestion}), kAnswerNo);
+}
+
+TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  const struct {
+    int from, to;
+    std::vector<int> expected;
+  } cases[] = {{0, 0, {1, 2, 3}}, {2, 2, {2}}, {2, 9, {2, 3}}};
+  for (const auto& c : cases) {
+    const QString path = folder.filePath(QString("job-%1-%2.pdf").arg(c.from).arg(c.to));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    printer.setFromTo(c.from, c.to);
+    std::vector<int> drawn;
+    vPrintPage seen;
+    const vPrintJob job{"job", 1, 3, [&](QPainter& painter, const vPrintPage& page, int number) {
+                          seen = page;
+                          painter.fillRect(0, 0, page.width / 2, page.height / 2, Qt::black);
+                          drawn.push_back(number);
+                        }};
+    ASSERT_TRUE(PrintPages(printer, job));
+    EXPECT_EQ(drawn, c.expected);
+    EXPECT_DOUBLE_EQ(seen.dotsPerInch, 300.0);
+    // The printable area of the sheet at 300 dots an inch.
+    const QRect area = printer.pageLayout().paintRectPixels(300);
+    EXPECT_EQ(seen.width, area.width());
+    EXPECT_EQ(seen.height, area.height());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page\\b(?!s)")),
+              static_cast<int>(c.expected.size()));
+  }
+
+  // A printer that cannot start fails the job.
+  QPrinter broken(QPrinter::HighResolution);
+  broken.setOutputFormat(QPrinter::PdfFormat);
+  broken.setOutputFileName(folder.filePath("no/such/folder/job.pdf"));
+  EXPECT_FALSE(PrintPages(broken, vPrintJob{"job", 1, 1, nullptr}));
 }
 
 }  // namespace

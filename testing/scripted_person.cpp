@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <QPainter>
+
 namespace tsy::testing {
 
 namespace {
@@ -108,6 +110,44 @@ bool ScriptedPerson::OpenInBrowser(const std::string& path) {
 bool ScriptedPerson::PrintFile(const std::string& path) {
   printed_.push_back(path);
   return printerWorks_;
+}
+
+bool ScriptedPerson::NextPrintChoice() {
+  if (printChoices_.empty()) return false;
+  const bool print = printChoices_.front();
+  printChoices_.pop_front();
+  return print;
+}
+
+vPrintResult ScriptedPerson::RunPrintJob(const vPrintJob& job, bool preview) {
+  PrintedJob record;
+  record.documentName = job.documentName;
+  record.preview = preview;
+  // A preview shows the pages before the person decides.
+  const bool print = NextPrintChoice();
+  if ((print || preview) && job.drawPage) {
+    for (int number = job.firstPage; number <= job.lastPage; ++number) {
+      QImage page(printPage_.width, printPage_.height, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      QPainter painter(&page);
+      job.drawPage(painter, printPage_, number);
+      painter.end();
+      record.pages.push_back(std::move(page));
+    }
+  }
+  record.printed = print && printerWorks_;
+  printJobs_.push_back(std::move(record));
+  if (!print) return vPrintResult::kCancelled;
+  return printerWorks_ ? vPrintResult::kPrinted : vPrintResult::kFailed;
+}
+
+vPrintResult ScriptedPerson::Print(const vPrintJob& job) { return RunPrintJob(job, false); }
+
+vPrintResult ScriptedPerson::PrintPreview(const vPrintJob& job) { return RunPrintJob(job, true); }
+
+bool ScriptedPerson::PrintSetup() {
+  ++printSetups_;
+  return NextPrintChoice();
 }
 
 }  // namespace tsy::testing

@@ -10,9 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "app/person_interface.h"
 
 namespace tsy::testing {
+
+// A print job as the scripted person met it: the pages it drew (on white
+// images of the person's page), whether it came as a preview, and whether
+// it was printed.
+struct PrintedJob {
+  std::string documentName;
+  bool preview = false;
+  bool printed = false;
+  std::vector<QImage> pages;
+};
 
 class ScriptedPerson final : public vPersonInterface {
  public:
@@ -32,6 +44,13 @@ class ScriptedPerson final : public vPersonInterface {
   // Whether opening in the browser and printing work (both do by default).
   void SetBrowserWorks(bool works) { browserWorks_ = works; }
   void SetPrinterWorks(bool works) { printerWorks_ = works; }
+  // Whether the person prints (true) or cancels at the next print dialog,
+  // preview or print setup; with nothing queued they cancel. A preview is
+  // drawn either way.
+  void QueuePrintChoice(bool print) { printChoices_.push_back(print); }
+  // The page the printer offers (by default a letter sheet at 100 dots an
+  // inch, less a quarter inch on every side).
+  void SetPrintPage(const vPrintPage& page) { printPage_ = page; }
 
   // What the program showed or asked, in order.
   const std::vector<vMessageRequest>& Messages() const { return messages_; }
@@ -40,6 +59,8 @@ class ScriptedPerson final : public vPersonInterface {
   const std::vector<vFileRequest>& SaveRequests() const { return saveRequests_; }
   const std::vector<std::string>& Opened() const { return opened_; }
   const std::vector<std::string>& Printed() const { return printed_; }
+  const std::vector<PrintedJob>& PrintJobs() const { return printJobs_; }
+  int PrintSetupRequests() const { return printSetups_; }
   const std::vector<std::pair<int, int>>& Beeps() const { return beeps_; }
   const std::vector<vHelpRequest>& HelpRequests() const { return help_; }
   int ColorRequests() const { return colorRequests_; }
@@ -54,11 +75,16 @@ class ScriptedPerson final : public vPersonInterface {
   bool ChooseFont(vFontDescription& font) override;
   bool OpenInBrowser(const std::string& path) override;
   bool PrintFile(const std::string& path) override;
+  vPrintResult Print(const vPrintJob& job) override;
+  vPrintResult PrintPreview(const vPrintJob& job) override;
+  bool PrintSetup() override;
   void Beep(int frequencyHz, int durationMs) override { beeps_.emplace_back(frequencyHz, durationMs); }
   void ShowHelp(const vHelpRequest& request) override { help_.push_back(request); }
 
  private:
   vFileAnswer NextFiles(const vFileRequest& request);
+  bool NextPrintChoice();
+  vPrintResult RunPrintJob(const vPrintJob& job, bool preview);
 
   std::deque<vAnswer> answers_;
   std::deque<vFileAnswer> files_;
@@ -66,12 +92,16 @@ class ScriptedPerson final : public vPersonInterface {
   std::deque<std::optional<vFontDescription>> fonts_;
   bool browserWorks_ = true;
   bool printerWorks_ = true;
+  std::deque<bool> printChoices_;
+  vPrintPage printPage_{800, 1050, 100.0};
 
   std::vector<vMessageRequest> messages_;
   std::vector<vFileRequest> openRequests_;
   std::vector<vFileRequest> saveRequests_;
   std::vector<std::string> opened_;
   std::vector<std::string> printed_;
+  std::vector<PrintedJob> printJobs_;
+  int printSetups_ = 0;
   std::vector<std::pair<int, int>> beeps_;
   std::vector<vHelpRequest> help_;
   int colorRequests_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/image_view_geometry.h"
+#include "resources/text_format.h"
 
 namespace {
 
@@ -48,4 +49,10 @@ vPrintTransform TransformOnPage(const vIntRect& windowArea, const vIntRect& page
   transform.offsetX = pageRect.left - transform.scaleX * windowArea.left;
   transform.offsetY = pageRect.top - transform.scaleY * windowArea.top;
   return transform;
+}
+
+vPrintResult RunPrintJob(const vPrintJob& job, bool preview) {
+  const vPrintResult result = preview ? Person().PrintPreview(job) : Person().Print(job);
+  if (result == vPrintResult::kFailed) ShowMessage(FormatTextId(kUnablePrintText, {job.documentName}));
+  return result;
 }

@@ -34,3 +34,10 @@ struct vPrintTransform {
   double offsetY = 0.0;
 };
 vPrintTransform TransformOnPage(const vIntRect& windowArea, const vIntRect& pageRect);
+
+// "Unable to print %1." with the job's name.
+inline constexpr int kUnablePrintText = 60510;
+
+// The views' print (preview false) and print preview commands: the job goes
+// to the person, and a printer that fails is reported.
+vPrintResult RunPrintJob(const vPrintJob& job, bool preview);

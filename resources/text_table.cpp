@@ -287,6 +287,8 @@ constexpr vTextEntry kTexts[] = {
     {60501, "Save changes to %1?"},
     {60502, "Unable to write %1: %2"},
     {60503, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
+    // The views' printing.
+    {60510, "Unable to print %1."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -6,6 +6,8 @@
 #include <QPolygon>
 
 #include "app/app.h"
+#include "app/command_ids.h"
+#include "app/print_layout.h"
 #include "app/display_filter.h"
 #include "app/display_state.h"
 #include "app/document.h"
@@ -66,6 +68,8 @@ vImageView::vImageView(vImageViewFrame* frame, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   font_.setPixelSize(10);
+  OnCommand(kCmdFilePrint, [this] { OnFilePrint(false); });
+  OnCommand(kCmdFilePrintPreview, [this] { OnFilePrint(true); });
 }
 
 vImageView::~vImageView() {
@@ -123,10 +127,15 @@ void vImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   QRect area = event->rect();
   if (area.isEmpty()) area = rect();
-  if (!port_.PreparePaint()) {
+  if (!PaintPhoto(painter, area)) {
     painter.fillRect(area, palette().window());
     return;
   }
+  PlayOverlays(painter, port_.Overlays());
+}
+
+bool vImageView::PaintPhoto(QPainter& painter, const QRect& area) {
+  if (!port_.PreparePaint()) return false;
   const vImageViewGeometry& geometry = port_.Geometry();
   vProjectImage& photo = *port_.Photo();
   const vIntRect destination{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
@@ -144,9 +153,38 @@ void vImageView::paintEvent(QPaintEvent* event) {
   context.guide = port_.Guide();
   vPhotoDrawList list;
   list.Build(photo, geometry, style_, context);
-  painter.setClipRect(area);
+  painter.setClipRect(area, Qt::IntersectClip);
   PlayBack(painter, list.Items(), font_);
-  PlayOverlays(painter, port_.Overlays());
+  return true;
+}
+
+vPrintJob vImageView::MakePrintJob(const vPrintSetup& setup) {
+  vPrintJob job;
+  job.documentName = port_.Photo() ? port_.Photo()->name : std::string("Tessary");
+  job.drawPage = [this, keepAspect = setup.isotropic](QPainter& painter, const vPrintPage& page, int) {
+    // Where the picture covers the window, refitted as a paint would be.
+    if (!port_.PreparePaint()) return;
+    const vIntRect window = PrintedWindowArea(port_.Geometry());
+    const vIntRect target =
+        FitOnPage(window.right - window.left, window.bottom - window.top, page, keepAspect);
+    if (target.right <= target.left) return;
+    const vPrintTransform t = TransformOnPage(window, target);
+    painter.save();
+    painter.setTransform(QTransform(t.scaleX, 0.0, 0.0, t.scaleY, t.offsetX, t.offsetY));
+    const QRect area(QPoint(window.left, window.top), QPoint(window.right - 1, window.bottom - 1));
+    painter.setClipRect(area);
+    PaintPhoto(painter, area);
+    painter.restore();
+  };
+  return job;
+}
+
+void vImageView::OnFilePrint(bool preview) {
+  vPrintSetup setup;
+  vDoc* document = vDoc::Current();
+  if (document) document->OnBeginPrinting(setup);
+  RunPrintJob(MakePrintJob(setup), preview);
+  if (document) document->OnEndPrinting(setup);
 }
 
 void vImageView::PlayBack(QPainter& painter, const std::vector<vDrawItem>& items, const QFont& font) {

@@ -3,17 +3,23 @@
 // draw list built from the model over it, and last the tools' overlays
 // inverted over everything. All decisions are the port's
 // (app/image_view_port.h) and the draw list's (app/photo_draw_list.h).
+// The view handles Print and Print Preview: one page with what the view
+// shows of the picture and the model over it (app/print_layout.h).
 
 #include <QFont>
 #include <QWidget>
 
+#include "app/command_target.h"
 #include "app/document_view.h"
 #include "app/image_view_port.h"
 #include "app/photo_draw_list.h"
 
 class QPainter;
 
-class vImageView : public QWidget, public vImageViewWindow, public vDocumentView {
+struct vPrintJob;
+struct vPrintSetup;
+
+class vImageView : public QWidget, public vImageViewWindow, public vDocumentView, public vCommandTarget {
   Q_OBJECT
 
  public:
@@ -40,7 +46,14 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
   void EndWaitCursor() override;
   void SetTitle(const std::string& title) override;
 
-  // Plays a draw list back on a painter (the printing path can use it too).
+  // The print job of the view as it stands: the document's print set-up
+  // decides whether the picture keeps its proportions on the page.
+  vPrintJob MakePrintJob(const vPrintSetup& setup);
+  // Print (57607) and Print Preview (57609), between the document's begin
+  // and end of printing.
+  void OnFilePrint(bool preview);
+
+  // Plays a draw list back on a painter.
   static void PlayBack(QPainter& painter, const std::vector<vDrawItem>& items, const QFont& font);
   static void PlayOverlays(QPainter& painter, const vViewOverlays& overlays);
 
@@ -49,6 +62,10 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The picture and the model's items over the window area (the tools'
+  // overlays are the caller's); false when there is no picture to draw.
+  bool PaintPhoto(QPainter& painter, const QRect& area);
+
   vImageViewFrame* frame_ = nullptr;
   vImageViewPort port_;
   vPhotoDrawStyle style_;

@@ -7,9 +7,13 @@
 
 #include <cstdlib>
 
+#include "app/command_ids.h"
 #include "app/display_state.h"
+#include "app/document.h"
+#include "app/print_layout.h"
 #include "app/update_hints.h"
 #include "testing/photo_view_scene.h"
+#include "testing/scripted_person.h"
 #include "testing/scenes/scene_project.h"
 
 namespace {
@@ -110,6 +114,88 @@ TEST_F(ImageViewTest, WithoutAPhotoOnlyTheBackgroundIsPainted) {
   view.Port().SetPhoto(nullptr);
   const QImage shot = Grab();
   EXPECT_EQ(shot.pixel(200, 150), view.palette().window().color().rgb());
+}
+
+// Where a window pixel's centre lands on the printed page.
+QPoint OnPage(const vPrintTransform& t, int x, int y) {
+  return QPoint(static_cast<int>(t.offsetX + t.scaleX * (x + 0.5)),
+                static_cast<int>(t.offsetY + t.scaleY * (y + 0.5)));
+}
+
+TEST_F(ImageViewTest, PrintingPutsWhatTheViewShowsOfThePictureOnThePage) {
+  tsy::testing::ScriptedPerson person;
+  scene.Mark(0.25, 0.5);
+  scene.Mark(0.75, 0.8)->selection = kMarkSelected;
+  view.Port().Overlays().DrawXorRect(vIntRect{100, 262, 300, 290});
+  const QImage shot = Grab();
+
+  // The whole picture is wider than the window: it covers rows 33 to 300
+  // of the 400 x 300 window (the strip above is margin, not printed).
+  // The letter page of 800 x 1050 dots at 100 dots an inch keeps 10 mm
+  // (39 dots) free, so the picture is 722 dots wide and 482 high.
+  person.QueuePrintChoice(true);
+  ASSERT_TRUE(view.RunCommand(kCmdFilePrint));
+  vPrintSetup setup;
+  setup.isotropic = true;
+  person.QueuePrintChoice(true);
+  ASSERT_EQ(Person().Print(view.MakePrintJob(setup)), vPrintResult::kPrinted);
+  ASSERT_EQ(person.PrintJobs().size(), 2u);
+  EXPECT_EQ(person.PrintJobs()[1].documentName, scene.photo->name);
+  const QImage& page = person.PrintJobs()[1].pages.at(0);
+
+  const vIntRect window{0, 33, 400, 300};
+  const vIntRect expected{39, 39, 761, 39 + 722 * 267 / 400};
+  const vPrintTransform t = TransformOnPage(window, expected);
+  EXPECT_NEAR(t.scaleX, t.scaleY, 0.01);
+  // Every window pixel whose neighbours share its colour (picture, marks
+  // and lines alike) shows that colour where it lands on the page, except
+  // the tools' feedback, which is not printed.
+  int compared = 0;
+  for (int y = 35; y < 299; y += 3) {
+    for (int x = 1; x < 399; x += 3) {
+      const QRgb colour = shot.pixel(x, y);
+      bool uniform = true;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) uniform = uniform && shot.pixel(x + dx, y + dy) == colour;
+      }
+      if (!uniform || (y >= 261 && y <= 291 && x >= 99 && x <= 301)) continue;
+      ++compared;
+      ASSERT_EQ(page.pixel(OnPage(t, x, y)), colour) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(compared, 8000);
+  EXPECT_EQ(page.pixel(OnPage(t, 200, 262)), qRgb(60, 60, 60));  // no rubber band
+  // The marks' colours are on the page where the transform puts them.
+  const QPoint selected = Window(0.75, 0.8);
+  const QPoint outline = OnPage(t, selected.x() - 2, selected.y() + 1);
+  EXPECT_EQ(page.pixel(outline), Rgb(style.selected));
+  // White paper beyond the picture, the margin included.
+  for (const QPoint& paper : {QPoint(20, 20), QPoint(400, 30), QPoint(770, 300), QPoint(400, 530), QPoint(400, 1000)}) {
+    EXPECT_EQ(page.pixel(paper), qRgb(255, 255, 255)) << paper.x() << ", " << paper.y();
+  }
+  EXPECT_EQ(page.pixel(45, 45), qRgb(60, 60, 60));
+  EXPECT_EQ(page.pixel(755, 515), qRgb(60, 60, 60));
+
+  // Without the document's print set-up the picture is stretched over the
+  // page inside the margin (what the command did above, with no document).
+  const QImage& stretched = person.PrintJobs()[0].pages.at(0);
+  EXPECT_EQ(stretched.pixel(755, 1005), qRgb(60, 60, 60));
+  EXPECT_EQ(stretched.pixel(755, 1015), qRgb(255, 255, 255));
+}
+
+TEST_F(ImageViewTest, PrintPreviewAndAFailedPrinter) {
+  tsy::testing::ScriptedPerson person;
+  ASSERT_TRUE(view.RunCommand(kCmdFilePrintPreview));  // looked at, then closed
+  person.QueuePrintChoice(true);
+  person.SetPrinterWorks(false);
+  ASSERT_TRUE(view.RunCommand(kCmdFilePrint));
+  ASSERT_EQ(person.PrintJobs().size(), 2u);
+  EXPECT_TRUE(person.PrintJobs()[0].preview);
+  EXPECT_FALSE(person.PrintJobs()[0].printed);
+  EXPECT_EQ(person.PrintJobs()[0].pages.size(), 1u);
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"Unable to print " + scene.photo->name + "."});
+  // Other commands are not the view's.
+  EXPECT_FALSE(view.RunCommand(kCmdFilePrintSetup));
 }
 
 // The sample scene - a box with its axis edges, photographed from around -

@@ -1,13 +1,27 @@
 #include "app/ui/3d_view_widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include "app/command_ids.h"
+#include "app/print_layout.h"
 #include "app/ui/gl_render_sink.h"
+#include "resources/text_format.h"
+#include "resources/text_table.h"
+
+namespace {
+
+// "3D Preview", the window's title and the print job's name.
+constexpr int kPreviewTitleText = 60325;
+
+}  // namespace
 
 v3DViewWidget::v3DViewWidget(v3DPreviewSettings& settings, QWidget* parent)
     : QOpenGLWidget(parent), view_(settings) {
@@ -16,6 +30,8 @@ v3DViewWidget::v3DViewWidget(v3DPreviewSettings& settings, QWidget* parent)
   setFormat(surface);
   view_.SetHost(this);
   setCursor(Qt::OpenHandCursor);
+  OnCommand(kCmdFilePrint, [this] { OnFilePrint(false); });
+  OnCommand(kCmdFilePrintPreview, [this] { OnFilePrint(true); });
 }
 
 v3DViewWidget::~v3DViewWidget() {
@@ -44,18 +60,68 @@ void v3DViewWidget::paintGL() {
   const double scale = devicePixelRatioF();
   auto pixels = [scale](int32_t logical) { return static_cast<int32_t>(std::lround(logical * scale)); };
   const vViewport& square = view_.Viewport();
+  DrawFrame(pixels(width()), pixels(height()), pixels(square.left),
+            pixels(height() - square.top - square.side), pixels(square.side));
+}
+
+void v3DViewWidget::DrawFrame(int32_t windowWidth, int32_t windowHeight, int32_t left, int32_t bottom,
+                              int32_t side) {
   vGLFrame frame;
-  frame.windowWidth = pixels(width());
-  frame.windowHeight = pixels(height());
-  frame.viewportX = pixels(square.left);
-  frame.viewportY = pixels(height() - square.top - square.side);
-  frame.viewportSide = pixels(square.side);
+  frame.windowWidth = windowWidth;
+  frame.windowHeight = windowHeight;
+  frame.viewportX = left;
+  frame.viewportY = bottom;
+  frame.viewportSide = side;
   frame.background = view_.background;
   frame.modelView = (view_.ViewMatrix() * view_.ModelMatrix()).ColumnMajor();
   frame.projection = view_.ProjectionMatrix().ColumnMajor();
   sink_->Begin(frame);
   view_.Draw(*sink_);
   sink_->Finish();
+}
+
+QImage v3DViewWidget::RenderViewport(int side) {
+  if (!sink_ || !context() || side <= 0) return QImage();
+  makeCurrent();
+  GLint largest = 0;
+  context()->functions()->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+  if (largest > 0) side = std::min(side, static_cast<int>(largest));
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  QImage picture;
+  QOpenGLFramebufferObject target(side, side, format);
+  if (target.isValid() && target.bind()) {
+    DrawFrame(side, side, 0, 0, side);
+    picture = target.toImage().convertToFormat(QImage::Format_RGB32);
+    target.release();
+  }
+  doneCurrent();
+  return picture;
+}
+
+vPrintJob v3DViewWidget::MakePrintJob() {
+  vPrintJob job;
+  job.documentName = LoadText(kPreviewTitleText);
+  const QImage picture = RenderViewport(kPrintSide);
+  if (picture.isNull()) return job;
+  job.drawPage = [picture](QPainter& painter, const vPrintPage& page, int) {
+    const vIntRect target = FitOnPage(picture.width(), picture.height(), page, true);
+    if (target.right <= target.left) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top),
+                      picture);
+  };
+  return job;
+}
+
+void v3DViewWidget::OnFilePrint(bool preview) {
+  vPrintJob job = MakePrintJob();
+  // Without OpenGL there is no picture to print.
+  if (!job.drawPage) {
+    ::ShowMessage(FormatTextId(kUnablePrintText, {job.documentName}));
+    return;
+  }
+  RunPrintJob(job, preview);
 }
 
 void v3DViewWidget::mousePressEvent(QMouseEvent* event) {

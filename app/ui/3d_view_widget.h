@@ -3,17 +3,20 @@
 // picture, forwards its size and the left mouse button to it, and lends it
 // the renderer. The window layer gives it the settings, passes it the
 // documents' hints (View().OnUpdate) and the View commands, and shows the
-// messages it asks for.
+// messages it asks for. The widget handles Print and Print Preview: one
+// page with the square viewport's picture, rendered anew for the paper.
 
 #include <memory>
 
 #include <QOpenGLWidget>
 
 #include "app/3d_view.h"
+#include "app/command_target.h"
 
 class vGLRenderSink;
+struct vPrintJob;
 
-class v3DViewWidget : public QOpenGLWidget, private vView3dHost {
+class v3DViewWidget : public QOpenGLWidget, public vCommandTarget, private vView3dHost {
   Q_OBJECT
 
  public:
@@ -23,6 +26,18 @@ class v3DViewWidget : public QOpenGLWidget, private vView3dHost {
   v3DView& View() { return view_; }
   // The preview's frame opens 256 pixels square.
   QSize sizeHint() const override { return QSize(256, 256); }
+
+  // The printed picture's side in pixels, at most: about 250 dots an inch
+  // across a letter or A4 page, and within what any OpenGL renders to.
+  static constexpr int kPrintSide = 2048;
+  // The square viewport's picture, rendered anew at side x side pixels
+  // (capped by what the renderer can draw); null before OpenGL is set up.
+  QImage RenderViewport(int side);
+  // One page with the viewport's picture as large as the page allows; the
+  // picture is rendered once, when the job is made.
+  vPrintJob MakePrintJob();
+  // Print (57607) and Print Preview (57609).
+  void OnFilePrint(bool preview);
 
  signals:
   // The view asks for the text of the id to be shown with an OK button.
@@ -40,6 +55,9 @@ class v3DViewWidget : public QOpenGLWidget, private vView3dHost {
   void Repaint() override;
   bool WithRenderer(const std::function<void(vRenderSink&)>& work) override;
   void ShowMessage(int32_t textId) override;
+  // Clears the window and draws the view into the square given in device
+  // pixels (counted from the bottom left, as OpenGL counts).
+  void DrawFrame(int32_t windowWidth, int32_t windowHeight, int32_t left, int32_t bottom, int32_t side);
   // The context goes (the window is moved or closed): the materials let go
   // of what the renderer held for them.
   void ReleaseRenderer();

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_ids.h"
 #include "app/export/export_drivers.h"
 #include "app/export/mesh_node.h"
 #include "app/update_hints.h"
@@ -38,6 +39,7 @@
 #include "testing/scenes/located_box.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
+#include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -227,6 +229,68 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
   for (const QPoint at : {QPoint(2, 2), QPoint(253, 253), QPoint(300, 128)}) {
     EXPECT_EQ(picture.pixel(at), qRgb(127, 127, 127)) << at.x() << ',' << at.y();
   }
+}
+
+TEST_F(PreviewGlTest, PrintingPutsTheViewportOnThePageAsTheWindowShowsIt) {
+  tt::ScriptedPerson person;
+  const std::array<std::array<double, 3>, 6> colours = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}}};
+  std::array<vLibraryMaterial*, 6> materials{};
+  for (std::size_t s = 0; s < 6; ++s) {
+    materials[s] = Colour(("side " + std::to_string(s)).c_str(), colours[s][0], colours[s][1],
+                          colours[s][2]);
+  }
+  tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(2, 1, 1), materials);
+  settings_.showWire = 0;
+  const QImage window = Picture(Widget(), 320, 256);
+
+  person.QueuePrintChoice(true);
+  ASSERT_TRUE(Widget().RunCommand(kCmdFilePrint));
+  ASSERT_TRUE(Widget().RunCommand(kCmdFilePrintPreview));  // looked at, then closed
+  ASSERT_EQ(person.PrintJobs().size(), 2u);
+  EXPECT_TRUE(person.PrintJobs()[0].printed);
+  EXPECT_EQ(person.PrintJobs()[0].documentName, "3D Preview");
+  EXPECT_FALSE(person.PrintJobs()[1].printed);
+  const QImage& page = person.PrintJobs()[0].pages.at(0);
+  Keep(page, "preview-printed.png");
+  EXPECT_EQ(person.PrintJobs()[1].pages.at(0), page);
+
+  // The letter page of 800 x 1050 dots keeps 39 dots (10 mm) free: the
+  // square viewport becomes 722 dots square at the top. Where the window
+  // shows one colour around a pixel, the page shows it too.
+  const double scale = 722.0 / 256.0;
+  int compared = 0;
+  for (int y = 2; y < 254; y += 3) {
+    for (int x = 2; x < 254; x += 3) {
+      const int channels = Channels(window.pixel(x, y));
+      bool uniform = true;
+      for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) uniform = uniform && Channels(window.pixel(x + dx, y + dy)) == channels;
+      }
+      if (!uniform) continue;
+      ++compared;
+      const QPoint at(39 + static_cast<int>((x + 0.5) * scale), 39 + static_cast<int>((y + 0.5) * scale));
+      ASSERT_EQ(Channels(page.pixel(at)), channels) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  // The background in the square's corners; the paper around it, and none
+  // of the window right of the viewport.
+  EXPECT_EQ(page.pixel(42, 42), qRgb(127, 127, 127));
+  EXPECT_EQ(page.pixel(758, 758), qRgb(127, 127, 127));
+  for (const QPoint& paper : {QPoint(20, 20), QPoint(400, 20), QPoint(780, 400), QPoint(400, 780)}) {
+    EXPECT_EQ(page.pixel(paper), qRgb(255, 255, 255)) << paper.x() << ", " << paper.y();
+  }
+  // The viewport is rendered anew at the size asked for, not enlarged from
+  // the window.
+  EXPECT_EQ(Widget().RenderViewport(512).size(), QSize(512, 512));
+}
+
+TEST_F(PreviewGlTest, WithoutOpenGLThereIsNothingToPrint) {
+  tt::ScriptedPerson person;
+  ASSERT_TRUE(Widget().RunCommand(kCmdFilePrint));  // never shown: no renderer
+  EXPECT_TRUE(person.PrintJobs().empty());
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"Unable to print 3D Preview."});
 }
 
 TEST_F(PreviewGlTest, TheWireframeShowsAloneWhenTheFacesAreOff) {

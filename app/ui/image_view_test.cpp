@@ -142,6 +142,9 @@ TEST_F(ImageViewTest, PrintingPutsWhatTheViewShowsOfThePictureOnThePage) {
   ASSERT_EQ(person.PrintJobs().size(), 2u);
   EXPECT_EQ(person.PrintJobs()[1].documentName, scene.photo->name);
   const QImage& page = person.PrintJobs()[1].pages.at(0);
+  if (const char* folder = std::getenv("TSY_SHOT_DIR")) {
+    page.save(QString::fromStdString(std::string(folder) + "/photo_view_printed.png"));
+  }
 
   const vIntRect window{0, 33, 400, 300};
   const vIntRect expected{39, 39, 761, 39 + 722 * 267 / 400};

@@ -149,6 +149,19 @@ class PreviewGlTest : public ::testing::Test {
     return material;
   }
 
+  // The box (0, 0, 0)-(2, 1, 1) with a colour of its own on each side, in
+  // the order low z, high z, low y, high y, low x, high x.
+  static constexpr std::array<std::array<double, 3>, 6> kSideColours = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}}};
+  void AddColouredBox() {
+    std::array<vLibraryMaterial*, 6> materials{};
+    for (std::size_t s = 0; s < 6; ++s) {
+      materials[s] = Colour(("side " + std::to_string(s)).c_str(), kSideColours[s][0], kSideColours[s][1],
+                            kSideColours[s][2]);
+    }
+    tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(2, 1, 1), materials);
+  }
+
   // A unit square in the plane y = 0, facing -y (towards the first view),
   // textured by a photo whose quartered picture has its top along z = 1
   // and its left at x = 0. Returns the square's material.
@@ -180,15 +193,8 @@ class PreviewGlTest : public ::testing::Test {
 };
 
 TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
-  // Side order: low z, high z, low y, high y, low x, high x.
-  const std::array<std::array<double, 3>, 6> colours = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}}};
-  std::array<vLibraryMaterial*, 6> materials{};
-  for (std::size_t s = 0; s < 6; ++s) {
-    materials[s] = Colour(("side " + std::to_string(s)).c_str(), colours[s][0], colours[s][1],
-                          colours[s][2]);
-  }
-  tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(2, 1, 1), materials);
+  const auto& colours = kSideColours;
+  AddColouredBox();
   settings_.showWire = 0;
   const QImage picture = Picture(Widget(), 320, 256);
   Keep(picture, "preview-box.png");
@@ -233,14 +239,7 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
 
 TEST_F(PreviewGlTest, PrintingPutsTheViewportOnThePageAsTheWindowShowsIt) {
   tt::ScriptedPerson person;
-  const std::array<std::array<double, 3>, 6> colours = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}}};
-  std::array<vLibraryMaterial*, 6> materials{};
-  for (std::size_t s = 0; s < 6; ++s) {
-    materials[s] = Colour(("side " + std::to_string(s)).c_str(), colours[s][0], colours[s][1],
-                          colours[s][2]);
-  }
-  tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(2, 1, 1), materials);
+  AddColouredBox();
   settings_.showWire = 0;
   const QImage window = Picture(Widget(), 320, 256);
 

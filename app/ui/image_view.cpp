@@ -7,10 +7,10 @@
 
 #include "app/app.h"
 #include "app/command_ids.h"
-#include "app/print_layout.h"
 #include "app/display_filter.h"
 #include "app/display_state.h"
 #include "app/document.h"
+#include "app/print_layout.h"
 #include "model/picture_canvas.h"
 #include "model/project_image.h"
 

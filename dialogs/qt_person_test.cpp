@@ -97,6 +97,21 @@ TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {
               static_cast<int>(c.expected.size()));
   }
 
+  // The print dialog and the preview, each closed by the person: nothing is
+  // printed, though the preview drew the page.
+  vQtPerson person("/nonexistent/help");
+  int drawn = 0;
+  const vPrintJob job{"job", 1, 1, [&drawn](QPainter&, const vPrintPage&, int) { ++drawn; }};
+  for (const bool preview : {false, true}) {
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      dialog->close();
+    });
+    EXPECT_EQ(preview ? person.PrintPreview(job) : person.Print(job), vPrintResult::kCancelled);
+    EXPECT_EQ(drawn > 0, preview);
+  }
+
   // A printer that cannot start fails the job.
   QPrinter broken(QPrinter::HighResolution);
   broken.setOutputFormat(QPrinter::PdfFormat);

@@ -31,6 +31,9 @@ class vDocumentHost {
   virtual vSettings& Settings();
   // The project window's edit mode (the tool number; 0 select).
   virtual int EditMode() const { return 0; }
+  // Switches the edit mode with its side effects (the Calculate 3D dialog
+  // puts 20, calculation running, and restores the mode it found).
+  virtual void SetEditMode(int mode) { (void)mode; }
 
   // The main frame.
   virtual void RefillObjectCombo();

@@ -168,6 +168,7 @@ void vProject::Reset() {
   wireScene.DeleteAll();
 
   sceneOutOfDate = 1;
+  reportUnlocated = 0;
   g_selectedLines = g_selectedCurves = g_selectedFaces = g_selectedMarks = 0;
   g_lineSelectionChanged = g_faceSelectionChanged = g_selectionChanged = 1;
 }

@@ -161,6 +161,9 @@ class vProject {
   // calibration: the project's photos keep using them (owned).
   vLinkedList<vLens> projectLenses;
   int16_t sceneOutOfDate = 1;
+  // Whether the calculation's problem list includes the unlocated points;
+  // the Calculate 3D dialog's check box. Not kept in the project file.
+  int16_t reportUnlocated = 0;
 
  private:
   void PublishLists();

@@ -287,6 +287,9 @@ constexpr vTextEntry kTexts[] = {
     {60501, "Save changes to %1?"},
     {60502, "Unable to write %1: %2"},
     {60503, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
+    // Calculation problems the message table had no words for.
+    {60504, "Need three known points or two axis lines."},
+    {60505, "Unrecognized problem %1."},
     // The views' printing.
     {60510, "Unable to print %1."},
     {61000, "180"},

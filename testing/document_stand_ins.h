@@ -32,6 +32,7 @@ class FakeDocumentHost final : public vDocumentHost {
   bool TextReportSwitch() const override { return textReport; }
   vSettings& Settings() override { return settings; }
   int EditMode() const override { return editMode; }
+  void SetEditMode(int mode) override { editMode = mode; }
   void StartPostOpenTimer() override { ++timersStarted; }
   void CloseProject() override { ++closeRequests; }
   void RefillMaterialCombo(int mode) override { materialRefills.push_back(mode); }

@@ -10,32 +10,13 @@
 #include "app/display_filter.h"
 #include "app/display_state.h"
 #include "app/document.h"
+#include "app/painter_canvas.h"
 #include "app/print_layout.h"
-#include "model/picture_canvas.h"
 #include "model/project_image.h"
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 QPoint ToQPoint(const vIntPoint& p) { return QPoint(p.x, p.y); }
-
-// The picture's drawing calls on the view's painter.
-class PainterCanvas : public vPictureCanvas {
- public:
-  explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
-  void FillSolidRect(const vIntRect& area, COLORREF colour) override {
-    painter_.fillRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
-                      ToQColor(colour));
-  }
-  void DrawPicture(const vIntRect& destination, const QImage& picture, const QRect& source) override {
-    painter_.drawImage(QRect(destination.left, destination.top, destination.right - destination.left,
-                             destination.bottom - destination.top),
-                       picture, source);
-  }
-
- private:
-  QPainter& painter_;
-};
 
 QPen PenOf(const vDrawItem& item) {
   if (item.penStyle == vPenStyle::kNone) return QPen(Qt::NoPen);
@@ -139,7 +120,7 @@ bool vImageView::PaintPhoto(QPainter& painter, const QRect& area) {
   const vImageViewGeometry& geometry = port_.Geometry();
   vProjectImage& photo = *port_.Photo();
   const vIntRect destination{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-  PainterCanvas canvas(painter);
+  vPainterCanvas canvas(painter);
   photo.Draw(canvas, destination, geometry.WindowToImageRect(destination));
 
   vPhotoDrawContext context;

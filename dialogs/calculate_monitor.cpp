@@ -1,0 +1,289 @@
+#include "dialogs/calculate_monitor.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/document.h"
+#include "app/document_host.h"
+#include "app/person_interface.h"
+#include "dialogs/calc_problem_messages.h"
+#include "model/entity_lists.h"
+#include "model/photo.h"
+#include "model/problem.h"
+#include "resources/text_format.h"
+#include "resources/text_table.h"
+
+namespace {
+
+constexpr int32_t kTextOk = 60159;
+constexpr int32_t kTextAverageDifference = 60130;
+// The line under a finished calculation; only a translation gives it words.
+constexpr int32_t kTextFinished = 61210;
+constexpr int32_t kInitializingPhase = 0;
+constexpr double kStartPercent = 30.0;
+constexpr double kFinishedPercent = 100.0;
+constexpr int kBeepHz = 1000;
+constexpr int kStartBeepMs = 50;
+constexpr int kFinishedBeepMs = 100;
+
+std::string Printf(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+}  // namespace
+
+// The part of the monitor the solver sees. A separate object, so the
+// monitor can stop being the current sink when its run is over while the
+// window stays open.
+class vCalculateMonitor::Sink final : public vCalcProgress {
+ public:
+  explicit Sink(vCalculateMonitor& monitor) : monitor_(monitor) {}
+
+  void ShowStartErrors(double average, double maximum) override { monitor_.ShowStartErrors(average, maximum); }
+  // The solver's final report ends the run. The monitor drops this sink
+  // then, so nothing of it may be touched after the call.
+  void ShowFinalErrors(double average, double maximum) override { monitor_.RunFinished(average, maximum); }
+  void ShowCounts(int32_t locatedPoints, int32_t locatedCameras, int32_t unlocatedPoints,
+                  int32_t unlocatedCameras) override {
+    monitor_.ShowCounts(locatedPoints, locatedCameras, unlocatedPoints, unlocatedCameras);
+  }
+  void SetPhase(int32_t phase) override { monitor_.SetPhase(phase); }
+  void SetPercent(double percent) override { monitor_.SetPercent(percent); }
+
+ private:
+  vCalculateMonitor& monitor_;
+};
+
+vCalculateMonitor::vCalculateMonitor() : sink_(std::make_unique<Sink>(*this)) {
+  savedTool_ = DocumentHost().EditMode();
+  DocumentHost().SetEditMode(kEditModeCalculating);
+  display_.statusIcon = kBusyIcons[0];
+  if (vDoc* doc = vDoc::Current()) display_.reportUnlocated = doc->reportUnlocated != 0;
+}
+
+vCalculateMonitor::~vCalculateMonitor() { Close(); }
+
+void vCalculateMonitor::Start() {
+  SetPhase(kInitializingPhase);
+  UpdateCounts();
+}
+
+void vCalculateMonitor::UpdateCounts() {
+  if (sink_) sink_->UpdateCounts();
+}
+
+void vCalculateMonitor::ShowAverage(double average) {
+  display_.average = FormatTextId(kTextAverageDifference, {Printf("%3.2f", average * 100.0)});
+}
+
+void vCalculateMonitor::ShowStartErrors(double average, double /*maximum*/) {
+  UpdateCounts();
+  ShowAverage(average);
+  SetPercent(kStartPercent);
+  state_ = State::kStartErrorsShown;
+  RebuildProblemList();
+  Person().Beep(kBeepHz, kStartBeepMs);
+  Changed();
+}
+
+void vCalculateMonitor::ShowFinalErrors(double average, double /*maximum*/) {
+  UpdateCounts();
+  state_ = State::kFinished;
+  SetPercent(kFinishedPercent);
+  display_.stopCaption = LoadText(kTextOk);
+  display_.phase = LoadText(kTextFinished);
+  display_.statusIcon = kIconBlank;
+  ShowAverage(average);
+  RestoreEditMode();
+  Person().Beep(kBeepHz, kFinishedBeepMs);
+  Changed();
+}
+
+void vCalculateMonitor::RunFinished(double average, double maximum) {
+  ShowFinalErrors(average, maximum);
+  sink_.reset();
+}
+
+void vCalculateMonitor::ShowCounts(int32_t locatedPoints, int32_t locatedCameras, int32_t unlocatedPoints,
+                                   int32_t unlocatedCameras) {
+  display_.locatedPoints = std::to_string(locatedPoints);
+  display_.locatedCameras = std::to_string(locatedCameras);
+  display_.unlocatedPoints = std::to_string(unlocatedPoints);
+  display_.unlocatedCameras = std::to_string(unlocatedCameras);
+  Changed();
+}
+
+void vCalculateMonitor::SetPhase(int32_t phase) {
+  display_.phase = LoadText(PhaseStringId(phase));
+  Changed();
+}
+
+void vCalculateMonitor::SetPercent(double percent) {
+  display_.percent = Printf("%3.0f%%", percent);
+  display_.progress = static_cast<int>(percent);
+  busyIndex_ = (busyIndex_ + 1) % kBusyIcons.size();
+  display_.statusIcon = kBusyIcons[busyIndex_];
+  Changed();
+}
+
+// ---- The problem list ----
+
+void vCalculateMonitor::RebuildProblemList() {
+  problems_.clear();
+  current_ = nullptr;
+  if (vDoc* doc = vDoc::Current()) {
+    doc->CheckAxisLineDirections();
+    vLinkedList<vProblem> collected;
+    doc->CollectProblems(collected, display_.reportUnlocated ? 1 : 0);
+    for (vProblem* problem : collected) problems_.emplace_back(problem);
+  }
+  cursor_ = problems_.empty() ? -1 : 0;
+  forward_ = true;
+  display_.expanded = !problems_.empty();
+  if (problems_.empty()) return;
+  StepForward();
+  ShowCurrentProblem();
+  // Walking a single problem leads nowhere; a later rebuild that finds more
+  // makes the buttons work again.
+  display_.walkEnabled = problems_.size() > 1;
+}
+
+void vCalculateMonitor::ShowCurrentProblem() {
+  // The finished dialog stays open while the person edits the project: a
+  // problem's photo may have been deleted since the list was made.
+  vProblem shown = *current_;
+  if (shown.photo && !(g_photos && g_photos->Contains(shown.photo))) shown.photo = nullptr;
+  const vProblemText text = FormatCalcProblem(shown);
+  display_.message = text.text;
+  display_.icons = text.icons;
+  display_.photo = shown.photo;
+  display_.picturePath = shown.photo ? shown.photo->Path() : std::string();
+}
+
+bool vCalculateMonitor::StepForward() {
+  const int count = static_cast<int>(problems_.size());
+  if (cursor_ < 0 || cursor_ >= count) {
+    current_ = nullptr;
+    cursor_ = -1;
+    return false;
+  }
+  current_ = problems_[static_cast<std::size_t>(cursor_)].get();
+  cursor_ = cursor_ + 1 < count ? cursor_ + 1 : -1;
+  return true;
+}
+
+bool vCalculateMonitor::StepBackward() {
+  const int count = static_cast<int>(problems_.size());
+  if (cursor_ < 0 || cursor_ >= count) {
+    current_ = nullptr;
+    cursor_ = -1;
+    return false;
+  }
+  current_ = problems_[static_cast<std::size_t>(cursor_)].get();
+  cursor_ = cursor_ - 1;
+  return true;
+}
+
+// The cursor stands one beyond the problem shown, on the side of the last
+// walk; a change of direction first steps back over the shown problem,
+// which is why it is shown once more.
+void vCalculateMonitor::Next() {
+  if (problems_.empty()) return;
+  if (!forward_) {
+    StepForward();
+    if (!StepForward()) cursor_ = 0;
+  }
+  forward_ = true;
+  if (!StepForward()) {
+    cursor_ = 0;
+    StepForward();
+  }
+  if (current_) ShowCurrentProblem();
+  Changed();
+}
+
+void vCalculateMonitor::Prior() {
+  if (problems_.empty()) return;
+  const int last = static_cast<int>(problems_.size()) - 1;
+  if (forward_) {
+    StepBackward();
+    if (!StepBackward()) cursor_ = last;
+  }
+  forward_ = false;
+  if (!StepBackward()) {
+    cursor_ = last;
+    StepBackward();
+  }
+  if (current_) ShowCurrentProblem();
+  Changed();
+}
+
+void vCalculateMonitor::Help() const {
+  const uint32_t context = current_ ? CalcProblemHelpContext(current_->kind) : kCalcHelpDefault;
+  Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, context});
+}
+
+void vCalculateMonitor::SetReportUnlocated(bool on) {
+  display_.reportUnlocated = on;
+  if (vDoc* doc = vDoc::Current()) doc->reportUnlocated = on ? 1 : 0;
+  if (state_ != State::kRunning) RebuildProblemList();
+  Changed();
+}
+
+// ---- Stop, OK and closing ----
+
+bool vCalculateMonitor::Cancel() {
+  if (closed_) return true;
+  // Only the run this dialog watches is stopped: once it is over the flag
+  // belongs to whatever calculation runs next.
+  if (sink_) RequestCalcAbort();
+  if (state_ != State::kFinished) {
+    double average = 0.0;
+    double maximum = 0.0;
+    if (vDoc* doc = vDoc::Current()) doc->ErrorSummary(average, maximum);
+    ShowFinalErrors(average, maximum);
+    return false;
+  }
+  RestoreEditMode();
+  if (DocumentHost().TextReportSwitch()) WriteReport();
+  DeleteProblems(g_ruleProblems);
+  Close();
+  return true;
+}
+
+void vCalculateMonitor::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (sink_) {
+    RequestCalcAbort();
+    sink_.reset();
+  }
+  RestoreEditMode();
+  problems_.clear();
+  current_ = nullptr;
+}
+
+void vCalculateMonitor::RestoreEditMode() {
+  if (toolRestored_) return;
+  toolRestored_ = true;
+  DocumentHost().SetEditMode(savedTool_);
+}
+
+// The report goes beside the project, named like it; a project that was
+// never saved has no place for one.
+void vCalculateMonitor::WriteReport() const {
+  vDoc* doc = vDoc::Current();
+  if (!doc || doc->PathName().empty()) return;
+  std::filesystem::path path(doc->PathName());
+  path.replace_extension(".txt");
+  std::ofstream out(path, std::ios::out | std::ios::trunc);
+  if (!out) return;
+  doc->WriteStatistics(out);
+}
+
+void vCalculateMonitor::Changed() {
+  if (changed_) changed_();
+}

@@ -1,0 +1,210 @@
+#include "dialogs/calculate_dialog.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/command_ids.h"
+#include "app/document.h"
+#include "app/document_dialogs.h"
+#include "dialogs/control_id.h"
+#include "model/problem.h"
+#include "solver/calc_progress.h"
+#include "testing/document_stand_ins.h"
+#include "testing/qt_application.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tsy::testing::DeleteClosedWindows;
+using tsy::testing::FakeDocumentHost;
+using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedPerson;
+using tsy::testing::SourceDir;
+
+// The dialog side as the main window installs it: Calculate 3D opens the
+// real dialog.
+class RealCalculateDialog final : public vDocumentDialogs {
+ public:
+  RealCalculateDialog() { InstallDocumentDialogs(this); }
+  ~RealCalculateDialog() override { InstallDocumentDialogs(nullptr); }
+  bool OpenCalculateDialog() override { return vCalculateDialog::Open(nullptr) != nullptr; }
+  bool IsCalculateDialogOpen() const override { return vCalculateDialog::IsOpen(); }
+};
+
+std::function<void()> g_action;
+int g_actAt = 0;
+int g_pumps = 0;
+
+int16_t Pump() {
+  if (++g_pumps == g_actAt && g_action) g_action();
+  return 1;
+}
+
+constexpr int kToolBefore = 2;
+
+class CalculateDialogTest : public ::testing::Test {
+ protected:
+  CalculateDialogTest() {
+    tsy::testing::QtApplication();
+    host.editMode = kToolBefore;
+    host.helpFile = (SourceDir() / "data" / "tessary.hlp").string();
+    g_action = nullptr;
+    g_actAt = g_pumps = 0;
+    InstallMessagePump(&Pump);
+  }
+  ~CalculateDialogTest() override {
+    InstallMessagePump(nullptr);
+    vCalculateDialog::CloseOpen();
+    DeleteClosedWindows();
+    DeleteProblems(g_ruleProblems);
+  }
+
+  template <typename T = QLabel>
+  T* Control(int id) {
+    return FindControl<T>(g_calcDialog, id);
+  }
+  std::string Text(int id) { return Control(id)->text().toStdString(); }
+  void At(int pump, std::function<void()> action) {
+    g_actAt = pump;
+    g_action = std::move(action);
+  }
+  // The solver as the dialog sees it, with the command's final report.
+  void FakeRun(int ruleSteps, int iterations) {
+    [&] {
+      for (int i = 0; i < ruleSteps; ++i) {
+        if (CalcProgressStep(6)) return;
+      }
+      ReportStartErrors(0.01, 0.02);
+      for (int i = 0; i < iterations; ++i) {
+        if (OptimiserProgress(1.0)) return;
+      }
+    }();
+    ReportErrorSummary(0.01, 0.02);
+  }
+
+  ScratchDir dir;
+  ScriptedPerson person;
+  FakeDocumentHost host;
+  RealCalculateDialog dialogs;
+};
+
+TEST_F(CalculateDialogTest, OpensCompactAndOnlyOnce) {
+  vDoc doc;
+  vCalculateDialog* dialog = vCalculateDialog::Open(nullptr);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(g_calcDialog, dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Calculate 3D");
+  EXPECT_EQ(Text(1051), "Initializing");
+  EXPECT_EQ(Text(1012), "0");
+  EXPECT_EQ(host.editMode, 20);
+  EXPECT_EQ(vCalculateDialog::Open(nullptr), nullptr);
+  // Compact: the problem area below the Stop button is out of the window.
+  EXPECT_LT(dialog->height(), Control<QPushButton>(1029)->geometry().top());
+  EXPECT_GE(dialog->height(), Control<QPushButton>(kIdCancel)->geometry().bottom());
+}
+
+TEST_F(CalculateDialogTest, EscapeWhileRunningStopsAndTheSecondPressCloses) {
+  vDoc doc;
+  QPointer<vCalculateDialog> dialog = vCalculateDialog::Open(nullptr);
+  At(2, [&] {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Control<QPushButton>(kIdCancel)->text().toStdString(), "OK");
+  });
+  FakeRun(10, 10);
+  EXPECT_EQ(CountedRuleSteps(), 2);
+  EXPECT_EQ(Text(1036), "100%");
+  EXPECT_EQ(Control<QProgressBar>(1346)->value(), 100);
+  Control<QPushButton>(kIdCancel)->click();
+  DeleteClosedWindows();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(host.editMode, kToolBefore);
+}
+
+TEST_F(CalculateDialogTest, ProblemsGrowTheWindowAndAreWalkedWithItsButtons) {
+  vDoc doc;
+  for (int32_t kind : {30, 31}) g_ruleProblems.AddTail(new vProblem(kind, nullptr, int32_t{0}));
+  vCalculateDialog* dialog = vCalculateDialog::Open(nullptr);
+  const int compact = dialog->height();
+  FakeRun(1, 1);
+  EXPECT_GT(dialog->height(), compact);
+  EXPECT_GT(dialog->height(), Control<QPushButton>(1029)->geometry().bottom());
+  EXPECT_EQ(Text(1023), "Need at least two known points");
+  EXPECT_TRUE(Control<QPushButton>(1029)->isEnabled());
+  Control<QPushButton>(1029)->click();
+  EXPECT_EQ(Text(1023), "Need at least one known point");
+  Control<QPushButton>(kIdHelp)->click();
+  ASSERT_EQ(person.HelpRequests().size(), 1u);
+  EXPECT_EQ(person.HelpRequests()[0].context, 8009u);
+  // Ticking the box makes the list anew; with no problems left the window
+  // shrinks again.
+  DeleteProblems(g_ruleProblems);
+  Control<QCheckBox>(1379)->click();
+  EXPECT_EQ(doc.reportUnlocated, 1);
+  EXPECT_EQ(dialog->height(), compact);
+}
+
+TEST_F(CalculateDialogTest, ClosingTheOpenDialogDuringTheRunStopsIt) {
+  vDoc doc;
+  QPointer<vCalculateDialog> dialog = vCalculateDialog::Open(nullptr);
+  At(3, [] { vCalculateDialog::CloseOpen(); });
+  FakeRun(10, 10);
+  EXPECT_EQ(CountedRuleSteps(), 3);
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(CurrentCalcProgress(), nullptr);
+  DeleteClosedWindows();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(host.editMode, kToolBefore);
+}
+
+// Calculate 3D on a measured box seen by four cameras, through the document's
+// command and the real dialog: the run ends showing its residuals.
+TEST_F(CalculateDialogTest, CalculateThreeDOnASceneEndsShowingItsResiduals) {
+  fs::create_directories(dir / "pictures");
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir / "pictures");
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((dir / "box.tsy").string()));
+  doc.RunCommand(kCmdCalculate3D);
+
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(g_calcDialog->Monitor().GetState(), vCalculateMonitor::State::kFinished);
+  double average = 0.0;
+  double maximum = 0.0;
+  doc.ErrorSummary(average, maximum);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%3.2f", average * 100.0);
+  EXPECT_EQ(Text(1345), std::string("Average difference between as input and as calculated: ") + expected + " %");
+  // Exact marks of a known scene: the model fits them to well under a
+  // hundredth of a percent of the picture.
+  EXPECT_EQ(std::string(expected), "0.00");
+  EXPECT_EQ(Text(1012), "8");  // the box's corners
+  EXPECT_EQ(Text(1008), "4");  // its cameras
+  EXPECT_EQ(Text(1015), "0");
+  EXPECT_EQ(Text(1010), "0");
+  EXPECT_EQ(Text(1036), "100%");
+  EXPECT_EQ(Control<QPushButton>(kIdCancel)->text().toStdString(), "OK");
+  EXPECT_EQ(host.editMode, kToolBefore);
+  EXPECT_EQ(CurrentCalcProgress(), nullptr);
+
+  Control<QPushButton>(kIdCancel)->click();
+  DeleteClosedWindows();
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(g_ruleProblems.Count(), 0);
+}
+
+}  // namespace

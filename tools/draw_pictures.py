@@ -133,6 +133,82 @@ def panel(k):
 PANELS = {313 + k: panel(k) for k in range(4)}
 
 
+# The calculation's icons: 32 x 32 on a clear background. Red stops the
+# calculation, amber warns; the subjects are drawn in the model's ink.
+ICON = 32
+STOP = "#d02020"
+WARN = "#f0b400"
+GOOD = "#208040"
+
+
+def padlock(x, y):
+    return (stroke(INK, 1) + draw(f"arc {x-3},{y-7} {x+3},{y-1} 180,360")
+            + stroke(INK, 1, "#e0c040") + draw(f"rectangle {x-4},{y-3} {x+4},{y+3}"))
+
+
+def camera(x, y, color="#d0d0c8"):
+    return (stroke(INK, 1, color) + draw(f"rectangle {x-8},{y-5} {x+6},{y+5}")
+            + draw(f"polygon {x+6},{y-2} {x+10},{y-5} {x+10},{y+5} {x+6},{y+2}")
+            + stroke(INK, 1, "white") + draw(f"circle {x-1},{y} {x-1},{y+3}"))
+
+
+def face(x, y, happy):
+    mouth = (f"arc {x-4},{y-3} {x+4},{y+3} 20,160" if happy else f"arc {x-4},{y+1} {x+4},{y+6} 200,340")
+    return (stroke(INK, 1, "#f4d040") + draw(f"circle {x},{y} {x},{y+7}")
+            + stroke(INK, 1, INK) + draw(f"point {x-2},{y-2}", f"point {x+2},{y-2}")
+            + stroke(INK, 1) + draw(mouth))
+
+
+def axis_pair(label):
+    return (arrow(6, 10, 26, 10, INK) + arrow(26, 22, 6, 22, MOVE)
+            + ["-stroke", "none", "-fill", INK, "-pointsize", "9"] + draw(f"text 13,31 '{label}'"))
+
+
+def busy(frame):
+    # Two cameras sight a box; their rays sweep its lower edge in eight steps.
+    t = [0, 1, 2, 3, 4, 3, 2, 1][frame]
+    return (stroke(INK, 1, "#e8e8e0") + draw("polygon 10,8 16,5 22,8 22,16 16,19 10,16")
+            + stroke(INK, 1) + draw("polyline 10,8 16,11 22,8", "line 16,11 16,19")
+            + stroke(SELECT, 1) + draw(f"line 6,25 {10 + 1.5 * t:.1f},{16 + 0.75 * t:.1f}",
+                                       f"line 26,25 {22 - 1.5 * t:.1f},{16 + 0.75 * t:.1f}")
+            + stroke(INK, 1, "#d0d0c8") + draw("rectangle 2,24 10,30", "rectangle 22,24 30,30")
+            + stroke(INK, 1, "white") + draw("circle 6,27 6,29", "circle 26,27 26,29"))
+
+
+ICONS = {
+    249: [],
+    266: (stroke(STOP, 3) + draw("circle 16,16 16,3", "line 7,7 25,25")),
+    267: (stroke("#806000", 1, WARN) + draw("polygon 16,3 30,28 2,28")
+          + ["-stroke", "none", "-fill", INK, "-pointsize", "16", "-font", "DejaVu-Sans-Bold"]
+          + draw("text 13,26 '!'")),
+    201: camera(15, 16),
+    203: padlock(12, 14) + padlock(18, 18) + padlock(14, 22),
+    204: stroke(GHOST, 1) + draw("line 2,30 30,2") + padlock(7, 26) + padlock(16, 17) + padlock(25, 8),
+    205: stroke(GHOST, 1) + draw("line 6,26 26,8") + padlock(6, 26) + padlock(26, 8),
+    206: arrow(4, 28, 28, 28, INK) + arrow(4, 28, 4, 4, INK) + arrow(4, 28, 20, 12, SELECT),
+    259: padlock(16, 18),
+    260: (camera(13, 20) + ["-stroke", "none", "-fill", MOVE, "-pointsize", "15", "-font", "DejaVu-Sans-Bold"]
+          + draw("text 21,14 '?'")),
+    261: stroke(INK, 2) + draw("line 3,6 29,26", "line 3,26 29,6"),
+    262: axis_pair("Z"),
+    263: axis_pair("X"),
+    264: axis_pair("Y"),
+    265: (arrow(10, 24, 30, 24, STOP) + arrow(10, 24, 10, 3, GOOD) + arrow(10, 24, 2, 31, SELECT)),
+    301: (stroke(INK, 1, "#e8e8e0") + draw("polygon 4,24 14,6 28,10 24,28") + arrow(4, 24, 14, 6, MOVE)),
+    357: stroke(INK, 2) + draw("bezier 3,26 10,2 22,30 29,6"),
+    360: face(16, 9, True) + stroke(INK, 2) + draw("line 3,22 29,20", "line 3,30 29,31"),
+    361: face(16, 9, False) + stroke(INK, 2) + draw("line 3,24 29,25", "line 3,27 29,28"),
+    362: face(16, 9, True) + stroke(INK, 2) + draw("line 2,22 30,22", "line 2,28 30,28"),
+    363: face(16, 9, False) + stroke(INK, 2) + draw("line 12,22 20,22", "line 12,28 20,28"),
+}
+ICONS.update({[270, 271, 272, 273, 274, 275, 276, 269][k]: busy(k) for k in range(8)})
+
+
+def render_icon(path, commands):
+    subprocess.run(["convert", "-size", f"{ICON}x{ICON}", "xc:none", *commands, "-strip", str(path)],
+                   check=True)
+
+
 def render(path, width, height, commands):
     subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:{PAPER}", *commands,
                     "-fill", "none", "-stroke", FRAME, "-strokewidth", "1",
@@ -148,6 +224,8 @@ def main():
         render(out / f"{pid}.png", SIDE_W, SIDE_H, commands)
     for pid, commands in PANELS.items():
         render(out / f"{pid}.png", PANEL_W, PANEL_H, commands)
+    for pid, commands in ICONS.items():
+        render_icon(out / f"{pid}.png", commands)
 
 
 if __name__ == "__main__":

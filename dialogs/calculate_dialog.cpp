@@ -58,10 +58,12 @@ vCalculateDialog::vCalculateDialog(QWidget* parent) : vDialog(kTemplateId, "Calc
   g_calcDialog = this;
   setSizeGripEnabled(true);
 
-  AddLabel(1004, tr("Located"), {37, 4, 30, 8});
-  AddLabel(1002, tr("Not Located"), {71, 4, 40, 8});
-  AddLabel(1003, tr("Points"), {5, 15, 30, 8});
-  AddLabel(1006, tr("Cameras"), {5, 26, 30, 8});
+  // The heads reach into the next column: the counts there are right-aligned
+  // and short, and the window's font may be wider than the layout's.
+  AddLabel(1004, tr("Located"), {37, 4, 34, 8});
+  AddLabel(1002, tr("Not Located"), {71, 4, 52, 8});
+  AddLabel(1003, tr("Points"), {5, 15, 44, 8});
+  AddLabel(1006, tr("Cameras"), {5, 26, 44, 8});
   locatedPoints_ = AddLabel(kIdLocatedPoints, "0", {37, 14, 20, 8}, Qt::AlignRight);
   unlocatedPoints_ = AddLabel(kIdUnlocatedPoints, "0", {81, 14, 20, 8}, Qt::AlignRight);
   locatedCameras_ = AddLabel(kIdLocatedCameras, "0", {37, 25, 20, 8}, Qt::AlignRight);

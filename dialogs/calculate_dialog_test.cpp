@@ -1,7 +1,6 @@
 #include "dialogs/calculate_dialog.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -21,6 +20,7 @@
 #include "solver/calc_progress.h"
 #include "testing/document_stand_ins.h"
 #include "testing/qt_application.h"
+#include "testing/scripted_calculation.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using tsy::testing::DeleteClosedWindows;
 using tsy::testing::FakeDocumentHost;
 using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedCalculation;
 using tsy::testing::ScriptedPerson;
 using tsy::testing::SourceDir;
 
@@ -43,15 +44,6 @@ class RealCalculateDialog final : public vDocumentDialogs {
   bool IsCalculateDialogOpen() const override { return vCalculateDialog::IsOpen(); }
 };
 
-std::function<void()> g_action;
-int g_actAt = 0;
-int g_pumps = 0;
-
-int16_t Pump() {
-  if (++g_pumps == g_actAt && g_action) g_action();
-  return 1;
-}
-
 constexpr int kToolBefore = 2;
 
 class CalculateDialogTest : public ::testing::Test {
@@ -60,12 +52,8 @@ class CalculateDialogTest : public ::testing::Test {
     tsy::testing::QtApplication();
     host.editMode = kToolBefore;
     host.helpFile = (SourceDir() / "data" / "tessary.hlp").string();
-    g_action = nullptr;
-    g_actAt = g_pumps = 0;
-    InstallMessagePump(&Pump);
   }
   ~CalculateDialogTest() override {
-    InstallMessagePump(nullptr);
     vCalculateDialog::CloseOpen();
     DeleteClosedWindows();
     DeleteProblems(g_ruleProblems);
@@ -76,28 +64,14 @@ class CalculateDialogTest : public ::testing::Test {
     return FindControl<T>(g_calcDialog, id);
   }
   std::string Text(int id) { return Control(id)->text().toStdString(); }
-  void At(int pump, std::function<void()> action) {
-    g_actAt = pump;
-    g_action = std::move(action);
-  }
-  // The solver as the dialog sees it, with the command's final report.
-  void FakeRun(int ruleSteps, int iterations) {
-    [&] {
-      for (int i = 0; i < ruleSteps; ++i) {
-        if (CalcProgressStep(6)) return;
-      }
-      ReportStartErrors(0.01, 0.02);
-      for (int i = 0; i < iterations; ++i) {
-        if (OptimiserProgress(1.0)) return;
-      }
-    }();
-    ReportErrorSummary(0.01, 0.02);
-  }
+  void At(int pump, std::function<void()> action) { calculation.At(pump, std::move(action)); }
+  void FakeRun(int ruleSteps, int iterations) { calculation.Run(ruleSteps, iterations); }
 
   ScratchDir dir;
   ScriptedPerson person;
   FakeDocumentHost host;
   RealCalculateDialog dialogs;
+  ScriptedCalculation calculation;
 };
 
 TEST_F(CalculateDialogTest, OpensCompactAndOnlyOnce) {
@@ -116,12 +90,12 @@ TEST_F(CalculateDialogTest, OpensCompactAndOnlyOnce) {
   EXPECT_GE(dialog->height(), Control<QPushButton>(kIdCancel)->geometry().bottom());
 }
 
-TEST_F(CalculateDialogTest, EscapeWhileRunningStopsAndTheSecondPressCloses) {
+TEST_F(CalculateDialogTest, TheCloseBoxWhileRunningStopsAndOkThenCloses) {
   vDoc doc;
   QPointer<vCalculateDialog> dialog = vCalculateDialog::Open(nullptr);
   At(2, [&] {
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(dialog, &escape);
+    // The close box (Escape reaches the same): the window stays.
+    EXPECT_FALSE(dialog->close());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Control<QPushButton>(kIdCancel)->text().toStdString(), "OK");
   });

@@ -144,7 +144,7 @@ void vCalculateMonitor::RebuildProblemList() {
   forward_ = true;
   display_.expanded = !problems_.empty();
   if (problems_.empty()) return;
-  StepForward();
+  Step(1);
   ShowCurrentProblem();
   // Walking a single problem leads nowhere; a later rebuild that finds more
   // makes the buttons work again.
@@ -163,7 +163,7 @@ void vCalculateMonitor::ShowCurrentProblem() {
   display_.picturePath = shown.photo ? shown.photo->Path() : std::string();
 }
 
-bool vCalculateMonitor::StepForward() {
+bool vCalculateMonitor::Step(int direction) {
   const int count = static_cast<int>(problems_.size());
   if (cursor_ < 0 || cursor_ >= count) {
     current_ = nullptr;
@@ -171,19 +171,8 @@ bool vCalculateMonitor::StepForward() {
     return false;
   }
   current_ = problems_[static_cast<std::size_t>(cursor_)].get();
-  cursor_ = cursor_ + 1 < count ? cursor_ + 1 : -1;
-  return true;
-}
-
-bool vCalculateMonitor::StepBackward() {
-  const int count = static_cast<int>(problems_.size());
-  if (cursor_ < 0 || cursor_ >= count) {
-    current_ = nullptr;
-    cursor_ = -1;
-    return false;
-  }
-  current_ = problems_[static_cast<std::size_t>(cursor_)].get();
-  cursor_ = cursor_ - 1;
+  cursor_ += direction;
+  if (cursor_ >= count) cursor_ = -1;
   return true;
 }
 
@@ -193,13 +182,13 @@ bool vCalculateMonitor::StepBackward() {
 void vCalculateMonitor::Next() {
   if (problems_.empty()) return;
   if (!forward_) {
-    StepForward();
-    if (!StepForward()) cursor_ = 0;
+    Step(1);
+    if (!Step(1)) cursor_ = 0;
   }
   forward_ = true;
-  if (!StepForward()) {
+  if (!Step(1)) {
     cursor_ = 0;
-    StepForward();
+    Step(1);
   }
   if (current_) ShowCurrentProblem();
   Changed();
@@ -209,13 +198,13 @@ void vCalculateMonitor::Prior() {
   if (problems_.empty()) return;
   const int last = static_cast<int>(problems_.size()) - 1;
   if (forward_) {
-    StepBackward();
-    if (!StepBackward()) cursor_ = last;
+    Step(-1);
+    if (!Step(-1)) cursor_ = last;
   }
   forward_ = false;
-  if (!StepBackward()) {
+  if (!Step(-1)) {
     cursor_ = last;
-    StepBackward();
+    Step(-1);
   }
   if (current_) ShowCurrentProblem();
   Changed();

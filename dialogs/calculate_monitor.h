@@ -106,8 +106,9 @@ class vCalculateMonitor {
   void ShowAverage(double average);
   void RebuildProblemList();
   void ShowCurrentProblem();
-  bool StepForward();
-  bool StepBackward();
+  // Takes the problem at the cursor and moves the cursor one way (+1 or
+  // -1); false when the cursor had run past an end.
+  bool Step(int direction);
   void RestoreEditMode();
   void WriteReport() const;
   void Changed();

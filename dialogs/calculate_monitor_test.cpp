@@ -13,6 +13,7 @@
 #include "model/problem.h"
 #include "solver/calc_progress.h"
 #include "testing/document_stand_ins.h"
+#include "testing/scripted_calculation.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -23,58 +24,20 @@ using tsy::testing::FakeDocumentDialogs;
 using tsy::testing::FakeDocumentHost;
 using tsy::testing::ReadFile;
 using tsy::testing::ScratchDir;
+using tsy::testing::ScriptedCalculation;
 using tsy::testing::ScriptedPerson;
 using tsy::testing::WriteFile;
-
-// What the person does while the calculation pumps its messages: the
-// action runs at the given pump (counted from 1), once.
-std::function<void()> g_action;
-int g_actAt = 0;
-int g_pumps = 0;
-
-int16_t Pump() {
-  if (++g_pumps == g_actAt && g_action) g_action();
-  return 1;
-}
 
 constexpr int kToolBefore = 3;
 const char kNoResidual[] = "Average difference between as input and as calculated: 0.00 %";
 
-// The solver as the dialog sees it: rule steps, the starting residuals,
-// minimiser iterations, each step ending the run when it answers 1; then
-// the command's final report.
-void RunCalculation(int ruleSteps, int iterations) {
-  [&] {
-    for (int i = 0; i < ruleSteps; ++i) {
-      if (CalcProgressStep(6)) return;
-    }
-    ReportStartErrors(0.0123, 0.05);
-    SetProgressBaseline(10.0);
-    for (int i = 0; i < iterations; ++i) {
-      if (OptimiserProgress(9.0 - i)) return;
-    }
-  }();
-  ReportErrorSummary(0.0045, 0.02);
-}
-
 class CalculateMonitorTest : public ::testing::Test {
  protected:
-  CalculateMonitorTest() {
-    host.editMode = kToolBefore;
-    g_action = nullptr;
-    g_actAt = 0;
-    g_pumps = 0;
-    InstallMessagePump(&Pump);
-  }
-  ~CalculateMonitorTest() override {
-    InstallMessagePump(nullptr);
-    DeleteProblems(g_ruleProblems);
-  }
+  CalculateMonitorTest() { host.editMode = kToolBefore; }
+  ~CalculateMonitorTest() override { DeleteProblems(g_ruleProblems); }
 
-  void At(int pump, std::function<void()> action) {
-    g_actAt = pump;
-    g_action = std::move(action);
-  }
+  void At(int pump, std::function<void()> action) { calculation.At(pump, std::move(action)); }
+  void RunCalculation(int ruleSteps, int iterations) { calculation.Run(ruleSteps, iterations); }
   // The three problems the walk goes through, as the rule functions leave them.
   void RaiseProblems(std::initializer_list<int32_t> kinds) {
     for (int32_t kind : kinds) g_ruleProblems.AddTail(new vProblem(kind, nullptr, int32_t{0}));
@@ -86,6 +49,7 @@ class CalculateMonitorTest : public ::testing::Test {
   FakeDocumentHost host;
   FakeDocumentDialogs dialogs;
   vDoc doc;
+  ScriptedCalculation calculation;
   std::unique_ptr<vCalculateMonitor> monitor;
 };
 
@@ -135,7 +99,7 @@ TEST_F(CalculateMonitorTest, TheStartingResidualsShowThirtyPercentAndTheAnimatio
     EXPECT_EQ(monitor->Display().average, "Average difference between as input and as calculated: 1.23 %");
   });
   RunCalculation(2, 8);
-  EXPECT_EQ(g_pumps, 2 + 1 + 8);
+  EXPECT_EQ(calculation.Pumps(), 2 + 1 + 8);
   EXPECT_NE(std::find(percents.begin(), percents.end(), " 30%"), percents.end());
   // From the first frame 270 through 271..276 and 269 back to 270; the
   // blank one at the end.

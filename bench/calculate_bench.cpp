@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/double_minimum.h"
+#include "bench/pass_conditioning.h"
 #include "bench/peer_adjustment.h"
 #include "model/lens.h"
 #include "model/photo.h"
@@ -48,6 +49,7 @@
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/model_adjustment.h"
+#include "solver/point_variables.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
 #include "testing/scenes/scene_alignment.h"
@@ -80,6 +82,18 @@ struct SceneSpec {
   int points = 0;  // scattered points besides the eight corners of the box
   double noisePixels = 0.0;
   bool focalKnown = true;
+};
+
+// The kinds of parameters the conditioning tells apart.
+constexpr int kRotationKind = 0, kStationKind = 1, kPointKind = 2, kPrincipalKind = 3, kFilmKind = 4,
+              kOtherKind = 5, kKinds = 6;
+constexpr const char* kKindNames[kKinds] = {"rotation", "station", "point", "principal", "film", "other"};
+
+// The model against the truth at one moment: 3D RMS over the points the
+// adjustment carries, station RMS by the same alignment, RMS error of the
+// photos' effective focal lengths.
+struct PassAccuracy {
+  double rms = 0.0, stationRms = 0.0, focalRms = 0.0;
 };
 
 // One row of the results. Plain numbers only: the child process sends it to
@@ -131,6 +145,13 @@ struct Row {
   // length over its film scale, in millimetres of the true film), RMS error
   // against the true one: as the rules left it, ours at the end, the peer's.
   double startFocalRms = 0.0, focalRms = 0.0, peerFocalRms = 0.0;
+  // Noisy rows, per pass: the model against the truth at the pass's end
+  // and at its objective's minimum; the condition number at the end and
+  // each kind's share of the five flattest directions.
+  std::array<PassAccuracy, 3> atEnd{};
+  std::array<PassAccuracy, 3> atMinimum{};
+  std::array<double, 3> condition{};
+  std::array<std::array<double, kKinds>, 3> slowShare{};
 };
 
 // Resident memory of this process in megabytes: the peak since the last
@@ -259,61 +280,6 @@ class CountingTerm : public vAdjustTerm {
   EvaluationLog& log_;
 };
 
-// How far each pass stops from its own objective's minimum: at the end of a
-// pass the objective is minimised on in double precision from the pass's
-// result, and the range of the pass's parameter scales noted. The time this
-// takes is left out of the calculation's.
-struct PassDiagnostics {
-  EvaluationLog* log = nullptr;
-  Row* row = nullptr;
-  double seconds = 0.0;
-  double cpuSeconds = 0.0;
-};
-PassDiagnostics g_diagnostics;
-
-void Widen(std::array<double, 2>& range, double value) {
-  if (range[1] == 0.0) {
-    range = {value, value};
-    return;
-  }
-  range[0] = std::min(range[0], value);
-  range[1] = std::max(range[1], value);
-}
-
-void MeasurePass(vModelAdjustment& adjustment, int32_t pass, int32_t n, const double* x) {
-  if (!g_diagnostics.row || pass < 1 || pass > 3) return;
-  const Clock::time_point started = Clock::now();
-  const double cpuStarted = CpuSeconds();
-  const auto p = static_cast<std::size_t>(pass - 1);
-  Row& row = *g_diagnostics.row;
-  for (const auto& block : adjustment.Variables()) {
-    if (dynamic_cast<const vPhotoOrientationVariable*>(block.get())) {
-      Widen(row.rotationScale[p], block->ParameterScale(0));
-    } else if (dynamic_cast<const vPhotoLensVariable*>(block.get())) {
-      for (int32_t k = 0; k < 2; ++k) Widen(row.principalScale[p], block->ParameterScale(k));
-      for (int32_t k = 2; k < 4; ++k) Widen(row.filmScale[p], block->ParameterScale(k));
-    }
-  }
-  g_diagnostics.log->paused = true;
-  std::vector<double> work(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
-  const bench::ObjectiveFunction objective = [&](const double* at, double* gradient) {
-    std::copy(at, at + n, work.begin());
-    if (!gradient) return adjustment.Evaluate(work.data());
-    std::vector<double> g(work.size(), 0.0);
-    adjustment.Gradient(work.data(), g.data());
-    std::copy(g.begin(), g.begin() + n, gradient);
-    return adjustment.Evaluate(work.data());
-  };
-  const std::vector<double> start(x, x + n);
-  const bench::DoubleMinimum minimum = bench::ContinueInDoublePrecision(n, start, objective);
-  g_diagnostics.log->paused = false;
-  g_diagnostics.log->skipNext = true;
-  row.passEnd[p] = minimum.start;
-  row.passMinimum[p] = minimum.usable ? minimum.minimum : 0.0;
-  row.passMinimumIterations[p] = minimum.iterations;
-  g_diagnostics.seconds += SecondsSince(started);
-  g_diagnostics.cpuSeconds += CpuSeconds() - cpuStarted;
-}
 
 // What the rule phase left, for the peer to start from.
 struct StartState {
@@ -526,6 +492,133 @@ void CompareOnAdjustedPoints(const StartState& start, const SyntheticScene& scen
   row.peerAdjustedStationRms = peers.stationRms;
 }
 
+// How far each pass stops from its own objective's minimum: at the end of a
+// pass the objective is minimised on in double precision from the pass's
+// result, and the range of the pass's parameter scales noted. The time this
+// takes is left out of the calculation's.
+struct PassDiagnostics {
+  EvaluationLog* log = nullptr;
+  Row* row = nullptr;
+  const SyntheticScene* scene = nullptr;
+  const SceneProject* built = nullptr;
+  const StartState* start = nullptr;  // filled when the rules end
+  double seconds = 0.0;
+  double cpuSeconds = 0.0;
+};
+PassDiagnostics g_diagnostics;
+
+void Widen(std::array<double, 2>& range, double value) {
+  if (range[1] == 0.0) {
+    range = {value, value};
+    return;
+  }
+  range[0] = std::min(range[0], value);
+  range[1] = std::max(range[1], value);
+}
+
+int KindOf(const vAdjustVariable& block, int32_t k) {
+  if (dynamic_cast<const vPhotoOrientationVariable*>(&block)) return kRotationKind;
+  if (dynamic_cast<const vPhotoLensVariable*>(&block)) return k < 2 ? kPrincipalKind : kFilmKind;
+  if (const auto* point = dynamic_cast<const vPointVariable*>(&block)) {
+    return dynamic_cast<const vStation*>(point->Position()) ? kStationKind : kPointKind;
+  }
+  if (dynamic_cast<const vPointAxisVariable*>(&block)) return kPointKind;
+  return kOtherKind;
+}
+
+// The model as it stands against the truth: the points the adjustment
+// carries (after the similarity that carries them best onto the true ones),
+// the stations by the same similarity, and the photos' effective focal
+// lengths.
+PassAccuracy ModelAgainstTruth() {
+  PassAccuracy accuracy;
+  const StartState& start = *g_diagnostics.start;
+  const SceneProject& built = *g_diagnostics.built;
+  const SyntheticScene& scene = *g_diagnostics.scene;
+  std::vector<Vec3> points, truePoints, stations, trueStations;
+  for (std::size_t i = 0; i < start.pointOfScene.size(); ++i) {
+    const int k = start.pointOfScene[i];
+    if (k < 0 || !start.adjusted[static_cast<std::size_t>(k)]) continue;
+    if (const vPointPosition* position = LocatedPosition(built.points[i])) {
+      points.push_back(ToVec(CoordinateOf(*position)));
+      truePoints.push_back(scene.Position(static_cast<int>(i)));
+    }
+  }
+  std::vector<bench::PeerCamera> cameras;
+  std::vector<int> sceneCamera;
+  for (std::size_t c = 0; c < start.cameraOfPhoto.size(); ++c) {
+    if (start.cameraOfPhoto[c] < 0 || !built.photos[c]->station) continue;
+    cameras.push_back(CameraOf(*built.photos[c]));
+    sceneCamera.push_back(static_cast<int>(c));
+    stations.push_back(ToVec(cameras.back().station));
+    trueStations.push_back(scene.cameras[c].position);
+  }
+  const Accuracy compared = Compare(points, truePoints, stations, trueStations);
+  accuracy.rms = compared.rms;
+  accuracy.stationRms = compared.stationRms;
+  accuracy.focalRms = FocalRms(cameras, scene, sceneCamera);
+  return accuracy;
+}
+
+// How far each pass stops from its own objective's minimum, and why: at
+// the end of a pass the objective is minimised on in double precision from
+// the pass's result; the model is compared with the truth at both places;
+// and the curvature of the objective at the pass's end, in the parameters
+// the minimiser sees, gives the condition number and the kinds of
+// parameters along its flattest directions. The time this takes is left
+// out of the calculation's.
+void MeasurePass(vModelAdjustment& adjustment, int32_t pass, int32_t n, const double* x) {
+  if (!g_diagnostics.row || pass < 1 || pass > 3) return;
+  const Clock::time_point started = Clock::now();
+  const double cpuStarted = CpuSeconds();
+  const auto p = static_cast<std::size_t>(pass - 1);
+  Row& row = *g_diagnostics.row;
+  for (const auto& block : adjustment.Variables()) {
+    if (dynamic_cast<const vPhotoOrientationVariable*>(block.get())) {
+      Widen(row.rotationScale[p], block->ParameterScale(0));
+    } else if (dynamic_cast<const vPhotoLensVariable*>(block.get())) {
+      for (int32_t k = 0; k < 2; ++k) Widen(row.principalScale[p], block->ParameterScale(k));
+      for (int32_t k = 2; k < 4; ++k) Widen(row.filmScale[p], block->ParameterScale(k));
+    }
+  }
+  g_diagnostics.log->paused = true;
+  std::vector<double> work(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
+  const bench::ObjectiveFunction objective = [&](const double* at, double* gradient) {
+    std::copy(at, at + n, work.begin());
+    if (!gradient) return adjustment.Evaluate(work.data());
+    std::vector<double> g(work.size(), 0.0);
+    adjustment.Gradient(work.data(), g.data());
+    std::copy(g.begin(), g.begin() + n, gradient);
+    return adjustment.Evaluate(work.data());
+  };
+  const std::vector<double> start(x, x + n);
+  const bench::DoubleMinimum minimum = bench::ContinueInDoublePrecision(n, start, objective);
+  if (g_diagnostics.start && row.spec.noisePixels > 0.0) {
+    objective(start.data(), nullptr);
+    row.atEnd[p] = ModelAgainstTruth();
+    objective(minimum.at.data(), nullptr);
+    row.atMinimum[p] = ModelAgainstTruth();
+
+    std::vector<int> kind(static_cast<std::size_t>(n), kOtherKind);
+    for (const auto& block : adjustment.Variables()) {
+      for (int32_t k = 0; k < block->Size(); ++k) {
+        const int32_t index = block->FirstIndex() + k;
+        if (index < n) kind[static_cast<std::size_t>(index)] = KindOf(*block, k);
+      }
+    }
+    const bench::Conditioning c = bench::MeasureConditioning(n, start, objective, kind, kKinds);
+    row.condition[p] = c.Condition();
+    for (int k = 0; k < kKinds; ++k) row.slowShare[p][static_cast<std::size_t>(k)] = c.slowShare[static_cast<std::size_t>(k)];
+  }
+  g_diagnostics.log->paused = false;
+  g_diagnostics.log->skipNext = true;
+  row.passEnd[p] = minimum.start;
+  row.passMinimum[p] = minimum.usable ? minimum.minimum : 0.0;
+  row.passMinimumIterations[p] = minimum.iterations;
+  g_diagnostics.seconds += SecondsSince(started);
+  g_diagnostics.cpuSeconds += CpuSeconds() - cpuStarted;
+}
+
 // --- one scene, in the child ------------------------------------------------------------
 
 Row RunScene(const SceneSpec& spec, const std::string& rules) {
@@ -551,7 +644,7 @@ Row RunScene(const SceneSpec& spec, const std::string& rules) {
     return row;
   }
 
-  g_diagnostics = PassDiagnostics{&log, &row};
+  g_diagnostics = PassDiagnostics{&log, &row, &scene, &built, &sink.start};
   SetPassEndObserver(&MeasurePass);
 
   row.baseMb = StatusMegabytes("VmRSS");
@@ -961,6 +1054,39 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
         << range(r.filmScale[lensPass]) << " | " << Sig(r.startFocalRms) << " | " << Sig(r.focalRms) << " | "
         << Sig(r.peerFocalRms) << " |\n";
   }
+
+  out << "\nWhy passes 1 and 2 stop where they do (noisy rows). Condition: the largest over the smallest "
+         "curvature of the pass's objective at its end, in the parameters the minimiser sees, leaving "
+         "out the flat directions (a quaternion's length, the model's placement); conjugate gradients "
+         "need of the order of its square root in iterations. Flattest: the kinds of parameters that "
+         "carry the five flattest directions (rotation r, station s, point p, principal point c, film "
+         "scale f; shares of 10 percent or more). Then the model against the truth at the pass's end and "
+         "at its objective's minimum: 3D RMS over the adjusted points, station RMS by the same alignment "
+         "(model units), RMS error of the effective focal lengths (mm):\n\n";
+  out << "| scene | pass 1 condition | flattest | pass 2 condition | flattest | pass 2 end: 3D / station / "
+         "focal | pass 2 minimum: 3D / station / focal | pass 1 end: 3D / station / focal | pass 1 "
+         "minimum: 3D / station / focal |\n";
+  out << "|---|---:|---|---:|---|---|---|---|---|\n";
+  auto flattest = [](const std::array<double, kKinds>& share) {
+    static const char kLetters[kKinds] = {'r', 's', 'p', 'c', 'f', 'o'};
+    std::string text;
+    for (int k = 0; k < kKinds; ++k) {
+      if (share[static_cast<std::size_t>(k)] < 0.1) continue;
+      if (!text.empty()) text += ' ';
+      text += kLetters[k] + std::string(" ") + Fixed(share[static_cast<std::size_t>(k)], 2);
+    }
+    return text.empty() ? std::string("-") : text;
+  };
+  auto accuracy = [](const PassAccuracy& a) {
+    return Sig(a.rms) + " / " + Sig(a.stationRms) + " / " + Sig(a.focalRms);
+  };
+  for (const Row& r : rows) {
+    if (r.status >= 2 || r.spec.noisePixels == 0.0) continue;
+    out << "| " << SceneName(r.spec) << " | " << Sig(r.condition[0]) << " | " << flattest(r.slowShare[0]) << " | "
+        << Sig(r.condition[1]) << " | " << flattest(r.slowShare[1]) << " | " << accuracy(r.atEnd[1]) << " | "
+        << accuracy(r.atMinimum[1]) << " | " << accuracy(r.atEnd[0]) << " | " << accuracy(r.atMinimum[0])
+        << " |\n";
+  }
   WriteTargets(out, rows);
 }
 
@@ -976,7 +1102,16 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
          "adjusted_rms,peer_adjusted_rms,pass1_end,pass1_minimum,pass2_end,pass2_minimum,pass3_end,"
          "pass3_minimum,rotation_scale,principal_scale_min,principal_scale_max,film_scale_min,"
          "film_scale_max,start_focal_rms,focal_rms,peer_focal_rms,adjusted_station_rms,"
-         "peer_adjusted_station_rms\n";
+         "peer_adjusted_station_rms";
+  for (int p = 1; p <= 3; ++p) {
+    const std::string n = "pass" + std::to_string(p) + "_";
+    out << ',' << n << "condition";
+    for (int k = 0; k < kKinds; ++k) out << ',' << n << "flattest_" << kKindNames[k];
+    for (const char* at : {"end_", "minimum_"}) {
+      out << ',' << n << at << "rms," << n << at << "station_rms," << n << at << "focal_rms";
+    }
+  }
+  out << '\n';
   out << std::setprecision(6);
   for (const Row& r : rows) {
     out << r.spec.photos << ',' << r.spec.points + 8 << ',' << r.spec.noisePixels << ','
@@ -1002,7 +1137,15 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
     out << ',' << r.rotationScale[0][0] << ',' << r.principalScale[1][0] << ',' << r.principalScale[1][1]
         << ',' << r.filmScale[1][0] << ',' << r.filmScale[1][1] << ',' << r.startFocalRms << ','
         << r.focalRms << ',' << r.peerFocalRms << ',' << r.adjustedStationRms << ','
-        << r.peerAdjustedStationRms << '\n';
+        << r.peerAdjustedStationRms;
+    for (std::size_t p = 0; p < 3; ++p) {
+      out << ',' << r.condition[p];
+      for (double share : r.slowShare[p]) out << ',' << share;
+      for (const PassAccuracy* a : {&r.atEnd[p], &r.atMinimum[p]}) {
+        out << ',' << a->rms << ',' << a->stationRms << ',' << a->focalRms;
+      }
+    }
+    out << '\n';
   }
 }
 

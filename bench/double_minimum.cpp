@@ -44,6 +44,7 @@ DoubleMinimum ContinueInDoublePrecision(int32_t n, const std::vector<double>& x,
   ceres::Solve(options, problem, p.data(), &summary);
   result.usable = summary.IsSolutionUsable();
   result.minimum = std::min(result.start, summary.final_cost);
+  result.at = summary.final_cost < result.start ? p : std::vector<double>(x.begin(), x.begin() + n);
   result.iterations = static_cast<int>(summary.iterations.size());
   return result;
 }

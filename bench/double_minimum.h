@@ -18,6 +18,7 @@ struct DoubleMinimum {
   double start = 0.0;    // the value at the pass's result
   double minimum = 0.0;  // the lowest value found
   int iterations = 0;
+  std::vector<double> at;  // where it was found
 };
 
 // Minimises from x (which is left as it was).

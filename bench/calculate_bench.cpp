@@ -1031,7 +1031,8 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
          "end, the minimum found by continuing from there in double precision with limited-memory BFGS, "
          "and how far above it the pass stopped), the pass's parameter scales (model units of ray "
          "movement per unit: the rotation's, the principal point's and the film scale's, lowest to "
-         "highest over the photos; coordinates are offsets at scale 1), and the RMS error of the "
+         "highest over the photos; coordinates are offsets at scale 1, but for the stations of pass 1, "
+         "which move in their cameras' frames, turning the cameras with them), and the RMS error of the "
          "photos' effective focal lengths (focal length over film scale; true 50 mm) as the rules left "
          "them, after the calculation and after the peer:\n\n";
   out << "| scene | pass 1 end / minimum / above | pass 2 end / minimum / above | pass 3 end / minimum / "

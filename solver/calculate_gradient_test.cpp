@@ -3,10 +3,11 @@
 // realistic start: a box among scattered points seen by a ring of photos,
 // marks half a pixel off and no focal lengths entered, so the rule phase
 // leaves every block well away from its minimum. The passes are built as
-// the driver builds them: after the rules, with the photos' interior values
-// freed, and again with the stations held. The calibration sheet's passes
-// of a lens calibration bring the calibration grid's block and the lens's
-// focal length and radial terms.
+// the driver builds them: after the rules (the stations moving in their
+// cameras' frames and turning the cameras with them), with the photos'
+// interior values freed, and again with the stations held. The calibration
+// sheet's passes of a lens calibration bring the calibration grid's block
+// and the lens's focal length and radial terms.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "solver/fact_writers.h"
 #include "solver/grid_variables.h"
 #include "solver/model_adjustment.h"
+#include "solver/point_variables.h"
 #include "solver/rule_engine.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
@@ -126,6 +128,16 @@ int CountBlocks(const vModelAdjustment& adjustment) {
   return count;
 }
 
+// The point blocks that move in a camera's frame.
+int CountFramedBlocks(const vModelAdjustment& adjustment) {
+  int count = 0;
+  for (const auto& block : adjustment.Variables()) {
+    const auto* point = dynamic_cast<const vPointVariable*>(block.get());
+    count += point && point->HasFrame() ? 1 : 0;
+  }
+  return count;
+}
+
 TEST_F(CalculateGradientTest, EveryPassAgreesWithDifferencesFromANoisyStart) {
   const SyntheticScene scene = BoxAmongPoints();
   SceneProject built(scene, options_);
@@ -149,9 +161,11 @@ TEST_F(CalculateGradientTest, EveryPassAgreesWithDifferencesFromANoisyStart) {
     ASSERT_EQ(solved, kPhotos);
     std::vector<double> x(2000, 0.0);
 
-    // Pass 1: orientations, stations and the chosen points.
+    // Pass 1: orientations, stations and the chosen points; each station
+    // moves in its camera's frame and the camera turns with it.
     const int32_t n1 = adjustment.PackStart(x.data(), 2000);
     ASSERT_GT(n1, 4 * kPhotos);
+    EXPECT_EQ(CountFramedBlocks(adjustment), kPhotos);
     const GradientCheck first = CheckGradient(adjustment, n1);
     EXPECT_GT(first.largest, 0.0);
     EXPECT_LT(first.worst, 1e-3) << "pass 1, parameter " << first.worstIndex;
@@ -161,6 +175,7 @@ TEST_F(CalculateGradientTest, EveryPassAgreesWithDifferencesFromANoisyStart) {
     const int32_t n2 = adjustment.PackStart(x.data(), 1000);
     ASSERT_EQ(n2, n1 + 4 * kPhotos);
     EXPECT_EQ(CountBlocks<vPhotoLensVariable>(adjustment), kPhotos);
+    EXPECT_EQ(CountFramedBlocks(adjustment), 0);
     const GradientCheck second = CheckGradient(adjustment, n2);
     EXPECT_LT(second.worst, 1e-3) << "pass 2, parameter " << second.worstIndex;
 

@@ -9,6 +9,7 @@
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/station.h"
+#include "solver/point_variables.h"
 #include "solver/solver_state.h"
 
 namespace {
@@ -86,6 +87,13 @@ vPhotoOrientationVariable::vPhotoOrientationVariable(int32_t& counter, vQuatRota
 void vPhotoOrientationVariable::SetFromVector(const double* x) {
   double q[4];
   for (int k = 0; k < 4; ++k) q[k] = origin_[k] + x[firstIndex_ + k];
+  if (station_) {
+    double move[3];
+    station_->Move(x, move);
+    for (int k = 0; k < 4; ++k) {
+      for (int j = 0; j < 3; ++j) q[k] += turnPerMove_[j][k] * move[j];
+    }
+  }
   length_ = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
   if (length_ > kShortest && std::isfinite(length_)) {
     rotation_->SetQuaternion(q[0] / length_, q[1] / length_, q[2] / length_, q[3] / length_);
@@ -113,6 +121,42 @@ void vPhotoOrientationVariable::GradientToVector(double* g) {
   double d[4];
   rotation_->GetQuatGradient(d[0], d[1], d[2], d[3]);
   for (int k = 0; k < 4; ++k) g[firstIndex_ + k] = length_ > 0.0 ? d[k] / length_ : 0.0;
+  if (!station_) return;
+  // The station's block reads its accumulators after this block.
+  vAxisStateCoord& c = station_->Position()->coordinate;
+  double* aux[3] = {&c.auxX, &c.auxY, &c.auxZ};
+  for (int j = 0; j < 3; ++j) {
+    for (int k = 0; k < 4; ++k) *aux[j] += turnPerMove_[j][k] * g[firstIndex_ + k];
+  }
+}
+
+void vPhotoOrientationVariable::FollowStation(const vPointVariable* station, double depth) {
+  if (!(depth > 0.0) || !std::isfinite(depth)) return;
+  station_ = station;
+  double m[9];
+  rotation_->GetMatrix(m);
+  double q[4];
+  rotation_->GetQuaternion(q[0], q[1], q[2], q[3]);
+  // A move t changes the direction of the point D along the axis a by
+  // -(t across a) / D; turning the camera by w = -(a x t) / D in the model
+  // takes a along. In the camera's frame that turn is v = -M w, and the
+  // camera matrix M is the transpose of the quaternion's rotation, so the
+  // quaternion becomes q (1, -v / 2): offset -q (0, v) / 2, scaled as the
+  // parameters are.
+  const double a[3] = {m[6], m[7], m[8]};
+  for (int j = 0; j < 3; ++j) {
+    double axt[3] = {0.0, 0.0, 0.0};  // a x unit vector j, over the depth
+    axt[(j + 1) % 3] = a[(j + 2) % 3] / depth;
+    axt[(j + 2) % 3] = -a[(j + 1) % 3] / depth;
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = m[3 * i] * axt[0] + m[3 * i + 1] * axt[1] + m[3 * i + 2] * axt[2];
+    double* out = turnPerMove_[j];
+    out[0] = 0.5 * (q[1] * v[0] + q[2] * v[1] + q[3] * v[2]);
+    out[1] = -0.5 * (q[0] * v[0] + q[2] * v[2] - q[3] * v[1]);
+    out[2] = -0.5 * (q[0] * v[1] + q[3] * v[0] - q[1] * v[2]);
+    out[3] = -0.5 * (q[0] * v[2] + q[1] * v[1] - q[2] * v[0]);
+    for (int k = 0; k < 4; ++k) out[k] *= RotationScale();
+  }
 }
 
 void vPhotoOrientationVariable::Restore() {

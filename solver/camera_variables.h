@@ -16,6 +16,7 @@
 
 class vLens;
 class vPhoto;
+class vPointVariable;
 class vQuatRotation;
 
 // The four quaternion components of a photo's rotation, multiplied by the
@@ -28,6 +29,15 @@ class vQuatRotation;
 // precision turn the camera in steps of about 1e-7 radians, a rounding
 // noise along every line search that stopped the first pass a quarter
 // above its minimum.
+//
+// Moving a station across its camera's axis shifts the picture as turning
+// the camera does, a long narrow valley along which the conjugate
+// gradients crawl until the pass stops on its tolerance a few percent above
+// its minimum. When the photo's station is carried too, the camera
+// therefore turns with the station's move so that the point at the
+// station's balance depth stays where the camera sees it: the station's
+// parameters then change only the parallax between near and far points,
+// the rotation's the rest.
 class vPhotoOrientationVariable : public vAdjustVariable {
  public:
   // Parameters shorter than this read as the identity rotation.
@@ -42,8 +52,21 @@ class vPhotoOrientationVariable : public vAdjustVariable {
   void Restore() override;
   double ParameterScale(int32_t k) const override;
 
+  // Turns the camera with the station's block from here on: a move t of
+  // the station turns it about the point on its axis at the given depth, as
+  // the rotation's orientation at this call and t's part across the axis
+  // say. The station's block must come after this one, which adds its
+  // share of the gradient to the station's accumulators.
+  void FollowStation(const vPointVariable* station, double depth);
+  // The camera no longer turns with the station.
+  void LeaveStation() { station_ = nullptr; }
+  vQuatRotation* Rotation() const { return rotation_; }
+
  private:
   vQuatRotation* rotation_;
+  const vPointVariable* station_ = nullptr;
+  // The parameters' offsets per unit move of the station along x, y and z.
+  double turnPerMove_[3][4] = {};
   double saved_[4];
   double origin_[4] = {0.0, 0.0, 0.0, 0.0};
   // The parameters' length when last read, which the gradient divides by.

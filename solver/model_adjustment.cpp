@@ -1,6 +1,9 @@
 #include "solver/model_adjustment.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "model/axis_state_coord.h"
 #include "model/calibration_grid.h"
@@ -9,6 +12,7 @@
 #include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/station.h"
 #include "platform/log_stream.h"
@@ -49,6 +53,69 @@ bool SpacingIsFree(const vGrid& grid, int16_t known, int32_t state) {
          grid.columnSpacingState != 0;
 }
 
+// A station's block is scaled down to no less than this: a photo whose
+// points all lie at one depth, or on its axis, cannot tell a move of its
+// station from a turn, and a parameter of no size would step without bound.
+constexpr double kLeastStationScale = 0.05;
+
+// Where a photo's adjusted points lie in its camera's frame, from the
+// marks of the chosen positions: depth z along the axis and the slope r / z
+// of their direction from it.
+class CameraDepths {
+ public:
+  explicit CameraDepths(vPhoto& photo) {
+    double m[9];
+    photo.GetMatrix(m);
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j) frame_[k][j] = m[3 * k + j];
+    }
+    const vAxisStateCoord& s = photo.station->coordinate;
+    for (const vPointMark* mark : photo.marks) {
+      if (!mark->position || !mark->position->chosen || !mark->position->IsCoordinateKnown()) continue;
+      const vAxisStateCoord& c = mark->position->coordinate;
+      const double d[3] = {c.x - s.x, c.y - s.y, c.z - s.z};
+      const double ex = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+      const double ey = m[3] * d[0] + m[4] * d[1] + m[5] * d[2];
+      const double z = m[6] * d[0] + m[7] * d[1] + m[8] * d[2];
+      if (!(z > 0.0) || !std::isfinite(z)) continue;
+      depths_.push_back(z);
+      slopes_.push_back(std::hypot(ex, ey) / z);
+    }
+    double inverse = 0.0;
+    for (double z : depths_) inverse += 1.0 / z;
+    if (!depths_.empty()) balance_ = static_cast<double>(depths_.size()) / inverse;
+  }
+
+  bool Empty() const { return depths_.empty(); }
+  // The camera's axes in model directions: across the picture, down it,
+  // along the axis.
+  const double (&Frame() const)[3][3] { return frame_; }
+  // Moving the station across the axis by t turns the direction of a point
+  // at depth z by t / z; turning the camera with it about the depth D
+  // leaves t (1 / D - 1 / z), least over the points at D = 1 / mean(1 / z).
+  double Balance() const { return balance_; }
+  // What is left of a unit move across the axis at the points: the RMS of
+  // z / D - 1, in model units of ray movement there.
+  double Spread() const {
+    double sum = 0.0;
+    for (double z : depths_) sum += (z / balance_ - 1.0) * (z / balance_ - 1.0);
+    return std::sqrt(sum / static_cast<double>(depths_.size()));
+  }
+  // What a unit move along the axis does at the points: it turns a point's
+  // direction by its slope over its depth, which its depth carries out to
+  // a movement of the slope.
+  double Slope() const {
+    double sum = 0.0;
+    for (double r : slopes_) sum += r * r;
+    return std::sqrt(sum / static_cast<double>(slopes_.size()));
+  }
+
+ private:
+  double frame_[3][3];
+  std::vector<double> depths_, slopes_;
+  double balance_ = 0.0;
+};
+
 }  // namespace
 
 vModelAdjustment::vModelAdjustment(double modelScale) {
@@ -82,6 +149,35 @@ void vModelAdjustment::BuildVariables() {
     if (vCircleAdjustment* circles = GetCircleAdjustment()) circles->BuildVariables(*this);
   }
   BuildPointVariables();
+  CoupleTurnsToStations();
+}
+
+void vModelAdjustment::CoupleTurnsToStations() {
+  for (const auto& block : Variables()) {
+    auto* turn = dynamic_cast<vPhotoOrientationVariable*>(block.get());
+    if (!turn) continue;
+    auto* photo = dynamic_cast<vPhoto*>(static_cast<vOrientation*>(turn->Rotation()));
+    vPointVariable* station = photo ? StationBlock(*photo) : nullptr;
+    if (!station) continue;
+    const CameraDepths depths(*photo);
+    if (depths.Empty()) continue;
+    // A station shared by several photos moves in the frame of the first.
+    if (!station->HasFrame()) {
+      const double lateral = std::clamp(depths.Spread(), kLeastStationScale, 1.0);
+      const double scales[3] = {lateral, lateral, std::clamp(depths.Slope(), kLeastStationScale, 1.0)};
+      station->UseFrame(depths.Frame(), scales);
+    }
+    turn->FollowStation(station, depths.Balance());
+  }
+}
+
+vPointVariable* vModelAdjustment::StationBlock(const vPhoto& photo) const {
+  if (!photo.station) return nullptr;
+  for (const auto& block : Variables()) {
+    auto* point = dynamic_cast<vPointVariable*>(block.get());
+    if (point && point->Position() == photo.station) return point;
+  }
+  return nullptr;
 }
 
 void vModelAdjustment::BuildOrientationVariables() {
@@ -135,6 +231,16 @@ void vModelAdjustment::BuildPointVariables() {
 }
 
 void vModelAdjustment::BuildPhotoLensVariables() {
+  // This pass carries the stations as model coordinates again: the film
+  // scale trades against a station's distance along its axis, and the
+  // floor of that valley lies far from the truth (the pass's own minimum
+  // overfits the interior values to the few adjusted points). A station
+  // scaled for its small effect along the axis lets the minimiser run down
+  // that valley, taking the stations tens of units off.
+  for (const auto& block : Variables()) {
+    if (auto* turn = dynamic_cast<vPhotoOrientationVariable*>(block.get())) turn->LeaveStation();
+    if (auto* point = dynamic_cast<vPointVariable*>(block.get())) point->DropFrame();
+  }
   if (g_photos) {
     for (vPhoto* photo : *g_photos) {
       if (photo->useInCalculation && photo->IsSolved()) MakeVariable<vPhotoLensVariable>(photo);

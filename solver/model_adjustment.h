@@ -10,6 +10,8 @@
 #include "solver/adjust_objective.h"
 
 class vLens;
+class vPhoto;
+class vPointVariable;
 
 class vModelAdjustment : public vAdjustObjective {
  public:
@@ -24,11 +26,13 @@ class vModelAdjustment : public vAdjustObjective {
   // Chooses the positions the adjustment carries and numbers the blocks from
   // 0: the orientations of solved photos (unless the stations are fixed),
   // the grids' unknown spacings, the circles (not in a first pass) and the
-  // chosen positions' free axes.
+  // chosen positions' free axes. A photo whose station is carried turns
+  // with it.
   void BuildVariables();
   void BuildPointVariables();
   // Frees the principal point and film scale of every solved photo used in
-  // the calculation and enters lens mode.
+  // the calculation and enters lens mode; the stations' blocks go back to
+  // model coordinates, the cameras no longer turning with them.
   void BuildPhotoLensVariables();
   // Ties the focal length of every such photo of the lens to the lens's, by
   // steps that run before all others.
@@ -46,4 +50,9 @@ class vModelAdjustment : public vAdjustObjective {
   void BuildGridVariables();
   // Referenced positions located on all three axes take part.
   void ChooseReferencedPositions();
+  // Each carried photo turns with its carried station, whose block moves
+  // in the camera's frame.
+  void CoupleTurnsToStations();
+  // The photo's station block when a point block carries it whole.
+  vPointVariable* StationBlock(const vPhoto& photo) const;
 };

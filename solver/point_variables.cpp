@@ -1,9 +1,50 @@
 #include "solver/point_variables.h"
 
+#include "model/axis_state_coord.h"
 #include "model/point_position.h"
 
 vPointVariable::vPointVariable(int32_t& counter, vPointPosition* position)
     : vTripleVariable(counter, &position->coordinate), position_(position) {}
+
+void vPointVariable::UseFrame(const double directions[3][3], const double scales[3]) {
+  framed_ = true;
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 3; ++j) directions_[k][j] = directions[k][j];
+    scales_[k] = scales[k];
+  }
+}
+
+void vPointVariable::Move(const double* x, double move[3]) const {
+  if (!framed_) {
+    for (int j = 0; j < 3; ++j) move[j] = x[firstIndex_ + j];
+    return;
+  }
+  for (int j = 0; j < 3; ++j) move[j] = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double along = x[firstIndex_ + k] / scales_[k];
+    for (int j = 0; j < 3; ++j) move[j] += directions_[k][j] * along;
+  }
+}
+
+void vPointVariable::SetFromVector(const double* x) {
+  double move[3];
+  Move(x, move);
+  coordinate_->x = origin_[0] + move[0];
+  coordinate_->y = origin_[1] + move[1];
+  coordinate_->z = origin_[2] + move[2];
+}
+
+void vPointVariable::GradientToVector(double* g) {
+  if (!framed_) {
+    vTripleVariable::GradientToVector(g);
+    return;
+  }
+  const double aux[3] = {coordinate_->auxX, coordinate_->auxY, coordinate_->auxZ};
+  for (int k = 0; k < 3; ++k) {
+    g[firstIndex_ + k] =
+        (directions_[k][0] * aux[0] + directions_[k][1] * aux[1] + directions_[k][2] * aux[2]) / scales_[k];
+  }
+}
 
 vPointAxisVariable::vPointAxisVariable(int32_t& counter, vPointPosition* position, int axis)
     : vAdjustVariable(counter, 1), position_(position), axis_(axis) {

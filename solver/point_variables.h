@@ -14,8 +14,26 @@ class vPointVariable : public vTripleVariable {
   vPointVariable(int32_t& counter, vPointPosition* position);
   vPointPosition* Position() const { return position_; }
 
+  // Carries the offset along three orthonormal model directions instead of
+  // the model's axes, each multiplied by its scale (a station along its
+  // camera's frame: what moving it across the axis or along it does to the
+  // rays differs by a large factor once the camera turns with it).
+  void UseFrame(const double directions[3][3], const double scales[3]);
+  bool HasFrame() const { return framed_; }
+  // Back to the model's axes at scale 1.
+  void DropFrame() { framed_ = false; }
+  // The coordinate's offset from its origin that the parameters x give.
+  void Move(const double* x, double move[3]) const;
+
+  void SetFromVector(const double* x) override;
+  void GradientToVector(double* g) override;
+  double ParameterScale(int32_t k) const override { return framed_ ? scales_[k] : 1.0; }
+
  private:
   vPointPosition* position_;
+  bool framed_ = false;
+  double directions_[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double scales_[3] = {1.0, 1.0, 1.0};
 };
 
 // One axis (0 x, 1 y, 2 z) of a position's coordinate, as the offset from

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -84,6 +85,54 @@ TEST_F(VariableBlockTest, PointBlocksCarryOffsetsFromThePassStart) {
   EXPECT_EQ(g[5], 0.25);
   z.Restore();
   EXPECT_EQ(position->coordinate.z, 3.0);
+}
+
+TEST_F(VariableBlockTest, APointBlockInAFrameMovesAlongItsDirectionsByScaledOffsets) {
+  vPointPosition* position = rig.AddPoint(v3DPoint(1, 2, 3));
+  int32_t counter = 1;
+  vPointVariable block(counter, position);
+  // A frame turned about z by a quarter turn and tipped: orthonormal rows.
+  const double c = std::sqrt(0.5);
+  const double directions[3][3] = {{c, c, 0.0}, {-c, c, 0.0}, {0.0, 0.0, 1.0}};
+  const double scales[3] = {0.25, 0.25, 0.5};
+  block.UseFrame(directions, scales);
+  EXPECT_TRUE(block.HasFrame());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(block.ParameterScale(k), scales[k]);
+  block.WriteStart(x.data());
+  for (int k = 1; k < 4; ++k) EXPECT_EQ(x[k], 0.0);
+  // Offsets along the directions times their scales.
+  struct Case {
+    double p[3];
+    double at[3];
+  };
+  const Case cases[] = {{{0.25, 0.0, 0.0}, {1.0 + c, 2.0 + c, 3.0}},
+                        {{0.0, 0.5, 0.0}, {1.0 - 2.0 * c, 2.0 + 2.0 * c, 3.0}},
+                        {{0.0, 0.0, -1.0}, {1.0, 2.0, 1.0}}};
+  for (const Case& k : cases) {
+    std::copy(k.p, k.p + 3, x.begin() + 1);
+    block.SetFromVector(x.data());
+    EXPECT_NEAR(position->coordinate.x, k.at[0], 1e-12);
+    EXPECT_NEAR(position->coordinate.y, k.at[1], 1e-12);
+    EXPECT_NEAR(position->coordinate.z, k.at[2], 1e-12);
+  }
+  // The gradient along each direction, divided by its scale.
+  position->coordinate.auxX = 2.0;
+  position->coordinate.auxY = 4.0;
+  position->coordinate.auxZ = -1.0;
+  block.GradientToVector(g.data());
+  EXPECT_NEAR(g[1], 6.0 * c / 0.25, 1e-12);
+  EXPECT_NEAR(g[2], 2.0 * c / 0.25, 1e-12);
+  EXPECT_NEAR(g[3], -1.0 / 0.5, 1e-12);
+  EXPECT_EQ(g[0], -1.0);
+  // Back on the model's axes at scale 1.
+  block.DropFrame();
+  EXPECT_EQ(block.ParameterScale(0), 1.0);
+  block.WriteStart(x.data());
+  x[2] = 1.5;
+  block.SetFromVector(x.data());
+  EXPECT_NEAR(position->coordinate.y, 3.5, 1e-12);
+  block.GradientToVector(g.data());
+  EXPECT_EQ(g[2], 4.0);
 }
 
 // A photo at the origin with a 50 mm lens on a 36 x 24 mm film, and two
@@ -465,6 +514,158 @@ TEST_F(OrientationBlockTest, GradientMatchesTheParametersAwayFromTheStart) {
     norm += g[k] * g[k];
   }
   EXPECT_GT(norm, 0.0);
+}
+
+// A photo 400 units from points spread in depth and across its picture,
+// turned away from the model's axes, all marked where it sees them, with
+// its station and rotation carried by their blocks (the station's first,
+// as the adjustment numbers them).
+class StationTurnTest : public VariableBlockTest {
+ protected:
+  static constexpr double kDepth = 400.0;
+  static constexpr int kPoints = 8;
+  static constexpr int kNearAxis = 4;
+
+  void SetUp() override {
+    saved = g_rotationScale;
+    g_rotationScale = 2000.0;
+    photo = rig.AddPhoto(v3DPoint(20, -30, -400), 0.95, 0.1, -0.2, 0.15);
+    photo->GetMatrix(m);
+    // In the camera's frame (across the picture, down it, along the axis):
+    // first points near the axis, then points across the picture.
+    const double inCamera[kPoints][3] = {{0, 0, kDepth}, {4, -3, 330},    {-5, 2, 520},  {3, 5, 460},
+                                         {-90, -50, 330}, {80, -60, 420}, {-70, 55, 480}, {95, 40, 360}};
+    for (const auto& c : inCamera) {
+      vPointPosition* position = rig.AddPoint(ToModel(c[0], c[1], c[2], 20, -30, -400));
+      depth.push_back(c[2]);
+      marks.push_back(rig.MarkExactly(photo, position));
+    }
+    int32_t counter = 0;
+    turn = std::make_unique<vPhotoOrientationVariable>(counter, photo);
+    station = std::make_unique<vPointVariable>(counter, photo->station);
+    n = counter;
+  }
+  void TearDown() override { g_rotationScale = saved; }
+
+  // Camera-frame components as a model vector, plus an offset.
+  v3DPoint ToModel(double a, double b, double c, double ox = 0, double oy = 0, double oz = 0) const {
+    return v3DPoint(ox + m[0] * a + m[3] * b + m[6] * c, oy + m[1] * a + m[4] * b + m[7] * c,
+                    oz + m[2] * a + m[5] * b + m[8] * c);
+  }
+  void Set(const std::vector<double>& at) {
+    turn->SetFromVector(at.data());
+    station->SetFromVector(at.data());
+  }
+  // How far the mark's ray passes its point, in model units.
+  double Misfit(const vPointMark& mark) const {
+    const vAxisStateCoord& s = photo->station->coordinate;
+    const vAxisStateCoord& p = mark.position->coordinate;
+    const double d[3] = {p.x - s.x, p.y - s.y, p.z - s.z};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const v3DUnitVector ray = photo->MarkWorldRay(mark);
+    return std::hypot(ray.x * length - d[0], ray.y * length - d[1], ray.z * length - d[2]);
+  }
+
+  double saved = 0.0;
+  double m[9];
+  vPhoto* photo = nullptr;
+  std::vector<vPointMark*> marks;
+  std::vector<double> depth;
+  std::unique_ptr<vPhotoOrientationVariable> turn;
+  std::unique_ptr<vPointVariable> station;
+  int32_t n = 0;
+};
+
+// Moved across the axis by t, the station takes the camera round the point
+// on its axis at the balance depth D: to first order a point near the axis
+// at depth z is then missed by |t| |z / D - 1| instead of |t|, and points
+// across the picture by far less than |t| too. A move along the axis
+// leaves the camera as it was.
+TEST_F(StationTurnTest, AStationMovedAcrossTheAxisTurnsTheCameraAboutTheBalancePoint) {
+  turn->FollowStation(station.get(), kDepth);
+  turn->WriteStart(x.data());
+  station->WriteStart(x.data());
+  const std::vector<double> start(x.begin(), x.begin() + n);
+  const v3DPoint across = ToModel(3.0, -2.0, 0.0);
+  const double moved = std::hypot(3.0, 2.0);
+  std::vector<double> at = start;
+  const int s = station->FirstIndex();
+  at[s] = across.x;
+  at[s + 1] = across.y;
+  at[s + 2] = across.z;
+  Set(at);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double expected = moved * std::fabs(depth[i] / kDepth - 1.0);
+    if (i < kNearAxis) {
+      EXPECT_NEAR(Misfit(*marks[i]), expected, 0.05 * expected + 0.05);
+    } else {
+      EXPECT_LT(Misfit(*marks[i]), 0.4 * moved);
+    }
+  }
+  // Without the turn every ray misses by about the move.
+  turn->LeaveStation();
+  Set(at);
+  for (vPointMark* mark : marks) EXPECT_NEAR(Misfit(*mark), moved, 0.1 * moved);
+
+  turn->FollowStation(station.get(), kDepth);
+  double before[4];
+  Set(start);
+  photo->GetQuaternion(before[0], before[1], before[2], before[3]);
+  const v3DPoint along = ToModel(0.0, 0.0, 25.0);
+  at = start;
+  at[s] = along.x;
+  at[s + 1] = along.y;
+  at[s + 2] = along.z;
+  Set(at);
+  double after[4];
+  photo->GetQuaternion(after[0], after[1], after[2], after[3]);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[k], before[k], 1e-12);
+}
+
+// The turn and the station's frame are a change of the parameters: the
+// gradient of the marks' errors through both blocks agrees with central
+// differences, also well away from the start.
+TEST_F(StationTurnTest, CoupledGradientAgreesWithDifferences) {
+  double frame[3][3];
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 3; ++j) frame[k][j] = m[3 * k + j];
+  }
+  const double scales[3] = {0.15, 0.15, 0.3};
+  station->UseFrame(frame, scales);
+  turn->FollowStation(station.get(), kDepth);
+  turn->WriteStart(x.data());
+  station->WriteStart(x.data());
+  std::vector<double> p(x.begin(), x.begin() + n);
+  const double away[7] = {6.0, -4.0, 9.0, -3.0, 0.8, -0.5, 1.2};
+  for (int k = 0; k < n; ++k) p[static_cast<std::size_t>(k)] += away[k];
+  const auto value = [&](const std::vector<double>& at, bool gradient) {
+    Set(at);
+    if (gradient) {
+      photo->ClearGradients();
+      photo->station->coordinate.ClearAuxValues();
+    }
+    double sum = 0.0;
+    for (vPointMark* mark : marks) sum += PointResidual(*photo, *mark, 1e6, gradient ? 1 : 0, 0, 0);
+    return sum;
+  };
+  value(p, true);
+  std::vector<double> analytic(static_cast<std::size_t>(n), 0.0);
+  turn->GradientToVector(analytic.data());
+  station->GradientToVector(analytic.data());
+  double largest = 0.0;
+  for (double v : analytic) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0);
+  for (int k = 0; k < n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    std::vector<double> at = p;
+    const double h = 1e-4;
+    at[kk] = p[kk] + h;
+    const double up = value(at, false);
+    at[kk] = p[kk] - h;
+    const double down = value(at, false);
+    EXPECT_NEAR(analytic[kk], (up - down) / (2.0 * h), 1e-6 * largest) << "parameter " << k;
+  }
 }
 
 }  // namespace

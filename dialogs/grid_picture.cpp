@@ -1,5 +1,6 @@
 #include "dialogs/grid_picture.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -30,16 +31,49 @@ QString vGridPicture::ColumnCaption(int planeKind) {
 void vGridPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(192, 192, 192));
-  const int margin = showCaptions ? 20 : 4;
+  const int margin = Margin();
   if (showCaptions) {
     const QRect box(width() / 2 - 40, 0, 80, margin);
     painter.setPen(Qt::black);
     painter.drawText(box, Qt::AlignCenter, ColumnCaption(planeKind));
   }
-  const int cellWidth = std::max(2, (width() - 2 * margin) / std::max(1, columns));
-  const int cellHeight = std::max(2, (height() - 2 * margin) / std::max(1, rows));
-  if (gridKind == 10) PaintTargets(painter, margin, margin, cellWidth, cellHeight);
-  else PaintLattice(painter, margin, margin, cellWidth, cellHeight);
+  const QSize cell = CellSize();
+  if (gridKind == 10) PaintTargets(painter, margin, margin, cell.width(), cell.height());
+  else PaintLattice(painter, margin, margin, cell.width(), cell.height());
+  if (pickedColumn >= 0 && pickedRow >= 0) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::red);
+    painter.drawEllipse(WindowPointOf(pickedColumn, pickedRow), 4, 4);
+  }
+}
+
+QSize vGridPicture::CellSize() const {
+  const int margin = Margin();
+  return {std::max(2, (width() - 2 * margin) / std::max(1, columns)),
+          std::max(2, (height() - 2 * margin) / std::max(1, rows))};
+}
+
+QPoint vGridPicture::WindowPointOf(int column, int row) const {
+  const QSize cell = CellSize();
+  return {Margin() + column * cell.width(), Margin() + row * cell.height()};
+}
+
+QPoint vGridPicture::LatticePointAt(QPoint at) const {
+  const QSize cell = CellSize();
+  auto nearest = [](int offset, int size, int limit) {
+    if (offset <= 0) return 0;
+    return std::min((offset * 2 + size) / (2 * size), std::max(0, limit));
+  };
+  return {nearest(at.x() - Margin(), cell.width(), columns), nearest(at.y() - Margin(), cell.height(), rows)};
+}
+
+void vGridPicture::mouseReleaseEvent(QMouseEvent* event) {
+  if (!picking || event->button() != Qt::LeftButton) return;
+  const QPoint lattice = LatticePointAt(event->position().toPoint());
+  pickedColumn = lattice.x();
+  pickedRow = lattice.y();
+  update();
+  emit LatticePointPicked();
 }
 
 void vGridPicture::PaintLattice(QPainter& painter, int left, int top, int cellWidth, int cellHeight) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The picture of a grid's lattice that the grid dialogs show: its cells in
 // the grid's plane with the axis captions, or the four targets of a
-// calibration grid. The owner sets the fields and repaints it.
+// calibration grid. The owner sets the fields and repaints it. With
+// picking on, a click chooses the lattice point nearest to it (column 0 to
+// columns, row 0 to rows), which is drawn as a dot.
 
 #include <QWidget>
 
@@ -20,12 +22,27 @@ class vGridPicture : public QWidget {
   // plane kind.
   static QString ColumnCaption(int planeKind);
 
+  bool picking = false;
+  int pickedColumn = -1;  // -1: no lattice point chosen
+  int pickedRow = -1;
+
+  // The lattice point nearest to a window position, clamped to the lattice.
+  QPoint LatticePointAt(QPoint at) const;
+  // Where a lattice point lies in the window.
+  QPoint WindowPointOf(int column, int row) const;
+
   QSize sizeHint() const override { return {220, 150}; }
+
+ signals:
+  void LatticePointPicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void PaintLattice(class QPainter& painter, int left, int top, int cellWidth, int cellHeight) const;
   void PaintTargets(class QPainter& painter, int left, int top, int cellWidth, int cellHeight) const;
+  int Margin() const { return showCaptions ? 20 : 4; }
+  QSize CellSize() const;
 };

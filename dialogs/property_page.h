@@ -19,6 +19,9 @@ class vPropertyPage : public QWidget, public vDataExchangeHost {
 
   int TemplateId() const { return templateId_; }
   const std::string& Caption() const { return caption_; }
+  // A page that serves a sheet and a wizard takes the caption of each;
+  // set it before the page is added.
+  void SetCaption(const std::string& caption) { caption_ = caption; }
   bool WasShown() const { return shown_; }
 
   // Called by the sheet as the page becomes active; false refuses.

@@ -5,6 +5,7 @@
 #include "dialogs/object_edit_host.h"
 #include "dialogs/point_general_page.h"
 #include "dialogs/point_object_page.h"
+#include "dialogs/verify_points_run.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project_image.h"
@@ -23,6 +24,8 @@ vPointPropertiesSheet::vPointPropertiesSheet(vPointMark& mark, vObjectEditHost& 
   AddPage(objects_);
   SetStartPage(firstPage);
 }
+
+vPointPropertiesSheet::~vPointPropertiesSheet() { ReleaseUnviewedPictures(); }
 
 void vPointPropertiesSheet::OnOK() {
   vPropertySheet::OnOK();

@@ -21,6 +21,8 @@ class vPointPropertiesSheet final : public vPropertySheet {
 
   // firstPage: 0 General, 1 Object.
   vPointPropertiesSheet(vPointMark& mark, vObjectEditHost& host, QWidget* parent = nullptr, int firstPage = 0);
+  // Lets go of the pictures the magnifier loaded that no view shows.
+  ~vPointPropertiesSheet() override;
 
   vPointGeneralPage& General() { return *general_; }
   vPointObjectsConstraintsPage& Objects() { return *objects_; }

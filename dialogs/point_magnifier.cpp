@@ -13,6 +13,8 @@ vPointMagnifier::vPointMagnifier(QWidget* parent, double halfSize) : QWidget(par
 
 void vPointMagnifier::SetPhoto(vPhotoImage* photo) {
   state_.SetPhoto(photo);
+  // A close view needs the full picture: the thumbnail would show blocks.
+  if (photo && photo->IsReadable()) photo->EnsureBuffer();
   update();
 }
 

@@ -16,6 +16,8 @@ class vPointMagnifier : public QWidget {
   vMagnifierState& State() { return state_; }
   const vMagnifierState& State() const { return state_; }
 
+  // Decodes the photo's full picture when it is not yet; the owner lets go
+  // of it when done (ReleaseUnviewedPictures).
   void SetPhoto(vPhotoImage* photo);
   // Shows the position (not moved) and repaints.
   void SetPosition(double x, double y);

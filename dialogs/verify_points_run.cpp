@@ -33,6 +33,13 @@ void ReleasePicture(vProjectImage* photo, const vSamePointLink* keep) {
 
 }  // namespace
 
+void ReleaseUnviewedPictures() {
+  if (!g_photos) return;
+  for (vPhoto* photo : *g_photos) {
+    if (photo->CountViews() == 0) photo->FreeBuffer();
+  }
+}
+
 vVerifyPointsRun::vVerifyPointsRun() { g_samePointLinks = &links_; }
 
 vVerifyPointsRun::~vVerifyPointsRun() {
@@ -41,10 +48,7 @@ vVerifyPointsRun::~vVerifyPointsRun() {
     delete link;
   }
   if (g_samePointLinks == &links_) g_samePointLinks = nullptr;
-  if (!g_photos) return;
-  for (vPhoto* photo : *g_photos) {
-    if (photo->CountViews() == 0) photo->FreeBuffer();
-  }
+  ReleaseUnviewedPictures();
 }
 
 int& vVerifyPointsRun::LastAction() {

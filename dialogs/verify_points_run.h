@@ -23,6 +23,10 @@ class vSamePointLink;
 inline constexpr int kVerifyPairs = 0;
 inline constexpr int kVerifyFineTune = 1;
 
+// Frees the full pictures of the project's photos that no view shows, once
+// a sheet's magnifiers are done with them.
+void ReleaseUnviewedPictures();
+
 class vVerifyPointsRun {
  public:
   // Where the options page's Next leads.

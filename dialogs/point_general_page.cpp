@@ -56,6 +56,7 @@ vPointGeneralPage::vPointGeneralPage(vObjectEditHost& host, vVerifyPointsRun* ru
       host_(host),
       run_(run),
       magnifier_(WithId(new vPointMagnifier(Body()), kIdMagnifier)) {
+  ShowSideArea(false);
   QWidget* body = Body();
   auto* checks = new QVBoxLayout;
   checks->addWidget(WithId(new QCheckBox(tr("Hint, approx. image location"), body), kIdHint));

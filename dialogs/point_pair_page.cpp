@@ -50,6 +50,7 @@ vPointPairPage::vPointPairPage(vVerifyPointsRun& run, vObjectEditHost& host, QWi
       host_(host),
       left_(WithId(new vPointMagnifier(Body(), kStartHalfSize), kIdLeftView)),
       right_(WithId(new vPointMagnifier(Body(), kStartHalfSize), kIdRightView)) {
+  ShowSideArea(false);
   QWidget* body = Body();
   auto* grid = new QGridLayout(body);
   auto button = [this, body](int id, const char* text, auto handler) {

@@ -27,6 +27,7 @@ vVerifyOptionsPage::vVerifyOptionsPage(vVerifyPointsRun& run, QWidget* parent)
       run_(run),
       images_(WithId(new QListWidget(Body()), kIdImages)),
       action_(vVerifyPointsRun::LastAction()) {
+  ShowSideArea(false);
   QWidget* body = Body();
   auto* intro = new QLabel(
       tr("This wizard will cycle through either all the points or just the unverified points and give you a "

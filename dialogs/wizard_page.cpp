@@ -26,6 +26,8 @@ CHWizardPage::CHWizardPage(int templateId, int captionId, int bitmapId, QWidget*
   SetBitmap(bitmapId);
 }
 
+void CHWizardPage::ShowSideArea(bool show) { side_->setVisible(show); }
+
 void CHWizardPage::SetBitmap(int bitmapId) {
   bitmapId_ = bitmapId;
   picture_ = LoadPicture(bitmapId);

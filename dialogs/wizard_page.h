@@ -29,6 +29,9 @@ class CHWizardPage : public vPropertyPage {
   void SetBitmap(int bitmapId);
   int BitmapId() const { return bitmapId_; }
   bool HasSidePicture() const { return !picture_.isNull(); }
+  // Pages that never show a picture (and serve property sheets too) give
+  // the room of the side area to their controls.
+  void ShowSideArea(bool show);
 
   virtual int OnWizardBack() { return 0; }
   virtual int OnWizardNext() { return 0; }

@@ -3,11 +3,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "dialogs/control_id.h"
+#include "dialogs/coordinate_group.h"
 #include "dialogs/point_magnifier.h"
 #include "dialogs/verify_points_run.h"
 #include "dialogs/wizard_sheet.h"
@@ -18,8 +17,6 @@ namespace {
 constexpr int kIdHint = 1021;
 constexpr int kIdVerified = 1438;
 constexpr int kIdHidden = 1601;
-constexpr int kIdMeasured[3] = {1022, 1024, 1026};
-constexpr int kIdCalculated[3] = {1211, 1213, 1212};
 constexpr int kIdCoplanar = 1248;
 constexpr int kIdColinear = 1241;
 constexpr int kIdOnCurve = 1242;
@@ -31,23 +28,6 @@ constexpr int kIdZoomIn = 1236;
 constexpr int kIdZoomOut = 1237;
 constexpr int kIdMagnifier = 1191;
 constexpr int kIdOptionsPage = 328;
-
-QGroupBox* CoordinateGroup(QWidget* parent) {
-  auto* group = new QGroupBox(QObject::tr("Global Coordinates"), parent);
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(new QLabel(QObject::tr("Measured"), group), 0, 1);
-  grid->addWidget(new QLabel(QObject::tr("Calculated"), group), 0, 2);
-  const char* axes[3] = {"X", "Y", "Z"};
-  for (int axis = 0; axis < 3; ++axis) {
-    grid->addWidget(new QLabel(QString::fromUtf8(axes[axis]), group), axis + 1, 0);
-    grid->addWidget(WithId(new QLineEdit(group), kIdMeasured[axis]), axis + 1, 1);
-    auto* calculated = WithId(new QLabel(group), kIdCalculated[axis]);
-    calculated->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    calculated->setMinimumWidth(90);
-    grid->addWidget(calculated, axis + 1, 2);
-  }
-  return group;
-}
 
 }  // namespace
 
@@ -62,7 +42,7 @@ vPointGeneralPage::vPointGeneralPage(vObjectEditHost& host, vVerifyPointsRun* ru
   checks->addWidget(WithId(new QCheckBox(tr("Hint, approx. image location"), body), kIdHint));
   checks->addWidget(WithId(new QCheckBox(tr("Verified"), body), kIdVerified));
   checks->addWidget(WithId(new QCheckBox(tr("Hidden point"), body), kIdHidden));
-  checks->addWidget(CoordinateGroup(body));
+  checks->addWidget(MakeCoordinateGroup(tr("Global Coordinates"), body));
   checks->addWidget(WithId(new QCheckBox(tr("Coplanar with other points/faces"), body), kIdCoplanar));
   checks->addWidget(WithId(new QCheckBox(tr("Colinear with other points/lines"), body), kIdColinear));
   checks->addWidget(WithId(new QCheckBox(tr("On a curve"), body), kIdOnCurve));
@@ -95,10 +75,7 @@ void vPointGeneralPage::DoDataExchange(vDataExchange& dx) {
   dx.Check(kIdHint, settings_.hint);
   dx.Check(kIdVerified, settings_.verified);
   dx.Check(kIdHidden, settings_.hidden);
-  for (int axis = 0; axis < 3; ++axis) {
-    dx.Text(kIdMeasured[axis], settings_.measured[axis]);
-    if (!dx.IsSaving()) dx.Text(kIdCalculated[axis], settings_.calculated[axis]);
-  }
+  ExchangeCoordinates(dx, settings_.measured, settings_.calculated);
   dx.Check(kIdCoplanar, settings_.coplanar);
   dx.Check(kIdColinear, settings_.colinear);
   dx.Check(kIdOnCurve, settings_.onCurve);
@@ -131,7 +108,7 @@ void vPointGeneralPage::UpdateControls() {
   FindControl<QWidget>(this, kIdColinear)->setEnabled(point && point->colinearConstraints.Count() > 0);
   FindControl<QWidget>(this, kIdOnCurve)->setEnabled(point && point->curve != nullptr);
   const bool editable = vPointGeneralSettings::MeasuredEditable();
-  for (int id : kIdMeasured) FindControl<QWidget>(this, id)->setEnabled(editable);
+  for (int id : kIdMeasuredCoordinate) FindControl<QWidget>(this, id)->setEnabled(editable);
   settings_.ShowMarkIn(magnifier_->State());
   magnifier_->update();
 }

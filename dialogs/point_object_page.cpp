@@ -1,12 +1,11 @@
 #include "dialogs/point_object_page.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 
 #include "dialogs/control_id.h"
+#include "dialogs/coordinate_group.h"
 #include "dialogs/grid_picture.h"
 #include "model/grid.h"
 #include "model/object.h"
@@ -16,8 +15,6 @@ namespace {
 constexpr int kIdObjects = 1405;
 constexpr int kIdGridPicture = 1471;
 constexpr int kIdLocalGroup = 1472;
-constexpr int kIdMeasured[3] = {1022, 1024, 1026};
-constexpr int kIdCalculated[3] = {1211, 1213, 1212};
 
 vObject* ObjectOf(const QListWidgetItem* item) {
   return item ? static_cast<vObject*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
@@ -32,19 +29,7 @@ vPointObjectsConstraintsPage::vPointObjectsConstraintsPage(vPoint* point, QWidge
       picture_(WithId(new vGridPicture(this), kIdGridPicture)) {
   picture_->picking = true;
   picture_->showCaptions = false;
-  auto* group = WithId(new QGroupBox(tr("Object Local Coordinates"), this), kIdLocalGroup);
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(new QLabel(tr("Measured"), group), 0, 1);
-  grid->addWidget(new QLabel(tr("Calculated"), group), 0, 2);
-  const char* axes[3] = {"X", "Y", "Z"};
-  for (int axis = 0; axis < 3; ++axis) {
-    grid->addWidget(new QLabel(QString::fromUtf8(axes[axis]), group), axis + 1, 0);
-    grid->addWidget(WithId(new QLineEdit(group), kIdMeasured[axis]), axis + 1, 1);
-    auto* calculated = WithId(new QLabel(group), kIdCalculated[axis]);
-    calculated->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    calculated->setMinimumWidth(90);
-    grid->addWidget(calculated, axis + 1, 2);
-  }
+  auto* group = WithId(MakeCoordinateGroup(tr("Object Local Coordinates"), this), kIdLocalGroup);
   coordinates_ = group;
 
   auto* right = new QVBoxLayout;
@@ -63,10 +48,7 @@ vPointObjectsConstraintsPage::vPointObjectsConstraintsPage(vPoint* point, QWidge
 
 void vPointObjectsConstraintsPage::DoDataExchange(vDataExchange& dx) {
   if (settings_.SelectedKind() != vObject::kCode) return;
-  for (int axis = 0; axis < 3; ++axis) {
-    dx.Text(kIdMeasured[axis], settings_.measured[axis]);
-    if (!dx.IsSaving()) dx.Text(kIdCalculated[axis], settings_.calculated[axis]);
-  }
+  ExchangeCoordinates(dx, settings_.measured, settings_.calculated);
 }
 
 void vPointObjectsConstraintsPage::OnInitDialog() {

@@ -46,6 +46,9 @@ class vDoc : public vCommandTarget, public vProject {
   // Every registered view gets the hint, also the sender. A handler may send
   // another hint or remove a view.
   void UpdateAllViews(vDocumentView* sender, int hint, void* object = nullptr);
+  // How many views are registered (photo views, overview panes, the tree
+  // and the 3D preview alike).
+  int ViewCount() const { return static_cast<int>(views_.size()); }
 
   // ---- Files ----
   // Starts the project anew with its default content.

@@ -1,0 +1,50 @@
+#pragma once
+// The project tree's window: a tree control over the project's contents
+// (app/project_tree.h). It is rebuilt on the hints that change what it
+// lists; a double-click opens an item's properties, a new selection selects
+// the item in the photos, and Delete deletes the selected item's entity.
+
+#include <QTreeWidget>
+
+#include "app/command_target.h"
+#include "app/document_view.h"
+#include "app/project_tree.h"
+
+class vDoc;
+class vModelEntity;
+
+class vProjectTreeWidget : public QTreeWidget, public vDocumentView, public vCommandTarget {
+  Q_OBJECT
+
+ public:
+  // The tree frame opens this size.
+  static constexpr int kWidth = 200;
+  static constexpr int kHeight = 440;
+
+  explicit vProjectTreeWidget(vDoc& doc, QWidget* parent = nullptr);
+  ~vProjectTreeWidget() override;
+
+  // The open tree, or null: only one exists at a time.
+  static vProjectTreeWidget* Open();
+
+  void FillTree();
+  void OnUpdate(vDocumentView* sender, int hint, void* object) override;
+  vModelEntity* SelectedEntity() const;
+  // The entity an item stands for (null for a category).
+  static vModelEntity* EntityOf(const QTreeWidgetItem* item);
+
+  QSize sizeHint() const override { return QSize(kWidth, kHeight); }
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void AddItems(QTreeWidgetItem* parent, const std::vector<vTreeItem>& items);
+  void OnSelectionChanged();
+  void DeleteSelected();
+
+  vDoc& doc_;
+  vProjectTreeContents contents_;
+  bool filling_ = false;
+};

@@ -1,0 +1,14 @@
+#include "dialogs/color_swatch.h"
+
+#include <QPainter>
+
+#include "dialogs/painter_canvas.h"
+
+vColorSwatch::vColorSwatch(QWidget* parent) : QWidget(parent) {}
+
+void vColorSwatch::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(ColorOfRef(color));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

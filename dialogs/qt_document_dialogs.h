@@ -1,0 +1,29 @@
+#pragma once
+// The dialogs the document's commands open, on Qt: one method per dialog.
+// Those that are not built yet keep the stand-in's answer (Cancel, nothing
+// opens).
+
+#include <QPointer>
+
+#include "app/document_dialogs.h"
+#include "dialogs/document_edit_host.h"
+
+class QWidget;
+
+class vQtDocumentDialogs final : public vDocumentDialogs {
+ public:
+  explicit vQtDocumentDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParentWindow(QWidget* parent) { parent_ = parent; }
+  vDocumentEditHost& EditHost() { return host_; }
+
+  bool RunNewObjectDialog() override;
+  bool RunNewGridDialog() override;
+  vProjectImage* ChooseImage(int kind) override;
+  void OpenFilterDialog() override;
+  bool IsFilterDialogOpen() const override;
+  void SyncFilterDialog(vFilterBox box, int value) override;
+
+ private:
+  QPointer<QWidget> parent_;
+  vDocumentEditHost host_;
+};

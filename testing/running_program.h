@@ -1,0 +1,67 @@
+#pragma once
+// The whole program as a window test drives it: a program folder with the
+// shipped data files, a profile of its own, the Qt shell and the
+// application started on a project file (or a new project), the dialogs
+// and the scene nodes installed as the program installs them. Header-only,
+// for test programs that link the window layer.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/document.h"
+#include "app/export/mesh_node.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_app_shell.h"
+#include "dialogs/qt_document_dialogs.h"
+#include "model/scene_node.h"
+#include "model/solver_constants.h"
+#include "testing/qt_application.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace tsy::testing {
+
+class RunningProgram : public WithQtApplication {
+ public:
+  // Starts on the project file, or on a new project when it is empty.
+  explicit RunningProgram(const std::string& project = {}) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"fact.dat", "camera.dat", "lens.dat", "material.dat", "tessary.dat"}) {
+      fs::copy_file(SourceDir() / "data" / name, program / name);
+    }
+    InstallMeshNodeFactory(&meshes);
+    InstallDocumentDialogs(&dialogs);
+    vAppOptions options;
+    options.programFolder = program.Path().string() + "/";
+    options.userFolder = (program / "user").string();
+    options.profilePath = (program / "tessary.ini").string();
+    options.programFolderWritable = true;
+    if (!project.empty()) options.arguments = {project};
+    app = std::make_unique<vApp>(shell, options);
+    started = app->InitInstance();
+    if (Frame()) dialogs.SetParentWindow(Frame());
+  }
+  ~RunningProgram() {
+    shell.Shutdown();
+    app.reset();
+    InstallDocumentDialogs(nullptr);
+    InstallMeshNodeFactory(nullptr);
+    g_solverConstants = vSolverConstants{};
+  }
+
+  vMainFrame* Frame() const { return shell.MainFrame(); }
+  vDoc* Document() const { return shell.Document(); }
+
+  ScratchDir program;
+  ScriptedPerson person;
+  vSceneNodeFactory meshes;
+  vQtDocumentDialogs dialogs;
+  vQtAppShell shell;
+  std::unique_ptr<vApp> app;
+  bool started = false;
+};
+
+}  // namespace tsy::testing

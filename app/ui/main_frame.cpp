@@ -26,6 +26,7 @@
 #include "app/main_menus.h"
 #include "app/person_interface.h"
 #include "app/project_window.h"
+#include "app/ui/3d_view_widget.h"
 #include "app/ui/preview_window.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
@@ -484,6 +485,13 @@ void vMainFrame::OpenPreview() {
   mdi_->tileSubWindows();
   auto* preview = new vPreviewWindow(*doc, TheApp()->Settings());
   AddSubWindow(preview, QSize(vPreviewWindow::kFirstSide, vPreviewWindow::kFirstSide), false);
+  // The first OpenGL child makes the window compose through OpenGL: once
+  // it has drawn, what was drawn before is drawn again.
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(&preview->Widget(), &QOpenGLWidget::frameSwapped, this, [this, once] {
+    disconnect(*once);
+    for (QWidget* widget : findChildren<QWidget*>()) widget->update();
+  });
 }
 
 // ---- Lists ----

@@ -12,7 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QToolBar>
+#include <set>
 
 #include "app/command_ids.h"
 #include "app/display_state.h"
@@ -211,6 +213,52 @@ TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   EXPECT_EQ(program.Document(), nullptr);
   EXPECT_TRUE(Frame().ProjectWindows().empty());
   EXPECT_EQ(Frame().menuBar()->actions().size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheOverviewKeepsToAQuarterOfTheWindow) {
+  vProjectWindowWidget& window = *Frame().ProjectWindows()[0];
+  QApplication::processEvents();
+  const struct {
+    int height, overview;
+  } cases[] = {{600, vProjectWindowWidget::kOverviewHeight}, {200, 50}, {100, 0}};
+  for (const auto& c : cases) {
+    window.resize(400, c.height);
+    EXPECT_EQ(window.Splitter().sizes().value(0), c.overview) << c.height;
+  }
+}
+
+TEST_F(MainFrameTest, APhotoShownWhenSavedGetsAWindowOfItsOwnAfterOpening) {
+  vDoc& doc = *program.Document();
+  ASSERT_GE(doc.photos.Count(), 3);
+  int shown = 0;
+  for (vPhoto* photo : doc.photos) photo->shown = shown++ < 3 ? 1 : 0;
+  Frame().StartPostOpenTimer();
+  Frame().OnPostOpenTimer();
+  EXPECT_FALSE(Frame().PostOpenTimerPending());
+  const auto windows = Frame().ProjectWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  std::set<vPhoto*> photos;
+  for (vProjectWindowWidget* window : windows) photos.insert(window->Logic().CurrentPhoto());
+  EXPECT_EQ(photos.size(), 3u);
+  EXPECT_EQ(photos.count(nullptr), 0u);
+}
+
+TEST_F(MainFrameTest, TutorialsOpenTheirPageWhenItIsThere) {
+  EXPECT_TRUE(Frame().Execute(kCmdTutorial1));
+  EXPECT_EQ(program.person.MessageTexts(), std::vector<std::string>{"File not found"});
+  const std::filesystem::path page = program.program / "Tutorials" / "2nd Tutorial" / "tutor2.htm";
+  std::filesystem::create_directories(page.parent_path());
+  tsy::testing::WriteFile(page, "<html></html>");
+  EXPECT_TRUE(Frame().Execute(kCmdTutorial2));
+  ASSERT_EQ(program.person.Opened().size(), 1u);
+  EXPECT_EQ(std::filesystem::path(program.person.Opened()[0]), page);
+  vCommandUI fifth(kCmdTutorial5);
+  ASSERT_TRUE(Frame().RunUpdate(kCmdTutorial5, fifth));
+  EXPECT_FALSE(fifth.IsEnabled());
 }
 
 }  // namespace

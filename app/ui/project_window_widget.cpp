@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTimer>
@@ -43,7 +44,6 @@ vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vToolSet> 
   doc_.AddView(view_);
   logic_->SetPort(&view_->Port());
   logic_->SelectFirstStation();
-  splitterReady_ = true;
   setWindowTitle(QString::fromStdString(logic_->Title()));
 }
 
@@ -63,11 +63,26 @@ void vProjectWindowWidget::SetFrame(QMdiSubWindow* frame) {
 
 void vProjectWindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!splitterReady_) return;
-  const QList<int> sizes = splitter_->sizes();
-  const int height = splitter_->height();
-  const int row = vProjectWindow::OverviewRowHeight(sizes.value(0), height);
-  if (row != sizes.value(0)) splitter_->setSizes({row, std::max(0, height - row)});
+  if (splitterReady_) ApplyQuarterRule(event->size().height());
+}
+
+void vProjectWindowWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (splitterReady_) return;
+  // The sizes a new window passes through while it opens maximised do not
+  // count: the rule starts from the size it opened at.
+  QTimer::singleShot(0, this, [this] {
+    splitterReady_ = true;
+    ApplyQuarterRule(height());
+  });
+}
+
+void vProjectWindowWidget::ApplyQuarterRule(int height) {
+  // The splitter is laid out after this: the window's new height counts.
+  const int current = splitter_->sizes().value(0);
+  const int row = vProjectWindow::OverviewRowHeight(current, height);
+  splitter_->resize(width(), height);
+  splitter_->setSizes({row, std::max(0, height - row - splitter_->handleWidth())});
 }
 
 void vProjectWindowWidget::closeEvent(QCloseEvent* event) {

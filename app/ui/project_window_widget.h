@@ -54,9 +54,11 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ApplyQuarterRule(int height);
   void SetTitle(const std::string& title) override;
   void ShowOverviewPhoto(vPhoto* photo) override;
   void InvalidateOverview() override;

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Sets up (as root: installs the Debian packages), builds, and starts Tessary
-# on the sample project that ships in data/samples. Extra arguments go to
-# the build folder's cmake configure step's environment, not the program.
+# on the sample project that ships in data/samples.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"

@@ -27,6 +27,7 @@ class vQtAppShell final : public QObject, public vAppShell {
 
   vMainFrame* MainFrame() const { return frame_; }
   vDoc* Document() const { return doc_.get(); }
+  QWidget* Splash() const { return splash_; }
 
   void ShowSplash() override;
   void RemoveSplash() override;

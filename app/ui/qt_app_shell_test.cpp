@@ -1,0 +1,50 @@
+#include "app/ui/qt_app_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app/app.h"
+#include "app/ui/main_frame.h"
+#include "testing/running_program.h"
+
+namespace {
+
+using tsy::testing::RunningProgram;
+
+TEST(QtAppShellTest, StartsWithTheSplashAndANewProject) {
+  RunningProgram program;
+  ASSERT_TRUE(program.started);
+  EXPECT_NE(program.shell.Splash(), nullptr);
+  ASSERT_NE(program.Document(), nullptr);
+  EXPECT_EQ(program.Frame()->ProjectWindows().size(), 1u);
+  EXPECT_TRUE(program.Frame()->isVisible());
+}
+
+TEST(QtAppShellTest, AKeyPressElsewhereRemovesTheSplashAtOnce) {
+  RunningProgram program;
+  ASSERT_NE(program.shell.Splash(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+  QApplication::sendEvent(program.Frame(), &key);
+  EXPECT_EQ(program.shell.Splash(), nullptr);
+}
+
+TEST(QtAppShellTest, ThePumpStopsOnceTheProgramWasAskedToQuit) {
+  RunningProgram program;
+  EXPECT_TRUE(program.app->PumpPendingMessages());
+  program.app->RequestQuit();
+  EXPECT_FALSE(program.shell.PumpMessages());
+  EXPECT_FALSE(program.app->PumpPendingMessages());
+}
+
+TEST(QtAppShellTest, ClosingTheProjectLeavesTheShortMenus) {
+  RunningProgram program;
+  ASSERT_TRUE(program.app->CloseOpenProject());
+  EXPECT_EQ(program.Document(), nullptr);
+  EXPECT_TRUE(program.Frame()->ProjectWindows().empty());
+  EXPECT_EQ(program.Frame()->menuBar()->actions().size(), 3);
+}
+
+}  // namespace

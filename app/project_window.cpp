@@ -39,7 +39,7 @@ std::string PictureFileName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-vProjectWindow::vProjectWindow(vDoc& doc, vToolSet& tools, vProjectWindowHost& host)
+vProjectWindow::vProjectWindow(vDoc& doc, vProjectTools& tools, vProjectWindowHost& host)
     : doc_(doc), tools_(tools), host_(host) {
   RegisterCommands();
 }

@@ -6,7 +6,7 @@
 // photo view's input, and the overview row's quarter rule. The window
 // (app/ui/project_window_widget.h) shows the panes and forwards to it.
 //
-// The tools are behind vToolSet: the window asks it for the command target
+// The tools are behind vProjectTools: the window asks it for the command target
 // of an edit mode and hands it the resets and hints the modes call for.
 
 #include <string>
@@ -22,9 +22,9 @@ class vProjectImage;
 
 // The image tools one project window owns (and the application's two
 // wizard controllers, which act as tools 13 and 14).
-class vToolSet {
+class vProjectTools {
  public:
-  virtual ~vToolSet() = default;
+  virtual ~vProjectTools() = default;
   // The command target of the mode's tool; null for a mode without one.
   virtual vCommandTarget* ToolOfMode(int mode) = 0;
   // Hint 914: the tools drop their pending picks (by the current mode).
@@ -74,7 +74,7 @@ class vProjectWindow : public vCommandTarget, public vImageViewFrame {
   // The overview row is hidden below this height.
   static constexpr int kSmallestOverview = 32;
 
-  vProjectWindow(vDoc& doc, vToolSet& tools, vProjectWindowHost& host);
+  vProjectWindow(vDoc& doc, vProjectTools& tools, vProjectWindowHost& host);
   ~vProjectWindow() override;
   vProjectWindow(const vProjectWindow&) = delete;
   vProjectWindow& operator=(const vProjectWindow&) = delete;
@@ -82,7 +82,7 @@ class vProjectWindow : public vCommandTarget, public vImageViewFrame {
   // The photo view's port, once the lower pane exists.
   void SetPort(vImageViewPort* port) { port_ = port; }
   vDoc& Document() { return doc_; }
-  vToolSet& Tools() { return tools_; }
+  vProjectTools& Tools() { return tools_; }
 
   // The current tool's command target: the last link of the routing; null
   // in the modes without a tool (10, 12 and 20).
@@ -136,7 +136,7 @@ class vProjectWindow : public vCommandTarget, public vImageViewFrame {
   void ReleasePhoto(vPhoto* photo);
 
   vDoc& doc_;
-  vToolSet& tools_;
+  vProjectTools& tools_;
   vProjectWindowHost& host_;
   vImageViewPort* port_ = nullptr;
   vPhoto* photo_ = nullptr;

@@ -34,7 +34,7 @@ class LoggingTool final : public vCommandTarget {
   std::vector<int> ran;
 };
 
-class StandInTools final : public vToolSet {
+class StandInTools final : public vProjectTools {
  public:
   vCommandTarget* ToolOfMode(int mode) override {
     auto& tool = tools[mode];

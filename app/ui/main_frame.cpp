@@ -47,7 +47,7 @@ const QPoint kGridBarPlace(300, 10);
 
 // A project window's tools until the tools are installed: none, so its
 // unhandled commands reach nothing.
-class NoTools final : public vToolSet {
+class NoTools final : public vProjectTools {
  public:
   vCommandTarget* ToolOfMode(int) override { return nullptr; }
 };

@@ -39,7 +39,7 @@ class vGridPicture;
 class vPreviewWindow;
 class vProjectTreeWidget;
 class vProjectWindowWidget;
-class vToolSet;
+class vProjectTools;
 
 class vMainFrame : public QMainWindow,
                    public vCommandTarget,
@@ -55,7 +55,7 @@ class vMainFrame : public QMainWindow,
   static constexpr int kPreviewWarnAfter = 20;
   static constexpr int kPostOpenDelayMs = 1000;
 
-  using ToolSetFactory = std::function<std::unique_ptr<vToolSet>()>;
+  using ToolSetFactory = std::function<std::unique_ptr<vProjectTools>()>;
 
   explicit vMainFrame(int toolbarPlacement, QWidget* parent = nullptr);
   ~vMainFrame() override;

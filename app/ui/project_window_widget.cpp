@@ -24,7 +24,7 @@ vOverviewPane::~vOverviewPane() { doc_.RemoveView(this); }
 
 void vOverviewPane::OnUpdate(vDocumentView* /*sender*/, int /*hint*/, void* /*object*/) {}
 
-vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vToolSet> tools, QWidget* parent)
+vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vProjectTools> tools, QWidget* parent)
     : QWidget(parent), doc_(doc), tools_(std::move(tools)) {
   logic_ = std::make_unique<vProjectWindow>(doc_, *tools_, static_cast<vProjectWindowHost&>(*this));
   splitter_ = new QSplitter(Qt::Vertical, this);

@@ -40,7 +40,7 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   // The overview row's first height.
   static constexpr int kOverviewHeight = 80;
 
-  vProjectWindowWidget(vDoc& doc, std::unique_ptr<vToolSet> tools, QWidget* parent = nullptr);
+  vProjectWindowWidget(vDoc& doc, std::unique_ptr<vProjectTools> tools, QWidget* parent = nullptr);
   ~vProjectWindowWidget() override;
 
   vProjectWindow& Logic() { return *logic_; }
@@ -69,7 +69,7 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   void SetStatusText(const std::string& text) override;
 
   vDoc& doc_;
-  std::unique_ptr<vToolSet> tools_;
+  std::unique_ptr<vProjectTools> tools_;
   std::unique_ptr<vProjectWindow> logic_;
   QSplitter* splitter_ = nullptr;
   vOverviewPane* overview_ = nullptr;

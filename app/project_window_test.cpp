@@ -151,6 +151,20 @@ TEST_F(ProjectWindowTest, ModeCommandsShowTheirRadioMark) {
   EXPECT_EQ(tools.remembered, std::make_pair(int{kModePan}, int{kModeLine}));
 }
 
+TEST_F(ProjectWindowTest, SelectPanAndZoomKeepTheDisplayModeAndTheOthersResetIt) {
+  window.SelectStation(AddPhoto("a.png"));
+  const struct {
+    int command;
+    bool keeps;
+  } cases[] = {{kCmdSelect, true}, {kCmdPan, true}, {kCmdZoom, true}, {kCmdMerge, false}};
+  for (const auto& c : cases) {
+    g_toolId = kModeSelect;
+    g_displayMode = kDisplayAsCalculated;
+    window.RunCommand(c.command);
+    EXPECT_EQ(g_displayMode == kDisplayAsCalculated, c.keeps) << c.command;
+  }
+}
+
 TEST_F(ProjectWindowTest, TheOffToolsStayDisabledAndTheTipSwitchesShowTheirFlags) {
   window.SelectStation(AddPhoto("a.png"));
   for (int id : {kCmdCircleArc, kCmdFreeFormCurve, kCmdExtrude, kCmdRevolve, kCmdSweep, kCmdFiducialMark}) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDevice>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace tsy::testing {
 
 inline QApplication& QtApplication() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  // Qt's list of input devices must outlive the application, whose input
+  // devices leave the list when the application goes at exit: made first,
+  // it is destroyed last.
+  (void)QInputDevice::devices();
   static int argc = 1;
   static char name[] = "tessary-test";
   static char* argv[] = {name, nullptr};

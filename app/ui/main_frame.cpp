@@ -420,7 +420,7 @@ void vMainFrame::AddSubWindow(QWidget* content, const QSize& firstSize, bool max
 }
 
 vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
-  auto* window = new vProjectWindowWidget(doc, toolSetFactory_ ? toolSetFactory_() : std::make_unique<NoTools>());
+  auto* window = new vProjectWindowWidget(doc, toolsFactory_ ? toolsFactory_() : std::make_unique<NoTools>());
   window->SetCloseGuard([this] {
     if (ProjectWindows().size() > 1 || !TheApp()) return true;
     // The last window closes the project, with its questions; the close

@@ -55,7 +55,7 @@ class vMainFrame : public QMainWindow,
   static constexpr int kPreviewWarnAfter = 20;
   static constexpr int kPostOpenDelayMs = 1000;
 
-  using ToolSetFactory = std::function<std::unique_ptr<vProjectTools>()>;
+  using ToolsFactory = std::function<std::unique_ptr<vProjectTools>()>;
 
   explicit vMainFrame(int toolbarPlacement, QWidget* parent = nullptr);
   ~vMainFrame() override;
@@ -65,7 +65,7 @@ class vMainFrame : public QMainWindow,
   void Install();
   void Uninstall();
   // What a new project window's tools are made by (default: no tools).
-  void SetToolSetFactory(ToolSetFactory factory) { toolSetFactory_ = std::move(factory); }
+  void SetToolsFactory(ToolsFactory factory) { toolsFactory_ = std::move(factory); }
 
   // ---- Commands ----
   // Runs a command through the router; false when nothing handled it.
@@ -180,6 +180,6 @@ class vMainFrame : public QMainWindow,
   int waitDepth_ = 0;
   bool approximateEnabled_ = true;
   bool quitWhenIdle_ = false;
-  ToolSetFactory toolSetFactory_;
+  ToolsFactory toolsFactory_;
   bool installed_ = false;
 };

@@ -27,6 +27,7 @@
 #include "app/person_interface.h"
 #include "app/project_window.h"
 #include "app/ui/3d_view_widget.h"
+#include "app/ui/image_view.h"
 #include "app/ui/preview_window.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
@@ -126,6 +127,7 @@ vCommandChain vMainFrame::Chain() {
   QMdiSubWindow* active = ActiveSubWindow();
   QWidget* content = active ? active->widget() : nullptr;
   if (auto* window = qobject_cast<vProjectWindowWidget*>(content)) {
+    chain.view = &window->PhotoView();
     chain.projectWindow = &window->Logic();
     chain.tool = window->Logic().CurrentTool();
   } else if (auto* tree = qobject_cast<vProjectTreeWidget*>(content)) {

@@ -70,8 +70,9 @@ class vMainFrame : public QMainWindow,
   // ---- Commands ----
   // Runs a command through the router; false when nothing handled it.
   bool Execute(int id);
-  // The chain as it stands: the active window's view and frame, the open
-  // document, the application, the current tool, this frame.
+  // The chain as it stands: the active window's view (the photo view, the
+  // tree or the 3D preview) and frame, the open document, the application,
+  // the current tool, this frame.
   vCommandChain Chain();
   // The idle pass of the tool bars: every button shows its command's state.
   void UpdateToolbars();

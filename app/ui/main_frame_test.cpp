@@ -20,6 +20,7 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
+#include "app/ui/image_view.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
 #include "model/library_material.h"
@@ -65,7 +66,13 @@ TEST_F(MainFrameTest, StartsOnTheProjectWithItsWindowAndMenus) {
   ASSERT_TRUE(program.started);
   ASSERT_NE(program.Document(), nullptr);
   ASSERT_EQ(Frame().ProjectWindows().size(), 1u);
-  EXPECT_NE(Frame().ProjectWindows()[0]->Logic().CurrentPhoto(), nullptr);
+  vProjectWindowWidget& window = *Frame().ProjectWindows()[0];
+  EXPECT_NE(window.Logic().CurrentPhoto(), nullptr);
+  // The photo view leads the command chain, its project window follows.
+  const vCommandChain chain = Frame().Chain();
+  EXPECT_EQ(chain.view, static_cast<vCommandTarget*>(&window.PhotoView()));
+  EXPECT_EQ(chain.projectWindow, &window.Logic());
+  EXPECT_EQ(chain.document, program.Document());
   EXPECT_EQ(Frame().menuBar()->actions().size(), 9);
   program.shell.RunIdle();
   EXPECT_EQ(Frame().Pane(2).text().left(7), "Memory ");

@@ -48,3 +48,13 @@ void vPreviewWindow::OnUpdate(vDocumentView* /*sender*/, int hint, void* /*objec
   if (hint == kHint3DModeChanged) ReadSwitches();
   widget_->View().OnUpdate(hint);
 }
+
+bool vPreviewWindow::RunCommand(int id) { return vCommandTarget::RunCommand(id) || widget_->RunCommand(id); }
+
+bool vPreviewWindow::RunUpdate(int id, vCommandUI& ui) {
+  return vCommandTarget::RunUpdate(id, ui) || widget_->RunUpdate(id, ui);
+}
+
+bool vPreviewWindow::HasCommandHandler(int id) const {
+  return vCommandTarget::HasCommandHandler(id) || widget_->HasCommandHandler(id);
+}

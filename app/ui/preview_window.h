@@ -29,6 +29,10 @@ class vPreviewWindow : public QWidget, public vDocumentView, public vCommandTarg
   v3DViewWidget& Widget() { return *widget_; }
   const v3DPreviewSettings& PreviewSettings() const { return preview_; }
   void OnUpdate(vDocumentView* sender, int hint, void* object) override;
+  // The preview's View commands, then the widget's own (printing).
+  bool RunCommand(int id) override;
+  bool RunUpdate(int id, vCommandUI& ui) override;
+  bool HasCommandHandler(int id) const override;
   QSize sizeHint() const override { return QSize(kFirstSide, kFirstSide); }
 
  private:

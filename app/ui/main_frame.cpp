@@ -412,6 +412,9 @@ void vMainFrame::AddSubWindow(QWidget* content, const QSize& firstSize, bool max
   QMdiSubWindow* frame = mdi_->addSubWindow(content);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowIcon(ProgramIcon());
+  // A window that opens maximised still gets its size for when it is
+  // restored or tiled, which it passes through on the way.
+  frame->resize(firstSize);
   if (maximized) {
     frame->showMaximized();
   } else {
@@ -432,7 +435,7 @@ vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
     });
     return false;
   });
-  AddSubWindow(window, QSize(400, 300), true);
+  AddSubWindow(window, QSize(640, 480), true);
   window->SetFrame(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
   return window;
 }

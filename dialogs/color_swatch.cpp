@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-#include "dialogs/painter_canvas.h"
+#include "app/painter_canvas.h"
 
 vColorSwatch::vColorSwatch(QWidget* parent) : QWidget(parent) {}
 
 void vColorSwatch::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(ColorOfRef(color));
+  painter.setBrush(ToQColor(color));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

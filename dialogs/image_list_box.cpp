@@ -4,7 +4,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/image_list.h"
-#include "dialogs/painter_canvas.h"
+#include "app/painter_canvas.h"
 #include "model/entity_lists.h"
 #include "model/project.h"
 #include "model/project_image.h"

@@ -292,6 +292,8 @@ constexpr vTextEntry kTexts[] = {
     {60505, "Unrecognized problem %1."},
     // The views' printing.
     {60510, "Unable to print %1."},
+    // Exporting to a format without a writer.
+    {60520, "%1 files cannot be written.  Please choose another format."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -128,6 +128,7 @@ void vProject::Reset() {
   imagesCropped = 0;
   newStationPerImage = 1;
   turntable = 0;
+  textureFolder.clear();
   measurementsExact = 1;
   approximationTolerance = 1.0;
   snapLines = 0;

@@ -129,6 +129,10 @@ class vProject {
   // Inventor and VRML.
   std::string& Text(int number) { return texts_.at(static_cast<std::size_t>(number - 1)); }
 
+  // Where the Texture Map dialog writes new texture pictures; the project
+  // file has no place for it, so it lasts for the session.
+  std::string textureFolder;
+
   uint16_t version = kVersion;
   vReservedSettings reserved;
   int16_t reservedWord = 0;

@@ -1,0 +1,115 @@
+#include "dialogs/material_settings.h"
+
+#include "app/person_interface.h"
+#include "app/update_hints.h"
+#include "dialogs/material_edit_host.h"
+#include "model/library_material.h"
+#include "model/photo_image.h"
+#include "model/project_image.h"
+#include "resources/text_format.h"
+
+namespace {
+
+constexpr int kMustGiveNameText = 60155;
+constexpr int kNameUsedText = 60154;
+constexpr int kMaterialNameText = 60327;
+constexpr int kTouchUpReminderText = 60185;
+constexpr int kNoPaintProgramText = 60186;
+
+constexpr double kColorTolerance = 0.05;
+constexpr int kSelectMode = 0;
+constexpr int kTextureMapMode = 17;
+
+vLibraryMaterial* FindMaterial(const std::string& name) {
+  vLibraryMaterial* found = nullptr;
+  for (vLibraryMaterial* material : g_materials) {
+    if (material->name == name) found = material;
+  }
+  return found;
+}
+
+// A colour as a screen pixel holds it.
+vColor OnScreen(const vColor& color) { return vColor(color.ToCOLORREF()); }
+
+}  // namespace
+
+std::string FreeMaterialName() {
+  for (int number = 1;; ++number) {
+    std::string name = FormatTextId(kMaterialNameText, {std::to_string(number)});
+    if (!FindMaterial(name)) return name;
+  }
+}
+
+vMaterialSettings::vMaterialSettings(vLibraryMaterial* material)
+    : material_(material), isNew_(material == nullptr) {
+  if (material) {
+    name = material->name;
+    ambient = OnScreen(material->ambient);
+    diffuse = OnScreen(material->diffuse);
+    specular = OnScreen(material->specular);
+    texture = material->textureImage;
+  } else {
+    vLibraryMaterial defaults;
+    name = FormatTextId(kMaterialNameText, {std::to_string(g_materials.Count() + 1)});
+    ambient = OnScreen(defaults.ambient);
+    diffuse = OnScreen(defaults.diffuse);
+    specular = OnScreen(defaults.specular);
+  }
+}
+
+bool vMaterialSettings::Commit(vMaterialEditHost& host) {
+  if (name.empty()) {
+    ShowMessageId(kMustGiveNameText);
+    return false;
+  }
+  vLibraryMaterial* material = material_;
+  if (isNew_) {
+    if (FindMaterial(name)) {
+      ShowMessageId(kNameUsedText);
+      return false;
+    }
+    material = new vLibraryMaterial(name);
+    material->changed = 1;
+    g_materialLibraryChanged = 1;
+  } else if (name != material->name && FindMaterial(name)) {
+    // The library file keeps one material a name: a second of the same name
+    // would replace the first when the file is read again.
+    ShowMessageId(kNameUsedText);
+    return false;
+  }
+  const bool moved = !material->ambient.NearlyEqual(ambient, kColorTolerance) ||
+                     !material->diffuse.NearlyEqual(diffuse, kColorTolerance) ||
+                     !material->specular.NearlyEqual(specular, kColorTolerance) || material->name != name;
+  if (moved) {
+    material->changed = 1;
+    material->name = name;
+    material->ambient = ambient;
+    material->diffuse = diffuse;
+    material->specular = specular;
+    g_materialLibraryChanged = 1;
+  }
+  material->textureImage = texture;
+  g_currentMaterial = material;
+  if (isNew_) {
+    material->Register();
+    material_ = material;
+    isNew_ = false;
+  }
+  material->RefreshMaterialCombo();
+  host.SendHint(kHintMaterialsChanged);
+  return true;
+}
+
+bool vMaterialSettings::CommitForNewTexture(vMaterialEditHost& host) {
+  if (!Commit(host)) return false;
+  material_->pick = 1;
+  host.SetEditMode(kSelectMode);
+  host.SetEditMode(kTextureMapMode);
+  return true;
+}
+
+void vMaterialSettings::TouchUp() const {
+  if (!texture) return;
+  ShowMessageId(kTouchUpReminderText);
+  if (!Person().OpenInBrowser(texture->Path())) ShowMessageId(kNoPaintProgramText);
+}

@@ -1,0 +1,233 @@
+// The logic of the Material, Texture Map and Pick Material Color dialogs.
+#include "dialogs/material_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/material_edit_host.h"
+#include "dialogs/pick_color_settings.h"
+#include "dialogs/texture_map_settings.h"
+#include "model/library_material.h"
+#include "model/texture.h"
+#include "testing/object_edit_stand_in.h"
+#include "testing/photo_view_scene.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tt = tsy::testing;
+using Strings = std::vector<std::string>;
+
+class RecordingMaterialHost final : public vMaterialEditHost {
+ public:
+  void SetModified() override { log.push_back("modified"); }
+  void SendHint(int hint) override { log.push_back(std::to_string(hint)); }
+  void SetEditMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
+  Strings log;
+};
+
+vColor Rgb(unsigned r, unsigned g, unsigned b) { return vColor(COLORREF(r | (g << 8) | (b << 16))); }
+
+class MaterialSettingsTest : public ::testing::Test, public tt::ObjectDialogProject {
+ protected:
+  ~MaterialSettingsTest() override { g_currentMaterial = nullptr; g_materialLibraryChanged = 0; }
+  tt::ScriptedPerson person;
+  RecordingMaterialHost host;
+  tt::PhotoViewScene scene;
+};
+
+TEST_F(MaterialSettingsTest, ANewMaterialIsNamedAfterTheLibraryAndJoinsIt) {
+  for (int i = 1; i <= 12; ++i) AddMaterial("stone-" + std::to_string(i));
+  vMaterialSettings settings(nullptr);
+  EXPECT_EQ(settings.name, "matl-13");
+
+  settings.name = "";
+  EXPECT_FALSE(settings.Commit(host));
+  settings.name = "stone-3";
+  EXPECT_FALSE(settings.Commit(host));
+  EXPECT_EQ(person.MessageTexts(), (Strings{"Must give a name", "Name already used"}));
+  EXPECT_EQ(g_materials.Count(), 12);
+
+  settings.name = "brick";
+  settings.diffuse = Rgb(200, 60, 40);
+  ASSERT_TRUE(settings.Commit(host));
+  vLibraryMaterial* brick = g_materials.Tail()->item;
+  EXPECT_EQ(g_materials.Count(), 13);
+  EXPECT_EQ(brick->name, "brick");
+  EXPECT_EQ(brick->diffuse.ToCOLORREF(), Rgb(200, 60, 40).ToCOLORREF());
+  EXPECT_EQ(g_currentMaterial, brick);
+  EXPECT_EQ(brick->changed, 1);
+  EXPECT_EQ(g_materialLibraryChanged, 1);
+  EXPECT_EQ(host.log, Strings{"917"});
+}
+
+TEST_F(MaterialSettingsTest, OnlyAColourMovedPastTheToleranceOrANewNameMarksTheMaterialChanged) {
+  vLibraryMaterial* wall = AddMaterial("wall");
+  AddMaterial("roof");
+  wall->ambient = Rgb(100, 100, 100);
+  struct Case {
+    vColor ambient;
+    std::string name;
+    bool changed;
+  };
+  for (const Case& c : {Case{Rgb(105, 100, 100), "wall", false}, Case{Rgb(120, 100, 100), "wall", true},
+                        Case{Rgb(100, 100, 100), "facade", true}}) {
+    wall->ambient = Rgb(100, 100, 100);
+    wall->name = "wall";
+    wall->changed = 0;
+    g_materialLibraryChanged = 0;
+    vMaterialSettings settings(wall);
+    settings.ambient = c.ambient;
+    settings.name = c.name;
+    ASSERT_TRUE(settings.Commit(host));
+    EXPECT_EQ(wall->changed, c.changed ? 1 : 0) << c.name;
+    EXPECT_EQ(g_materialLibraryChanged, c.changed ? 1 : 0) << c.name;
+  }
+
+  // A name another material has is refused: the library keeps one a name.
+  vMaterialSettings renamed(wall);
+  renamed.name = "roof";
+  EXPECT_FALSE(renamed.Commit(host));
+  EXPECT_EQ(wall->name, "facade");
+  EXPECT_EQ(person.MessageTexts(), Strings{"Name already used"});
+}
+
+TEST_F(MaterialSettingsTest, NewTextureWaitsForTheTextureMapTool) {
+  vMaterialSettings settings(nullptr);
+  ASSERT_TRUE(settings.CommitForNewTexture(host));
+  EXPECT_EQ(settings.Material()->pick, 1);
+  EXPECT_EQ(host.log, (Strings{"917", "mode 0", "mode 17"}));
+}
+
+TEST_F(MaterialSettingsTest, APickedColourGoesWhereTheTargetSays) {
+  vPickColorSettings pick;
+  pick.target = vPickColorSettings::kSpecular;
+  EXPECT_FALSE(pick.ApplyPickedColor(Rgb(1, 2, 3), host));
+
+  vLibraryMaterial* wall = AddMaterial("wall");
+  g_currentMaterial = wall;
+  const COLORREF ambient = wall->ambient.ToCOLORREF();
+  ASSERT_TRUE(pick.ApplyPickedColor(Rgb(10, 20, 30), host));
+  EXPECT_EQ(wall->specular.ToCOLORREF(), Rgb(10, 20, 30).ToCOLORREF());
+  EXPECT_EQ(wall->ambient.ToCOLORREF(), ambient);
+  EXPECT_EQ(wall->changed, 1);
+  pick.target = vPickColorSettings::kAll;
+  ASSERT_TRUE(pick.ApplyPickedColor(Rgb(40, 50, 60), host));
+  EXPECT_EQ(wall->ambient.ToCOLORREF(), Rgb(40, 50, 60).ToCOLORREF());
+  EXPECT_EQ(host.log, (Strings{"917", "917"}));
+}
+
+// ---- Texture maps ----
+
+TEST(TextureMapExponent, FollowsTheLogarithmOfTheRectangleWithinTheButtonsLimits) {
+  struct Case {
+    double pixels;
+    int exponent;
+  };
+  for (const Case& c : {Case{200, 6}, Case{5000, 10}, Case{64, 4}, Case{5, 2}, Case{0.5, 2}, Case{0, 2}}) {
+    EXPECT_EQ(vTextureMapSettings::StartExponent(c.pixels), c.exponent) << c.pixels;
+  }
+}
+
+class TextureMapSettingsTest : public MaterialSettingsTest {
+ protected:
+  // A quarter of the 600 x 400 photo: 300 x 200 pixels.
+  v2DRect Quarter() const { return v2DRect(0.25, 0.25, 0.75, 0.75); }
+  fs::path PhotoFolder() const { return fs::path(scene.photo->Path()).parent_path(); }
+};
+
+TEST_F(TextureMapSettingsTest, ANewMapProposesAFreeMaterialAndFilesInTheTextureFolder) {
+  AddMaterial("matl-1");
+  AddMaterial("matl-2");
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  EXPECT_EQ(settings.materialName, "matl-3");
+  EXPECT_EQ(settings.bmpPath, (PhotoFolder() / "matl-3.bmp").string());
+  EXPECT_EQ(settings.jpegPath, (PhotoFolder() / "matl-3.jpg").string());
+  // 1.2 ln 300 = 6.8 and 1.2 ln 200 = 6.4: both sides 2 to the 6.
+  EXPECT_EQ(settings.WidthText(), "Width 64 pixels");
+  EXPECT_EQ(settings.HeightText(), "Height 64 pixels");
+  EXPECT_EQ(settings.MaterialEntries(), (Strings{"matl-3", "matl-1", "matl-2"}));
+
+  // An existing texture folder wins; a vanished one falls back to the photo's.
+  tt::ScratchDir textures;
+  scene.project.textureFolder = textures.Path().string();
+  settings.ChooseMaterial("wall");
+  EXPECT_EQ(settings.bmpPath, (textures / "wall.bmp").string());
+  EXPECT_EQ(settings.jpegPath, (textures / "wall.jpg").string());
+  scene.project.textureFolder = (textures / "gone").string();
+  settings.ChooseMaterial("wall");
+  EXPECT_EQ(settings.bmpPath, (PhotoFolder() / "wall.bmp").string());
+
+  for (int i = 0; i < 20; ++i) settings.StepWidth(+1);
+  EXPECT_EQ(settings.Width(), 1024);
+  EXPECT_FALSE(settings.StepWidth(+1));
+  for (int i = 0; i < 20; ++i) settings.StepHeight(-1);
+  EXPECT_EQ(settings.Height(), 4);
+  EXPECT_FALSE(settings.StepHeight(-1));
+  EXPECT_FALSE(vTextureMapSettings::CanCut(*scene.photo, v2DRect(0.5, 0.5, 0.5, 0.9)));
+  EXPECT_TRUE(vTextureMapSettings::CanCut(*scene.photo, v2DRect(0.9, 0.9, 0.5, 0.5)));
+}
+
+TEST_F(TextureMapSettingsTest, OkCutsTheTextureAndWritesFilesAnIndependentReaderOpens) {
+  if (!tt::HasCommand("identify")) GTEST_SKIP() << "ImageMagick's identify is missing";
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("wall");
+  ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  vLibraryMaterial* wall = g_materials.Tail()->item;
+  EXPECT_EQ(wall->name, "wall");
+  EXPECT_EQ(g_currentMaterial, wall);
+  ASSERT_NE(settings.Texture(), nullptr);
+  EXPECT_EQ(wall->textureImage, settings.Texture());
+  EXPECT_EQ(settings.Texture()->name, (PhotoFolder() / "wall.jpg").string());
+  EXPECT_EQ(scene.project.textureFolder, PhotoFolder().string());
+  EXPECT_EQ(host.log, (Strings{"902", "modified"}));
+  for (const char* file : {"wall.bmp", "wall.jpg"}) {
+    const tt::CommandResult read =
+        tt::RunCommand("identify -format '%wx%h' " + tt::ShellQuote((PhotoFolder() / file).string()));
+    EXPECT_EQ(read.exitCode, 0) << file;
+    EXPECT_EQ(read.output.substr(0, 7), "64x64") << file << ": " << read.output;
+  }
+
+  // Unchanged, OK writes nothing and keeps the texture map.
+  vTexture* texture = settings.Texture();
+  fs::remove(PhotoFolder() / "wall.bmp");
+  vTextureMapSettings again(*texture);
+  EXPECT_EQ(again.Material(), wall);
+  EXPECT_EQ(again.WidthText(), "Width 64 pixels");
+  ASSERT_TRUE(again.Commit(host));
+  EXPECT_EQ(again.Texture(), texture);
+  EXPECT_FALSE(fs::exists(PhotoFolder() / "wall.bmp"));
+
+  // Another height cuts a new one for the same material.
+  again.StepHeight(+1);
+  ASSERT_TRUE(again.Commit(host));
+  EXPECT_NE(again.Texture(), nullptr);
+  EXPECT_EQ(wall->textureImage, again.Texture());
+  EXPECT_EQ(again.Texture()->Height(), 128);
+  EXPECT_TRUE(fs::exists(PhotoFolder() / "wall.bmp"));
+}
+
+TEST_F(TextureMapSettingsTest, RefusalsKeepTheDialogOpenAndNoTextureBehind) {
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.bmpPath = "";
+  EXPECT_FALSE(settings.Commit(host));
+  settings.bmpPath = scene.photo->Path();
+  EXPECT_FALSE(settings.Commit(host));
+  settings.bmpPath = (PhotoFolder() / "missing" / "wall.bmp").string();
+  settings.jpegPath = "";
+  EXPECT_FALSE(settings.Commit(host));
+  EXPECT_EQ(person.MessageTexts(),
+            (Strings{"Must give a name", "A project image with this name already exists, cannot give texture map the same name.",
+                     "Unable to write bmp file"}));
+  EXPECT_EQ(settings.Texture(), nullptr);
+  EXPECT_TRUE(scene.project.textures.IsEmpty());
+  // The material made on the way stays in the library.
+  EXPECT_EQ(g_materials.Count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The Texture Map dialog's values without its window: the material, the
+// BMP and JPEG files and the texture's size in whole powers of two, with the
+// default file names, and on OK the texture cut from its photo and written.
+
+#include <string>
+#include <vector>
+
+#include "geometry/rect2d.h"
+
+class vLibraryMaterial;
+class vMaterialEditHost;
+class vProjectImage;
+class vTexture;
+
+class vTextureMapSettings {
+ public:
+  static constexpr int kMinExponent = 2;
+  static constexpr int kMaxExponent = 10;
+
+  // A new texture map from a rectangle (fractions of the picture) of a
+  // photo, for a material or (null) for a new one.
+  vTextureMapSettings(vProjectImage& photo, const v2DRect& region, vLibraryMaterial* material);
+  // An existing texture map.
+  explicit vTextureMapSettings(vTexture& texture);
+
+  // Whether a rectangle of the photo is large enough to cut a texture from
+  // (two picture pixels each way).
+  static bool CanCut(const vProjectImage& photo, const v2DRect& region);
+  // The exponent the size of a side starts with: 1.2 times the natural
+  // logarithm of its extent in picture pixels, whole, within 2 and 10.
+  static int StartExponent(double extentPixels);
+
+  // "+" and "-": false (and no change) at the limits.
+  bool StepWidth(int delta);
+  bool StepHeight(int delta);
+  int Width() const { return 1 << widthExponent; }
+  int Height() const { return 1 << heightExponent; }
+  std::string WidthText() const;
+  std::string HeightText() const;
+
+  // The material list: the dialog's material name first, then every other
+  // library material's.
+  std::vector<std::string> MaterialEntries() const;
+  // A material was chosen or typed: new default file names follow.
+  void ChooseMaterial(const std::string& name);
+  // The BMP file in the texture folder (or the photo's folder) named after
+  // the material; the JPEG file beside it when its text is empty.
+  void FillDefaultBmpPath();
+  void FillDefaultJpegPath();
+
+  // BMP and JPEG Browse...: the save chooser; true on OK.
+  bool BrowseBmp();
+  bool BrowseJpeg();
+  // "Touch Up BMP": the BMP file in the desktop's paint program.
+  void TouchUp() const;
+  // "Refresh After Touchup": reads the retouched BMP again and writes the
+  // JPEG from it; false after a refusal.
+  bool Refresh(vMaterialEditHost& host);
+
+  // Shows the refusal and returns false; or makes (or remakes) the texture
+  // map, writes its BMP and JPEG files, gives it to the material, sends
+  // hint 902, marks the document modified and returns true.
+  bool Commit(vMaterialEditHost& host);
+
+  bool IsNew() const { return texture_ == nullptr; }
+  vTexture* Texture() const { return texture_; }
+  vLibraryMaterial* Material() const { return material_; }
+
+  std::string bmpPath;
+  std::string jpegPath;
+  std::string materialName;
+  int widthExponent = kMinExponent;
+  int heightExponent = kMinExponent;
+
+ private:
+  // Whether a path is the picture file of a photo of the project.
+  static bool IsPhotoFile(const std::string& path);
+  bool WriteFiles();
+
+  vProjectImage* photo_;
+  v2DRect region_;
+  vLibraryMaterial* material_;
+  vTexture* texture_ = nullptr;
+};

@@ -100,12 +100,10 @@ bool vMaterialSettings::Commit(vMaterialEditHost& host) {
   return true;
 }
 
-bool vMaterialSettings::CommitForNewTexture(vMaterialEditHost& host) {
-  if (!Commit(host)) return false;
-  material_->pick = 1;
+void vMaterialSettings::WaitForTexture(vLibraryMaterial& material, vMaterialEditHost& host) {
+  material.pick = 1;
   host.SetEditMode(kSelectMode);
   host.SetEditMode(kTextureMapMode);
-  return true;
 }
 
 void vMaterialSettings::TouchUp() const {

@@ -24,9 +24,10 @@ class vMaterialSettings {
   // material, has the material list refilled, sends hint 917 and returns
   // true.
   bool Commit(vMaterialEditHost& host);
-  // "New...": Commit, then the material waits for the next rectangle the
-  // texture map tool is dragged over (edit mode 17).
-  bool CommitForNewTexture(vMaterialEditHost& host);
+  // "New..." after its Commit, once the dialog has closed: the material
+  // waits for the next rectangle the texture map tool is dragged over
+  // (edit mode 17).
+  static void WaitForTexture(vLibraryMaterial& material, vMaterialEditHost& host);
   // "Touch Up...": the texture's picture file in the desktop's paint
   // program, after a reminder not to resize it.
   void TouchUp() const;

@@ -99,7 +99,8 @@ TEST_F(MaterialSettingsTest, OnlyAColourMovedPastTheToleranceOrANewNameMarksTheM
 
 TEST_F(MaterialSettingsTest, NewTextureWaitsForTheTextureMapTool) {
   vMaterialSettings settings(nullptr);
-  ASSERT_TRUE(settings.CommitForNewTexture(host));
+  ASSERT_TRUE(settings.Commit(host));
+  vMaterialSettings::WaitForTexture(*settings.Material(), host);
   EXPECT_EQ(settings.Material()->pick, 1);
   EXPECT_EQ(host.log, (Strings{"917", "mode 0", "mode 17"}));
 }

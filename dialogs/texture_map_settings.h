@@ -66,6 +66,8 @@ class vTextureMapSettings {
   bool IsNew() const { return texture_ == nullptr; }
   vTexture* Texture() const { return texture_; }
   vLibraryMaterial* Material() const { return material_; }
+  vProjectImage* Photo() const { return photo_; }
+  const v2DRect& Region() const { return region_; }
 
   std::string bmpPath;
   std::string jpegPath;

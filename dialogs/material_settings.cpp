@@ -20,7 +20,12 @@ constexpr double kColorTolerance = 0.05;
 constexpr int kSelectMode = 0;
 constexpr int kTextureMapMode = 17;
 
-vLibraryMaterial* FindMaterial(const std::string& name) {
+// A colour as a screen pixel holds it.
+vColor OnScreen(const vColor& color) { return vColor(color.ToCOLORREF()); }
+
+}  // namespace
+
+vLibraryMaterial* FindMaterialNamed(const std::string& name) {
   vLibraryMaterial* found = nullptr;
   for (vLibraryMaterial* material : g_materials) {
     if (material->name == name) found = material;
@@ -28,15 +33,10 @@ vLibraryMaterial* FindMaterial(const std::string& name) {
   return found;
 }
 
-// A colour as a screen pixel holds it.
-vColor OnScreen(const vColor& color) { return vColor(color.ToCOLORREF()); }
-
-}  // namespace
-
 std::string FreeMaterialName() {
   for (int number = 1;; ++number) {
     std::string name = FormatTextId(kMaterialNameText, {std::to_string(number)});
-    if (!FindMaterial(name)) return name;
+    if (!FindMaterialNamed(name)) return name;
   }
 }
 
@@ -64,14 +64,14 @@ bool vMaterialSettings::Commit(vMaterialEditHost& host) {
   }
   vLibraryMaterial* material = material_;
   if (isNew_) {
-    if (FindMaterial(name)) {
+    if (FindMaterialNamed(name)) {
       ShowMessageId(kNameUsedText);
       return false;
     }
     material = new vLibraryMaterial(name);
     material->changed = 1;
     g_materialLibraryChanged = 1;
-  } else if (name != material->name && FindMaterial(name)) {
+  } else if (name != material->name && FindMaterialNamed(name)) {
     // The library file keeps one material a name: a second of the same name
     // would replace the first when the file is read again.
     ShowMessageId(kNameUsedText);

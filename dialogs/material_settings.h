@@ -48,3 +48,5 @@ class vMaterialSettings {
 
 // The first "matl-N" no library material has, counting from 1.
 std::string FreeMaterialName();
+// The last library material of that name, or null.
+vLibraryMaterial* FindMaterialNamed(const std::string& name);

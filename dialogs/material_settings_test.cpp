@@ -23,15 +23,8 @@ namespace fs = std::filesystem;
 namespace tt = tsy::testing;
 using Strings = std::vector<std::string>;
 
-class RecordingMaterialHost final : public vMaterialEditHost {
- public:
-  void SetModified() override { log.push_back("modified"); }
-  void SendHint(int hint) override { log.push_back(std::to_string(hint)); }
-  void SetEditMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
-  Strings log;
-};
-
-vColor Rgb(unsigned r, unsigned g, unsigned b) { return vColor(COLORREF(r | (g << 8) | (b << 16))); }
+using tt::RecordingMaterialHost;
+using tt::Rgb;
 
 class MaterialSettingsTest : public ::testing::Test, public tt::ObjectDialogProject {
  protected:

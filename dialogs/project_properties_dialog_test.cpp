@@ -18,6 +18,7 @@
 #include "model/image_buffer.h"
 #include "solver/calculate.h"
 #include "testing/document_stand_ins.h"
+#include "testing/object_edit_stand_in.h"
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
@@ -28,7 +29,7 @@ using Strings = std::vector<std::string>;
 
 constexpr char kTooClose[] = "Selected color must be different from point, line, and face colors.";
 
-vColor Rgb(unsigned r, unsigned g, unsigned b) { return vColor(COLORREF(r | (g << 8) | (b << 16))); }
+using tt::Rgb;
 
 TEST(ColorSettings, TheSelectionColourMustStandApartInSomeComponent) {
   tt::ScriptedPerson person;

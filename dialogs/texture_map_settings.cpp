@@ -41,14 +41,6 @@ constexpr int kNoPaintProgramText = 60186;
 // A texture needs a couple of picture pixels each way to cut anything.
 constexpr double kSmallestCut = 2.0;
 
-vLibraryMaterial* FindMaterial(const std::string& name) {
-  vLibraryMaterial* found = nullptr;
-  for (vLibraryMaterial* material : g_materials) {
-    if (material->name == name) found = material;
-  }
-  return found;
-}
-
 // The library material whose texture is this picture.
 vLibraryMaterial* MaterialShowing(const vPhotoImage* picture) {
   for (vLibraryMaterial* material : g_materials) {
@@ -228,7 +220,7 @@ bool vTextureMapSettings::Commit(vMaterialEditHost& host) {
   }
   bool cut = true;
   if (IsNew()) {
-    material_ = FindMaterial(materialName);
+    material_ = FindMaterialNamed(materialName);
     if (!material_) {
       material_ = new vLibraryMaterial(materialName);
       material_->Register();

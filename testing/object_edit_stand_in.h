@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/material_edit_host.h"
 #include "dialogs/object_edit_host.h"
+#include "geometry/color.h"
 #include "model/library_material.h"
 #include "model/object.h"
 #include "model/project.h"
@@ -27,6 +29,20 @@ class RecordingEditHost final : public vObjectEditHost, public vObjectListHost {
 
   std::vector<std::string> log;
 };
+
+// The same log for the material dialogs, which also switch the edit mode.
+class RecordingMaterialHost final : public vMaterialEditHost {
+ public:
+  void SetModified() override { log.push_back("modified"); }
+  void SendHint(int hint) override { log.push_back(std::to_string(hint)); }
+  void SetEditMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
+  std::vector<std::string> log;
+};
+
+// A colour as a screen pixel holds it, from whole steps of 0 to 255.
+inline vColor Rgb(unsigned red, unsigned green, unsigned blue) {
+  return vColor(COLORREF(red | (green << 8) | (blue << 16)));
+}
 
 // An open project and an empty material library for the test's span.
 struct ObjectDialogProject {

@@ -42,7 +42,7 @@ constexpr ColorRow kColorRows[] = {
 
 }  // namespace
 
-vMaterialDialog::vMaterialDialog(vLibraryMaterial* material, vMaterialEditHost& host, QWidget* parent)
+vMaterialDialog::vMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidget* parent)
     : vDialog(kTemplateId, "Material", parent), settings_(material), host_(host) {
   auto* layout = new QHBoxLayout(this);
   auto* fields = new QGridLayout();
@@ -140,9 +140,9 @@ void vMaterialDialog::OnButton(int id) {
   }
 }
 
-bool RunMaterialDialog(vLibraryMaterial* material, vMaterialEditHost& host, QWidget* parent) {
+bool RunMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidget* parent) {
   vMaterialDialog dialog(material, host, parent);
   if (dialog.RunModal() != kIdOk) return false;
-  if (dialog.NewTextureAsked()) vMaterialSettings::WaitForTexture(*dialog.Settings().Material(), host);
+  if (dialog.NewTextureAsked()) vMaterialSettings::WaitForTexture(*dialog.Settings().Material());
   return true;
 }

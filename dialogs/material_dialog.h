@@ -9,7 +9,7 @@
 
 class vColorSwatch;
 class vLibraryMaterial;
-class vMaterialEditHost;
+class vObjectEditHost;
 class vPreviewStatic;
 
 class vMaterialDialog final : public vDialog {
@@ -17,7 +17,7 @@ class vMaterialDialog final : public vDialog {
 
  public:
   inline static constexpr int kTemplateId = 250;
-  vMaterialDialog(vLibraryMaterial* material, vMaterialEditHost& host, QWidget* parent = nullptr);
+  vMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidget* parent = nullptr);
   const vMaterialSettings& Settings() const { return settings_; }
   // Whether "New..." closed the dialog: the caller then starts the texture
   // map tool (WaitForTexture) once every dialog has gone.
@@ -35,7 +35,7 @@ class vMaterialDialog final : public vDialog {
   void ShowTexture(bool readControls);
 
   vMaterialSettings settings_;
-  vMaterialEditHost& host_;
+  vObjectEditHost& host_;
   vPreviewStatic* preview_;
   std::string textureText_;
   bool newTexture_ = false;
@@ -43,4 +43,4 @@ class vMaterialDialog final : public vDialog {
 
 // The Material dialog, modal; true when it ended with OK. After "New..."
 // the texture map tool waits for the material's texture.
-bool RunMaterialDialog(vLibraryMaterial* material, vMaterialEditHost& host, QWidget* parent = nullptr);
+bool RunMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidget* parent = nullptr);

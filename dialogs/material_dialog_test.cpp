@@ -14,7 +14,7 @@
 
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
-#include "dialogs/material_edit_host.h"
+#include "dialogs/object_edit_host.h"
 #include "dialogs/pick_color_dialog.h"
 #include "dialogs/preview_static.h"
 #include "dialogs/texture_map_dialog.h"
@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 namespace tt = tsy::testing;
 using Strings = std::vector<std::string>;
 
-using tt::RecordingMaterialHost;
 using tt::Rgb;
 
 class MaterialDialogTest : public tt::WithQtApplication, public ::testing::Test, public tt::ObjectDialogProject {
@@ -50,7 +49,7 @@ class MaterialDialogTest : public tt::WithQtApplication, public ::testing::Test,
   }
 
   tt::ScriptedPerson person;
-  RecordingMaterialHost host;
+  tt::RecordingEditHost host;
   tt::PhotoViewScene scene;
 };
 

@@ -1,8 +1,9 @@
 #include "dialogs/material_settings.h"
 
+#include "app/document_host.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
-#include "dialogs/material_edit_host.h"
+#include "dialogs/object_edit_host.h"
 #include "model/library_material.h"
 #include "model/photo_image.h"
 #include "model/project_image.h"
@@ -57,7 +58,7 @@ vMaterialSettings::vMaterialSettings(vLibraryMaterial* material)
   }
 }
 
-bool vMaterialSettings::Commit(vMaterialEditHost& host) {
+bool vMaterialSettings::Commit(vObjectEditHost& host) {
   if (name.empty()) {
     ShowMessageId(kMustGiveNameText);
     return false;
@@ -100,10 +101,10 @@ bool vMaterialSettings::Commit(vMaterialEditHost& host) {
   return true;
 }
 
-void vMaterialSettings::WaitForTexture(vLibraryMaterial& material, vMaterialEditHost& host) {
+void vMaterialSettings::WaitForTexture(vLibraryMaterial& material) {
   material.pick = 1;
-  host.SetEditMode(kSelectMode);
-  host.SetEditMode(kTextureMapMode);
+  DocumentHost().SetEditMode(kSelectMode);
+  DocumentHost().SetEditMode(kTextureMapMode);
 }
 
 void vMaterialSettings::TouchUp() const {

@@ -8,7 +8,7 @@
 #include "geometry/color.h"
 
 class vLibraryMaterial;
-class vMaterialEditHost;
+class vObjectEditHost;
 class vPhotoImage;
 class vProjectImage;
 
@@ -23,11 +23,11 @@ class vMaterialSettings {
   // changed when a colour or the name moved), makes it the current
   // material, has the material list refilled, sends hint 917 and returns
   // true.
-  bool Commit(vMaterialEditHost& host);
+  bool Commit(vObjectEditHost& host);
   // "New..." after its Commit, once the dialog has closed: the material
   // waits for the next rectangle the texture map tool is dragged over
   // (edit mode 17).
-  static void WaitForTexture(vLibraryMaterial& material, vMaterialEditHost& host);
+  static void WaitForTexture(vLibraryMaterial& material);
   // "Touch Up...": the texture's picture file in the desktop's paint
   // program, after a reminder not to resize it.
   void TouchUp() const;

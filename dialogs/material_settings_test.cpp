@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/material_edit_host.h"
+#include "dialogs/object_edit_host.h"
 #include "dialogs/pick_color_settings.h"
 #include "dialogs/texture_map_settings.h"
 #include "model/library_material.h"
 #include "model/texture.h"
+#include "testing/document_stand_ins.h"
 #include "testing/object_edit_stand_in.h"
 #include "testing/photo_view_scene.h"
 #include "testing/scripted_person.h"
@@ -23,14 +24,13 @@ namespace fs = std::filesystem;
 namespace tt = tsy::testing;
 using Strings = std::vector<std::string>;
 
-using tt::RecordingMaterialHost;
 using tt::Rgb;
 
 class MaterialSettingsTest : public ::testing::Test, public tt::ObjectDialogProject {
  protected:
   ~MaterialSettingsTest() override { g_currentMaterial = nullptr; g_materialLibraryChanged = 0; }
   tt::ScriptedPerson person;
-  RecordingMaterialHost host;
+  tt::RecordingEditHost host;
   tt::PhotoViewScene scene;
 };
 
@@ -91,11 +91,13 @@ TEST_F(MaterialSettingsTest, OnlyAColourMovedPastTheToleranceOrANewNameMarksTheM
 }
 
 TEST_F(MaterialSettingsTest, NewTextureWaitsForTheTextureMapTool) {
+  tt::FakeDocumentHost document;
   vMaterialSettings settings(nullptr);
   ASSERT_TRUE(settings.Commit(host));
-  vMaterialSettings::WaitForTexture(*settings.Material(), host);
+  vMaterialSettings::WaitForTexture(*settings.Material());
   EXPECT_EQ(settings.Material()->pick, 1);
-  EXPECT_EQ(host.log, (Strings{"917", "mode 0", "mode 17"}));
+  EXPECT_EQ(document.editMode, 17);
+  EXPECT_EQ(host.log, Strings{"917"});
 }
 
 TEST_F(MaterialSettingsTest, APickedColourGoesWhereTheTargetSays) {

@@ -1,17 +1,20 @@
 #pragma once
-// A framed picture of one photo, fitted into the frame with its shape kept:
-// the problem's photo in the Calculate 3D dialog.
+// The preview of one photo of the project, which may be deleted while the
+// preview stays open (the finished Calculate 3D dialog shows a problem's
+// photo while the person goes on editing): a photo no longer in the project
+// shows the empty field.
 
-#include <QFrame>
+#include "dialogs/preview_static.h"
 
 class vPhoto;
 
-class vPhotoPreview final : public QFrame {
+class vPhotoPreview final : public vPreviewStatic {
   Q_OBJECT
- public:
-  explicit vPhotoPreview(QWidget* parent = nullptr);
 
-  // Null shows an empty frame.
+ public:
+  explicit vPhotoPreview(QWidget* parent = nullptr) : vPreviewStatic(parent) {}
+
+  // Null shows the empty field.
   void SetPhoto(vPhoto* photo);
   vPhoto* Photo() const { return photo_; }
 

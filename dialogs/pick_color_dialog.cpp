@@ -10,6 +10,7 @@
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
 #include "dialogs/material_dialog.h"
+#include "dialogs/object_edit_host.h"
 #include "model/entity_lists.h"
 #include "model/library_material.h"
 #include "model/project.h"
@@ -24,7 +25,7 @@ vPickMaterialColorDialog* g_openPickDialog = nullptr;
 
 }  // namespace
 
-vPickMaterialColorDialog::vPickMaterialColorDialog(vMaterialEditHost& host)
+vPickMaterialColorDialog::vPickMaterialColorDialog(vObjectEditHost& host)
     : vDialog(kTemplateId, "Pick Material Color"), host_(host) {
   auto* layout = new QVBoxLayout(this);
   auto* group = new QGroupBox("Color", this);
@@ -44,7 +45,7 @@ vPickMaterialColorDialog::~vPickMaterialColorDialog() {
   if (g_openPickDialog == this) g_openPickDialog = nullptr;
 }
 
-vPickMaterialColorDialog* vPickMaterialColorDialog::Open(vMaterialEditHost& host) {
+vPickMaterialColorDialog* vPickMaterialColorDialog::Open(vObjectEditHost& host) {
   if (g_openPickDialog) return g_openPickDialog;
   if (g_selectedFaces > 0 && !g_currentMaterial && RunMaterialDialog(nullptr, host) && g_project &&
       g_project->SetSelectedFacesMaterial(g_currentMaterial, g_displayMode)) {

@@ -6,7 +6,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/pick_color_settings.h"
 
-class vMaterialEditHost;
+class vObjectEditHost;
 
 class vPickMaterialColorDialog final : public vDialog {
   Q_OBJECT
@@ -16,7 +16,7 @@ class vPickMaterialColorDialog final : public vDialog {
 
   // Opens the window, modeless, unless it is open: with faces selected and
   // no current material, the Material dialog first makes one for them.
-  static vPickMaterialColorDialog* Open(vMaterialEditHost& host);
+  static vPickMaterialColorDialog* Open(vObjectEditHost& host);
   // Closes the open window, if any.
   static void Close();
   static vPickMaterialColorDialog* Current();
@@ -32,9 +32,9 @@ class vPickMaterialColorDialog final : public vDialog {
   void OnInitDialog() override;
 
  private:
-  explicit vPickMaterialColorDialog(vMaterialEditHost& host);
+  explicit vPickMaterialColorDialog(vObjectEditHost& host);
   ~vPickMaterialColorDialog() override;
 
   vPickColorSettings settings_;
-  vMaterialEditHost& host_;
+  vObjectEditHost& host_;
 };

@@ -1,10 +1,10 @@
 #include "dialogs/pick_color_settings.h"
 
 #include "app/update_hints.h"
-#include "dialogs/material_edit_host.h"
+#include "dialogs/object_edit_host.h"
 #include "model/library_material.h"
 
-bool vPickColorSettings::ApplyPickedColor(const vColor& color, vMaterialEditHost& host) const {
+bool vPickColorSettings::ApplyPickedColor(const vColor& color, vObjectEditHost& host) const {
   vLibraryMaterial* material = g_currentMaterial;
   if (!material) return false;
   if (target == kAll || target == kAmbient) material->ambient = color;

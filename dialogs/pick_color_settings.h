@@ -4,7 +4,7 @@
 
 #include "geometry/color.h"
 
-class vMaterialEditHost;
+class vObjectEditHost;
 
 class vPickColorSettings {
  public:
@@ -13,7 +13,7 @@ class vPickColorSettings {
   // The picked colour goes into the current material's chosen colours,
   // which it marks changed with the library, and hint 917 follows. Without
   // a current material nothing changes; false then.
-  bool ApplyPickedColor(const vColor& color, vMaterialEditHost& host) const;
+  bool ApplyPickedColor(const vColor& color, vObjectEditHost& host) const;
 
   int target = kAll;
 };

@@ -30,7 +30,7 @@ constexpr int kRefreshButton = 1479;
 
 }  // namespace
 
-vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settings, vMaterialEditHost& host,
+vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settings, vObjectEditHost& host,
                                      QWidget* parent)
     : vDialog(kTemplateId, "Texture Map", parent), settings_(std::move(settings)), host_(host) {
   auto* layout = new QHBoxLayout(this);
@@ -135,13 +135,13 @@ void vTextureMapDialog::OnButton(int id) {
 }
 
 bool RunNewTextureMapDialog(vProjectImage& photo, const v2DRect& region, vLibraryMaterial* material,
-                            vMaterialEditHost& host, QWidget* parent) {
+                            vObjectEditHost& host, QWidget* parent) {
   if (!vTextureMapSettings::CanCut(photo, region)) return false;
   vTextureMapDialog dialog(std::make_unique<vTextureMapSettings>(photo, region, material), host, parent);
   return dialog.RunModal() == kIdOk;
 }
 
-bool RunTextureMapDialog(vTexture& texture, vMaterialEditHost& host, QWidget* parent) {
+bool RunTextureMapDialog(vTexture& texture, vObjectEditHost& host, QWidget* parent) {
   vTextureMapDialog dialog(std::make_unique<vTextureMapSettings>(texture), host, parent);
   return dialog.RunModal() == kIdOk;
 }

@@ -8,7 +8,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/texture_map_settings.h"
 
-class vMaterialEditHost;
+class vObjectEditHost;
 class vPreviewStatic;
 
 class vTextureMapDialog final : public vDialog {
@@ -16,7 +16,7 @@ class vTextureMapDialog final : public vDialog {
 
  public:
   inline static constexpr int kTemplateId = 274;
-  vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settings, vMaterialEditHost& host,
+  vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settings, vObjectEditHost& host,
                     QWidget* parent = nullptr);
   const vTextureMapSettings& Settings() const { return *settings_; }
 
@@ -31,7 +31,7 @@ class vTextureMapDialog final : public vDialog {
   void MaterialChanged(const QString& name);
 
   std::unique_ptr<vTextureMapSettings> settings_;
-  vMaterialEditHost& host_;
+  vObjectEditHost& host_;
   vPreviewStatic* preview_;
 };
 
@@ -39,6 +39,6 @@ class vTextureMapDialog final : public vDialog {
 // photo, with the material waiting for a texture or none; a rectangle too
 // small to cut from opens nothing. True when it ended with OK.
 bool RunNewTextureMapDialog(vProjectImage& photo, const v2DRect& region, vLibraryMaterial* material,
-                            vMaterialEditHost& host, QWidget* parent = nullptr);
+                            vObjectEditHost& host, QWidget* parent = nullptr);
 // The dialog for an existing texture map; true on OK.
-bool RunTextureMapDialog(vTexture& texture, vMaterialEditHost& host, QWidget* parent = nullptr);
+bool RunTextureMapDialog(vTexture& texture, vObjectEditHost& host, QWidget* parent = nullptr);

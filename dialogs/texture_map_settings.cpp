@@ -8,7 +8,7 @@
 #include "app/document_host.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
-#include "dialogs/material_edit_host.h"
+#include "dialogs/object_edit_host.h"
 #include "dialogs/material_settings.h"
 #include "model/entity_lists.h"
 #include "model/library_material.h"
@@ -191,7 +191,7 @@ bool vTextureMapSettings::IsPhotoFile(const std::string& path) {
   return false;
 }
 
-bool vTextureMapSettings::Refresh(vMaterialEditHost& host) {
+bool vTextureMapSettings::Refresh(vObjectEditHost& host) {
   FillDefaultJpegPath();
   if (IsPhotoFile(jpegPath)) {
     ShowMessageId(kPhotoNameText);
@@ -208,7 +208,7 @@ bool vTextureMapSettings::Refresh(vMaterialEditHost& host) {
   return true;
 }
 
-bool vTextureMapSettings::Commit(vMaterialEditHost& host) {
+bool vTextureMapSettings::Commit(vObjectEditHost& host) {
   if (bmpPath.empty() || (IsNew() && materialName.empty())) {
     ShowMessageId(kMustGiveNameText);
     return false;

@@ -9,7 +9,7 @@
 #include "geometry/rect2d.h"
 
 class vLibraryMaterial;
-class vMaterialEditHost;
+class vObjectEditHost;
 class vProjectImage;
 class vTexture;
 
@@ -56,12 +56,12 @@ class vTextureMapSettings {
   void TouchUp() const;
   // "Refresh After Touchup": reads the retouched BMP again and writes the
   // JPEG from it; false after a refusal.
-  bool Refresh(vMaterialEditHost& host);
+  bool Refresh(vObjectEditHost& host);
 
   // Shows the refusal and returns false; or makes (or remakes) the texture
   // map, writes its BMP and JPEG files, gives it to the material, sends
   // hint 902, marks the document modified and returns true.
-  bool Commit(vMaterialEditHost& host);
+  bool Commit(vObjectEditHost& host);
 
   bool IsNew() const { return texture_ == nullptr; }
   vTexture* Texture() const { return texture_; }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/material_edit_host.h"
 #include "dialogs/object_edit_host.h"
 #include "geometry/color.h"
 #include "model/library_material.h"
@@ -27,15 +26,6 @@ class RecordingEditHost final : public vObjectEditHost, public vObjectListHost {
   void FillObjectCombo() override { log.push_back("objects"); }
   void FillGridCombo() override { log.push_back("grids"); }
 
-  std::vector<std::string> log;
-};
-
-// The same log for the material dialogs, which also switch the edit mode.
-class RecordingMaterialHost final : public vMaterialEditHost {
- public:
-  void SetModified() override { log.push_back("modified"); }
-  void SendHint(int hint) override { log.push_back(std::to_string(hint)); }
-  void SetEditMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
   std::vector<std::string> log;
 };
 

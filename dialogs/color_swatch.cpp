@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/painter_canvas.h"
+#include "app/person_interface.h"
 
 vColorSwatch::vColorSwatch(QWidget* parent) : QWidget(parent) {}
 
@@ -11,4 +12,17 @@ void vColorSwatch::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(ToQColor(color));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void vColorSwatch::Show(const vColor& shown) {
+  color = shown.ToCOLORREF();
+  update();
+}
+
+bool vColorSwatch::Choose(vColor& value) {
+  vColor chosen = Color();
+  if (!Person().ChooseColor(chosen)) return false;
+  Show(chosen);
+  value = Color();
+  return true;
 }

@@ -12,10 +12,14 @@
 #include "app/person_interface.h"
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
+#include "dialogs/entity_dialog_registry.h"
 #include "dialogs/preview_static.h"
+#include "dialogs/texture_map_dialog.h"
 #include "model/entity_lists.h"
+#include "model/library_material.h"
 #include "model/photo_image.h"
 #include "model/project_image.h"
+#include "model/texture.h"
 
 namespace {
 
@@ -58,7 +62,7 @@ vMaterialDialog::vMaterialDialog(vLibraryMaterial* material, vObjectEditHost& ho
     fields->addWidget(swatch, row, 1);
     auto* set = WithId(new QPushButton("Set...", this), colorRow.buttonId);
     fields->addWidget(set, row, 2);
-    connect(set, &QPushButton::clicked, this, [this, swatch, color] { ChooseColor(swatch, *color); });
+    connect(set, &QPushButton::clicked, this, [swatch, color] { swatch->Choose(*color); });
     ++row;
   }
   auto* group = new QGroupBox("Texture Map", this);
@@ -86,7 +90,7 @@ void vMaterialDialog::DoDataExchange(vDataExchange& dx) {
 void vMaterialDialog::OnInitDialog() {
   const vColor* colors[] = {&settings_.ambient, &settings_.diffuse, &settings_.specular};
   for (std::size_t i = 0; i < std::size(kColorRows); ++i) {
-    FindControl<vColorSwatch>(this, kColorRows[i].swatchId)->SetColor(*colors[i]);
+    FindControl<vColorSwatch>(this, kColorRows[i].swatchId)->Show(*colors[i]);
   }
   FindControl(this, kSelectButton)->setEnabled(g_textures && !g_textures->IsEmpty());
   ShowTexture(false);
@@ -105,13 +109,6 @@ void vMaterialDialog::ShowTexture(bool readControls) {
   FindControl(this, kTouchUpButton)->setEnabled(settings_.texture != nullptr);
   UpdateData(false);
   if (!settings_.texture) text->setText("(none)");
-}
-
-void vMaterialDialog::ChooseColor(vColorSwatch* swatch, vColor& color) {
-  vColor chosen = swatch->Color();
-  if (!Person().ChooseColor(chosen)) return;
-  swatch->SetColor(chosen);
-  color = swatch->Color();
 }
 
 void vMaterialDialog::OnOK() {
@@ -145,4 +142,9 @@ bool RunMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidge
   if (dialog.RunModal() != kIdOk) return false;
   if (dialog.NewTextureAsked()) vMaterialSettings::WaitForTexture(*dialog.Settings().Material());
   return true;
+}
+
+void RegisterMaterialDialogs(vEntityDialogRegistry& registry, vObjectEditHost& host) {
+  registry.Register<vLibraryMaterial>([&host](vLibraryMaterial& material) { RunMaterialDialog(&material, host); });
+  registry.Register<vTexture>([&host](vTexture& texture) { RunTextureMapDialog(texture, host); });
 }

@@ -30,7 +30,6 @@ class vMaterialDialog final : public vDialog {
   void OnButton(int id) override;
 
  private:
-  void ChooseColor(vColorSwatch* swatch, vColor& color);
   // The preview, the texture's path and Touch Up follow the texture.
   void ShowTexture(bool readControls);
 
@@ -40,6 +39,13 @@ class vMaterialDialog final : public vDialog {
   std::string textureText_;
   bool newTexture_ = false;
 };
+
+class vEntityDialogRegistry;
+
+// ShowProperties on a library material opens the Material dialog, on a
+// texture map the Texture Map dialog. The host must outlive the registry's
+// entries.
+void RegisterMaterialDialogs(vEntityDialogRegistry& registry, vObjectEditHost& host);
 
 // The Material dialog, modal; true when it ended with OK. After "New..."
 // the texture map tool waits for the material's texture.

@@ -79,7 +79,7 @@ void vPickMaterialColorDialog::RefreshSwatches() {
   if (!material) return;
   const vColor* colors[] = {&material->ambient, &material->diffuse, &material->specular};
   for (std::size_t i = 0; i < std::size(kSwatches); ++i) {
-    FindControl<vColorSwatch>(this, kSwatches[i])->SetColor(*colors[i]);
+    FindControl<vColorSwatch>(this, kSwatches[i])->Show(*colors[i]);
   }
 }
 

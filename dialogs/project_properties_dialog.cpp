@@ -68,7 +68,7 @@ vColorSettingsPage::vColorSettingsPage(const vSettings& settings)
     layout->addWidget(swatch, row, 1);
     auto* set = WithId(new QPushButton("Set...", this), swatchRow.buttonId);
     layout->addWidget(set, row, 2);
-    connect(set, &QPushButton::clicked, this, [this, swatch, color] { ChooseColor(swatch, *color); });
+    connect(set, &QPushButton::clicked, this, [swatch, color] { swatch->Choose(*color); });
     ++row;
   }
   layout->addWidget(new QLabel("Font:", this), row, 0);
@@ -86,7 +86,7 @@ vColorSettingsPage::vColorSettingsPage(const vSettings& settings)
 void vColorSettingsPage::OnInitDialog() {
   const vColor* colors[] = {&values_.selected, &values_.points, &values_.lines, &values_.faces};
   for (std::size_t i = 0; i < std::size(kSwatchRows); ++i) {
-    FindControl<vColorSwatch>(this, kSwatchRows[i].swatchId)->SetColor(*colors[i]);
+    FindControl<vColorSwatch>(this, kSwatchRows[i].swatchId)->Show(*colors[i]);
   }
   FindControl(this, kFontSample)->setFont(ToQFont(values_.font));
   UpdateData(false);
@@ -95,13 +95,6 @@ void vColorSettingsPage::OnInitDialog() {
 void vColorSettingsPage::DoDataExchange(vDataExchange& dx) { dx.ComboIndex(kLineWidthCombo, values_.lineWidthIndex); }
 
 bool vColorSettingsPage::OnKillActive() { return UpdateData(true) && values_.Check(); }
-
-void vColorSettingsPage::ChooseColor(vColorSwatch* swatch, vColor& color) {
-  vColor chosen = swatch->Color();
-  if (!Person().ChooseColor(chosen)) return;
-  swatch->SetColor(chosen);
-  color = swatch->Color();
-}
 
 void vColorSettingsPage::ChooseFont() {
   if (!Person().ChooseFont(values_.font)) return;

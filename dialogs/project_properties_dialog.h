@@ -24,7 +24,6 @@ class vColorSettingsPage final : public vPropertyPage {
   void DoDataExchange(vDataExchange& dx) override;
 
  private:
-  void ChooseColor(vColorSwatch* swatch, vColor& color);
   void ChooseFont();
 
   vColorSettings values_;

@@ -1,10 +1,33 @@
 #include "dialogs/qt_document_dialogs.h"
 
 #include "app/document.h"
+#include "app/document_host.h"
+#include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
+#include "dialogs/export_dialog.h"
 #include "dialogs/filter_dialog.h"
+#include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
+#include "dialogs/point_dialog.h"
+#include "dialogs/project_properties_dialog.h"
 #include "dialogs/select_image_dialog.h"
+#include "dialogs/verify_points_wizard.h"
+
+bool vQtDocumentDialogs::OpenCalculateDialog() { return vCalculateDialog::Open(parent_) != nullptr; }
+
+bool vQtDocumentDialogs::IsCalculateDialogOpen() const { return vCalculateDialog::IsOpen(); }
+
+void vQtDocumentDialogs::RunExportSheet(vDoc& doc) { RunExportDialog(doc, parent_); }
+
+void vQtDocumentDialogs::RunSettingsSheet(int page) {
+  if (vDoc* doc = vDoc::Current()) RunProjectSettingsSheet(DocumentHost().Settings(), *doc, page, parent_);
+}
+
+bool vQtDocumentDialogs::RunNewMaterialDialog() { return RunMaterialDialog(nullptr, host_, parent_); }
+
+void vQtDocumentDialogs::RunVerifyPointsWizard() { ::RunVerifyPointsWizard(host_, parent_); }
+
+bool vQtDocumentDialogs::RunPointSheet(vPointMark& mark) { return ::RunPointSheet(mark, host_, parent_); }
 
 bool vQtDocumentDialogs::RunNewObjectDialog() { return ::RunNewObjectDialog(host_, parent_); }
 

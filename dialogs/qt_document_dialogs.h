@@ -16,8 +16,15 @@ class vQtDocumentDialogs final : public vDocumentDialogs {
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
   vDocumentEditHost& EditHost() { return host_; }
 
+  bool OpenCalculateDialog() override;
+  bool IsCalculateDialogOpen() const override;
+  void RunExportSheet(vDoc& doc) override;
+  void RunSettingsSheet(int page) override;
   bool RunNewObjectDialog() override;
   bool RunNewGridDialog() override;
+  bool RunNewMaterialDialog() override;
+  void RunVerifyPointsWizard() override;
+  bool RunPointSheet(vPointMark& mark) override;
   vProjectImage* ChooseImage(int kind) override;
   void OpenFilterDialog() override;
   bool IsFilterDialogOpen() const override;

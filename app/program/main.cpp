@@ -21,7 +21,9 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
+#include "dialogs/point_dialog.h"
 #include "dialogs/qt_document_dialogs.h"
 #include "dialogs/qt_person.h"
 #include "model/scene_node.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
   InstallDocumentDialogs(&dialogs);
   vEntityDialogRegistry entityDialogs;
   RegisterObjectDialogs(entityDialogs, dialogs.EditHost());
+  RegisterPointDialogs(entityDialogs, dialogs.EditHost());
+  RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
   entityDialogs.Install();
 
   int result = 1;

@@ -32,7 +32,10 @@
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
 #include "app/ui/tool_pictures.h"
+#include "dialogs/calculate_dialog.h"
+#include "dialogs/document_edit_host.h"
 #include "dialogs/grid_picture.h"
+#include "dialogs/pick_color_dialog.h"
 #include "dialogs/primitive_tool_dialog.h"
 #include "model/entity_lists.h"
 #include "model/grid.h"
@@ -463,7 +466,10 @@ vPreviewWindow* vMainFrame::PreviewWindow() const {
 }
 
 void vMainFrame::CloseProjectWindows() {
-  // The windows go at once: the document they show goes right after.
+  // The windows go at once: the document they show goes right after, and
+  // with it what the calculation dialog and the pick-colour window show.
+  vCalculateDialog::CloseOpen();
+  vPickMaterialColorDialog::Close();
   for (QMdiSubWindow* frame : mdi_->subWindowList()) delete frame;
 }
 
@@ -629,6 +635,15 @@ bool vMainFrame::IsPrimitivePaletteOpen() const { return vPrimitiveToolDialog::P
 void vMainFrame::OpenPrimitivePalette() { vPrimitiveToolDialog::ShowPalette(); }
 
 void vMainFrame::ClosePrimitivePalette() { vPrimitiveToolDialog::DestroyPalette(); }
+
+bool vMainFrame::IsPickColorWindowOpen() const { return vPickMaterialColorDialog::Current() != nullptr; }
+
+void vMainFrame::OpenPickColorWindow() {
+  static vDocumentEditHost document;
+  vPickMaterialColorDialog::Open(document);
+}
+
+void vMainFrame::ClosePickColorWindow() { vPickMaterialColorDialog::Close(); }
 
 void vMainFrame::ForgetLastPlacedMark() {
   for (vProjectWindowWidget* window : ProjectWindows()) window->Logic().ForgetLastPlacedMark();

@@ -136,6 +136,9 @@ class vMainFrame : public QMainWindow,
   bool IsPrimitivePaletteOpen() const override;
   void OpenPrimitivePalette() override;
   void ClosePrimitivePalette() override;
+  bool IsPickColorWindowOpen() const override;
+  void OpenPickColorWindow() override;
+  void ClosePickColorWindow() override;
   void ForgetLastPlacedMark() override;
   void ShowToolbarsForMode(int mode) override;
   void SetStatusText(int pane, const std::string& text) override { SetPaneText(pane, text); }

@@ -1,5 +1,6 @@
 #include "dialogs/entity_dialog_registry.h"
 
+#include "model/curve_trace.h"
 #include "model/model_entity.h"
 #include "platform/log_stream.h"
 
@@ -39,6 +40,16 @@ void vEntityDialogRegistry::ShowProperties(vModelEntity& entity) {
     return;
   }
   GetLogStream() << "no property dialog for " << typeid(entity).name() << std::endl;
+}
+
+void vEntityDialogRegistry::ShowTraceProperties(vCurveTrace& trace) {
+  for (const TraceEntry& entry : traces_) {
+    if (entry.matches(trace)) {
+      entry.open(trace);
+      return;
+    }
+  }
+  GetLogStream() << "no property dialog for " << typeid(trace).name() << std::endl;
 }
 
 void vEntityDialogRegistry::Install() { InstallEntityDialogHost(this); }

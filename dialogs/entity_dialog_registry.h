@@ -9,7 +9,8 @@
 //
 // An entity whose exact kind has an opener gets it; otherwise the first
 // opener registered for one of its base kinds. An entity with none opens
-// nothing (and the log says which kind).
+// nothing (and the log says which kind). Curve traces, which are no model
+// entities, register their openers with RegisterTrace in the same way.
 
 #include <functional>
 #include <typeindex>
@@ -32,9 +33,17 @@ class vEntityDialogRegistry final : public vEntityDialogHost {
         [open = std::move(open)](vModelEntity& entity) { open(dynamic_cast<Entity&>(entity)); });
   }
 
+  template <typename Trace>
+  void RegisterTrace(std::function<void(Trace&)> open) {
+    traces_.push_back(TraceEntry{
+        [](vCurveTrace& trace) { return dynamic_cast<Trace*>(&trace) != nullptr; },
+        [open = std::move(open)](vCurveTrace& trace) { open(dynamic_cast<Trace&>(trace)); }});
+  }
+
   // Whether an opener would take the entity.
   bool CanShow(vModelEntity& entity) const;
   void ShowProperties(vModelEntity& entity) override;
+  void ShowTraceProperties(vCurveTrace& trace) override;
 
   // Makes this the model's dialog host.
   void Install();
@@ -49,5 +58,11 @@ class vEntityDialogRegistry final : public vEntityDialogHost {
            std::function<void(vModelEntity&)> open);
   const Entry* Find(vModelEntity& entity) const;
 
+  struct TraceEntry {
+    std::function<bool(vCurveTrace&)> matches;
+    std::function<void(vCurveTrace&)> open;
+  };
+
   std::vector<Entry> entries_;
+  std::vector<TraceEntry> traces_;
 };

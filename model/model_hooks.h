@@ -6,6 +6,7 @@
 // do nothing.
 
 class v2DRect;
+class vCurveTrace;
 class vModelEntity;
 class vPhoto;
 class vPointPosition;
@@ -28,6 +29,9 @@ class vEntityDialogHost {
  public:
   virtual ~vEntityDialogHost() = default;
   virtual void ShowProperties(vModelEntity& entity) = 0;
+  // A curve's trace was double-clicked in a photo: its curve's dialog opens
+  // for the trace's item. A host without curve dialogs opens nothing.
+  virtual void ShowTraceProperties(vCurveTrace& trace) { (void)trace; }
 };
 
 // Receives the rule-engine facts of the model's point positions while a

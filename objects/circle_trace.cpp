@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/entity_lists.h"
+#include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -72,6 +73,10 @@ vCircleItem* vCircleTrace::CircleItem() const { return static_cast<vCircleItem*>
 vCircle* vCircleTrace::Circle() const { return item ? static_cast<vCircle*>(item->owner) : nullptr; }
 
 vPhoto* vCircleTrace::Photo() const { return dynamic_cast<vPhoto*>(photo); }
+
+void vCircleTrace::ShowProperties() {
+  if (vEntityDialogHost* host = GetEntityDialogHost()) host->ShowTraceProperties(*this);
+}
 
 vCurve2d* vCircleTrace::GetCurve(int32_t selector) {
   (void)selector;

@@ -37,6 +37,8 @@ class vCircleTrace : public vCurveTrace {
   // its centre mark.
   ~vCircleTrace() override;
 
+  // Opens the Circle dialog through the installed dialog host.
+  void ShowProperties() override;
   vCurve2d* GetCurve(int32_t selector) override;
   // Both ellipses and the marks' order.
   void Reverse() override;

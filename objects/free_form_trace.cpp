@@ -8,6 +8,7 @@
 #include "geometry/shape3d.h"
 #include "geometry/surface.h"
 #include "model/entity_lists.h"
+#include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
@@ -51,6 +52,10 @@ vFreeFormTrace::vFreeFormTrace(vFreeFormCurveItem* owningItem, vProjectImage* tr
 }
 
 vFreeFormTrace::vFreeFormTrace(vProjectImage* tracePhoto) : vCurveTrace(tracePhoto) {}
+
+void vFreeFormTrace::ShowProperties() {
+  if (vEntityDialogHost* host = GetEntityDialogHost()) host->ShowTraceProperties(*this);
+}
 
 vCurve2d* vFreeFormTrace::GetCurve(int32_t selector) {
   (void)selector;

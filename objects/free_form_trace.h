@@ -32,6 +32,8 @@ class vFreeFormTrace : public vCurveTrace {
   explicit vFreeFormTrace(vProjectImage* photo);
   ~vFreeFormTrace() override = default;
 
+  // Opens the Free Form Curve dialog through the installed dialog host.
+  void ShowProperties() override;
   // The one image curve, whatever the selector.
   vCurve2d* GetCurve(int32_t selector) override;
   // Reverses the image curve and the marks; the arc table is sampled again.

@@ -47,7 +47,8 @@ constexpr int kIconSize = 24;
 
 const char* const kAxisEntries[] = {"Skew", "X", "Y", "Z", "XY", "YZ", "ZX"};
 
-// The compass angle of each arrow icon, in degrees with y down.
+// The compass angle of each arrow icon, in degrees counterclockwise from
+// the right as the picture shows it.
 int ArrowAngle(int iconId) {
   switch (iconId) {
     case 137: return 0;
@@ -108,7 +109,8 @@ QPixmap DirectionIcon(int iconId) {
     return icon;
   }
   painter.translate(kIconSize / 2.0, kIconSize / 2.0);
-  painter.rotate(angle);
+  // The painter's y runs down: a counterclockwise angle turns backwards.
+  painter.rotate(-angle);
   painter.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(-8, 0), QPointF(5, 0));
   QPainterPath head;

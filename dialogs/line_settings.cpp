@@ -53,8 +53,9 @@ int32_t SenseOfButton(int button) {
 }
 
 vDirectionIcons DirectionIconsOfSector(int sector) {
-  // Each icon is an arrow: 137 east, 133 south-east, 131 south, 134
-  // south-west, 130 west, 135 north-west, 132 north, 136 north-east (y down).
+  // Each icon is an arrow as the picture shows it: 137 right, 133 up and
+  // right, 131 up, 134 up and left, 130 left, 135 down and left, 132 down,
+  // 136 down and right.
   static constexpr int kArrowOfSector[8] = {137, 133, 131, 134, 130, 135, 132, 136};
   const int step = ((sector / 45) % 8 + 8) % 8;
   return {kArrowOfSector[step], kArrowOfSector[(step + 4) % 8]};

@@ -31,9 +31,9 @@ struct vDirectionIcons {
 };
 // The icon shown beside both while no axis is chosen.
 inline constexpr int kIconNoDirection = 249;
-// The arrows of a compass sector (0, 45, ..., 315 degrees, down is 90): an
-// arrow along the sector beside the forward button, the opposite one beside
-// the other.
+// The arrows of a compass sector (0, 45, ..., 315 degrees counterclockwise
+// from the right as the picture shows it, so up is 90): an arrow along the
+// sector beside the forward button, the opposite one beside the other.
 vDirectionIcons DirectionIconsOfSector(int sector);
 // The arrows for the segment as shown in the display mode, while the axis
 // list selects an axis (entries 1 to 3); the no-direction icon otherwise.

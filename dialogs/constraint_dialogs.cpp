@@ -37,15 +37,6 @@ QLabel* DescriptionLabel(QWidget* parent) {
   return label;
 }
 
-// The constraint dialogs' frame: the content at the left, OK, Cancel and
-// Help stacked at the right.
-void PlaceBesideButtons(vDialog& dialog, QLayout* content, QVBoxLayout* buttons) {
-  buttons->addStretch(1);
-  auto* layout = new QHBoxLayout(&dialog);
-  layout->addLayout(content, 1);
-  layout->addLayout(buttons);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -56,8 +47,7 @@ vConstraintDescriptionDialog::vConstraintDescriptionDialog(int templateId, const
   auto* content = new QVBoxLayout;
   content->addWidget(DescriptionLabel(this));
   content->addStretch(1);
-  PlaceBesideButtons(*this, content,
-                     AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}}));
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
 }
 
 void vConstraintDescriptionDialog::OnInitDialog() {
@@ -96,8 +86,7 @@ vEqualLengthConstraintDialog::vEqualLengthConstraintDialog(vEqualLengthConstrain
   content->addWidget(DescriptionLabel(this));
   content->addWidget(group);
   content->addStretch(1);
-  PlaceBesideButtons(*this, content,
-                     AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}}));
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
 }
 
 void vEqualLengthConstraintDialog::DoDataExchange(vDataExchange& dx) {
@@ -142,8 +131,7 @@ vCoplanarConstraintDialog::vCoplanarConstraintDialog(vCoplanarConstraint& constr
   content->addLayout(planeRow);
   content->addWidget(group);
   content->addStretch(1);
-  PlaceBesideButtons(*this, content,
-                     AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}}));
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
 
   connect(plane, &QComboBox::activated, this, [this](int entry) {
     settings_.planeEntry = entry;
@@ -196,8 +184,7 @@ vProportionalLengthConstraintDialog::vProportionalLengthConstraintDialog(vPropor
   auto* content = new QVBoxLayout;
   content->addLayout(row);
   content->addStretch(1);
-  PlaceBesideButtons(*this, content,
-                     AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}}));
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
 }
 
 void vProportionalLengthConstraintDialog::DoDataExchange(vDataExchange& dx) {

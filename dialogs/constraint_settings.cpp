@@ -1,12 +1,12 @@
 #include "dialogs/constraint_settings.h"
 
+#include "app/optional_number.h"
 #include "dialogs/curve_settings.h"
 #include "dialogs/object_edit_host.h"
 #include "model/edge.h"
 #include "objects/coplanar_constraint.h"
 #include "objects/line_constraint.h"
 #include "resources/text_format.h"
-#include "app/optional_number.h"
 
 namespace {
 

@@ -149,6 +149,8 @@ TEST_F(ConstraintSettingsTest, ProportionalLengthIsAPercentageOfTheSecondLine) {
     EXPECT_TRUE(settings.Commit(host)) << taken;
     EXPECT_DOUBLE_EQ(proportion->ratio, taken / 100.0);
   }
+  // A ratio changed is a change to save.
+  EXPECT_EQ(host.log, (Strings{"modified", "modified", "modified"}));
 }
 
 }  // namespace

@@ -39,11 +39,7 @@ vCurveDialog::vCurveDialog(vFreeFormCurve& curve, vObjectEditHost& host, QWidget
   content->addLayout(planeRow);
   content->addStretch(1);
 
-  auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}});
-  buttons->addStretch(1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(content, 1);
-  layout->addLayout(buttons);
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}});
 
   connect(planar, &QCheckBox::clicked, this, [this] {
     UpdateData(true);
@@ -93,11 +89,7 @@ vCircleDialog::vCircleDialog(vCircleItem& item, vObjectEditHost& host, QWidget* 
   content->addWidget(radius);
   content->addStretch(1);
 
-  auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}});
-  buttons->addStretch(1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(content, 1);
-  layout->addLayout(buttons);
+  PlaceBesideButtonColumn(content, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}});
 }
 
 void vCircleDialog::DoDataExchange(vDataExchange& dx) {

@@ -81,6 +81,15 @@ QVBoxLayout* vDialog::AddButtonColumn(std::initializer_list<std::pair<int, QStri
   return column;
 }
 
+void vDialog::PlaceBesideButtonColumn(QLayout* content,
+                                      std::initializer_list<std::pair<int, QString>> buttons) {
+  QVBoxLayout* column = AddButtonColumn(buttons);
+  column->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(content, 1);
+  layout->addLayout(column);
+}
+
 void vDialog::AddButtonsTo(QBoxLayout& layout,
                            std::initializer_list<std::pair<int, QString>> buttons) {
   bool first = true;

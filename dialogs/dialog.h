@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLayout;
 class QVBoxLayout;
 class QPushButton;
 
@@ -52,6 +53,9 @@ class vDialog : public QDialog, public vDataExchangeHost {
   // The same buttons stacked in a column, for dialogs that keep them at the
   // right edge; the caller adds what stands below them.
   QVBoxLayout* AddButtonColumn(std::initializer_list<std::pair<int, QString>> buttons);
+  // Lays the dialog out as its content with such a column of buttons at
+  // the right, the buttons at the top.
+  void PlaceBesideButtonColumn(QLayout* content, std::initializer_list<std::pair<int, QString>> buttons);
   QWidget& ExchangeRoot() override { return *this; }
   void showEvent(QShowEvent* event) override;
 

@@ -77,6 +77,8 @@ QGridLayout* DirectionButtons(QWidget* parent) {
   grid->addWidget(WithId(new QRadioButton(parent), kIdBackward), 1, 0);
   grid->addWidget(WithId(new QLabel(parent), kIdBackwardIcon), 1, 1);
   grid->addWidget(WithId(new QRadioButton(QObject::tr("???"), parent), kIdNoSense), 2, 0, 1, 2);
+  // The arrows stand right beside their buttons.
+  grid->setColumnStretch(2, 1);
   return grid;
 }
 

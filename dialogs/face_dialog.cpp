@@ -53,11 +53,7 @@ vFaceDialog::vFaceDialog(vFace& face, vObjectEditHost& host, QWidget* parent)
   form->addWidget(WithId(new QCheckBox(tr("Coplanar with other faces"), this), kIdCoplanar), 5, 0, 1, 2);
   form->setRowStretch(6, 1);
 
-  auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
-  buttons->addStretch(1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(form, 1);
-  layout->addLayout(buttons);
+  PlaceBesideButtonColumn(form, {{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
 
   connect(rectangle, &QCheckBox::clicked, this, [this](bool ticked) {
     settings_.SetRectangle(ticked ? 1 : 0);

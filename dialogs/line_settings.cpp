@@ -1,7 +1,7 @@
 #include "dialogs/line_settings.h"
 
-#include "app/optional_number.h"
 #include "app/display_state.h"
+#include "app/optional_number.h"
 #include "app/update_hints.h"
 #include "dialogs/curve_settings.h"
 #include "dialogs/object_edit_host.h"

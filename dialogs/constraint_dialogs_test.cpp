@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,13 +159,7 @@ TEST_F(ConstraintDialogsTest, ShowPropertiesOpensTheDialogOfTheConstraintsKind) 
 
   Strings opened;
   for (vModelEntity* constraint : constraints) {
-    QTimer::singleShot(0, [&opened] {
-      QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
-      opened.push_back(modal->objectName().toStdString());
-      FindControl<QPushButton>(modal, kIdCancel)->click();
-    });
-    constraint->ShowProperties();
+    opened.push_back(tsy::testing::CancelModalOpenedBy([constraint] { constraint->ShowProperties(); }));
   }
   EXPECT_EQ(opened, (Strings{"353", "272", "273", "270", "271", "352"}));
   EXPECT_TRUE(host.log.empty());

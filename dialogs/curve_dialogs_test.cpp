@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,13 +115,7 @@ TEST_F(CurveDialogsTest, ATraceOpensItsCurvesDialog) {
 
   Strings opened;
   for (vCurveTrace* trace : std::vector<vCurveTrace*>{curveTrace, circleTrace}) {
-    QTimer::singleShot(0, [&opened] {
-      QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
-      opened.push_back(modal->objectName().toStdString());
-      FindControl<QPushButton>(modal, kIdCancel)->click();
-    });
-    trace->ShowProperties();
+    opened.push_back(tsy::testing::CancelModalOpenedBy([trace] { trace->ShowProperties(); }));
   }
   EXPECT_EQ(opened, (Strings{"359", "216"}));
   EXPECT_TRUE(host.log.empty());

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,17 +169,10 @@ TEST_F(EdgeDialogTest, ShowPropertiesOpensTheSheetOnTheLinesSegmentAndTheFaceDia
 
   Strings opened;
   for (vModelEntity* entity : std::vector<vModelEntity*>{line, bare, face}) {
-    QTimer::singleShot(0, [&opened] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      opened.push_back(modal->objectName().toStdString());
-      FindControl<QPushButton>(modal, kIdCancel)->click();
-    });
-    entity->ShowProperties();
-    QCoreApplication::processEvents();
+    opened.push_back(tsy::testing::CancelModalOpenedBy([entity] { entity->ShowProperties(); }));
   }
   // A line drawn in no photo opens nothing.
-  EXPECT_EQ(opened, (Strings{"vEdgeDialog", "257"}));
+  EXPECT_EQ(opened, (Strings{"vEdgeDialog", "", "257"}));
   EXPECT_TRUE(host.log.empty());
 }
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,13 +95,7 @@ TEST_F(ObjectDialogTest, ShowPropertiesOpensTheDialogOfTheEntitysKind) {
 
   std::vector<std::string> opened;
   for (vObject* entity : std::vector<vObject*>{object, grid, calibration}) {
-    QTimer::singleShot(0, [&opened] {
-      QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
-      opened.push_back(modal->objectName().toStdString());
-      FindControl<QPushButton>(modal, kIdCancel)->click();
-    });
-    entity->ShowProperties();
+    opened.push_back(tsy::testing::CancelModalOpenedBy([entity] { entity->ShowProperties(); }));
   }
   EXPECT_EQ(opened, (Strings{"139", "291", "345"}));
   EXPECT_TRUE(host.log.empty());

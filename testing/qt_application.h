@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QInputDevice>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,22 @@ inline std::vector<std::string> ComboEntries(const QComboBox& list) {
   std::vector<std::string> entries;
   for (int i = 0; i < list.count(); ++i) entries.push_back(list.itemText(i).toStdString());
   return entries;
+}
+
+// Runs `open`, which may show a modal dialog, and cancels that dialog as soon
+// as it is up; the dialog's object name, or empty when none opened.
+inline std::string CancelModalOpenedBy(const std::function<void()>& open) {
+  std::string opened;
+  QTimer::singleShot(0, [&opened] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    opened = dialog->objectName().toStdString();
+    dialog->reject();
+  });
+  open();
+  // Nothing opened: the check runs here, before `opened` goes.
+  QCoreApplication::processEvents();
+  return opened;
 }
 
 }  // namespace tsy::testing

@@ -6,17 +6,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
-#include <numbers>
 
 #include "app/display_state.h"
 #include "dialogs/control_id.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/object_edit_host.h"
+#include "dialogs/picture.h"
 #include "model/edge.h"
 #include "model/object.h"
 #include "model/photo_edge.h"
@@ -43,25 +40,7 @@ constexpr int kIdMeasuredLength = 1040;
 constexpr int kIdLocalAxis = 1244;
 constexpr int kIdObject = 1037;
 
-constexpr int kIconSize = 24;
-
 const char* const kAxisEntries[] = {"Skew", "X", "Y", "Z", "XY", "YZ", "ZX"};
-
-// The compass angle of each arrow icon, in degrees counterclockwise from
-// the right as the picture shows it.
-int ArrowAngle(int iconId) {
-  switch (iconId) {
-    case 137: return 0;
-    case 133: return 45;
-    case 131: return 90;
-    case 134: return 135;
-    case 130: return 180;
-    case 135: return 225;
-    case 132: return 270;
-    case 136: return 315;
-    default: return -1;
-  }
-}
 
 QComboBox* AxisList(QWidget* parent, int id) {
   auto* list = WithId(new QComboBox(parent), id);
@@ -88,41 +67,14 @@ vDirectionIcons ShowDirection(QWidget& page, const vPhotoEdge& segment, int entr
   FindControl<QWidget>(&page, kIdForward)->setEnabled(axis);
   FindControl<QWidget>(&page, kIdBackward)->setEnabled(axis);
   const vDirectionIcons icons = DirectionIconsFor(segment, entry, g_displayMode);
-  FindControl<QLabel>(&page, kIdForwardIcon)->setPixmap(DirectionIcon(icons.forward));
-  FindControl<QLabel>(&page, kIdBackwardIcon)->setPixmap(DirectionIcon(icons.backward));
+  FindControl<QLabel>(&page, kIdForwardIcon)->setPixmap(LoadPicture(icons.forward));
+  FindControl<QLabel>(&page, kIdBackwardIcon)->setPixmap(LoadPicture(icons.backward));
   return icons;
 }
 
 int ComboEntry(QWidget& page, int id) { return FindControl<QComboBox>(&page, id)->currentIndex(); }
 
 }  // namespace
-
-QPixmap DirectionIcon(int iconId) {
-  QPixmap icon(kIconSize, kIconSize);
-  icon.fill(Qt::transparent);
-  QPainter painter(&icon);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(0x30, 0x30, 0x30);
-  const int angle = ArrowAngle(iconId);
-  if (angle < 0) {
-    // No direction: a small hollow ring.
-    painter.setPen(QPen(ink, 1.5));
-    painter.drawEllipse(QPointF(kIconSize / 2.0, kIconSize / 2.0), 3.5, 3.5);
-    return icon;
-  }
-  painter.translate(kIconSize / 2.0, kIconSize / 2.0);
-  // The painter's y runs down: a counterclockwise angle turns backwards.
-  painter.rotate(-angle);
-  painter.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap));
-  painter.drawLine(QPointF(-8, 0), QPointF(5, 0));
-  QPainterPath head;
-  head.moveTo(9, 0);
-  head.lineTo(3, -4.5);
-  head.lineTo(3, 4.5);
-  head.closeSubpath();
-  painter.fillPath(head, ink);
-  return icon;
-}
 
 // ---------------------------------------------------------------------------
 // General page

@@ -5,8 +5,6 @@
 // sense, owner) and, when the last calculation flagged the segment, the
 // Problems page.
 
-#include <QPixmap>
-
 #include "dialogs/line_settings.h"
 #include "dialogs/property_page.h"
 #include "dialogs/property_sheet.h"
@@ -15,10 +13,6 @@ class QComboBox;
 class vEdgeDialog;
 class vObjectEditHost;
 class vPhotoEdge;
-
-// The arrow beside a direction button (icons 130 to 137), or the mark of
-// no direction (249).
-QPixmap DirectionIcon(int iconId);
 
 class vLineGeneralPage final : public vPropertyPage {
   Q_OBJECT

@@ -15,6 +15,7 @@
 #include "dialogs/control_id.h"
 #include "dialogs/entity_dialog_registry.h"
 #include "dialogs/line_dialog_openers.h"
+#include "dialogs/picture.h"
 #include "model/project.h"
 #include "objects/line_constraint.h"
 #include "testing/line_dialog_project.h"
@@ -83,7 +84,10 @@ TEST_F(EdgeDialogTest, APlaneDisablesTheDirectionButtons) {
   sheet.show();
   vLineGeneralPage& page = sheet.GeneralPage();
   EXPECT_EQ(page.ShownIcons(), (vDirectionIcons{132, 131}));
+  EXPECT_FALSE(FindControl<QLabel>(&page, 1153)->pixmap().isNull());
   EXPECT_TRUE(FindControl<QWidget>(&page, 1149)->isEnabled());
+  // Every arrow and the no-direction mark ship with the program.
+  for (int icon : {130, 131, 132, 133, 134, 135, 136, 137, 249}) EXPECT_TRUE(HasPicture(icon)) << icon;
 
   Pick(FindControl<QComboBox>(&page, 1295), 4);
   EXPECT_EQ(page.ShownIcons(), (vDirectionIcons{249, 249}));

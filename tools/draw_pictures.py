@@ -204,6 +204,18 @@ ICONS = {
 ICONS.update({[270, 271, 272, 273, 274, 275, 276, 269][k]: busy(k) for k in range(8)})
 
 
+def direction_arrow(degrees):
+    # Counterclockwise from the right as the picture shows it: up is 90.
+    import math
+    dx, dy = 11 * math.cos(math.radians(degrees)), -11 * math.sin(math.radians(degrees))
+    return arrow(round(16 - dx), round(16 - dy), round(16 + dx), round(16 + dy), INK)
+
+
+# The line sheet's arrows beside its direction buttons, one per compass sector.
+ICONS.update({pid: direction_arrow(degrees) for pid, degrees in
+              {137: 0, 133: 45, 131: 90, 134: 135, 130: 180, 135: 225, 132: 270, 136: 315}.items()})
+
+
 def render_icon(path, commands):
     subprocess.run(["convert", "-size", f"{ICON}x{ICON}", "xc:none", *commands, "-strip", str(path)],
                    check=True)

@@ -4,7 +4,9 @@
 #include "app/document_host.h"
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
+#include "dialogs/edge_dialog.h"
 #include "dialogs/export_dialog.h"
+#include "dialogs/face_dialog.h"
 #include "dialogs/filter_dialog.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
@@ -28,6 +30,12 @@ bool vQtDocumentDialogs::RunNewMaterialDialog() { return RunMaterialDialog(nullp
 void vQtDocumentDialogs::RunVerifyPointsWizard() { ::RunVerifyPointsWizard(host_, parent_); }
 
 bool vQtDocumentDialogs::RunPointSheet(vPointMark& mark) { return ::RunPointSheet(mark, host_, parent_); }
+
+bool vQtDocumentDialogs::RunLineSheet(vPhotoEdge& segment) { return ::RunLineSheet(segment, host_, parent_); }
+
+bool vQtDocumentDialogs::RunFaceDialog(vPhotoFaceTriangle& triangle) {
+  return ::RunFaceDialog(triangle, host_, parent_);
+}
 
 bool vQtDocumentDialogs::RunNewObjectDialog() { return ::RunNewObjectDialog(host_, parent_); }
 

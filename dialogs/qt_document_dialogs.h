@@ -25,6 +25,8 @@ class vQtDocumentDialogs final : public vDocumentDialogs {
   bool RunNewMaterialDialog() override;
   void RunVerifyPointsWizard() override;
   bool RunPointSheet(vPointMark& mark) override;
+  bool RunLineSheet(vPhotoEdge& segment) override;
+  bool RunFaceDialog(vPhotoFaceTriangle& triangle) override;
   vProjectImage* ChooseImage(int kind) override;
   void OpenFilterDialog() override;
   bool IsFilterDialogOpen() const override;

@@ -21,6 +21,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/line_dialog_openers.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
 #include "dialogs/point_dialog.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   RegisterObjectDialogs(entityDialogs, dialogs.EditHost());
   RegisterPointDialogs(entityDialogs, dialogs.EditHost());
   RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
+  RegisterLineDialogs(entityDialogs, dialogs.EditHost());
   entityDialogs.Install();
 
   int result = 1;

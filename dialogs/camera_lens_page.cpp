@@ -67,6 +67,10 @@ void SelectRecord(QComboBox& list, const void* record, const std::string& name) 
 vCameraLensPage::vCameraLensPage(vImagePropertiesDialog& sheet, vPhoto& photo, vObjectEditHost& host)
     : vPropertyPage(kTemplateId, "Camera Lens"), sheet_(sheet), host_(host), settings_(photo),
       cameras_(WithId(new QComboBox(this), kIdCameraList)), lenses_(WithId(new QComboBox(this), kIdLensList)) {
+  for (QComboBox* list : {cameras_, lenses_}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumContentsLength(20);
+  }
   auto* form = new QGridLayout(this);
   form->addWidget(WithId(new QCheckBox(tr("Use this photo when calculating 3D"), this), kIdUse), 0, 0, 1, 3);
   form->addWidget(WithId(new QLabel(tr("Camera Type:"), this), kIdCameraLabel), 1, 0);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -71,6 +72,40 @@ void EnableControl(QWidget& root, int id, bool enable) {
   if (QWidget* control = FindControl<QWidget>(&root, id)) control->setEnabled(enable);
 }
 
+// What the estimate measures: the camera, at the distance from a target
+// whose visible width or height fills its picture.
+QPixmap TargetPicture() {
+  constexpr int kWidth = 170;
+  constexpr int kHeight = 110;
+  QPixmap picture(kWidth, kHeight);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1.5));
+  painter.setBrush(QColor(200, 200, 200));
+  painter.drawRect(QRectF(6, 44, 20, 14));  // the camera
+  painter.drawRect(QRectF(26, 47, 6, 8));   // its lens
+  painter.setPen(QPen(QColor(40, 90, 200), 1.2, Qt::DashLine));
+  painter.drawLine(QPointF(32, 51), QPointF(150, 12));
+  painter.drawLine(QPointF(32, 51), QPointF(150, 90));
+  painter.setPen(QPen(Qt::black, 3));
+  painter.drawLine(QPointF(150, 12), QPointF(150, 90));  // the target
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawLine(QPointF(32, 100), QPointF(150, 100));
+  painter.drawLine(QPointF(32, 96), QPointF(32, 104));
+  painter.drawLine(QPointF(150, 96), QPointF(150, 104));
+  QFont font = painter.font();
+  font.setPointSizeF(7.5);
+  painter.setFont(font);
+  painter.drawText(QRectF(32, 86, 118, 12), Qt::AlignCenter, QObject::tr("Distance"));
+  painter.save();
+  painter.translate(162, 51);
+  painter.rotate(90);
+  painter.drawText(QRectF(-40, -6, 80, 12), Qt::AlignCenter, QObject::tr("Visible"));
+  painter.restore();
+  return picture;
+}
+
 }  // namespace
 
 vLensDialogEnd LensDialogEnd(int result) {
@@ -95,7 +130,7 @@ vTargetSizeDialog::vTargetSizeDialog(double focalLength, QWidget* parent)
     ++row;
   }
   auto* picture = WithId(new QLabel(this), kIdTargetPicture);
-  if (HasPicture(kTemplateId)) picture->setPixmap(LoadPicture(kTemplateId));
+  picture->setPixmap(HasPicture(kTemplateId) ? LoadPicture(kTemplateId) : TargetPicture());
   auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
   buttons->addStretch(1);
   auto* layout = new QHBoxLayout(this);

@@ -147,10 +147,10 @@ TEST_F(LensDialogTest, CancelAfterResetOnTheDistortionPageRestoresTheLens) {
   EXPECT_FALSE(FindControl<QLineEdit>(&sheet, 1423)->isEnabled());
   EXPECT_TRUE(FindControl<QPushButton>(&sheet, kIdCalibrate)->isEnabled());
   EXPECT_EQ(FindControl<QLabel>(&sheet, 1439)->text(), "Number points: 6");
-  EXPECT_NE(Field(sheet, 1431), "0");
+  EXPECT_EQ(Field(sheet, 1425), "1.3");  // micrometres, without the conversion's noise
 
   FindControl<QRadioButton>(&sheet, 1421)->click();
-  EXPECT_DOUBLE_EQ(std::stod(Field(sheet, 1424)), RadiusToAngle(lens->tableRadii[1], 28.0));
+  EXPECT_NEAR(std::stod(Field(sheet, 1424)), RadiusToAngle(lens->tableRadii[1], 28.0), 1e-7);
   Click(sheet, 1525);
   EXPECT_EQ(lens->k1, 0.0);
   EXPECT_EQ(Field(sheet, 1431), "0");

@@ -30,6 +30,14 @@ constexpr double kCoefficientTolerance = 1e-7;
 
 constexpr double kMicrometresPerMillimetre = 1000.0;
 
+// The table is shown to a millionth of a micrometre and a ten-millionth of
+// a degree: finer digits are only the noise of the unit conversions, far
+// below what the library tells apart.
+constexpr double kShownMicrometreSteps = 1e6;
+constexpr double kShownDegreeSteps = 1e7;
+
+double RoundTo(double value, double steps) { return std::round(value * steps) / steps; }
+
 bool IsImageSide(int pixels) { return pixels >= 1 && pixels <= kMaxImageSide; }
 
 }  // namespace
@@ -170,8 +178,8 @@ void vLensSettings::LoadDistortion() {
   manufacturer = lens_->kind;
   for (std::size_t i = 0; i < static_cast<std::size_t>(kRows); ++i) {
     const double radius = lens_->tableRadii[i];
-    left[i] = unit == kAngle ? RadiusToAngle(radius, lens_->focalLength) : radius;
-    right[i] = lens_->tableValues[i] * kMicrometresPerMillimetre;
+    left[i] = unit == kAngle ? RoundTo(RadiusToAngle(radius, lens_->focalLength), kShownDegreeSteps) : radius;
+    right[i] = RoundTo(lens_->tableValues[i] * kMicrometresPerMillimetre, kShownMicrometreSteps);
   }
 }
 

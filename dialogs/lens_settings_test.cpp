@@ -190,7 +190,7 @@ TEST_F(LensSettingsTest, TheManufacturersTableIsEditedInEitherUnit) {
   settings.unit = vLensSettings::kAngle;
   settings.LoadDistortion();
   EXPECT_EQ(settings.pointCount, 2);  // not rebuilt: the manufacturer's own table
-  EXPECT_NEAR(settings.left[1], 45.0000008, 1e-7);
+  EXPECT_EQ(settings.left[1], 45.0000008);  // shown to a ten-millionth of a degree
   EXPECT_DOUBLE_EQ(settings.right[2], 10.0);
   EXPECT_TRUE(settings.RowEnabled(1));
   EXPECT_FALSE(settings.RowEnabled(2));
@@ -212,7 +212,7 @@ TEST_F(LensSettingsTest, TheManufacturersTableIsEditedInEitherUnit) {
   settings.Commit(host);
   EXPECT_EQ(lens->tableCount, 3);
   EXPECT_NEAR(lens->tableRadii[2], 10.0 * std::sqrt(3.0), 1e-5);
-  EXPECT_NEAR(lens->tableRadii[1], 10.0, 1e-12);
+  EXPECT_NEAR(lens->tableRadii[1], 10.0, 1e-6);
   EXPECT_DOUBLE_EQ(lens->tableValues[2], 0.025);
   EXPECT_EQ(g_lensLibraryChanged, 1);
 

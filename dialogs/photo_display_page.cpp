@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,10 +33,14 @@ constexpr int kIconSide = 32;
 
 }  // namespace
 
-// The preview of the picture, fitted into the control.
+// The preview of the picture, fitted into the control. A drag only draws a
+// band over it: the photo's crop and settings stay as they are.
 class vPhotoPreview final : public QWidget {
  public:
-  explicit vPhotoPreview(QWidget* parent) : QWidget(parent) { setMinimumSize(kPreviewSide, kPreviewSide); }
+  explicit vPhotoPreview(QWidget* parent)
+      : QWidget(parent), band_(new QRubberBand(QRubberBand::Rectangle, this)) {
+    setMinimumSize(kPreviewSide, kPreviewSide);
+  }
   void SetPicture(vPhotoImage* picture) {
     picture_ = picture;
     update();
@@ -51,9 +57,19 @@ class vPhotoPreview final : public QWidget {
     vPainterCanvas canvas(painter);
     picture_->DrawSmall(canvas, vIntRect{left, top, left + fit.width, top + fit.height});
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    anchor_ = event->position().toPoint();
+    band_->setGeometry(QRect(anchor_, QSize()));
+    band_->show();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    band_->setGeometry(QRect(anchor_, event->position().toPoint()).normalized());
+  }
 
  private:
   vPhotoImage* picture_ = nullptr;
+  QRubberBand* band_;
+  QPoint anchor_;
 };
 
 QPixmap OrientationPicture(int orientation) {

@@ -29,17 +29,21 @@ std::string CompactPath(const std::string& path, const QFontMetrics& font, int w
   return "..." + path.substr(cut);
 }
 
+void AddStationCoordinateRows(QGridLayout& form, QWidget* parent, int row) {
+  form.addWidget(new QLabel(QObject::tr("Measured"), parent), row, 1);
+  form.addWidget(new QLabel(QObject::tr("Calculated"), parent), row, 2);
+  const char* axes[] = {"X", "Y", "Z"};
+  for (int axis = 0; axis < 3; ++axis) {
+    form.addWidget(new QLabel(QObject::tr(axes[axis]), parent), row + axis + 1, 0);
+    form.addWidget(WithId(new QLineEdit(parent), kIdMeasured[axis]), row + axis + 1, 1);
+    form.addWidget(WithId(new QLabel(parent), kIdCalculated[axis]), row + axis + 1, 2);
+  }
+}
+
 vCameraStationDialog::vCameraStationDialog(vStation* station, vObjectEditHost& host, QWidget* parent)
     : vDialog(kTemplateId, "Camera Station", parent), settings_(station), host_(host) {
   auto* form = new QGridLayout;
-  form->addWidget(new QLabel(tr("Measured"), this), 0, 1);
-  form->addWidget(new QLabel(tr("Calculated"), this), 0, 2);
-  const char* axes[] = {"X", "Y", "Z"};
-  for (int axis = 0; axis < 3; ++axis) {
-    form->addWidget(new QLabel(tr(axes[axis]), this), axis + 1, 0);
-    form->addWidget(WithId(new QLineEdit(this), kIdMeasured[axis]), axis + 1, 1);
-    form->addWidget(WithId(new QLabel(this), kIdCalculated[axis]), axis + 1, 2);
-  }
+  AddStationCoordinateRows(*form, this, 0);
   auto* left = new QVBoxLayout;
   left->addLayout(form);
   left->addWidget(new QLabel(tr("Images:"), this));

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -30,14 +29,8 @@ vStationLocationPage::vStationLocationPage(vPhoto& photo, vObjectEditHost& host)
   auto* add = WithId(new QPushButton(tr("New..."), this), kIdNew);
   add->setAutoDefault(false);
   form->addWidget(add, 0, 2);
-  form->addWidget(new QLabel(tr("Measured"), this), 1, 1);
-  form->addWidget(new QLabel(tr("Calculated"), this), 1, 2);
+  AddStationCoordinateRows(*form, this, 1);
   const char* axes[] = {"X", "Y", "Z"};
-  for (int axis = 0; axis < 3; ++axis) {
-    form->addWidget(new QLabel(tr(axes[axis]), this), axis + 2, 0);
-    form->addWidget(WithId(new QLineEdit(this), kIdMeasured[axis]), axis + 2, 1);
-    form->addWidget(WithId(new QLabel(this), kIdCalculated[axis]), axis + 2, 2);
-  }
   form->addWidget(new QLabel(tr("Camera Target Point:"), this), 5, 0, 1, 3);
   for (int axis = 0; axis < 3; ++axis) {
     form->addWidget(new QLabel(tr(axes[axis]), this), axis + 6, 0);

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRubberBand>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +12,7 @@
 
 #include "app/painter_canvas.h"
 #include "dialogs/control_id.h"
+#include "dialogs/preview_static.h"
 #include "model/photo_image.h"
 
 namespace {
@@ -33,45 +33,6 @@ constexpr int kIconSide = 32;
 
 }  // namespace
 
-// The preview of the picture, fitted into the control. A drag only draws a
-// band over it: the photo's crop and settings stay as they are.
-class vPhotoPreview final : public QWidget {
- public:
-  explicit vPhotoPreview(QWidget* parent)
-      : QWidget(parent), band_(new QRubberBand(QRubberBand::Rectangle, this)) {
-    setMinimumSize(kPreviewSide, kPreviewSide);
-  }
-  void SetPicture(vPhotoImage* picture) {
-    picture_ = picture;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    if (!picture_) return;
-    const vPictureSize fit = picture_->FitSize(width(), height());
-    const int left = (width() - fit.width) / 2;
-    const int top = (height() - fit.height) / 2;
-    vPainterCanvas canvas(painter);
-    picture_->DrawSmall(canvas, vIntRect{left, top, left + fit.width, top + fit.height});
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    anchor_ = event->position().toPoint();
-    band_->setGeometry(QRect(anchor_, QSize()));
-    band_->show();
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    band_->setGeometry(QRect(anchor_, event->position().toPoint()).normalized());
-  }
-
- private:
-  vPhotoImage* picture_ = nullptr;
-  QRubberBand* band_;
-  QPoint anchor_;
-};
-
 QPixmap OrientationPicture(int orientation) {
   QPixmap picture(kIconSide, kIconSide);
   picture.fill(Qt::transparent);
@@ -89,7 +50,7 @@ QPixmap OrientationPicture(int orientation) {
 }
 
 vPhotoDisplayPage::vPhotoDisplayPage(vPhoto& photo)
-    : vPropertyPage(kTemplateId, "Image"), settings_(photo), preview_(WithId(new vPhotoPreview(this), kIdPicture)),
+    : vPropertyPage(kTemplateId, "Image"), settings_(photo), preview_(WithId(new vRubberBandStatic(this), kIdPicture)),
       orientation_(WithId(new QPushButton(this), kIdOrientation)) {
   auto* resolution = WithId(new QComboBox(this), kIdResolution);
   for (const char* entry : {"384 x 256", "768 x 512", "1536 x 1024", "3072 x 2048"}) resolution->addItem(entry);
@@ -109,6 +70,7 @@ vPhotoDisplayPage::vPhotoDisplayPage(vPhoto& photo)
 
   auto* form = new QGridLayout(this);
   form->addWidget(resolution, 0, 0, 1, 2);
+  preview_->setMinimumSize(kPreviewSide, kPreviewSide);
   form->addWidget(preview_, 1, 0, 4, 1);
   form->addWidget(invert, 1, 1);
   form->addWidget(rotate, 2, 1);
@@ -167,7 +129,9 @@ void vPhotoDisplayPage::OnInitDialog() {
   settings_.Load();
   UpdateData(false);
   FindControl<QWidget>(this, kIdResolution)->setEnabled(settings_.ResolutionEnabled());
-  preview_->SetPicture(settings_.Preview());
+  preview_->SetImage(settings_.Preview());
+  // A drag over the picture only draws a band: the crop is shown, never set.
+  if (v2DRect crop; settings_.Preview() && settings_.Preview()->GetCropRect(crop)) preview_->SetBand(crop);
   FindControl<QScrollBar>(this, kIdContrast)->setValue(settings_.contrast);
   FindControl<QScrollBar>(this, kIdBrightness)->setValue(settings_.brightness);
   ShowOrientation();

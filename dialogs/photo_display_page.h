@@ -9,7 +9,7 @@
 #include "dialogs/property_page.h"
 
 class QPushButton;
-class vPhotoPreview;
+class vRubberBandStatic;
 
 // The camera orientation button's picture: a camera body, upright for 0
 // and turned a quarter further for each step.
@@ -32,6 +32,6 @@ class vPhotoDisplayPage final : public vPropertyPage {
   void ShowOrientation();
 
   vPhotoDisplaySettings settings_;
-  vPhotoPreview* preview_;
+  vRubberBandStatic* preview_;
   QPushButton* orientation_;
 };

@@ -10,6 +10,7 @@
 #include "dialogs/filter_dialog.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
+#include "dialogs/photo_dialog_openers.h"
 #include "dialogs/point_dialog.h"
 #include "dialogs/project_properties_dialog.h"
 #include "dialogs/select_image_dialog.h"
@@ -35,6 +36,12 @@ bool vQtDocumentDialogs::RunLineSheet(vPhotoEdge& segment) { return ::RunLineShe
 
 bool vQtDocumentDialogs::RunFaceDialog(vPhotoFaceTriangle& triangle) {
   return ::RunFaceDialog(triangle, host_, parent_);
+}
+
+bool vQtDocumentDialogs::RunNewStationDialog() { return ::RunNewStationDialog(host_, parent_); }
+
+bool vQtDocumentDialogs::RunFiducialDialog(vFiducialMark& mark) {
+  return RunFiducialPointDialog(mark, host_, parent_);
 }
 
 bool vQtDocumentDialogs::RunNewObjectDialog() { return ::RunNewObjectDialog(host_, parent_); }

@@ -23,10 +23,12 @@ class vQtDocumentDialogs final : public vDocumentDialogs {
   bool RunNewObjectDialog() override;
   bool RunNewGridDialog() override;
   bool RunNewMaterialDialog() override;
+  bool RunNewStationDialog() override;
   void RunVerifyPointsWizard() override;
   bool RunPointSheet(vPointMark& mark) override;
   bool RunLineSheet(vPhotoEdge& segment) override;
   bool RunFaceDialog(vPhotoFaceTriangle& triangle) override;
+  bool RunFiducialDialog(vFiducialMark& mark) override;
   vProjectImage* ChooseImage(int kind) override;
   void OpenFilterDialog() override;
   bool IsFilterDialogOpen() const override;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/command_ids.h"
 #include "app/display_state.h"
 #include "app/document_dialogs.h"
 #include "app/export/mesh_node.h"
@@ -24,6 +25,7 @@
 #include "dialogs/line_dialog_openers.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
+#include "dialogs/photo_dialog_openers.h"
 #include "dialogs/point_dialog.h"
 #include "dialogs/qt_document_dialogs.h"
 #include "dialogs/qt_person.h"
@@ -96,6 +98,11 @@ int main(int argc, char** argv) {
   RegisterPointDialogs(entityDialogs, dialogs.EditHost());
   RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
   RegisterLineDialogs(entityDialogs, dialogs.EditHost());
+  // The lens calibration starts through its command once the dialogs that
+  // asked for it have closed.
+  RegisterPhotoDialogs(entityDialogs, dialogs.EditHost(), [] {
+    if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
+  });
   entityDialogs.Install();
 
   int result = 1;

@@ -1,0 +1,76 @@
+#include "app/lens_wizard.h"
+
+#include "app/display_state.h"
+#include "app/wizard_globals.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/project_image.h"
+
+namespace {
+
+// Mode 2 of the square gives the known length to the first side.
+constexpr int32_t kSquareSideLength = 2;
+
+bool IsSlot(int32_t index) { return index >= 1 && index <= 5; }
+
+}  // namespace
+
+void vLensWizard::Reset() {
+  points_.fill(nullptr);
+  square_.Clear();
+}
+
+void vLensWizard::OnLButtonDown(vImageViewPort& view, vProjectImage* /*photo*/, uint32_t keys,
+                                const vIntPoint& point) {
+  pointTool_.OnLButtonDown(view, keys, point);
+}
+
+void vLensWizard::OnLButtonUp(vImageViewPort& view, vProjectImage* photo, uint32_t keys,
+                              const vIntPoint& point) {
+  if (!IsSlot(g_refPointIndex)) return;
+  vPoint*& slot = points_[static_cast<std::size_t>(g_refPointIndex)];
+  int32_t mode = vTargetPointTool::kNewPoint;
+  vPointMark* given = nullptr;
+  if (slot) {
+    vPointPosition* position = slot->GetPosition(photo ? photo->positionKey : 0);
+    vPointMark* old = slot->FindMarkInPhoto(photo);
+    if (!old) {
+      mode = vTargetPointTool::kMarkGivenPoint;
+      given = position->marks.First();
+    } else if (position->marks.Count() >= 2) {
+      delete old;
+      mode = vTargetPointTool::kMarkGivenPoint;
+      given = position->marks.First();
+    } else {
+      // Its only mark: the point goes with it, and the click makes a new one.
+      delete old;
+      slot = nullptr;
+    }
+    // A position without marks (the point had none here) gives nothing to
+    // mark from: start a new point.
+    if (mode == vTargetPointTool::kMarkGivenPoint && !given) {
+      mode = vTargetPointTool::kNewPoint;
+      slot = nullptr;
+    }
+  }
+  pointTool_.SetMode(mode, given);
+  pointTool_.OnLButtonUp(view, keys, point);
+  if (vPointMark* placed = pointTool_.PlacedMark()) slot = placed->Point();
+  Refit();
+}
+
+int vLensWizard::CursorId() {
+  switch (g_refPointIndex) {
+    case 1: return 232;
+    case 2: return 231;
+    case 3: return 230;
+    case 4: return 234;
+    default: return 0;
+  }
+}
+
+void vLensWizard::Refit() {
+  square_.mode = kSquareSideLength;
+  square_.Build(points_, targetWidth, targetHeight, g_displayMode);
+}

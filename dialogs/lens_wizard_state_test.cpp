@@ -1,0 +1,140 @@
+// The lens wizard's state: the new lens in the library and its removal on
+// Cancel, the name proposal and check, the film size convention, the
+// diagonal, and a calculation without usable photos.
+
+#include "dialogs/lens_wizard_state.h"
+
+#include <gtest/gtest.h>
+
+#include "app/wizard_globals.h"
+#include "model/lens.h"
+#include "testing/lens_library_stand_in.h"
+#include "testing/scripted_person.h"
+
+namespace {
+
+using tsy::testing::LensLibraryStandIn;
+using tsy::testing::ScriptedPerson;
+
+class LensWizardStateTest : public ::testing::Test {
+ protected:
+  LensLibraryStandIn library;
+  ScriptedPerson person;
+};
+
+TEST_F(LensWizardStateTest, NewLensJoinsTheLibraryUnderAFreeNameAndCancelTakesItOut) {
+  for (int changedBefore : {0, 1}) {
+    LensLibraryStandIn::Empty();
+    vLens* namesake = LensLibraryStandIn::AddLens("35mm film camera");
+    g_lensLibraryChanged = static_cast<int16_t>(changedBefore);
+    {
+      vLensWizardState state(false);
+      ASSERT_NE(state.Lens(), nullptr);
+      EXPECT_TRUE(g_lenses.Contains(state.Lens()));
+      EXPECT_EQ(state.Lens()->libraryFlag, vLens::kLibraryEntry);
+      EXPECT_EQ(state.Lens()->name, "35mm film camera 2");
+      EXPECT_EQ(state.Lens()->focalLength, -1.0);
+      state.TakeCameraChoice("<other>");
+      EXPECT_EQ(g_wizardLens, state.Lens());
+      state.Cancel();
+      EXPECT_EQ(state.Lens(), nullptr);
+      EXPECT_EQ(g_wizardLens, nullptr);
+    }
+    EXPECT_EQ(g_lenses.Count(), 1);
+    EXPECT_EQ(g_lenses.First(), namesake);
+    EXPECT_EQ(g_lensLibraryChanged, changedBefore);
+  }
+}
+
+TEST_F(LensWizardStateTest, FinishedLensStaysInTheLibrary) {
+  vLens* lens = nullptr;
+  {
+    vLensWizardState state(false);
+    lens = state.Lens();
+    EXPECT_EQ(state.CommitLensName("Cam A/35mm", nullptr), vLensWizardState::NameCheck::kAccepted);
+  }
+  ASSERT_TRUE(g_lenses.Contains(lens));
+  EXPECT_EQ(lens->name, "Cam A/35mm");
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+}
+
+TEST_F(LensWizardStateTest, CalibrationFormMakesNoLens) {
+  vLensWizardState state(true);
+  EXPECT_EQ(state.Lens(), nullptr);
+  EXPECT_TRUE(g_lenses.IsEmpty());
+}
+
+TEST_F(LensWizardStateTest, FilmSizeFollowsTheLensRecordsConvention) {
+  vLensWizardState state(false);
+  EXPECT_GT(state.filmWidth, state.filmHeight);
+  EXPECT_EQ(state.filmWidth, state.Lens()->filmWidth);
+  EXPECT_EQ(state.filmHeight, state.Lens()->filmHeight);
+  state.SetFilmSize(15.6, 23.5);
+  EXPECT_EQ(state.Lens()->filmHeight, 15.6);
+  EXPECT_EQ(state.Lens()->filmWidth, 23.5);
+}
+
+TEST_F(LensWizardStateTest, LibraryCameraGivesItsFieldsToTheLens) {
+  vCamera* camera = LensLibraryStandIn::AddCamera("Pocket", kCameraDigital);
+  vLensWizardState state(false);
+  state.cameraType = kCameraDigital;
+  state.TakeCameraChoice("Pocket");
+  EXPECT_EQ(state.libraryCamera, camera);
+  EXPECT_EQ(state.Lens()->filmWidth, 7.2);
+  EXPECT_EQ(state.Lens()->imageWidth, 2048);
+  EXPECT_EQ(state.Lens()->digital, kCameraDigital);
+  EXPECT_EQ(state.Lens()->name, "Pocket");
+  EXPECT_EQ(state.Lens()->cameraName, "Pocket");
+  state.TakeCameraChoice("<other>");
+  EXPECT_EQ(state.libraryCamera, nullptr);
+}
+
+TEST_F(LensWizardStateTest, ProposedNameCutsTheFocalLengthTowardsZero) {
+  const struct {
+    double focal;
+    const char* name;
+  } cases[] = {{35.8, "Cam A/35mm"}, {-1.0, "Cam A/-1mm"}, {-0.5, "Cam A/0mm"}, {120.0, "Cam A/120mm"}};
+  vLensWizardState state(false);
+  state.cameraName = "Cam A";
+  for (const auto& c : cases) {
+    state.Lens()->focalLength = c.focal;
+    EXPECT_EQ(state.ProposedLensName(), c.name) << c.focal;
+  }
+}
+
+TEST_F(LensWizardStateTest, TakenNamesAreRefusedButTheLensesOwnPasses) {
+  LensLibraryStandIn::AddLens("Taken");
+  vLensWizardState state(false);
+  g_lensLibraryChanged = 0;
+  using Check = vLensWizardState::NameCheck;
+  EXPECT_EQ(state.CommitLensName("", nullptr), Check::kEmpty);
+  EXPECT_EQ(state.CommitLensName("Taken", nullptr), Check::kTaken);
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  ASSERT_EQ(person.Messages().size(), 2u);
+  EXPECT_EQ(person.Messages()[0].text, "Must give a name");
+  EXPECT_EQ(person.Messages()[1].text, "Name already used");
+  EXPECT_EQ(state.CommitLensName(state.Lens()->name, nullptr), Check::kAccepted);
+  EXPECT_EQ(state.CommitLensName("Mine", nullptr), Check::kAccepted);
+  EXPECT_EQ(state.Lens()->name, "Mine");
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+}
+
+TEST(LensWizardDiagonal, SquareRootOfTheSidesWithSixDecimals) {
+  EXPECT_EQ(vLensWizardState::DiagonalText(3.0, 4.0), "5.000000");
+  EXPECT_EQ(vLensWizardState::DiagonalText(1.0, 1.0), "1.414214");
+}
+
+TEST_F(LensWizardStateTest, NoUsablePhotoLeavesTheLensAsItWas) {
+  vLens* lens = LensLibraryStandIn::AddLens("Kept", "35mm film camera", 28.0);
+  g_lensLibraryChanged = 0;
+  vLensWizardState state(true);
+  state.SetLens(lens);
+  const auto result = state.CalculateFocalLength(nullptr);
+  EXPECT_FALSE(result.accepted);
+  EXPECT_EQ(lens->focalLength, 28.0);
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  EXPECT_EQ(result.resultText.rfind("Unable to calculate lens focal length.", 0), 0u);
+  EXPECT_EQ(result.warningText, "");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/display_state.h"
 #include "app/wizard_globals.h"
+#include "model/edge.h"
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
@@ -13,6 +14,21 @@ namespace {
 constexpr int32_t kSquareSideLength = 2;
 
 bool IsSlot(int32_t index) { return index >= 1 && index <= 5; }
+
+// Over all the point's positions: photos of different stations keep their
+// marks under different positions.
+int MarkCount(const vPoint& point) {
+  int count = 0;
+  for (const vPointPosition* position : point.positions) count += position->marks.Count();
+  return count;
+}
+
+vPointMark* FirstMark(const vPoint& point) {
+  for (vPointPosition* position : point.positions) {
+    if (!position->marks.IsEmpty()) return position->marks.First();
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -33,25 +49,18 @@ void vLensWizard::OnLButtonUp(vImageViewPort& view, vProjectImage* photo, uint32
   int32_t mode = vTargetPointTool::kNewPoint;
   vPointMark* given = nullptr;
   if (slot) {
-    vPointPosition* position = slot->GetPosition(photo ? photo->positionKey : 0);
+    vPointPosition* position = slot->FindPosition(photo ? photo->positionKey : 0);
     vPointMark* old = slot->FindMarkInPhoto(photo);
-    if (!old) {
-      mode = vTargetPointTool::kMarkGivenPoint;
-      given = position->marks.First();
-    } else if (position->marks.Count() >= 2) {
-      delete old;
-      mode = vTargetPointTool::kMarkGivenPoint;
-      given = position->marks.First();
-    } else {
+    if (old && old->position->marks.Count() < 2 && MarkCount(*slot) < 2) {
       // Its only mark: the point goes with it, and the click makes a new one.
       delete old;
       slot = nullptr;
-    }
-    // A position without marks (the point had none here) gives nothing to
-    // mark from: start a new point.
-    if (mode == vTargetPointTool::kMarkGivenPoint && !given) {
-      mode = vTargetPointTool::kNewPoint;
-      slot = nullptr;
+    } else {
+      // Another photo of a station of its own has no marks under this
+      // photo's key yet: any mark of the point names it.
+      if (old) delete old;
+      mode = vTargetPointTool::kMarkGivenPoint;
+      given = position && !position->marks.IsEmpty() ? position->marks.First() : FirstMark(*slot);
     }
   }
   pointTool_.SetMode(mode, given);
@@ -73,4 +82,9 @@ int vLensWizard::CursorId() {
 void vLensWizard::Refit() {
   square_.mode = kSquareSideLength;
   square_.Build(points_, targetWidth, targetHeight, g_displayMode);
+  // Sides made before a later photo had both their targets are drawn there
+  // now, so every photo gives its own vanishing points.
+  for (vEdge* side : {square_.firstSide, square_.secondSide, square_.thirdSide, square_.fourthSide, square_.arm}) {
+    if (side) side->ShowInAllPhotos(g_displayMode);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/document.h"
@@ -34,6 +35,13 @@ constexpr double kHighestFocalLength = 999999.0;
 // finite place: parallel, too short, disagreeing or missing lines give none.
 bool AxisSetFails(const vAxisVanishingPoint& set) {
   return set.lineCount < 2 || set.pointMode == 0 || set.consistent == 0;
+}
+
+// The photo as the warning names it: its own name, else its picture's file
+// name.
+std::string PhotoName(const vPhoto& photo) {
+  if (!photo.name.empty()) return photo.name;
+  return std::filesystem::path(photo.Path()).filename().string();
 }
 
 }  // namespace
@@ -167,7 +175,7 @@ vLensWizardState::FocalLengthResult vLensWizardState::CalculateFocalLength(vDoc*
       if (AxisSetFails(photo->axisSetX)) failed = kTextXAxisUnusable;
       if (AxisSetFails(photo->axisSetY)) failed = kTextYAxisUnusable;
       if (failed) {
-        result.warningText = FormatTextId(failed, {photo->name});
+        result.warningText = FormatTextId(failed, {PhotoName(*photo)});
         break;
       }
     }

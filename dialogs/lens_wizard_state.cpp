@@ -26,6 +26,7 @@ constexpr int kTextMustGiveName = 60155;
 constexpr int kTextXAxisUnusable = 60344;
 constexpr int kTextYAxisUnusable = 60345;
 constexpr int kTextNoFocalLength = 60429;
+constexpr int kTextCannotPrintTargets = 60186;
 
 // A focal length outside this open window is no calibration.
 constexpr double kLowestFocalLength = 0.01;
@@ -133,6 +134,12 @@ vLensWizardState::NameCheck vLensWizardState::CommitLensName(const std::string& 
   g_lensLibraryChanged = 1;
   if (document) document->UpdateAllViews(nullptr, kHintCameraChanged);
   return NameCheck::kAccepted;
+}
+
+bool vLensWizardState::PrintTargets(const std::string& dataFolder) {
+  if (Person().PrintFile(dataFolder + "target4.bmp")) return true;
+  ShowMessageId(kTextCannotPrintTargets);
+  return false;
 }
 
 std::string vLensWizardState::DiagonalText(double width, double height) {

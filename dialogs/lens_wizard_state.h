@@ -50,6 +50,10 @@ class vLensWizardState {
   // document's views (hint 901). The refusals show their messages.
   NameCheck CommitLensName(const std::string& name, vDoc* document);
 
+  // Print Targets: sends "target4.bmp" of the data folder (ending with '/')
+  // to the printer; a failure is said and false.
+  static bool PrintTargets(const std::string& dataFolder);
+
   // The target rectangle's diagonal as page 120 shows it ("%lf").
   static std::string DiagonalText(double width, double height);
 

@@ -14,6 +14,7 @@
 #include "app/person_interface.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/tool_pictures.h"
+#include "dialogs/lens_wizard_sheet.h"
 #include "dialogs/new_project_dialog.h"
 
 namespace {
@@ -156,11 +157,35 @@ void vQtAppShell::RunPrintSetup() {
   dialog.exec();
 }
 
-// The lens and area wizards come with their own sheets; until they are
-// installed the commands leave the edit mode as it is, so that no mode
-// without a tool locks the photo views.
-void vQtAppShell::StartLensWizard(bool /*calibration*/) {}
+namespace {
 
+// Stands where the photo view's point tool is handed to the lens wizard:
+// until the point tool is connected here, a click in edit mode 13 places
+// no mark.
+class vUnconnectedPointTool : public vTargetPointTool {
+ public:
+  void OnLButtonDown(vImageViewPort&, uint32_t, const vIntPoint&) override {}
+  void OnLButtonUp(vImageViewPort&, uint32_t, const vIntPoint&) override {}
+  void SetMode(int32_t, vPointMark*) override {}
+  vPointMark* PlacedMark() const override { return nullptr; }
+};
+
+}  // namespace
+
+void vQtAppShell::StartLensWizard(bool calibration) {
+  if (!lensWizard_) {
+    lensPointTool_ = std::make_unique<vUnconnectedPointTool>();
+    lensWizard_ = std::make_unique<vLensWizard>(*lensPointTool_);
+  }
+  lensWizard_->Reset();
+  SetEditMode(kModeLensWizard);
+  auto* sheet = new vLensWizardSheet(calibration, lensWizard_.get(), doc_.get(), frame_);
+  sheet->Create();
+}
+
+// The area wizard comes with its own sheet; until it is installed the
+// command leaves the edit mode as it is, so that no mode without a tool
+// locks the photo views.
 void vQtAppShell::StartAreaWizard() {}
 
 void vQtAppShell::StartPostOpenTimer() {

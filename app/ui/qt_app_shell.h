@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/app_shell.h"
+#include "app/lens_wizard.h"
 
 class QTimer;
 class QWidget;
@@ -65,6 +66,9 @@ class vQtAppShell final : public QObject, public vAppShell {
   QPointer<vMainFrame> frame_;
   QPointer<QWidget> splash_;
   std::unique_ptr<vDoc> doc_;
+  // The lens wizards' click tool, made on first use and kept for the run.
+  std::unique_ptr<vTargetPointTool> lensPointTool_;
+  std::unique_ptr<vLensWizard> lensWizard_;
   QTimer* idle_ = nullptr;
   int idleCount_ = 0;
 };

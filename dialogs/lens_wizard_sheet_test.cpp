@@ -1,0 +1,145 @@
+// The lens wizard sheet as the person walks it: the new-lens form from the
+// camera type to the name, the focal length page that will not let go of 0,
+// the proposed and refused names, Cancel taking the new lens out, and the
+// target size page's diagonal.
+
+#include "dialogs/lens_wizard_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/edit_mode.h"
+#include "dialogs/control_id.h"
+#include "dialogs/lens_wizard_pages.h"
+#include "model/lens.h"
+#include "testing/lens_library_stand_in.h"
+#include "testing/qt_application.h"
+#include "testing/scripted_person.h"
+
+namespace {
+
+using tsy::testing::DeleteClosedWindows;
+using tsy::testing::LensLibraryStandIn;
+
+class LensWizardSheetTest : public ::testing::Test {
+ protected:
+  LensWizardSheetTest() { tsy::testing::QtApplication(); }
+  ~LensWizardSheetTest() override {
+    delete sheet.data();
+    DeleteClosedWindows();
+  }
+
+  void Start(bool calibration) {
+    sheet = new vLensWizardSheet(calibration, nullptr, nullptr);
+    sheet->Create();
+  }
+  int Page() const { return sheet->GetCurrentPageId(); }
+  template <typename T = QWidget>
+  T* Control(int id) const {
+    return FindControl<T>(sheet->ActivePage(), id);
+  }
+  void Press(int id) { FindControl<QPushButton>(sheet, id)->click(); }
+  void Type(int id, const char* text) { Control<QLineEdit>(id)->setText(text); }
+  void Choose(int id) { Control<QRadioButton>(id)->click(); }
+
+  LensLibraryStandIn library;
+  tsy::testing::ScriptedPerson person;
+  QPointer<vLensWizardSheet> sheet;
+};
+
+TEST_F(LensWizardSheetTest, NewLensFromTheMakersFocalLength) {
+  vLens* taken = LensLibraryStandIn::AddLens("Cam A/35mm");
+  Start(false);
+  vLens* lens = sheet->State().Lens();
+  ASSERT_EQ(Page(), kPageCameraType);
+  Choose(kIdDigital);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageCameraName);
+  Type(kIdCameraName, "");
+  Press(kIdWizardNext);
+  EXPECT_EQ(Page(), kPageCameraName);  // a name is needed
+  Type(kIdCameraName, "Cam A");
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageZoomOrFixed);
+  Choose(kIdFixedLens);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageEquivalentNote);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLengthSource);
+  Choose(kIdMakersEquivalent);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLength);
+
+  Press(kIdWizardNext);
+  EXPECT_EQ(Page(), kPageFocalLength);  // 0 is not a focal length
+  Type(kIdFocalLength, "35.8");
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageLensName);
+  EXPECT_EQ(Control<QLineEdit>(kIdLensName)->text().toStdString(), "Cam A/35mm");
+
+  // The proposal is another lens's name: refused, the page stays.
+  Press(kIdWizardNext);  // Next shows Finish here
+  EXPECT_FALSE(sheet->IsBeingDestroyed());
+  EXPECT_EQ(person.Messages().back().text, "Name already used");
+  Type(kIdLensName, "Cam A wide");
+  Press(kIdWizardNext);
+  EXPECT_TRUE(sheet->IsBeingDestroyed());
+  DeleteClosedWindows();
+  EXPECT_TRUE(sheet.isNull());
+  EXPECT_TRUE(g_lenses.Contains(lens));
+  EXPECT_TRUE(g_lenses.Contains(taken));
+  EXPECT_EQ(lens->name, "Cam A wide");
+  EXPECT_DOUBLE_EQ(lens->focalLength, 35.8);
+  EXPECT_EQ(lens->digital, kCameraDigital);
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+  EXPECT_EQ(g_toolId, 0);
+}
+
+TEST_F(LensWizardSheetTest, CancelTakesTheNewLensOutAndLeavesTheLibraryFlag) {
+  g_lensLibraryChanged = 0;
+  Start(false);
+  ASSERT_EQ(g_lenses.Count(), 1);
+  Choose(kIdFilm);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFilmSize);  // "<other>" film camera
+  EXPECT_EQ(Control<QLineEdit>(kIdSizeWidth)->text().toStdString(), "36");
+  Press(kIdCancel);
+  DeleteClosedWindows();
+  EXPECT_TRUE(sheet.isNull());
+  EXPECT_TRUE(g_lenses.IsEmpty());
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+}
+
+TEST_F(LensWizardSheetTest, TargetSizeShowsTheDiagonal) {
+  Start(true);
+  // Without the shared select-lens page the form starts on the targets.
+  ASSERT_EQ(Page(), kPageTargets);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageTargetSize);
+  auto* height = Control<QLineEdit>(kIdSizeHeight);
+  auto* width = Control<QLineEdit>(kIdSizeWidth);
+  height->setText("4");
+  width->setText("3");
+  emit width->textEdited("3");
+  EXPECT_EQ(Control<QLabel>(kIdDiagonal)->text().toStdString(), "5.000000");
+  EXPECT_EQ(sheet->State().targetWidth, 3.0);
+  EXPECT_EQ(sheet->State().targetHeight, 4.0);
+}
+
+TEST_F(LensWizardSheetTest, PrintTargetsSendsThePictureAndSaysWhenItCannot) {
+  EXPECT_TRUE(vLensWizardState::PrintTargets("/data/"));
+  ASSERT_EQ(person.Printed().size(), 1u);
+  EXPECT_EQ(person.Printed()[0], "/data/target4.bmp");
+  person.SetPrinterWorks(false);
+  EXPECT_FALSE(vLensWizardState::PrintTargets("/data/"));
+  EXPECT_EQ(person.Messages().back().text,
+            "No application associated with .bmp files, or other error finding paint tool");
+}
+
+}  // namespace

@@ -13,41 +13,12 @@
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
+#include "testing/target_point_tool_stand_in.h"
 
 namespace {
 
-class QuietWindow : public vImageViewWindow {
- public:
-  void InvalidateWindow(const vIntRect*, bool) override {}
-};
-
-// Places marks as the point tool does in the two modes the wizard sets:
-// a new point, or a mark of the given mark's point in the clicked photo.
-class FakePointTool : public vTargetPointTool {
- public:
-  void OnLButtonDown(vImageViewPort&, uint32_t, const vIntPoint&) override { ++presses; }
-  void OnLButtonUp(vImageViewPort&, uint32_t, const vIntPoint& at) override {
-    const double x = at.x / 100.0;
-    const double y = at.y / 100.0;
-    if (mode == kMarkGivenPoint && given) {
-      vPointPosition* position = given->Point()->GetPosition(photo->positionKey);
-      placed = new vPointMark(photo, position, kMarkExact, x, y);
-    } else {
-      placed = CreatePointWithMark(photo, photo->positionKey, kMarkExact, x, y);
-    }
-  }
-  void SetMode(int32_t newMode, vPointMark* mark) override {
-    mode = newMode;
-    given = mark;
-  }
-  vPointMark* PlacedMark() const override { return placed; }
-
-  vProjectImage* photo = nullptr;  // where the next click lands
-  int32_t mode = -1;
-  vPointMark* given = nullptr;
-  vPointMark* placed = nullptr;
-  int presses = 0;
-};
+using tsy::testing::QuietViewWindow;
+using tsy::testing::TargetPointToolStandIn;
 
 class LensWizardTest : public ::testing::Test {
  protected:
@@ -63,6 +34,8 @@ class LensWizardTest : public ::testing::Test {
 
   void Click(vPhoto* photo, int x, int y) {
     tool.photo = photo;
+    tool.x = x / 100.0;
+    tool.y = y / 100.0;
     wizard.OnLButtonDown(port, photo, 0, {x, y});
     wizard.OnLButtonUp(port, photo, 0, {x, y});
   }
@@ -72,9 +45,9 @@ class LensWizardTest : public ::testing::Test {
   vProject project;
   vPhoto* left = nullptr;
   vPhoto* right = nullptr;
-  QuietWindow window;
+  QuietViewWindow window;
   vImageViewPort port;
-  FakePointTool tool;
+  TargetPointToolStandIn tool;
   vLensWizard wizard;
   int stationPoints = 0;  // the photos' stations have points of their own
 };

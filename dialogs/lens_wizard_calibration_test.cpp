@@ -23,50 +23,20 @@
 #include "testing/lens_library_stand_in.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
+#include "testing/target_point_tool_stand_in.h"
 #include "testing/test_support.h"
 
 namespace {
 
 using tsy::testing::LensLibraryStandIn;
+using tsy::testing::QuietViewWindow;
+using tsy::testing::TargetPointToolStandIn;
 using tsy::testing::SceneCamera;
 using tsy::testing::SceneProject;
 using tsy::testing::SceneProjectOptions;
 using tsy::testing::ScratchDir;
 using tsy::testing::SyntheticScene;
 using tsy::testing::Vec3;
-
-class QuietWindow : public vImageViewWindow {
- public:
-  void InvalidateWindow(const vIntRect*, bool) override {}
-};
-
-// Places the mark where the person clicked (picture fractions), as the
-// point tool does in the two modes the wizard uses.
-class PlacingPointTool : public vTargetPointTool {
- public:
-  void OnLButtonDown(vImageViewPort&, uint32_t, const vIntPoint&) override {}
-  void OnLButtonUp(vImageViewPort&, uint32_t, const vIntPoint&) override {
-    if (mode_ == kMarkGivenPoint && given_) {
-      placed_ = new vPointMark(photo, given_->Point()->GetPosition(photo->positionKey), kMarkExact, x, y);
-    } else {
-      placed_ = CreatePointWithMark(photo, photo->positionKey, kMarkExact, x, y);
-    }
-  }
-  void SetMode(int32_t mode, vPointMark* mark) override {
-    mode_ = mode;
-    given_ = mark;
-  }
-  vPointMark* PlacedMark() const override { return placed_; }
-
-  vPhoto* photo = nullptr;
-  double x = 0.0;
-  double y = 0.0;
-
- private:
-  int32_t mode_ = kNewPoint;
-  vPointMark* given_ = nullptr;
-  vPointMark* placed_ = nullptr;
-};
 
 // Four targets on the floor, 1.2 m by 0.8 m, counter-clockwise from the
 // origin; cameras at the given places look at the rectangle's centre.
@@ -124,9 +94,9 @@ class LensCalibrationTest : public ::testing::Test {
   ScratchDir dir;
   SyntheticScene scene;
   std::unique_ptr<SceneProject> built;
-  QuietWindow window;
+  QuietViewWindow window;
   vImageViewPort port{window, nullptr};
-  PlacingPointTool tool;
+  TargetPointToolStandIn tool;
   vLensWizard wizard{tool};
   vLensWizardState state{true};
 };

@@ -7,6 +7,11 @@
 #include <QMenuBar>
 
 #include "app/app.h"
+#include "app/command_ids.h"
+#include "app/edit_mode.h"
+#include "dialogs/lens_wizard_flow.h"
+#include "dialogs/lens_wizard_sheet.h"
+#include "model/lens.h"
 #include "app/ui/main_frame.h"
 #include "testing/running_program.h"
 
@@ -45,6 +50,23 @@ TEST(QtAppShellTest, ClosingTheProjectLeavesTheShortMenus) {
   EXPECT_EQ(program.Document(), nullptr);
   EXPECT_TRUE(program.Frame()->ProjectWindows().empty());
   EXPECT_EQ(program.Frame()->menuBar()->actions().size(), 3);
+}
+
+TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {
+  RunningProgram program;
+  const int lenses = g_lenses.Count();
+  program.app->Router().Execute(kCmdCameraLens);
+  ASSERT_NE(g_lensWizardSheet, nullptr);
+  EXPECT_TRUE(g_lensWizardSheet->isVisible());
+  EXPECT_FALSE(g_lensWizardSheet->State().IsCalibration());
+  EXPECT_EQ(g_lensWizardSheet->GetCurrentPageId(), kPageCameraType);
+  EXPECT_EQ(g_toolId, kModeLensWizard);
+  EXPECT_EQ(g_lenses.Count(), lenses + 1);
+  g_lensWizardSheet->CancelWizard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(g_lensWizardSheet, nullptr);
+  EXPECT_EQ(g_lenses.Count(), lenses);
+  EXPECT_EQ(g_toolId, 0);
 }
 
 }  // namespace

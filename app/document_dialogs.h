@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
+#include "geometry/color.h"
+#include "geometry/rect2d.h"
+
 class vDoc;
+class vLibraryMaterial;
 class vFiducialMark;
 class vPhotoEdge;
 class vPhotoFaceTriangle;
@@ -65,6 +69,23 @@ class vDocumentDialogs {
     (void)kind;
     return nullptr;
   }
+
+  // The image tools' dialogs.
+  // The Texture Map dialog for a region of the photo (picture units),
+  // modal, with the material whose texture is being picked or null; true on
+  // OK.
+  virtual bool RunTextureMapDialog(vLibraryMaterial* material, vProjectImage& photo,
+                                   const v2DRect& source) {
+    (void)material;
+    (void)photo;
+    (void)source;
+    return false;
+  }
+  // The open Pick Material Color window takes the colour picked in a photo
+  // into the current material; nothing while it is closed.
+  virtual void ApplyPickedColor(const vColor& color) { (void)color; }
+  // The Cannot Merge dialog, modal: why two curves were not merged.
+  virtual void RunCannotMergeDialog() {}
 
   // The modeless Filter dialog.
   virtual void OpenFilterDialog() {}

@@ -10,6 +10,7 @@
 
 #include "app/settings.h"
 
+class vGrid;
 class vLibraryMaterial;
 class vObject;
 
@@ -66,6 +67,17 @@ class vDocumentHost {
     closed = 0;
   }
   virtual bool SweepPathSwitch() const { return false; }
+  // The line tool's caption of the line kind it draws.
+  virtual void ShowLineKindCaption(const std::string& text) { (void)text; }
+  // The grid-point bar: the grid and the lattice intersection the point
+  // tool marks next (false without a grid), and its step to the next one.
+  virtual bool GridPointTarget(vGrid*& grid, int& column, int& row) const {
+    (void)grid;
+    (void)column;
+    (void)row;
+    return false;
+  }
+  virtual void AdvanceGridPoint() {}
 };
 
 // Installs the host (null: the stand-in again); the caller keeps ownership.

@@ -126,8 +126,11 @@ v2DPoint vImageViewPort::ScaledDragPoint(const vIntPoint& p) const {
 }
 
 vChainVertex* vImageViewPort::PickAt(const vIntPoint& p, double tolerance, vVertexChain& list) {
+  return PickAtImage(geometry_.WindowToImage(p), tolerance, list);
+}
+
+vChainVertex* vImageViewPort::PickAtImage(const v2DPoint& at, double tolerance, vVertexChain& list) {
   if (!photo_) return nullptr;
-  const v2DPoint at = geometry_.WindowToImage(p);
   double pointDistance = tolerance;
   vPointMark* mark = HitTestPoint(*photo_, pointDistance, at, g_displayMode);
   double curveDistance = 2.0 * tolerance;

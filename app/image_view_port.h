@@ -57,6 +57,12 @@ class vImageViewWindow {
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   virtual void SetTitle(const std::string& title) { (void)title; }
+  // A tool that drags keeps the mouse from press to release, also outside
+  // the window.
+  virtual void SetMouseCapture(bool capture) { (void)capture; }
+  // Asks the current tool for its cursor again (the face tool's cursor
+  // counts the corners).
+  virtual void RefreshCursor() {}
 };
 
 // What the view needs of the project window that holds it, and of its tools.
@@ -142,6 +148,8 @@ class vImageViewPort : public vImageViewSink {
   // nearest shown curve within twice it (picture units). It is appended to
   // `list` and repainted. Null without a photo.
   vChainVertex* PickAt(const vIntPoint& p, double tolerance, vVertexChain& list);
+  // The same at a picture position.
+  vChainVertex* PickAtImage(const v2DPoint& at, double tolerance, vVertexChain& list);
   vVertexChain& Picks() { return picks_; }
   // Deletes every pick; true when there were any.
   bool DeletePicks();
@@ -164,6 +172,13 @@ class vImageViewPort : public vImageViewSink {
   // a new photo (the project window's view-painted flag). False when there
   // is nothing to draw but the background.
   bool PreparePaint();
+
+  // ---- For the tools ----
+  void CaptureMouse() { window_.SetMouseCapture(true); }
+  void ReleaseMouse() { window_.SetMouseCapture(false); }
+  void RefreshCursor() { window_.RefreshCursor(); }
+  // Repaints the whole window, clearing the background first with erase.
+  void InvalidateWindow(bool erase) { window_.InvalidateWindow(nullptr, erase); }
 
   // ---- The model's seam ----
   void InvalidateImageRect(const v2DRect& rect) override;

@@ -1,0 +1,76 @@
+#pragma once
+// The image tools of one project window, one of each, and what the window
+// asks of them as a whole: the tool of a tool number (for the photo view's
+// mouse input and for the commands that nothing else handles), the reset
+// of the current tool's pending state on hint 914, and the marks the photo
+// views draw guides and candidates for.
+
+#include <cstdint>
+
+#include "app/tools/face_tool.h"
+#include "app/tools/fiducial_tool.h"
+#include "app/tools/image_tool.h"
+#include "app/tools/line_tool.h"
+#include "app/tools/merge_tool.h"
+#include "app/tools/pan_tool.h"
+#include "app/tools/pick_color_tool.h"
+#include "app/tools/point_tool.h"
+#include "app/tools/select_tool.h"
+#include "app/tools/texture_map_tool.h"
+#include "app/tools/zoom_tool.h"
+
+class vImageViewPort;
+class vPointMark;
+class vProjectImage;
+
+class vToolSet {
+ public:
+  explicit vToolSet(vToolHost& host);
+  vToolSet(const vToolSet&) = delete;
+  vToolSet& operator=(const vToolSet&) = delete;
+
+  // The tool of a tool number, or null for the numbers that no tool of the
+  // project window serves (the palette, the wizards, a calculation).
+  vImageTool* ToolFor(int32_t id);
+  // The tool of the current tool number.
+  vImageTool* Current() { return ToolFor(host_.ToolId()); }
+
+  // Hint 914: the current tool drops what it has pending.
+  void ResetTools(vImageViewPort* view);
+
+  // The point tool's last placed mark (its guide segment) and its forgetting.
+  vPointMark* LastPlacedMark() const;
+  void ForgetLastPlacedMark();
+  // While the merge tool is current and has picked its first point, that
+  // mark's photo.
+  bool IsMergeTool() const { return host_.ToolId() == kToolMerge; }
+  vProjectImage* MergeFirstMarkPhoto() const;
+
+  vSelectTool& Select() { return select_; }
+  vPointTool& Point() { return point_; }
+  vMergeTool& Merge() { return merge_; }
+  vLineTool& Line() { return line_; }
+  vFaceTool& Face() { return face_; }
+  vPanTool& Pan() { return pan_; }
+  vZoomTool& Zoom() { return zoom_; }
+  vTextureMapTool& TextureMap() { return textureMap_; }
+  vPickColorTool& PickColor() { return pickColor_; }
+  vFiducialTool& Fiducial() { return fiducial_; }
+
+ private:
+  vToolHost& host_;
+  vFaceTool face_;
+  vFiducialTool fiducial_;
+  vLineTool line_;
+  vPickColorTool pickColor_;
+  vMergeTool merge_;
+  vPointTool point_;
+  vSelectTool select_;
+  vTextureMapTool textureMap_;
+  vPanTool pan_;
+  vZoomTool zoom_;
+};
+
+// Every module-wide word of the tools at its starting value (a test's
+// fresh start; the program starts there).
+void ResetImageToolState();

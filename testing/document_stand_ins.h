@@ -38,6 +38,14 @@ class FakeDocumentHost final : public vDocumentHost {
   void RefillMaterialCombo(int mode) override { materialRefills.push_back(mode); }
   void ShowSelectionMaterial(vLibraryMaterial*) override { ++selectionReadOuts; }
   void ShowApproximateButton(int state) override { approximateStates.push_back(state); }
+  void ShowLineKindCaption(const std::string& text) override { lineKindCaption = text; }
+  bool GridPointTarget(vGrid*& grid, int& column, int& row) const override {
+    grid = targetGrid;
+    column = gridColumn;
+    row = gridRow;
+    return targetGrid != nullptr;
+  }
+  void AdvanceGridPoint() override { ++gridAdvances; }
 
   std::string dataFolder;
   std::string helpFile;
@@ -49,6 +57,11 @@ class FakeDocumentHost final : public vDocumentHost {
   std::vector<int> materialRefills;
   int selectionReadOuts = 0;
   std::vector<int> approximateStates;
+  std::string lineKindCaption;
+  vGrid* targetGrid = nullptr;
+  int gridColumn = 0;
+  int gridRow = 0;
+  int gridAdvances = 0;
 };
 
 class FakeDocumentDialogs final : public vDocumentDialogs {
@@ -72,6 +85,20 @@ class FakeDocumentDialogs final : public vDocumentDialogs {
     return true;
   }
 
+  bool RunTextureMapDialog(vLibraryMaterial* material, vProjectImage&, const v2DRect& source) override {
+    textureMaps.push_back({material, source});
+    return textureMapAnswer;
+  }
+  void ApplyPickedColor(const vColor& color) override { pickedColors.push_back(color); }
+  void RunCannotMergeDialog() override { opened.push_back("cannot merge"); }
+
+  struct TextureMapRequest {
+    vLibraryMaterial* material;
+    v2DRect source;
+  };
+  bool textureMapAnswer = true;
+  std::vector<TextureMapRequest> textureMaps;
+  std::vector<vColor> pickedColors;
   int calculateDialogs = 0;
   int exportSheets = 0;
   std::vector<std::string> opened;

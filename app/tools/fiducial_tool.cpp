@@ -48,6 +48,8 @@ void vFiducialTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&
   if (photo->FindFiducial(index_)) return;
   auto* mark = new vFiducialMark(photo, at, index_);
   mark->Invalidate();
+  // A new mark is a change to save like any other.
+  MarkModified();
 }
 
 int vFiducialTool::OnSetCursor(vImageViewPort& view) {

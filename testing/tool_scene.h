@@ -112,12 +112,19 @@ class ToolScene {
     doc->SetModifiedFlag(false);
   }
   ~ToolScene() {
+    CloseDocument();
+    ResetImageToolState();
+    g_currentMaterial = nullptr;
+  }
+
+  // Lets go of the photos and deletes the project (before a test empties a
+  // library that the project's entities use).
+  void CloseDocument() {
+    if (!doc) return;
     port.SetPhoto(nullptr);
     port.DeletePicks();
     doc->RemoveView(&hints);
     doc.reset();
-    ResetImageToolState();
-    g_currentMaterial = nullptr;
   }
 
   // The window point of a picture position in the view.

@@ -53,7 +53,7 @@ TEST_F(FaceToolTest, AThreePointFaceIsBuiltOnTheThirdCorner) {
   EXPECT_TRUE(scene.doc->IsModified());
   EXPECT_EQ(scene.window.cursorRefreshes, 3);
   g_currentMaterial = nullptr;
-  delete face;
+  scene.CloseDocument();
   EmptyMaterialLibrary();
 }
 

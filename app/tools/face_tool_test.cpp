@@ -7,6 +7,8 @@
 #include "app/command_ids.h"
 #include "model/entity_lists.h"
 #include "model/face.h"
+#include "objects/free_form_curve.h"
+#include "objects/free_form_trace.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
@@ -109,6 +111,24 @@ TEST_F(FaceToolTest, AManyPointFaceClosesItselfAtFiftyCorners) {
   EXPECT_EQ(scene.person.MessageTexts(), std::vector<std::string>{"Polygons limited to 50 points"});
   ASSERT_NE(LastFace(), nullptr);
   EXPECT_EQ(LastFace()->boundary.Count(), kMostFaceCorners);
+  EXPECT_EQ(Picks(), 0);
+}
+
+TEST_F(FaceToolTest, CornersAllOnOneOpenCurveAreRefused) {
+  vPointMark* start = ToolScene::Mark(scene.photo, 0.1, 0.5);
+  vPointMark* bend = ToolScene::Mark(scene.photo, 0.5, 0.2);
+  vPointMark* end = ToolScene::Mark(scene.photo, 0.9, 0.5);
+  auto* curve = new vFreeFormCurve(0, 0, 0);
+  auto* trace = new vFreeFormTrace(new vFreeFormCurveItem(curve, 0), scene.photo, {start, bend, end},
+                                   vFreeFormTrace::kRefitTolerance, 0);
+  const double from = trace->StartParameter(1);
+  const double to = trace->EndParameter(1);
+  for (double f : {0.2, 0.35, 0.7}) {
+    const v2DPoint p = trace->PointAt(1, from + f * (to - from));
+    scene.Click(scene.At(p.x, p.y));
+  }
+  EXPECT_EQ(scene.person.MessageTexts(), std::vector<std::string>{LoadText(60428)});
+  EXPECT_TRUE(g_faces->IsEmpty());
   EXPECT_EQ(Picks(), 0);
 }
 

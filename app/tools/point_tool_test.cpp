@@ -134,7 +134,10 @@ TEST_F(PointToolTest, ASinglePointTakesItsKindFromWhereItLies) {
 }
 
 TEST_F(PointToolTest, TheReleasePlacesTheMarkWhereTheButtonWentDown) {
+  vPointMark* selected = ToolScene::Mark(scene.photo, 0.6, 0.6);
+  selected->Point()->SelectMark(1, selected);
   scene.Press(scene.At(0.25, 0.25));
+  EXPECT_EQ(selected->selection, kMarkNotSelected);
   scene.Release(scene.At(0.75, 0.75));
   vPointMark* mark = g_pointMark.Get();
   ASSERT_NE(mark, nullptr);

@@ -7,6 +7,10 @@
 #include "app/command_ids.h"
 #include "app/update_hints.h"
 #include "model/entity_lists.h"
+#include "geometry/ellipse2d.h"
+#include "objects/circle.h"
+#include "objects/circle_item.h"
+#include "objects/circle_trace.h"
 #include "objects/free_form_curve.h"
 #include "objects/free_form_trace.h"
 #include "resources/text_table.h"
@@ -173,6 +177,40 @@ TEST_F(MergeToolTest, CurvesWithOtherEndsAreLeftForThePersonToDecide) {
   vCommandUI after(kCmdMergeCurves);
   Tool().RunUpdate(kCmdMergeCurves, after);
   EXPECT_FALSE(after.IsEnabled());
+}
+
+TEST_F(MergeToolTest, TwoCirclesMergeWithTheirCentres) {
+  auto circleIn = [](vPhoto* photo, double centreX) {
+    auto* centre = new vPoint(g_pointIdCounter + 1);
+    auto* circle = new vCircle(centre, nullptr);
+    vEllipse2d ellipse;
+    ellipse.centre = v2DPoint(centreX, 0.5);
+    ellipse.axis1 = v2DVector(0.2, 0.0);
+    ellipse.axis2 = v2DVector(0.0, 0.15);
+    ellipse.radius1 = 0.2;
+    ellipse.radius2 = 0.15;
+    ellipse.startAngle = 0.0;
+    ellipse.endAngle = kFullTurn;
+    ellipse.closed = 1;
+    auto* trace = new vCircleTrace(new vCircleItem(circle, 0), photo, ellipse);
+    trace->centreMark = new vPhotoMark34(trace, photo, centre->GetPosition(0), kMarkExact, centreX, 0.5);
+    return trace;
+  };
+  vCircleTrace* first = circleIn(scene.photo, 0.5);
+  vCircleTrace* second = circleIn(scene.other, 0.45);
+  auto* kept = dynamic_cast<vCircle*>(first->GetOwner());
+  const int32_t curves = g_curves->Count();
+  const int32_t points = g_points->Count();
+
+  scene.Click(OnTrace(first));
+  ASSERT_EQ(g_mergeState, kMergeCurvePicked);
+  scene.Show(scene.other);
+  scene.Click(OnTrace(second));
+  EXPECT_TRUE(scene.dialogs.opened.empty());
+  EXPECT_EQ(g_curves->Count(), curves - 1);
+  EXPECT_EQ(g_points->Count(), points - 1);
+  EXPECT_EQ(second->GetOwner(), kept);
+  EXPECT_NE(kept->centre->FindMarkInPhoto(scene.other), nullptr);
 }
 
 TEST_F(MergeToolTest, FlipFirstCurveTurnsThePickedTrace) {

@@ -18,7 +18,7 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/image_view_port.h"
-#include "app/tools/tool_set.h"
+#include "app/tools/image_tool_set.h"
 #include "model/library_material.h"
 #include "model/photo.h"
 #include "model/point.h"
@@ -70,10 +70,10 @@ class ToolFrame final : public vImageViewFrame {
   bool IsMergeTool() const override { return tools && tools->IsMergeTool(); }
   vProjectImage* MergeFirstMarkPhoto() const override { return tools ? tools->MergeFirstMarkPhoto() : nullptr; }
   void ResetTools() override {
-    if (tools) tools->ResetTools(port);
+    if (tools) tools->ResetTools(tools->Host().ToolId(), port);
   }
   std::string status;
-  vToolSet* tools = nullptr;
+  vImageToolSet* tools = nullptr;
   vImageViewPort* port = nullptr;
 };
 
@@ -165,7 +165,7 @@ class ToolScene {
   ToolFrame frame;
   vImageViewPort port;
   ToolHostStandIn toolHost;
-  vToolSet tools;
+  vImageToolSet tools;
   RecordingView hints;
 };
 

@@ -19,7 +19,7 @@ using tsy::testing::ToolScene;
 
 class FaceToolTest : public ::testing::Test {
  protected:
-  FaceToolTest() { scene.toolHost.toolId = kToolFace; }
+  FaceToolTest() { scene.toolHost.toolId = kModeFace; }
 
   vFace* LastFace() const { return g_faces->IsEmpty() ? nullptr : g_faces->Tail()->item; }
   int32_t Picks() { return scene.port.Picks().Count(); }

@@ -28,7 +28,7 @@ TEST(FiducialRegionTest, EachPartOfThePictureHasItsPosition) {
 
 class FiducialToolTest : public ::testing::Test {
  protected:
-  FiducialToolTest() { scene.toolHost.toolId = kToolFiducial; }
+  FiducialToolTest() { scene.toolHost.toolId = kModeFiducial; }
   vFiducialTool& Tool() { return scene.tools.Fiducial(); }
   ToolScene scene;
 };

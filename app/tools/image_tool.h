@@ -27,29 +27,29 @@ enum vMouseKeys : uint32_t {
 inline constexpr int kCursorArrow = 0;
 inline constexpr int kCursorWait = -1;
 
-// The tool numbers (edit modes) of the project window.
-enum vToolId : int32_t {
-  kToolSelect = 0,
-  kToolPoint = 1,
-  kToolMerge = 2,
-  kToolGridPoint = 3,
-  kToolLine = 4,
-  kToolCircle = 5,
-  kToolCurve = 6,
-  kToolFace = 7,
-  kToolExtrude = 8,
-  kToolRevolve = 9,
-  kToolPrimitivePalette = 10,
-  kToolSweep = 11,
-  kToolTargetCursor = 12,
-  kToolLensWizard = 13,
-  kToolAreaWizard = 14,
-  kToolPan = 15,
-  kToolZoom = 16,
-  kToolTextureMap = 17,
-  kToolPickColor = 18,
-  kToolFiducial = 19,
-  kToolCalculating = 20,
+// The edit modes: the tool numbers of the project window.
+enum vEditMode : int {
+  kModeSelect = 0,
+  kModePoint = 1,
+  kModeMerge = 2,
+  kModeGridPoint = 3,
+  kModeLine = 4,
+  kModeCircle = 5,
+  kModeCurve = 6,
+  kModeFace = 7,
+  kModeExtrude = 8,
+  kModeRevolve = 9,
+  kModePrimitive = 10,  // no tool: the primitive palette
+  kModeSweep = 11,
+  kModeUnused = 12,
+  kModeLensWizard = 13,
+  kModeAreaWizard = 14,
+  kModePan = 15,
+  kModeZoom = 16,
+  kModeTextureMap = 17,
+  kModePickColor = 18,
+  kModeFiducial = 19,
+  kModeCalculating = 20,  // no tool: a calculation is running
 };
 
 // What the tools need of the project window: the current tool number, its

@@ -94,7 +94,7 @@ void vLineTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& poi
                                       g_axisHintOnly ? 0 : 2, m);
     if (line) {
       g_lastLineId = line->Id();
-      if (Host().ToolId() == kToolLine && IsAxisKind(line->axisKind)) line->sense = 1;
+      if (Host().ToolId() == kModeLine && IsAxisKind(line->axisKind)) line->sense = 1;
       line->Redraw(m);
       MarkModified();
     }

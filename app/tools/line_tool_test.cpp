@@ -14,7 +14,7 @@ using tsy::testing::ToolScene;
 
 class LineToolTest : public ::testing::Test {
  protected:
-  LineToolTest() { scene.toolHost.toolId = kToolLine; }
+  LineToolTest() { scene.toolHost.toolId = kModeLine; }
 
   vLineTool& Tool() { return scene.tools.Line(); }
   // The point whose mark in the photo lies at the picture position.

@@ -22,7 +22,7 @@ using tsy::testing::ToolScene;
 
 class MergeToolTest : public ::testing::Test {
  protected:
-  MergeToolTest() { scene.toolHost.toolId = kToolMerge; }
+  MergeToolTest() { scene.toolHost.toolId = kModeMerge; }
 
   vMergeTool& Tool() { return scene.tools.Merge(); }
   bool HadHint(int hint) const {

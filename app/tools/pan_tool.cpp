@@ -5,8 +5,14 @@
 int32_t g_panPreviousTool = 0;
 
 void vPanTool::Start(int32_t previous) {
-  Host().SetToolId(kToolPan);
-  g_panPreviousTool = previous;
+  Host().SetToolId(kModePan);
+  RememberPrevious(previous);
+}
+
+void vPanTool::RememberPrevious(int32_t previous) {
+  // Chosen again while current, the tool keeps the one to return to: it
+  // would otherwise hand the mouse back to itself for good.
+  if (previous != kModePan) g_panPreviousTool = previous;
 }
 
 void vPanTool::OnLButtonDown(vImageViewPort& view, uint32_t, const vIntPoint& point) {

@@ -10,10 +10,10 @@ using tsy::testing::ToolScene;
 
 TEST(PanToolTest, TheGrabbedPicturePointStaysUnderTheCursor) {
   ToolScene scene;
-  scene.toolHost.toolId = kToolFace;
+  scene.toolHost.toolId = kModeFace;
   scene.port.ZoomToRect(v2DPoint(0.35, 0.35), v2DPoint(0.55, 0.55));
-  scene.tools.Pan().Start(kToolFace);
-  EXPECT_EQ(scene.toolHost.toolId, kToolPan);
+  scene.tools.Pan().Start(kModeFace);
+  EXPECT_EQ(scene.toolHost.toolId, kModePan);
   EXPECT_EQ(scene.Tool().OnSetCursor(scene.port), 212);
 
   const vIntPoint grab = scene.At(0.45, 0.45);
@@ -30,7 +30,16 @@ TEST(PanToolTest, TheGrabbedPicturePointStaysUnderTheCursor) {
   }
   scene.Release(ToolScene::Offset(grab, 100, 0));
   EXPECT_FALSE(scene.window.captured);
-  EXPECT_EQ(scene.toolHost.toolId, kToolFace);
+  EXPECT_EQ(scene.toolHost.toolId, kModeFace);
+}
+
+TEST(PanToolTest, ChosenAgainWhileCurrentItStillReturnsToTheToolBefore) {
+  ToolScene scene;
+  scene.toolHost.toolId = kModeSelect;
+  scene.tools.Pan().Start(kModeSelect);
+  scene.tools.Pan().Start(kModePan);
+  scene.Drag(scene.At(0.3, 0.3), scene.At(0.4, 0.4));
+  EXPECT_EQ(scene.toolHost.toolId, kModeSelect);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using tsy::testing::ToolScene;
 
 TEST(PickColorToolTest, AClickHandsThePictureColourToTheOpenWindow) {
   ToolScene scene;
-  scene.toolHost.toolId = kToolPickColor;
+  scene.toolHost.toolId = kModePickColor;
   EXPECT_EQ(scene.Tool().OnSetCursor(scene.port), 256);
 
   // Without a current material there is nothing to colour.

@@ -164,7 +164,7 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
 }
 
 int vPointTool::OnSetCursor(vImageViewPort& view) {
-  if (Host().ToolId() == kToolGridPoint) g_pointMode = kPointGrid;
+  if (Host().ToolId() == kModeGridPoint) g_pointMode = kPointGrid;
   switch (g_pointMode) {
     case kPointSingle:
     case kPointPairFirst:
@@ -189,19 +189,19 @@ void vPointTool::SetPointMode(int32_t mode, int32_t editMode) {
 }
 
 void vPointTool::RegisterCommands() {
-  OnCommand(kCmdSinglePoint, [this] { SetPointMode(kPointSingle, kToolPoint); });
+  OnCommand(kCmdSinglePoint, [this] { SetPointMode(kPointSingle, kModePoint); });
   OnUpdate(kCmdSinglePoint, [](vCommandUI& ui) { ui.SetRadio(g_pointMode == kPointSingle); });
-  OnCommand(kCmdSamePoint, [this] { SetPointMode(kPointSamePick, kToolPoint); });
+  OnCommand(kCmdSamePoint, [this] { SetPointMode(kPointSamePick, kModePoint); });
   OnUpdate(kCmdSamePoint, [](vCommandUI& ui) {
     ui.SetRadio(g_pointMode == kPointSamePick || g_pointMode == kPointSamePlace);
   });
-  OnCommand(kCmdPointPair, [this] { SetPointMode(kPointPairFirst, kToolPoint); });
+  OnCommand(kCmdPointPair, [this] { SetPointMode(kPointPairFirst, kModePoint); });
   OnUpdate(kCmdPointPair, [](vCommandUI& ui) {
     ui.SetRadio(g_pointMode == kPointPairFirst || g_pointMode == kPointPairSecond);
   });
-  OnCommand(kCmdGridPoint, [this] { SetPointMode(kPointGrid, kToolGridPoint); });
+  OnCommand(kCmdGridPoint, [this] { SetPointMode(kPointGrid, kModeGridPoint); });
   OnUpdate(kCmdGridPoint, [this](vCommandUI& ui) {
-    if (Host().ToolId() == kToolGridPoint) g_pointMode = kPointGrid;
+    if (Host().ToolId() == kModeGridPoint) g_pointMode = kPointGrid;
     ui.SetRadio(g_pointMode == kPointGrid);
     vDoc* doc = Document();
     ui.Enable(doc && !doc->grids.IsEmpty());

@@ -18,7 +18,7 @@ using tsy::testing::ToolScene;
 
 class PointToolTest : public ::testing::Test {
  protected:
-  PointToolTest() { scene.toolHost.toolId = kToolPoint; }
+  PointToolTest() { scene.toolHost.toolId = kModePoint; }
 
   bool HadHint(int hint) const {
     const auto& hints = scene.hints.hints;
@@ -209,7 +209,7 @@ TEST_F(PointToolTest, TheCursorSaysWhatAClickWouldDo) {
   }
   // The grid-point tool number forces the grid mode.
   vPointTool::SetMode(kPointSingle, nullptr);
-  scene.toolHost.toolId = kToolGridPoint;
+  scene.toolHost.toolId = kModeGridPoint;
   EXPECT_EQ(scene.Tool().OnSetCursor(scene.port), 285);
   EXPECT_EQ(g_pointMode, kPointGrid);
 }
@@ -220,10 +220,10 @@ TEST_F(PointToolTest, ModeCommandsSetTheModeAndTheEditMode) {
     int32_t mode;
     int32_t editMode;
   };
-  const Case cases[] = {{kCmdSamePoint, kPointSamePick, kToolPoint},
-                        {kCmdPointPair, kPointPairFirst, kToolPoint},
-                        {kCmdSinglePoint, kPointSingle, kToolPoint},
-                        {kCmdGridPoint, kPointGrid, kToolGridPoint}};
+  const Case cases[] = {{kCmdSamePoint, kPointSamePick, kModePoint},
+                        {kCmdPointPair, kPointPairFirst, kModePoint},
+                        {kCmdSinglePoint, kPointSingle, kModePoint},
+                        {kCmdGridPoint, kPointGrid, kModeGridPoint}};
   vPointTool& tool = scene.tools.Point();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

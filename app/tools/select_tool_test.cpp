@@ -19,7 +19,7 @@ using tsy::testing::ToolScene;
 
 class SelectToolTest : public ::testing::Test {
  protected:
-  SelectToolTest() { scene.toolHost.toolId = kToolSelect; }
+  SelectToolTest() { scene.toolHost.toolId = kModeSelect; }
 
   vSelectTool& Tool() { return scene.tools.Select(); }
   vPointMark* Mark(double x, double y) { return ToolScene::Mark(scene.photo, x, y); }

@@ -61,7 +61,7 @@ void vTextureMapTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoin
     doc->UpdateAllViews(nullptr, kHintMaterialsChanged);
     doc->sceneOutOfDate = 1;
     doc->ClearSelectionCounts(m);
-    Host().SetEditMode(kToolSelect);
+    Host().SetEditMode(kModeSelect);
   }
   view.InvalidateWindow(true);
 }

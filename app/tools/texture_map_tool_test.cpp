@@ -15,7 +15,7 @@ using tsy::testing::ToolScene;
 class TextureMapToolTest : public ::testing::Test {
  protected:
   TextureMapToolTest() {
-    scene.toolHost.toolId = kToolTextureMap;
+    scene.toolHost.toolId = kModeTextureMap;
     material = new vLibraryMaterial("wood");
     material->pick = 1;
     g_currentMaterial = material;
@@ -73,7 +73,7 @@ TEST_F(TextureMapToolTest, AClickOpensNoDialog) {
   scene.Drag(at, ToolScene::Offset(at, 7, 7));
   EXPECT_TRUE(scene.dialogs.textureMaps.empty());
   EXPECT_TRUE(scene.port.Overlays().IsEmpty());
-  EXPECT_EQ(scene.toolHost.toolId, kToolTextureMap);
+  EXPECT_EQ(scene.toolHost.toolId, kModeTextureMap);
 }
 
 TEST_F(TextureMapToolTest, OkGivesTheMaterialToTheFacesInsideAndReturnsToSelect) {
@@ -87,14 +87,14 @@ TEST_F(TextureMapToolTest, OkGivesTheMaterialToTheFacesInsideAndReturnsToSelect)
   EXPECT_EQ(scene.hints.hints.back(), kHintMaterialsChanged);
   EXPECT_EQ(scene.doc->sceneOutOfDate, 1);
   EXPECT_EQ(g_selectedFaces, 0);
-  EXPECT_EQ(scene.toolHost.editModes, std::vector<int32_t>{kToolSelect});
+  EXPECT_EQ(scene.toolHost.editModes, std::vector<int32_t>{kModeSelect});
 }
 
 TEST_F(TextureMapToolTest, OkWithoutAFaceInsideAssignsNothingAndReturnsToSelect) {
   vFace* outside = Face(0.7, 0.7, 0.9, 0.9);
   scene.Drag(scene.At(0.1, 0.1), scene.At(0.4, 0.4));
   EXPECT_NE(outside->material, material);
-  EXPECT_EQ(scene.toolHost.editModes, std::vector<int32_t>{kToolSelect});
+  EXPECT_EQ(scene.toolHost.editModes, std::vector<int32_t>{kModeSelect});
 }
 
 TEST_F(TextureMapToolTest, CancelChangesNothingButThePicture) {

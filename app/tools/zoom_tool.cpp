@@ -5,8 +5,14 @@
 int32_t g_zoomPreviousTool = 0;
 
 void vZoomTool::Start(int32_t previous) {
-  Host().SetToolId(kToolZoom);
-  g_zoomPreviousTool = previous;
+  Host().SetToolId(kModeZoom);
+  RememberPrevious(previous);
+}
+
+void vZoomTool::RememberPrevious(int32_t previous) {
+  // Chosen again while current, the tool keeps the one to return to: it
+  // would otherwise hand the mouse back to itself for good.
+  if (previous != kModeZoom) g_zoomPreviousTool = previous;
 }
 
 void vZoomTool::OnLButtonDown(vImageViewPort& view, uint32_t, const vIntPoint& point) {

@@ -20,6 +20,9 @@ class vZoomTool : public vImageTool {
 
   // Makes the zoom tool current; `previous` gets the mouse back afterwards.
   void Start(int32_t previous);
+  // Only the remembering, for a project window that sets the tool number
+  // itself.
+  static void RememberPrevious(int32_t previous);
   void OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
   void OnMouseMove(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
   void OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;

@@ -2,8 +2,9 @@
 // The image tools of one project window, one of each, and what the window
 // asks of them as a whole: the tool of a tool number (for the photo view's
 // mouse input and for the commands that nothing else handles), the reset
-// of the current tool's pending state on hint 914, and the marks the photo
-// views draw guides and candidates for.
+// of the current tool's pending state on hint 914, the tool the pan and
+// zoom tools hand back to, and the marks the photo views draw guides and
+// candidates for.
 
 #include <cstdint>
 
@@ -23,27 +24,37 @@ class vImageViewPort;
 class vPointMark;
 class vProjectImage;
 
-class vToolSet {
+class vImageToolSet {
  public:
-  explicit vToolSet(vToolHost& host);
-  vToolSet(const vToolSet&) = delete;
-  vToolSet& operator=(const vToolSet&) = delete;
+  explicit vImageToolSet(vToolHost& host);
+  vImageToolSet(const vImageToolSet&) = delete;
+  vImageToolSet& operator=(const vImageToolSet&) = delete;
 
   // The tool of a tool number, or null for the numbers that no tool of the
   // project window serves (the palette, the wizards, a calculation).
   vImageTool* ToolFor(int32_t id);
+  // The same as the command target the project window routes to.
+  vCommandTarget* ToolOfMode(int mode) { return ToolFor(mode); }
   // The tool of the current tool number.
   vImageTool* Current() { return ToolFor(host_.ToolId()); }
+  vToolHost& Host() const { return host_; }
 
-  // Hint 914: the current tool drops what it has pending.
-  void ResetTools(vImageViewPort* view);
+  // Hint 914: the tool of the mode drops what it has pending; with a view,
+  // the line tool says there how to start a line.
+  void ResetTools(int mode) { ResetTools(mode, nullptr); }
+  void ResetTools(int mode, vImageViewPort* view);
+  // The Merge command starts the merge tool afresh.
+  void ResetMergeTool() { vMergeTool::Reset(); }
+  // The Pan and Zoom commands: the tool (15 or 16) hands the mouse back to
+  // the previous mode when its drag is done.
+  void RememberModeForViewTool(int viewMode, int previousMode);
 
   // The point tool's last placed mark (its guide segment) and its forgetting.
   vPointMark* LastPlacedMark() const;
   void ForgetLastPlacedMark();
   // While the merge tool is current and has picked its first point, that
   // mark's photo.
-  bool IsMergeTool() const { return host_.ToolId() == kToolMerge; }
+  bool IsMergeTool() const { return host_.ToolId() == kModeMerge; }
   vProjectImage* MergeFirstMarkPhoto() const;
 
   vSelectTool& Select() { return select_; }

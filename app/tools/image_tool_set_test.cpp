@@ -1,4 +1,4 @@
-#include "app/tools/tool_set.h"
+#include "app/tools/image_tool_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 using tsy::testing::ToolScene;
 
-class ToolSetTest : public ::testing::Test {
+class ImageToolSetTest : public ::testing::Test {
  protected:
-  ToolSetTest() {
+  ImageToolSetTest() {
     router.SetChainSource([this] {
       vCommandChain chain;
       chain.tool = scene.tools.Current();
@@ -26,73 +26,73 @@ class ToolSetTest : public ::testing::Test {
   vCommandRouter router;
 };
 
-TEST_F(ToolSetTest, EachToolNumberHasItsTool) {
-  vToolSet& tools = scene.tools;
+TEST_F(ImageToolSetTest, EachToolNumberHasItsTool) {
+  vImageToolSet& tools = scene.tools;
   struct Case {
     int32_t id;
     vImageTool* tool;
   };
   const Case cases[] = {
-      {kToolSelect, &tools.Select()},      {kToolPoint, &tools.Point()},
-      {kToolMerge, &tools.Merge()},        {kToolGridPoint, &tools.Point()},
-      {kToolLine, &tools.Line()},          {kToolFace, &tools.Face()},
-      {kToolPan, &tools.Pan()},            {kToolZoom, &tools.Zoom()},
-      {kToolTextureMap, &tools.TextureMap()}, {kToolPickColor, &tools.PickColor()},
-      {kToolFiducial, &tools.Fiducial()},  {kToolPrimitivePalette, nullptr},
-      {kToolTargetCursor, nullptr},        {kToolLensWizard, nullptr},
-      {kToolAreaWizard, nullptr},          {kToolCalculating, nullptr},
+      {kModeSelect, &tools.Select()},      {kModePoint, &tools.Point()},
+      {kModeMerge, &tools.Merge()},        {kModeGridPoint, &tools.Point()},
+      {kModeLine, &tools.Line()},          {kModeFace, &tools.Face()},
+      {kModePan, &tools.Pan()},            {kModeZoom, &tools.Zoom()},
+      {kModeTextureMap, &tools.TextureMap()}, {kModePickColor, &tools.PickColor()},
+      {kModeFiducial, &tools.Fiducial()},  {kModePrimitive, nullptr},
+      {kModeUnused, nullptr},        {kModeLensWizard, nullptr},
+      {kModeAreaWizard, nullptr},          {kModeCalculating, nullptr},
       {-1, nullptr},                       {21, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(tools.ToolFor(c.id), c.tool) << c.id;
 }
 
-TEST_F(ToolSetTest, CommandsReachOnlyTheCurrentTool) {
-  scene.toolHost.toolId = kToolSelect;
+TEST_F(ImageToolSetTest, CommandsReachOnlyTheCurrentTool) {
+  scene.toolHost.toolId = kModeSelect;
   EXPECT_FALSE(router.IsEnabled(kCmdPolyline));
   EXPECT_FALSE(router.Execute(kCmdPolyline));
 
-  scene.toolHost.toolId = kToolLine;
+  scene.toolHost.toolId = kModeLine;
   EXPECT_TRUE(router.IsEnabled(kCmdPolyline));
   EXPECT_TRUE(router.Execute(kCmdPolyline));
   EXPECT_EQ(g_polyline, 1);
 
   // One id, two tools: the point tool's switch and the select tool's.
-  scene.toolHost.toolId = kToolPoint;
+  scene.toolHost.toolId = kModePoint;
   router.Execute(kCmdApproximatePoint);
   EXPECT_EQ(g_approximatePoints, 1);
   EXPECT_EQ(g_selectApproximate, 0);
-  scene.toolHost.toolId = kToolSelect;
+  scene.toolHost.toolId = kModeSelect;
   EXPECT_FALSE(router.IsEnabled(kCmdApproximatePoint));
 
-  scene.toolHost.toolId = kToolCalculating;
+  scene.toolHost.toolId = kModeCalculating;
   EXPECT_FALSE(router.IsEnabled(kCmdSkewLine));
 }
 
-TEST_F(ToolSetTest, DroppingPicksResetsTheCurrentToolOnly) {
+TEST_F(ImageToolSetTest, DroppingPicksResetsTheCurrentToolOnly) {
   // Hint 914 reaches the tools through the view and its project window.
   g_mergeState = kMergeCurvePicked;
   g_selectState = kSelectPressed;
-  scene.toolHost.toolId = kToolFace;
+  scene.toolHost.toolId = kModeFace;
   scene.port.OnUpdate(kHintDropPicks, nullptr);
   EXPECT_EQ(g_mergeState, kMergeCurvePicked);
   EXPECT_EQ(g_selectState, kSelectPressed);
 
-  scene.toolHost.toolId = kToolMerge;
+  scene.toolHost.toolId = kModeMerge;
   scene.port.OnUpdate(kHintDropPicks, nullptr);
   EXPECT_EQ(g_mergeState, kMergeIdle);
 
-  scene.toolHost.toolId = kToolSelect;
+  scene.toolHost.toolId = kModeSelect;
   scene.port.OnUpdate(kHintDropPicks, nullptr);
   EXPECT_EQ(g_selectState, kSelectIdle);
 
-  scene.toolHost.toolId = kToolLine;
+  scene.toolHost.toolId = kModeLine;
   scene.frame.status.clear();
   scene.port.OnUpdate(kHintDropPicks, nullptr);
   EXPECT_EQ(scene.frame.status, LoadText(60410));
 }
 
-TEST_F(ToolSetTest, ADroppedSelectionForgetsTheGuideMark) {
-  scene.toolHost.toolId = kToolPoint;
+TEST_F(ImageToolSetTest, ADroppedSelectionForgetsTheGuideMark) {
+  scene.toolHost.toolId = kModePoint;
   g_pointMode = kPointPairFirst;
   scene.Click(scene.At(0.3, 0.3));
   ASSERT_NE(scene.frame.LastPlacedMark(), nullptr);
@@ -102,10 +102,22 @@ TEST_F(ToolSetTest, ADroppedSelectionForgetsTheGuideMark) {
   EXPECT_EQ(g_pointMode, kPointPairSecond);
 }
 
-TEST_F(ToolSetTest, OnlyTheFiducialToolTakesEveryMove) {
-  for (int32_t id = kToolSelect; id <= kToolCalculating; ++id) {
+TEST_F(ImageToolSetTest, APanStartedByTheProjectWindowReturnsToTheModeItWasGiven) {
+  scene.toolHost.toolId = kModePan;
+  scene.tools.RememberModeForViewTool(kModePan, kModeLine);
+  scene.Drag(scene.At(0.3, 0.3), scene.At(0.4, 0.4));
+  EXPECT_EQ(scene.toolHost.toolId, kModeLine);
+
+  scene.toolHost.toolId = kModeZoom;
+  scene.tools.RememberModeForViewTool(kModeZoom, kModeFace);
+  scene.Drag(scene.At(0.3, 0.3), scene.At(0.6, 0.6));
+  EXPECT_EQ(scene.toolHost.toolId, kModeFace);
+}
+
+TEST_F(ImageToolSetTest, OnlyTheFiducialToolTakesEveryMove) {
+  for (int32_t id = kModeSelect; id <= kModeCalculating; ++id) {
     vImageTool* tool = scene.tools.ToolFor(id);
-    if (tool) EXPECT_EQ(tool->TakesEveryMove(), id == kToolFiducial) << id;
+    if (tool) EXPECT_EQ(tool->TakesEveryMove(), id == kModeFiducial) << id;
   }
 }
 

@@ -11,9 +11,6 @@ class vProjectImage;
 
 class vMarkHandle {
  public:
-  vMarkHandle() = default;
-  vMarkHandle(const vPointMark* mark) { Set(mark); }  // NOLINT: holds a mark as a mark does
-
   void Set(const vPointMark* mark);
   void Clear() { pointId_ = photoId_ = -1; }
   bool IsSet() const { return pointId_ >= 0; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "app/command_ids.h"
 #include "model/entity_lists.h"
@@ -33,8 +34,8 @@ class FaceToolTest : public ::testing::Test {
 };
 
 TEST_F(FaceToolTest, AThreePointFaceIsBuiltOnTheThirdCorner) {
-  auto* material = new vLibraryMaterial("brick");
-  g_currentMaterial = material;
+  auto material = std::make_unique<vLibraryMaterial>("brick");
+  g_currentMaterial = material.get();
   g_facePlaneKind = 5;
   scene.Click(scene.At(0.2, 0.2));
   EXPECT_EQ(scene.frame.status, LoadText(60201));
@@ -47,7 +48,7 @@ TEST_F(FaceToolTest, AThreePointFaceIsBuiltOnTheThirdCorner) {
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->boundary.Count(), 3);
   EXPECT_EQ(face->globalPlaneKind, 5);
-  EXPECT_EQ(face->material, material);
+  EXPECT_EQ(face->material, material.get());
   EXPECT_EQ(face->rectangular, 0);
   EXPECT_EQ(face->owner, scene.doc->currentObject);
   EXPECT_EQ(Picks(), 0);
@@ -56,7 +57,6 @@ TEST_F(FaceToolTest, AThreePointFaceIsBuiltOnTheThirdCorner) {
   EXPECT_EQ(scene.window.cursorRefreshes, 3);
   g_currentMaterial = nullptr;
   scene.CloseDocument();
-  EmptyMaterialLibrary();
 }
 
 TEST_F(FaceToolTest, AFourthCornerOnTheFirstCornersMarkIsRefused) {

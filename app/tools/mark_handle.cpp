@@ -3,6 +3,7 @@
 #include "model/entity_lists.h"
 #include "model/point.h"
 #include "model/point_mark.h"
+#include "model/point_position.h"
 #include "model/project_image.h"
 
 void vMarkHandle::Set(const vPointMark* mark) {
@@ -12,6 +13,7 @@ void vMarkHandle::Set(const vPointMark* mark) {
   if (!point) return;
   pointId_ = point->Id();
   photoId_ = mark->photo->Id();
+  mark_ = mark;
 }
 
 vProjectImage* vMarkHandle::Photo() const {
@@ -24,5 +26,10 @@ vPointMark* vMarkHandle::Get() const {
   vProjectImage* photo = Photo();
   vPoint* point = g_points->FindById(pointId_);
   if (!photo || !point) return nullptr;
-  return point->FindMarkInPhoto(photo);
+  for (vPointPosition* position : point->positions) {
+    for (vPointMark* mark : position->marks) {
+      if (mark == mark_ && mark->photo == photo) return mark;
+    }
+  }
+  return nullptr;
 }

@@ -18,8 +18,8 @@ TEST(PickColorToolTest, AClickHandsThePictureColourToTheOpenWindow) {
   scene.Click(scene.At(0.75, 0.25));
   EXPECT_TRUE(scene.dialogs.pickedColors.empty());
 
-  auto* material = new vLibraryMaterial("paint");
-  g_currentMaterial = material;
+  vLibraryMaterial material("paint");
+  g_currentMaterial = &material;
   for (int quadrant = 0; quadrant < 4; ++quadrant) {
     scene.Click(scene.At(quadrant % 2 ? 0.75 : 0.25, quadrant / 2 ? 0.75 : 0.25));
     ASSERT_EQ(scene.dialogs.pickedColors.size(), static_cast<std::size_t>(quadrant + 1));
@@ -30,8 +30,6 @@ TEST(PickColorToolTest, AClickHandsThePictureColourToTheOpenWindow) {
     EXPECT_NEAR(picked.Blue(), painted.blueF(), 0.01) << quadrant;
   }
   g_currentMaterial = nullptr;
-  scene.CloseDocument();
-  EmptyMaterialLibrary();
 }
 
 }  // namespace

@@ -64,20 +64,21 @@ void vSelectTool::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntP
   downImagePoint_ = view.WindowToImage(point);
   view.CaptureMouse();
   const int32_t m = g_displayMode;
-  dragMark_ = nullptr;
+  vPointMark* hit = nullptr;
   // With Ctrl the press only deselects: a mark under it is never dragged.
   if (!(keys & kMouseControl) && view.Photo()) {
     double best = Tolerance(view);
-    dragMark_ = HitTestPoint(*view.Photo(), best, downImagePoint_, m);
-    if (dragMark_ && dragMark_->Kind() == kMarkKindMidpoint) dragMark_ = nullptr;
+    hit = HitTestPoint(*view.Photo(), best, downImagePoint_, m);
+    if (hit && hit->Kind() == kMarkKindMidpoint) hit = nullptr;
   }
-  if (dragMark_ && dragMark_->selection != kMarkNotSelected) {
+  if (hit && hit->selection != kMarkNotSelected) {
+    dragMark_.Set(hit);
     g_selectState = kSelectPressed;
     view.RefreshCursor();
     return;
   }
   g_selectState = kSelectIdle;
-  dragMark_ = nullptr;
+  dragMark_.Clear();
   if (!(keys & (kMouseShift | kMouseControl))) {
     if (vDoc* doc = Document()) doc->ClearSelectionCounts(m);
   }
@@ -87,15 +88,16 @@ void vSelectTool::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntP
 }
 
 void vSelectTool::OnMouseMove(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
-  if (g_selectState == kSelectPressed && dragMark_ && DragLength(downPoint_, point) > kDragThreshold) {
+  vPointMark* mark = dragMark_.Get();
+  if (g_selectState == kSelectPressed && mark && DragLength(downPoint_, point) > kDragThreshold) {
     g_selectState = kSelectDragging;
   }
-  if (g_selectState == kSelectDragging && dragMark_) {
+  if (g_selectState == kSelectDragging && mark) {
     const v2DPoint at = view.WindowToImage(point);
-    dragMark_->Invalidate(1);
+    mark->Invalidate(1);
     // An auxiliary mark stays what it is while it moves.
-    if (dragMark_->firstWord == 0) dragMark_->status = kMarkExact;
-    dragMark_->Move(at.x, at.y, 1, 1);
+    if (mark->firstWord == 0) mark->status = kMarkExact;
+    mark->Move(at.x, at.y, 1, 1);
     return;
   }
   if (g_selectState != kSelectIdle || (keys & (kMouseShift | kMouseControl)) || !bandActive_) return;
@@ -107,11 +109,12 @@ void vSelectTool::OnMouseMove(vImageViewPort& view, uint32_t keys, const vIntPoi
 void vSelectTool::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
   view.ReleaseMouse();
   const v2DPoint at = view.WindowToImage(point);
-  if (g_selectState == kSelectDragging && dragMark_) {
-    dragMark_->Invalidate(1);
-    if (dragMark_->firstWord == 0) dragMark_->status = kMarkExact;
-    dragMark_->Move(at.x, at.y, 1, 0);
-    dragMark_ = nullptr;
+  vPointMark* mark = dragMark_.Get();
+  if (g_selectState == kSelectDragging && mark) {
+    mark->Invalidate(1);
+    if (mark->firstWord == 0) mark->status = kMarkExact;
+    mark->Move(at.x, at.y, 1, 0);
+    dragMark_.Clear();
     g_selectState = kSelectIdle;
     view.InvalidateWindow(false);
     MarkModified();
@@ -122,7 +125,7 @@ void vSelectTool::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoi
   SelectAtRelease(view, keys, at);
   // Nothing of this press outlives its release: the next press looks for
   // its own mark.
-  dragMark_ = nullptr;
+  dragMark_.Clear();
   g_selectState = kSelectIdle;
 }
 
@@ -224,7 +227,7 @@ int vSelectTool::OnSetCursor(vImageViewPort&) {
 void vSelectTool::Reset() {
   g_selectState = kSelectIdle;
   bandActive_ = 0;
-  dragMark_ = nullptr;
+  dragMark_.Clear();
   UpdateSelectionProperties();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/tools/image_tool.h"
+#include "app/tools/mark_handle.h"
 #include "geometry/point2d.h"
 
 class vPointMark;
@@ -37,7 +38,7 @@ class vSelectTool : public vImageTool {
   // The selection's common axis kind and hint flag into the module words.
   static void UpdateSelectionProperties();
 
-  vPointMark* DragMark() const { return dragMark_; }
+  vPointMark* DragMark() const { return dragMark_.Get(); }
   bool IsBandActive() const { return bandActive_ != 0; }
 
  private:
@@ -48,7 +49,9 @@ class vSelectTool : public vImageTool {
 
   vIntPoint downPoint_{};
   v2DPoint downImagePoint_;
-  vPointMark* dragMark_ = nullptr;
+  // Held by its point, so that a mark deleted in the middle of a drag is
+  // not moved.
+  vMarkHandle dragMark_;
   vIntRect bandRect_{};
   int32_t bandActive_ = 0;
 };

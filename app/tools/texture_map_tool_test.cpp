@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/update_hints.h"
 #include "model/entity_lists.h"
 #include "model/face.h"
@@ -16,14 +18,13 @@ class TextureMapToolTest : public ::testing::Test {
  protected:
   TextureMapToolTest() {
     scene.toolHost.toolId = kModeTextureMap;
-    material = new vLibraryMaterial("wood");
     material->pick = 1;
-    g_currentMaterial = material;
+    g_currentMaterial = material.get();
   }
   ~TextureMapToolTest() override {
     g_currentMaterial = nullptr;
+    // The faces go before the material they use.
     scene.CloseDocument();
-    EmptyMaterialLibrary();
   }
 
   // A face on four new marks of the photo, with its two triangles there.
@@ -45,7 +46,7 @@ class TextureMapToolTest : public ::testing::Test {
   }
 
   ToolScene scene;
-  vLibraryMaterial* material = nullptr;
+  std::unique_ptr<vLibraryMaterial> material = std::make_unique<vLibraryMaterial>("wood");
 };
 
 TEST_F(TextureMapToolTest, AFrameDrawnEitherWayGivesTheSameSource) {
@@ -55,7 +56,7 @@ TEST_F(TextureMapToolTest, AFrameDrawnEitherWayGivesTheSameSource) {
   ASSERT_EQ(scene.dialogs.textureMaps.size(), 2u);
   ExpectRect(scene.dialogs.textureMaps[0].source, 0.2, 0.3, 0.8, 0.7);
   ExpectRect(scene.dialogs.textureMaps[1].source, 0.2, 0.3, 0.8, 0.7);
-  EXPECT_EQ(scene.dialogs.textureMaps[0].material, material);
+  EXPECT_EQ(scene.dialogs.textureMaps[0].material, material.get());
   EXPECT_TRUE(scene.port.Overlays().IsEmpty());
 }
 
@@ -81,8 +82,8 @@ TEST_F(TextureMapToolTest, OkGivesTheMaterialToTheFacesInsideAndReturnsToSelect)
   vFace* outside = Face(0.7, 0.7, 0.9, 0.9);
   scene.doc->sceneOutOfDate = 0;
   scene.Drag(scene.At(0.2, 0.2), scene.At(0.6, 0.6));
-  EXPECT_EQ(inside->material, material);
-  EXPECT_NE(outside->material, material);
+  EXPECT_EQ(inside->material, material.get());
+  EXPECT_NE(outside->material, material.get());
   EXPECT_EQ(material->pick, 0);
   EXPECT_EQ(scene.hints.hints.back(), kHintMaterialsChanged);
   EXPECT_EQ(scene.doc->sceneOutOfDate, 1);
@@ -93,7 +94,7 @@ TEST_F(TextureMapToolTest, OkGivesTheMaterialToTheFacesInsideAndReturnsToSelect)
 TEST_F(TextureMapToolTest, OkWithoutAFaceInsideAssignsNothingAndReturnsToSelect) {
   vFace* outside = Face(0.7, 0.7, 0.9, 0.9);
   scene.Drag(scene.At(0.1, 0.1), scene.At(0.4, 0.4));
-  EXPECT_NE(outside->material, material);
+  EXPECT_NE(outside->material, material.get());
   EXPECT_EQ(scene.toolHost.editModes, std::vector<int32_t>{kModeSelect});
 }
 

@@ -129,6 +129,19 @@ TEST_F(SelectToolTest, NothingOfAClickOnASelectedMarkOutlivesTheRelease) {
   EXPECT_EQ(g_selectState, kSelectIdle);
 }
 
+TEST_F(SelectToolTest, AMarkDeletedInTheMiddleOfItsDragIsLetGo) {
+  vPointMark* mark = SelectedMark(0.5, 0.5);
+  const vIntPoint at = scene.At(0.5, 0.5);
+  scene.Press(at);
+  scene.Move(ToolScene::Offset(at, 10, 0));
+  ASSERT_EQ(g_selectState, kSelectDragging);
+  delete mark->Point();
+  EXPECT_EQ(Tool().DragMark(), nullptr);
+  scene.Move(ToolScene::Offset(at, 20, 0));
+  scene.Release(ToolScene::Offset(at, 20, 0));
+  EXPECT_EQ(g_selectState, kSelectIdle);
+}
+
 TEST_F(SelectToolTest, CtrlWithAClickDeselectsAndIsNeverADrag) {
   vPointMark* mark = SelectedMark(0.5, 0.5);
   const vIntPoint at = scene.At(0.5, 0.5);

@@ -6,6 +6,15 @@
 #include "app/document.h"
 #include "app/image_view_port.h"
 
+int32_t vToolHost::ToolId() const { return g_toolId; }
+void vToolHost::SetToolId(int32_t id) { g_toolId = id; }
+void vToolHost::SetEditMode(int32_t mode) { ::SetEditMode(mode); }
+
+vToolHost& ProgramToolHost() {
+  static vToolHost host;
+  return host;
+}
+
 void vImageTool::OnLButtonDown(vImageViewPort&, uint32_t, const vIntPoint&) {}
 void vImageTool::OnMouseMove(vImageViewPort&, uint32_t, const vIntPoint&) {}
 void vImageTool::OnLButtonUp(vImageViewPort&, uint32_t, const vIntPoint&) {}

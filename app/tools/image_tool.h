@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/command_target.h"
+#include "app/edit_mode.h"
 #include "geometry/int_rect.h"
 
 class vDoc;
@@ -27,41 +28,21 @@ enum vMouseKeys : uint32_t {
 inline constexpr int kCursorArrow = 0;
 inline constexpr int kCursorWait = -1;
 
-// The edit modes: the tool numbers of the project window.
-enum vEditMode : int {
-  kModeSelect = 0,
-  kModePoint = 1,
-  kModeMerge = 2,
-  kModeGridPoint = 3,
-  kModeLine = 4,
-  kModeCircle = 5,
-  kModeCurve = 6,
-  kModeFace = 7,
-  kModeExtrude = 8,
-  kModeRevolve = 9,
-  kModePrimitive = 10,  // no tool: the primitive palette
-  kModeSweep = 11,
-  kModeUnused = 12,
-  kModeLensWizard = 13,
-  kModeAreaWizard = 14,
-  kModePan = 15,
-  kModeZoom = 16,
-  kModeTextureMap = 17,
-  kModePickColor = 18,
-  kModeFiducial = 19,
-  kModeCalculating = 20,  // no tool: a calculation is running
-};
 
-// What the tools need of the project window: the current tool number, its
-// direct change (the pan and zoom tools hand the mouse back to the tool
-// before them) and the edit-mode switch with all its side effects.
+// What the tools need of the program's edit mode: the current tool number,
+// its direct change (the pan and zoom tools hand the mouse back to the tool
+// before them) and the edit-mode switch with all its side effects. By
+// default the program's own; tests put in their own.
 class vToolHost {
  public:
   virtual ~vToolHost() = default;
-  virtual int32_t ToolId() const = 0;
-  virtual void SetToolId(int32_t id) = 0;
-  virtual void SetEditMode(int32_t mode) = 0;
+  virtual int32_t ToolId() const;
+  virtual void SetToolId(int32_t id);
+  virtual void SetEditMode(int32_t mode);
 };
+
+// The program's edit mode as the tools see it.
+vToolHost& ProgramToolHost();
 
 class vImageTool : public vCommandTarget {
  public:

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/project_window.h"
 #include "app/tools/face_tool.h"
 #include "app/tools/fiducial_tool.h"
 #include "app/tools/image_tool.h"
@@ -24,9 +25,9 @@ class vImageViewPort;
 class vPointMark;
 class vProjectImage;
 
-class vImageToolSet {
+class vImageToolSet final : public vProjectTools {
  public:
-  explicit vImageToolSet(vToolHost& host);
+  explicit vImageToolSet(vToolHost& host = ProgramToolHost());
   vImageToolSet(const vImageToolSet&) = delete;
   vImageToolSet& operator=(const vImageToolSet&) = delete;
 
@@ -34,28 +35,28 @@ class vImageToolSet {
   // project window serves (the palette, the wizards, a calculation).
   vImageTool* ToolFor(int32_t id);
   // The same as the command target the project window routes to.
-  vCommandTarget* ToolOfMode(int mode) { return ToolFor(mode); }
+  vCommandTarget* ToolOfMode(int mode) override { return ToolFor(mode); }
   // The tool of the current tool number.
   vImageTool* Current() { return ToolFor(host_.ToolId()); }
   vToolHost& Host() const { return host_; }
 
   // Hint 914: the tool of the mode drops what it has pending; with a view,
   // the line tool says there how to start a line.
-  void ResetTools(int mode) { ResetTools(mode, nullptr); }
+  void ResetTools(int mode) override { ResetTools(mode, nullptr); }
   void ResetTools(int mode, vImageViewPort* view);
   // The Merge command starts the merge tool afresh.
-  void ResetMergeTool() { vMergeTool::Reset(); }
+  void ResetMergeTool() override { vMergeTool::Reset(); }
   // The Pan and Zoom commands: the tool (15 or 16) hands the mouse back to
   // the previous mode when its drag is done.
-  void RememberModeForViewTool(int viewMode, int previousMode);
+  void RememberModeForViewTool(int viewMode, int previousMode) override;
 
   // The point tool's last placed mark (its guide segment) and its forgetting.
-  vPointMark* LastPlacedMark() const;
-  void ForgetLastPlacedMark();
+  vPointMark* LastPlacedMark() const override;
+  void ForgetLastPlacedMark() override;
   // While the merge tool is current and has picked its first point, that
   // mark's photo.
   bool IsMergeTool() const { return host_.ToolId() == kModeMerge; }
-  vProjectImage* MergeFirstMarkPhoto() const;
+  vProjectImage* MergeFirstMarkPhoto() const override;
 
   vSelectTool& Select() { return select_; }
   vPointTool& Point() { return point_; }

@@ -26,6 +26,7 @@
 #include "app/main_menus.h"
 #include "app/person_interface.h"
 #include "app/project_window.h"
+#include "app/tools/image_tool_set.h"
 #include "app/ui/3d_view_widget.h"
 #include "app/ui/image_view.h"
 #include "app/ui/preview_window.h"
@@ -48,13 +49,6 @@ constexpr int kMemoryPaneWidth = 130;
 constexpr char kCommandProperty[] = "tsyCommand";
 // Where the grid-point bar floats, from the main window's corner.
 const QPoint kGridBarPlace(300, 10);
-
-// A project window's tools until the tools are installed: none, so its
-// unhandled commands reach nothing.
-class NoTools final : public vProjectTools {
- public:
-  vCommandTarget* ToolOfMode(int) override { return nullptr; }
-};
 
 QKeySequence KeysOf(const char* keys) {
   const std::string text = keys;
@@ -428,7 +422,7 @@ void vMainFrame::AddSubWindow(QWidget* content, const QSize& firstSize, bool max
 }
 
 vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
-  auto* window = new vProjectWindowWidget(doc, toolsFactory_ ? toolsFactory_() : std::make_unique<NoTools>());
+  auto* window = new vProjectWindowWidget(doc, toolsFactory_ ? toolsFactory_() : std::make_unique<vImageToolSet>());
   window->SetCloseGuard([this] {
     if (ProjectWindows().size() > 1 || !TheApp()) return true;
     // The last window closes the project, with its questions; the close

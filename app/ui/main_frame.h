@@ -64,7 +64,8 @@ class vMainFrame : public QMainWindow,
   // model's list hosts, and makes the command router ask along its chain.
   void Install();
   void Uninstall();
-  // What a new project window's tools are made by (default: no tools).
+  // What a new project window's tools are made by (default: one set of
+  // the image tools).
   void SetToolsFactory(ToolsFactory factory) { toolsFactory_ = std::move(factory); }
 
   // ---- Commands ----

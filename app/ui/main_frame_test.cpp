@@ -20,6 +20,7 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
+#include "app/tools/image_tool_set.h"
 #include "app/ui/image_view.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
@@ -98,6 +99,15 @@ TEST_F(MainFrameTest, ToolBarsFollowTheEditMode) {
   EXPECT_TRUE(Frame().Toolbar(vToolbarId::kPoint)->isVisible());
   SetEditMode(kModeSelect);
   EXPECT_FALSE(Frame().GridBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, TheToolOfTheEditModeTakesItsOptionCommands) {
+  ASSERT_TRUE(Frame().Execute(kCmdSelect));
+  EXPECT_FALSE(Frame().Execute(kCmdPolyline));
+  ASSERT_TRUE(Frame().Execute(kCmdLine));
+  EXPECT_TRUE(Frame().Execute(kCmdPolyline));
+  EXPECT_EQ(g_polyline, 1);
+  ResetImageToolState();
 }
 
 TEST_F(MainFrameTest, AsCalculatedDisablesTheDrawingButtons) {

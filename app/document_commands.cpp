@@ -466,9 +466,16 @@ void vDoc::OnSaveGeneratedCurve() {
   DocumentHost().CurveToolSettings(planar, kind, closed);
   pendingCurve = new vFreeFormCurve(static_cast<int16_t>(planar), kind, static_cast<int16_t>(closed));
   UpdateAllViews(nullptr, kHintPendingCurve);
-  SetModifiedFlag();
-  pendingCurve->Redraw(1);
+  vFreeFormCurve* curve = pendingCurve;
   pendingCurve = nullptr;
+  // When every view refused its trace the curve holds nothing: it must not
+  // stay in the project to be saved as an empty record.
+  if (curve->points.IsEmpty() && curve->IsEmpty()) {
+    delete curve;
+    return;
+  }
+  SetModifiedFlag();
+  curve->Redraw(1);
 }
 
 void vDoc::OnGenerateSweptSurface() {

@@ -72,6 +72,9 @@ class ToolFrame final : public vImageViewFrame {
   void ResetTools() override {
     if (tools) tools->ResetTools(tools->Host().ToolId(), port);
   }
+  void ForwardToolHint(vProjectImage*, int32_t hint, void* object) override {
+    if (tools && port) tools->ForwardHint(tools->Host().ToolId(), *port, hint, object);
+  }
   std::string status;
   vImageToolSet* tools = nullptr;
   vImageViewPort* port = nullptr;

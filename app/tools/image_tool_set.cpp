@@ -14,7 +14,12 @@ vImageToolSet::vImageToolSet(vToolHost& host)
       select_(host),
       textureMap_(host),
       pan_(host),
-      zoom_(host) {}
+      zoom_(host),
+      curve_(host),
+      circle_(host),
+      sweep_(host),
+      extrude_(host, line_, select_),
+      revolve_(host, select_) {}
 
 vImageTool* vImageToolSet::ToolFor(int32_t id) {
   switch (id) {
@@ -29,15 +34,30 @@ vImageTool* vImageToolSet::ToolFor(int32_t id) {
     case kModeTextureMap: return &textureMap_;
     case kModePickColor: return &pickColor_;
     case kModeFiducial: return &fiducial_;
+    case kModeCurve: return &curve_;
+    case kModeCircle: return &circle_;
+    case kModeSweep: return &sweep_;
+    case kModeExtrude: return &extrude_;
+    case kModeRevolve: return &revolve_;
     default: return nullptr;
   }
 }
 
 void vImageToolSet::ResetTools(int mode, vImageViewPort* view) {
+  extrude_.Reset();
   switch (mode) {
     case kModeLine: line_.Reset(view); break;
     case kModeMerge: vMergeTool::Reset(); break;
     case kModeSelect: select_.Reset(); break;
+    case kModeRevolve: revolve_.Reset(); break;
+    default: break;
+  }
+}
+
+void vImageToolSet::ForwardHint(int mode, vImageViewPort& view, int hint, void* object) {
+  switch (mode) {
+    case kModeCurve: curve_.OnToolHint(view, hint, object); break;
+    case kModeSweep: sweep_.OnToolHint(view, hint, object); break;
     default: break;
   }
 }
@@ -72,4 +92,15 @@ void ResetImageToolState() {
   g_fiducialKind = 0;
   g_zoomPreviousTool = 0;
   g_panPreviousTool = 0;
+  g_curveClosed = 0;
+  g_planarCurve = 1;
+  g_curvePlaneKind = 0;
+  g_curveStartPointId = 0;
+  g_curveEndPointId = 0;
+  g_circleClosed = 1;
+  g_circlePlaneKind = 0;
+  g_sweepCurvedPath = 0;
+  g_sweepConstantSize = 1;
+  g_extrudeAxis = 0;
+  g_revolveAxis = 0;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "app/project_window.h"
+#include "app/tools/circle_tool.h"
+#include "app/tools/curve_tool.h"
+#include "app/tools/extrude_tool.h"
 #include "app/tools/face_tool.h"
 #include "app/tools/fiducial_tool.h"
 #include "app/tools/image_tool.h"
@@ -17,7 +20,9 @@
 #include "app/tools/pan_tool.h"
 #include "app/tools/pick_color_tool.h"
 #include "app/tools/point_tool.h"
+#include "app/tools/revolve_tool.h"
 #include "app/tools/select_tool.h"
+#include "app/tools/sweep_tool.h"
 #include "app/tools/texture_map_tool.h"
 #include "app/tools/zoom_tool.h"
 
@@ -40,10 +45,14 @@ class vImageToolSet final : public vProjectTools {
   vImageTool* Current() { return ToolFor(host_.ToolId()); }
   vToolHost& Host() const { return host_; }
 
-  // Hint 914: the tool of the mode drops what it has pending; with a view,
-  // the line tool says there how to start a line.
+  // Hint 914: the tool of the mode drops what it has pending, and the
+  // extrude tool starts over whatever the mode; with a view, the line tool
+  // says there how to start a line.
   void ResetTools(int mode) override { ResetTools(mode, nullptr); }
   void ResetTools(int mode, vImageViewPort* view);
+  // A hint the photo view leaves to the tool of the mode: the curve and
+  // sweep tools take 904 and 905 with the view's picks; others ignore it.
+  void ForwardHint(int mode, vImageViewPort& view, int hint, void* object);
   // The Merge command starts the merge tool afresh.
   void ResetMergeTool() override { vMergeTool::Reset(); }
   // The Pan and Zoom commands: the tool (15 or 16) hands the mouse back to
@@ -68,6 +77,11 @@ class vImageToolSet final : public vProjectTools {
   vTextureMapTool& TextureMap() { return textureMap_; }
   vPickColorTool& PickColor() { return pickColor_; }
   vFiducialTool& Fiducial() { return fiducial_; }
+  vCurveTool& Curve() { return curve_; }
+  vCircleTool& Circle() { return circle_; }
+  vSweepTool& Sweep() { return sweep_; }
+  vExtrudeTool& Extrude() { return extrude_; }
+  vRevolveTool& Revolve() { return revolve_; }
 
  private:
   vToolHost& host_;
@@ -81,6 +95,11 @@ class vImageToolSet final : public vProjectTools {
   vTextureMapTool textureMap_;
   vPanTool pan_;
   vZoomTool zoom_;
+  vCurveTool curve_;
+  vCircleTool circle_;
+  vSweepTool sweep_;
+  vExtrudeTool extrude_;
+  vRevolveTool revolve_;
 };
 
 // Every module-wide word of the tools at its starting value (a test's

@@ -38,7 +38,10 @@ TEST_F(ImageToolSetTest, EachToolNumberHasItsTool) {
       {kModeLine, &tools.Line()},          {kModeFace, &tools.Face()},
       {kModePan, &tools.Pan()},            {kModeZoom, &tools.Zoom()},
       {kModeTextureMap, &tools.TextureMap()}, {kModePickColor, &tools.PickColor()},
-      {kModeFiducial, &tools.Fiducial()},  {kModePrimitive, nullptr},
+      {kModeFiducial, &tools.Fiducial()},  {kModeCircle, &tools.Circle()},
+      {kModeCurve, &tools.Curve()},        {kModeExtrude, &tools.Extrude()},
+      {kModeRevolve, &tools.Revolve()},    {kModeSweep, &tools.Sweep()},
+      {kModePrimitive, nullptr},
       {kModeUnused, nullptr},        {kModeLensWizard, nullptr},
       {kModeAreaWizard, nullptr},          {kModeCalculating, nullptr},
       {-1, nullptr},                       {21, nullptr},
@@ -89,6 +92,18 @@ TEST_F(ImageToolSetTest, DroppingPicksResetsTheCurrentToolOnly) {
   scene.frame.status.clear();
   scene.port.OnUpdate(kHintDropPicks, nullptr);
   EXPECT_EQ(scene.frame.status, LoadText(60410));
+}
+
+TEST_F(ImageToolSetTest, OnlyTheCurveAndSweepToolsHearTheDoneHints) {
+  // A view with one pick: too few for either tool.
+  scene.toolHost.toolId = kModeCurve;
+  scene.Click(scene.At(0.3, 0.3));
+  for (int32_t mode : {kModeLine, kModeFace, kModeCircle, kModeCurve, kModeSweep}) {
+    scene.toolHost.toolId = mode;
+    scene.doc->curveReady = 0;
+    scene.port.OnUpdate(kHintCurveReady, nullptr);
+    EXPECT_EQ(scene.doc->curveReady, mode == kModeCurve || mode == kModeSweep ? 2 : 0) << mode;
+  }
 }
 
 TEST_F(ImageToolSetTest, ADroppedSelectionForgetsTheGuideMark) {

@@ -23,7 +23,9 @@ constexpr int32_t kCirclePicks = 3;
 vCircleTool::vCircleTool(vToolHost& host) : vImageTool(host) { RegisterCommands(); }
 
 bool vCircleTool::Fit(const v2DPoint& centre, bool closed, double step) {
-  return rubberBand_.FitFromPoints(points_, centre, closed, step);
+  const bool fitted = rubberBand_.FitFromPoints(points_, centre, closed, step);
+  fitted_ = fitted_ || fitted;
+  return fitted;
 }
 
 void vCircleTool::ToggleBand(vImageViewPort& view) {
@@ -36,6 +38,7 @@ void vCircleTool::AddPoint(vImageViewPort& view, const vIntPoint& point) {
   const int32_t before = picks.Count();
   vChainVertex* pick = view.PickAt(point, Tolerance(view), picks);
   if (!pick || RefusePickOnCurve(view, pick)) return;
+  dragging_ = false;
   points_[before] = *pick;
   const int texts[] = {kLocateSecondText, kLocateThirdText, kDragCentreText};
   view.ShowStatusMessage(texts[before]);
@@ -45,15 +48,17 @@ void vCircleTool::OnLButtonDown(vImageViewPort& view, uint32_t, const vIntPoint&
   if (view.Picks().Count() != kCirclePicks) return;
   view.CaptureMouse();
   dragging_ = true;
+  fitted_ = false;
+  bandShown_ = false;
   Fit(view.WindowToImage(point), true, g_solverConstants.circleToolTolerance);
-  ToggleBand(view);
+  if (fitted_) ToggleBand(view);
 }
 
 void vCircleTool::OnMouseMove(vImageViewPort& view, uint32_t, const vIntPoint& point) {
   if (!dragging_ || view.Picks().Count() != kCirclePicks) return;
   if (bandShown_) ToggleBand(view);
   Fit(view.ScaledDragPoint(point), true, g_solverConstants.circleToolTolerance);
-  ToggleBand(view);
+  if (fitted_) ToggleBand(view);
 }
 
 void vCircleTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& point) {
@@ -67,6 +72,9 @@ void vCircleTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& p
   view.ReleaseMouse();
   if (bandShown_) ToggleBand(view);
   Fit(view.ScaledDragPoint(point), g_circleClosed != 0, g_solverConstants.circleToolFinalTolerance);
+  // No ellipse about any centre of this drag: the picks stay for another
+  // try.
+  if (!fitted_) return;
   auto* circle = new vCircle(view.Photo(), rubberBand_, static_cast<int16_t>(g_circleClosed), picks,
                              g_circlePlaneKind);
   circle->Redraw(1);

@@ -38,4 +38,8 @@ class vCircleTool : public vImageTool {
   // Whether the band is drawn now, so that it is erased exactly once.
   bool bandShown_ = false;
   bool dragging_ = false;
+  // Whether the band was fitted during this drag: three points in a row
+  // give no ellipse, and a band left from an earlier circle must not make
+  // a new one.
+  bool fitted_ = false;
 };

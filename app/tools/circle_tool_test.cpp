@@ -114,6 +114,26 @@ TEST_F(CircleToolTest, AnArcIsMadeOpen) {
   EXPECT_EQ(Circles()[0]->GetPlaneKind(), 0);
 }
 
+TEST_F(CircleToolTest, ACentreThatGivesNoEllipseMakesNoCircle) {
+  ClickThree();
+  // Dragged from the third pick itself: no ellipse about it passes through
+  // that pick.
+  const vIntPoint onPick = view.At(kOnEllipse[2].x, kOnEllipse[2].y);
+  view.port.SetDownPoint(onPick);
+  scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, onPick);
+  scene.Tool().OnLButtonUp(view.port, 0, onPick);
+  EXPECT_TRUE(Circles().empty());
+  EXPECT_EQ(view.port.Picks().Count(), 3);
+  EXPECT_FALSE(view.window.captured);
+  EXPECT_TRUE(view.port.Overlays().IsEmpty());
+  // Another drag from the real centre makes it.
+  const vIntPoint centre = view.At(kCentre.x, kCentre.y);
+  view.port.SetDownPoint(centre);
+  scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, centre);
+  scene.Tool().OnLButtonUp(view.port, 0, centre);
+  EXPECT_EQ(Circles().size(), 1u);
+}
+
 TEST_F(CircleToolTest, CursorCountsThePicks) {
   const int cursors[] = {232, 231, 230, 226};
   for (int i = 0; i < 4; ++i) {

@@ -146,9 +146,11 @@ void vExtrudeTool::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vInt
   }
   if (askFlag_ && !CheckUnlocatedPoints(view)) {
     startMark_ = nullptr;
+    selectedLines_.clear();
+    selectedTriangles_.clear();
     return;
   }
-  line_.OnLButtonDown(view, keys, Constrain(view, point));
+  line_.OnLButtonDown(view, keys, point);
 }
 
 void vExtrudeTool::OnMouseMove(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
@@ -180,8 +182,6 @@ void vExtrudeTool::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPo
     vExtruder extruder;
     extruder.Build(selectedLines_, selectedTriangles_, path, g_extrudeAxis, 1.0, photo, createdLines_);
   }
-  selectedLines_.clear();
-  selectedTriangles_.clear();
   step_ = kMovePoints;
   host.EndWaitCursor();
   MarkModified();
@@ -197,7 +197,7 @@ int vExtrudeTool::OnSetCursor(vImageViewPort&) {
 
 void vExtrudeTool::RegisterCommands() {
   OnCommand(kCmdNewExtrusion, [this] { Reset(); });
-  OnUpdate(kCmdNewExtrusion, [this](vCommandUI& ui) { ui.Enable(!createdLines_.empty() && PathLine()); });
+  OnUpdate(kCmdNewExtrusion, [this](vCommandUI& ui) { ui.Enable(!selectedLines_.empty() && PathLine()); });
   OnCommand(kCmdSelectExtrudeBase, [this] { step_ = kSelectBase; });
   OnUpdate(kCmdSelectExtrudeBase, [this](vCommandUI& ui) {
     ui.SetRadio(step_ == kSelectBase);

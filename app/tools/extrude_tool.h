@@ -56,9 +56,11 @@ class vExtrudeTool : public vImageTool {
   int32_t step_ = kSelectBase;
   vMarkMover mover_;
   int32_t askFlag_ = 1;
-  // Only held from the path's press to its release.
+  // Collected at the path's press and followed only until its release;
+  // afterwards they only say that there was a profile.
   std::vector<vEdge*> selectedLines_;
   std::vector<vPhotoFaceTriangle*> selectedTriangles_;
+  // Not owned and not followed: the lines belong to the project.
   std::vector<vEdge*> createdLines_;
   int32_t pathLineId_ = 0;
   v2DPoint startPosition_;

@@ -86,6 +86,10 @@ void vSweepTool::BuildCircles(vImageViewPort& view) {
     if (mark) {
       mark->Move(pick->x, pick->y, 1, 0);
       mark->Invalidate(1);
+      if (auto* middle = dynamic_cast<vMidpointMark*>(mark)) {
+        if (middle->endA) middle->endA->Invalidate(1);
+        if (middle->endB) middle->endB->Invalidate(1);
+      }
     }
     const bool between = g_sweepConstantSize && !first && !picks.IsEmpty();
     if (centre && !between) {

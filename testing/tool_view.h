@@ -4,7 +4,11 @@
 // document's hints reach it as they reach a photo view (the Done commands
 // ask every view for its picks).
 
+#include <vector>
+
 #include "app/document_view.h"
+#include "model/edge.h"
+#include "model/entity_lists.h"
 #include "testing/tool_scene.h"
 
 namespace tsy::testing {
@@ -55,5 +59,25 @@ class ToolView final : public vDocumentView {
   ToolFrame frame;
   vImageViewPort port;
 };
+
+// The project's curve objects of one kind, in list order.
+template <class T>
+std::vector<T*> CurvesOf() {
+  std::vector<T*> found;
+  for (vCurveObject* curve : *g_curves) {
+    if (auto* kind = dynamic_cast<T*>(curve)) found.push_back(kind);
+  }
+  return found;
+}
+
+// A line of the kind between two marks of the photo, shown there.
+inline vEdge* LineBetween(vPhoto* photo, int32_t kind, vPointMark* a, vPointMark* b) {
+  vVertexChain ends;
+  ends.AddTail(new vChainVertex(a->GetPosition(1), photo, a, nullptr, 0));
+  ends.AddTail(new vChainVertex(b->GetPosition(1), photo, b, nullptr, 0));
+  vEdge* line = CreateEdgeFromChain(kind, kKindNone, ends, nullptr, 2, 1);
+  ends.DeleteAll();
+  return line;
+}
 
 }  // namespace tsy::testing

@@ -84,12 +84,9 @@ void vCircleTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& p
 }
 
 int vCircleTool::OnSetCursor(vImageViewPort& view) {
-  switch (view.Picks().Count()) {
-    case 0: return 232;
-    case 1: return 231;
-    case 2: return 230;
-    default: return 226;
-  }
+  // With its three points the tool waits for the centre.
+  const int32_t picks = view.Picks().Count();
+  return picks < kCirclePicks ? CountingCursor(picks) : 226;
 }
 
 void vCircleTool::RegisterCommands() {

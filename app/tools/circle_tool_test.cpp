@@ -17,6 +17,7 @@
 
 namespace {
 
+using tsy::testing::CurvesOf;
 using tsy::testing::ToolScene;
 using tsy::testing::ToolView;
 
@@ -39,13 +40,6 @@ class CircleToolTest : public ::testing::Test {
     }
     return shown;
   }
-  static std::vector<vCircle*> Circles() {
-    std::vector<vCircle*> found;
-    for (vCurveObject* curve : *g_curves) {
-      if (auto* circle = dynamic_cast<vCircle*>(curve)) found.push_back(circle);
-    }
-    return found;
-  }
 
   ToolScene scene;
   ToolView view{scene, scene.photo};
@@ -62,16 +56,16 @@ TEST_F(CircleToolTest, TheFourthPressDragsTheCentreAndTheReleaseMakesTheCircle) 
   scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, centre);
   EXPECT_TRUE(view.window.captured);
   EXPECT_FALSE(view.port.Overlays().IsEmpty());
-  EXPECT_TRUE(Circles().empty());
+  EXPECT_TRUE(CurvesOf<vCircle>().empty());
   scene.Tool().OnMouseMove(view.port, kMouseLeftButton, ToolScene::Offset(centre, 16, 0));
-  EXPECT_TRUE(Circles().empty());
+  EXPECT_TRUE(CurvesOf<vCircle>().empty());
 
   // Back where it started: the fine drag puts the centre at the press.
   scene.Tool().OnLButtonUp(view.port, 0, centre);
   EXPECT_FALSE(view.window.captured);
   EXPECT_TRUE(view.port.Overlays().IsEmpty());
-  ASSERT_EQ(Circles().size(), 1u);
-  vCircle* circle = Circles()[0];
+  ASSERT_EQ(CurvesOf<vCircle>().size(), 1u);
+  vCircle* circle = CurvesOf<vCircle>()[0];
   EXPECT_EQ(circle->GetPlaneKind(), 4);
   EXPECT_EQ(circle->IsClosed(), 1);
   EXPECT_EQ(circle->points.Count(), 3);
@@ -109,9 +103,9 @@ TEST_F(CircleToolTest, AnArcIsMadeOpen) {
   view.port.SetDownPoint(centre);
   scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, centre);
   scene.Tool().OnLButtonUp(view.port, 0, centre);
-  ASSERT_EQ(Circles().size(), 1u);
-  EXPECT_EQ(Circles()[0]->IsClosed(), 0);
-  EXPECT_EQ(Circles()[0]->GetPlaneKind(), 0);
+  ASSERT_EQ(CurvesOf<vCircle>().size(), 1u);
+  EXPECT_EQ(CurvesOf<vCircle>()[0]->IsClosed(), 0);
+  EXPECT_EQ(CurvesOf<vCircle>()[0]->GetPlaneKind(), 0);
 }
 
 TEST_F(CircleToolTest, ACentreThatGivesNoEllipseMakesNoCircle) {
@@ -122,7 +116,7 @@ TEST_F(CircleToolTest, ACentreThatGivesNoEllipseMakesNoCircle) {
   view.port.SetDownPoint(onPick);
   scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, onPick);
   scene.Tool().OnLButtonUp(view.port, 0, onPick);
-  EXPECT_TRUE(Circles().empty());
+  EXPECT_TRUE(CurvesOf<vCircle>().empty());
   EXPECT_EQ(view.port.Picks().Count(), 3);
   EXPECT_FALSE(view.window.captured);
   EXPECT_TRUE(view.port.Overlays().IsEmpty());
@@ -131,7 +125,7 @@ TEST_F(CircleToolTest, ACentreThatGivesNoEllipseMakesNoCircle) {
   view.port.SetDownPoint(centre);
   scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, centre);
   scene.Tool().OnLButtonUp(view.port, 0, centre);
-  EXPECT_EQ(Circles().size(), 1u);
+  EXPECT_EQ(CurvesOf<vCircle>().size(), 1u);
 }
 
 TEST_F(CircleToolTest, CursorCountsThePicks) {

@@ -127,15 +127,7 @@ void vCurveTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& po
   }
 }
 
-int vCurveTool::OnSetCursor(vImageViewPort& view) {
-  switch (view.Picks().Count()) {
-    case 0: return 232;
-    case 1: return 231;
-    case 2: return 230;
-    case 3: return 234;
-    default: return 235;
-  }
-}
+int vCurveTool::OnSetCursor(vImageViewPort& view) { return CountingCursor(view.Picks().Count()); }
 
 void vCurveTool::OnToolHint(vImageViewPort& view, int32_t hint, void*) {
   vVertexChain& picks = view.Picks();

@@ -14,6 +14,7 @@
 
 namespace {
 
+using tsy::testing::CurvesOf;
 using tsy::testing::ToolScene;
 using tsy::testing::ToolView;
 
@@ -37,13 +38,6 @@ class CurveToolTest : public ::testing::Test {
     return ui.IsEnabled();
   }
   void Done() { scene.doc->RunCommand(kCmdSaveGeneratedCurve); }
-  static std::vector<vFreeFormCurve*> Curves() {
-    std::vector<vFreeFormCurve*> found;
-    for (vCurveObject* curve : *g_curves) {
-      if (auto* freeForm = dynamic_cast<vFreeFormCurve*>(curve)) found.push_back(freeForm);
-    }
-    return found;
-  }
 
   ToolScene scene;
 };
@@ -98,7 +92,7 @@ TEST_F(CurveToolTest, DoneTracesTheCurveInEachPhotoBetweenCommonEnds) {
   ASSERT_TRUE(DoneEnabled());
   Done();
 
-  const std::vector<vFreeFormCurve*> curves = Curves();
+  const std::vector<vFreeFormCurve*> curves = CurvesOf<vFreeFormCurve>();
   ASSERT_EQ(curves.size(), 1u);
   vFreeFormCurve* curve = curves[0];
   EXPECT_EQ(curve->closed, 0);
@@ -136,15 +130,15 @@ TEST_F(CurveToolTest, ATraceWithOtherEndsIsRefusedAndKeepsItsPicks) {
   EXPECT_EQ(two.port.Picks().First()->point, stranger->Point());
   EXPECT_EQ(stranger->Point()->curve, nullptr);
   EXPECT_TRUE(one.port.Picks().IsEmpty());
-  ASSERT_EQ(Curves().size(), 1u);
-  EXPECT_EQ(Curves()[0]->FindItem(0)->traces.Count(), 1);
+  ASSERT_EQ(CurvesOf<vFreeFormCurve>().size(), 1u);
+  EXPECT_EQ(CurvesOf<vFreeFormCurve>()[0]->FindItem(0)->traces.Count(), 1);
 }
 
 TEST_F(CurveToolTest, ADoneThatBuildsNothingLeavesNoCurve) {
   ToolView one(scene, scene.photo);
   ClickArc(one, 3);
   Done();
-  EXPECT_TRUE(Curves().empty());
+  EXPECT_TRUE(CurvesOf<vFreeFormCurve>().empty());
   EXPECT_EQ(one.port.Picks().Count(), 3);
   EXPECT_FALSE(scene.doc->IsModified());
 }
@@ -153,7 +147,7 @@ TEST_F(CurveToolTest, APointOnACurveIsNotPickedAgain) {
   ToolView one(scene, scene.photo);
   ClickArc(one);
   Done();
-  vPoint* onCurve = Curves()[0]->points.First();
+  vPoint* onCurve = CurvesOf<vFreeFormCurve>()[0]->points.First();
   const v2DPoint at = onCurve->FindMarkInPhoto(scene.photo)->GetPosition(1);
   for (int32_t mode : {kModeCurve, kModeCircle}) {
     scene.toolHost.toolId = mode;

@@ -19,20 +19,12 @@
 
 namespace {
 
+using tsy::testing::LineBetween;
 using tsy::testing::ToolScene;
 using tsy::testing::ToolView;
 
 // The X axis lines of the photo all run towards this picture position.
 const v2DPoint kVanishingX(0.9, 0.5);
-
-vEdge* LineBetween(vPhoto* photo, int32_t kind, vPointMark* a, vPointMark* b) {
-  vVertexChain ends;
-  ends.AddTail(new vChainVertex(a->GetPosition(1), photo, a, nullptr, 0));
-  ends.AddTail(new vChainVertex(b->GetPosition(1), photo, b, nullptr, 0));
-  vEdge* line = CreateEdgeFromChain(kind, kKindNone, ends, nullptr, 2, 1);
-  ends.DeleteAll();
-  return line;
-}
 
 // The point a fraction of the way from p to the vanishing point.
 v2DPoint Toward(const v2DPoint& p, double f) {

@@ -123,15 +123,7 @@ void vFaceTool::BuildFace(vImageViewPort& view) {
   MarkModified();
 }
 
-int vFaceTool::OnSetCursor(vImageViewPort& view) {
-  switch (view.Picks().Count()) {
-    case 0: return 232;
-    case 1: return 231;
-    case 2: return 230;
-    case 3: return 234;
-    default: return 235;
-  }
-}
+int vFaceTool::OnSetCursor(vImageViewPort& view) { return CountingCursor(view.Picks().Count()); }
 
 void vFaceTool::RegisterCommands() {
   const int modeCommands[] = {kCmdThreePointFace, kCmdFourPointFace, kCmdRectangularFace, kCmdManyPointFace};

@@ -32,6 +32,16 @@ void vImageTool::UpdateAllViews(int hint, void* object) {
   if (vDoc* doc = Document()) doc->UpdateAllViews(nullptr, hint, object);
 }
 
+int CountingCursor(int32_t picks) {
+  switch (picks) {
+    case 0: return 232;
+    case 1: return 231;
+    case 2: return 230;
+    case 3: return 234;
+    default: return 235;
+  }
+}
+
 int32_t DragLength(const vIntPoint& a, const vIntPoint& b) {
   return std::abs(b.x - a.x) + std::abs(b.y - a.y);
 }

@@ -75,6 +75,9 @@ class vImageTool : public vCommandTarget {
   vToolHost& host_;
 };
 
+// The cursor of a tool that counts clicked corners or points: none, one,
+// two, three, more.
+int CountingCursor(int32_t picks);
 // |dx| + |dy| between two window points: how the tools measure a drag.
 int32_t DragLength(const vIntPoint& a, const vIntPoint& b);
 // The rectangle with the two points as corners, edges in order.

@@ -21,18 +21,10 @@
 
 namespace {
 
+using tsy::testing::CurvesOf;
+using tsy::testing::LineBetween;
 using tsy::testing::ToolScene;
 using tsy::testing::ToolView;
-
-// A line between two new marks of the photo, shown there.
-vEdge* LineBetween(vPhoto* photo, vPointMark* a, vPointMark* b) {
-  vVertexChain ends;
-  ends.AddTail(new vChainVertex(a->GetPosition(1), photo, a, nullptr, 0));
-  ends.AddTail(new vChainVertex(b->GetPosition(1), photo, b, nullptr, 0));
-  vEdge* line = CreateEdgeFromChain(kKindNone, kKindNone, ends, nullptr, 2, 1);
-  ends.DeleteAll();
-  return line;
-}
 
 class RevolveToolTest : public ::testing::Test {
  protected:
@@ -42,8 +34,8 @@ class RevolveToolTest : public ::testing::Test {
     vPointMark* top = ToolScene::Mark(scene.photo, 0.3, 0.25);
     vPointMark* corner = ToolScene::Mark(scene.photo, 0.25, 0.5);
     vPointMark* bottom = ToolScene::Mark(scene.photo, 0.35, 0.75);
-    upper = LineBetween(scene.photo, top, corner);
-    lower = LineBetween(scene.photo, corner, bottom);
+    upper = LineBetween(scene.photo, kKindNone, top, corner);
+    lower = LineBetween(scene.photo, kKindNone, corner, bottom);
     corners = {top, corner, bottom};
   }
 
@@ -52,14 +44,6 @@ class RevolveToolTest : public ::testing::Test {
     vCommandUI ui(id);
     Tool().RunUpdate(id, ui);
     return ui.IsEnabled();
-  }
-  template <class T>
-  static std::vector<T*> CurvesOf() {
-    std::vector<T*> found;
-    for (vCurveObject* curve : *g_curves) {
-      if (auto* kind = dynamic_cast<T*>(curve)) found.push_back(kind);
-    }
-    return found;
   }
   std::vector<vPhotoEdge*> Mirrored() const {
     std::vector<vPhotoEdge*> found;

@@ -16,6 +16,7 @@
 
 namespace {
 
+using tsy::testing::CurvesOf;
 using tsy::testing::ToolScene;
 using tsy::testing::ToolView;
 
@@ -32,14 +33,6 @@ class SweepToolTest : public ::testing::Test {
     vCommandUI ui(kCmdGenerateSweptSurface);
     scene.doc->RunUpdate(kCmdGenerateSweptSurface, ui);
     return ui.IsEnabled();
-  }
-  template <class T>
-  static std::vector<T*> CurvesOf() {
-    std::vector<T*> found;
-    for (vCurveObject* curve : *g_curves) {
-      if (auto* kind = dynamic_cast<T*>(curve)) found.push_back(kind);
-    }
-    return found;
   }
 
   ToolScene scene;

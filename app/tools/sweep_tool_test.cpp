@@ -6,12 +6,14 @@
 
 #include "app/command_ids.h"
 #include "app/command_ui.h"
+#include "app/update_hints.h"
 #include "model/entity_lists.h"
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "objects/axis_curve.h"
 #include "objects/circle.h"
 #include "objects/circle_item.h"
+#include "objects/free_form_curve.h"
 #include "testing/tool_view.h"
 
 namespace {
@@ -99,6 +101,27 @@ TEST_F(SweepToolTest, AStraightSweepPutsCirclesOnItsPairs) {
     for (vCircle* circle : circles) delete circle;
     delete path;
   }
+}
+
+TEST_F(SweepToolTest, ACurvedSweepTracesAnOpenFreeFormPath) {
+  g_curveClosed = 1;
+  scene.Tool().RunCommand(kCmdSweepCurvedPath);
+  scene.Tool().RunCommand(kCmdSweepVariableSize);
+  for (double x : {0.2, 0.35, 0.5, 0.65}) view.Drag(x, 0.4 + 0.1 * x, x, 0.6 + 0.1 * x);
+  // What Done does for a curved path, which the main frame's switch picks.
+  auto* path = new vFreeFormCurve(0, 0, 0);
+  scene.doc->pendingCurve = path;
+  scene.doc->UpdateAllViews(nullptr, kHintPendingCurve);
+  scene.doc->pendingCurve = nullptr;
+
+  EXPECT_EQ(g_curveClosed, 0);
+  ASSERT_NE(path->FindItem(0), nullptr);
+  EXPECT_NE(path->FindItem(0)->FindTrace(scene.photo), nullptr);
+  EXPECT_EQ(path->points.Count(), 4);
+  const std::vector<vCircle*> circles = CurvesOf<vCircle>();
+  ASSERT_EQ(circles.size(), 4u);
+  for (vCircle* circle : circles) EXPECT_EQ(circle->owner, path);
+  EXPECT_TRUE(view.port.Picks().IsEmpty());
 }
 
 }  // namespace

@@ -6,26 +6,28 @@
 #include "model/point_mark.h"
 
 void vMarkMover::Press(vImageViewPort& view, const vIntPoint& point, double tolerance) {
-  mark_ = nullptr;
+  mark_.Clear();
   if (!view.Photo()) return;
   double best = tolerance;
-  mark_ = HitTestPoint(*view.Photo(), best, view.WindowToImage(point), g_displayMode);
+  if (vPointMark* hit = HitTestPoint(*view.Photo(), best, view.WindowToImage(point), g_displayMode)) mark_.Set(hit);
 }
 
 void vMarkMover::Drag(vImageViewPort& view, const vIntPoint& point) {
-  if (!mark_) return;
+  vPointMark* mark = mark_.Get();
+  if (!mark) return;
   const v2DPoint at = view.WindowToImage(point);
-  mark_->Invalidate(1);
-  mark_->status = kMarkExact;
-  mark_->Move(at.x, at.y, 1, 1);
+  mark->Invalidate(1);
+  mark->status = kMarkExact;
+  mark->Move(at.x, at.y, 1, 1);
 }
 
 void vMarkMover::Release(vImageViewPort& view, const vIntPoint& point) {
-  if (!mark_) return;
+  vPointMark* mark = mark_.Get();
+  mark_.Clear();
+  if (!mark) return;
   const v2DPoint at = view.WindowToImage(point);
-  mark_->Invalidate(1);
-  if (mark_->firstWord == 0) mark_->status = kMarkExact;
-  mark_->Move(at.x, at.y, 1, 0);
-  mark_ = nullptr;
+  mark->Invalidate(1);
+  if (mark->firstWord == 0) mark->status = kMarkExact;
+  mark->Move(at.x, at.y, 1, 0);
   view.InvalidateWindow(false);
 }

@@ -5,21 +5,20 @@
 
 #include <cstdint>
 
+#include "app/tools/mark_handle.h"
 #include "geometry/int_rect.h"
 
 class vImageViewPort;
-class vPointMark;
 
 class vMarkMover {
  public:
   void Press(vImageViewPort& view, const vIntPoint& point, double tolerance);
   void Drag(vImageViewPort& view, const vIntPoint& point);
   void Release(vImageViewPort& view, const vIntPoint& point);
-  bool IsMoving() const { return mark_ != nullptr; }
-  void Drop() { mark_ = nullptr; }
+  bool IsMoving() const { return mark_.Get() != nullptr; }
+  void Drop() { mark_.Clear(); }
 
  private:
-  // Only held between a press and its release, so the mark cannot go
-  // meanwhile.
-  vPointMark* mark_ = nullptr;
+  // Held by handle: a mark deleted in the middle of its drag is let go.
+  vMarkHandle mark_;
 };

@@ -145,6 +145,18 @@ TEST_F(RevolveToolTest, MovePointsDragsTheNearestMark) {
   EXPECT_EQ(corners[0]->status, kMarkExact);
 }
 
+TEST_F(RevolveToolTest, AMarkDeletedInTheMiddleOfItsMoveIsLetGo) {
+  Tool().RunCommand(kCmdRevolveMovePoints);
+  vPointMark* lone = ToolScene::Mark(scene.photo, 0.7, 0.7);
+  scene.Tool().OnLButtonDown(view.port, kMouseLeftButton, view.At(0.7, 0.7));
+  EXPECT_EQ(Tool().OnSetCursor(view.port), 320);
+  delete lone->Point();
+  EXPECT_EQ(Tool().OnSetCursor(view.port), 348);
+  scene.Tool().OnMouseMove(view.port, kMouseLeftButton, view.At(0.72, 0.72));
+  scene.Tool().OnLButtonUp(view.port, 0, view.At(0.72, 0.72));
+  EXPECT_EQ(Tool().CurrentStep(), vRevolveTool::kMovePoints);
+}
+
 TEST_F(RevolveToolTest, OnlyADropOfPicksInRevolveModeResetsIt) {
   upper->Select(1);
   Tool().RunCommand(kCmdDrawRevolveAxis);

@@ -11,6 +11,7 @@
 #include "geometry/color.h"
 #include "geometry/rect2d.h"
 
+class vAttachedTriangle;
 class vDoc;
 class vLibraryMaterial;
 class vFiducialMark;
@@ -59,6 +60,11 @@ class vDocumentDialogs {
     return false;
   }
   virtual bool RunFaceDialog(vPhotoFaceTriangle& triangle) {
+    (void)triangle;
+    return false;
+  }
+  // The Face dialog for a face's attached triangle in a photo.
+  virtual bool RunAttachedFaceDialog(vAttachedTriangle& triangle) {
     (void)triangle;
     return false;
   }

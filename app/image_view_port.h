@@ -27,6 +27,7 @@
 #include "model/model_hooks.h"
 #include "model/vertex_chain.h"
 
+class vImageTool;
 class vPhoto;
 class vPointMark;
 class vProjectImage;
@@ -87,6 +88,15 @@ class vImageViewFrame {
   virtual void SetViewPainted(bool painted) { (void)painted; }
   virtual void SetOverviewPainted(bool painted) { (void)painted; }
   virtual bool IsViewPainted() const { return true; }
+  // Both panes have painted the current photo: mouse input may reach the
+  // tools.
+  virtual bool PanesPainted() const { return IsViewPainted(); }
+  // The tool object that takes the view's mouse input in a mode; null for a
+  // mode without one.
+  virtual vImageTool* InputTool(int32_t mode) {
+    (void)mode;
+    return nullptr;
+  }
   virtual void SetStatusText(const std::string& text) { (void)text; }
   // The point tool's last placed mark (the guide segment's point), and its
   // forgetting on hint 903.

@@ -27,6 +27,11 @@ class vProjectTools {
   virtual ~vProjectTools() = default;
   // The command target of the mode's tool; null for a mode without one.
   virtual vCommandTarget* ToolOfMode(int mode) = 0;
+  // The tool of the mode that takes the photo view's mouse input.
+  virtual vImageTool* ImageToolOfMode(int mode) {
+    (void)mode;
+    return nullptr;
+  }
   // Hint 914: the tools drop their pending picks (by the current mode).
   virtual void ResetTools(int mode) { (void)mode; }
   // A hint the photo view leaves to the current tool (the curve and sweep
@@ -115,6 +120,8 @@ class vProjectWindow : public vCommandTarget, public vImageViewFrame {
   void SetOverviewPainted(bool painted) override { overviewPainted_ = painted; }
   bool IsViewPainted() const override { return viewPainted_; }
   bool IsOverviewPainted() const { return overviewPainted_; }
+  bool PanesPainted() const override { return viewPainted_ && overviewPainted_; }
+  vImageTool* InputTool(int32_t mode) override { return tools_.ImageToolOfMode(mode); }
   void SetStatusText(const std::string& text) override { host_.SetStatusText(text); }
   vPointMark* LastPlacedMark() const override { return tools_.LastPlacedMark(); }
   void ForgetLastPlacedMark() override { tools_.ForgetLastPlacedMark(); }

@@ -84,6 +84,18 @@ class FakeDocumentDialogs final : public vDocumentDialogs {
     opened.push_back("fiducial");
     return true;
   }
+  bool RunLineSheet(vPhotoEdge&) override {
+    opened.push_back("line");
+    return true;
+  }
+  bool RunFaceDialog(vPhotoFaceTriangle&) override {
+    opened.push_back("face");
+    return true;
+  }
+  bool RunAttachedFaceDialog(vAttachedTriangle&) override {
+    opened.push_back("attached face");
+    return true;
+  }
 
   bool RunTextureMapDialog(vLibraryMaterial* material, vProjectImage&, const v2DRect& source) override {
     textureMaps.push_back({material, source});

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "model/grid.h"
 #include "resources/text_format.h"
 
 namespace {
@@ -65,6 +66,36 @@ QPoint vGridPicture::LatticePointAt(QPoint at) const {
     return std::min((offset * 2 + size) / (2 * size), std::max(0, limit));
   };
   return {nearest(at.x() - Margin(), cell.width(), columns), nearest(at.y() - Margin(), cell.height(), rows)};
+}
+
+void vGridPicture::Advance() {
+  if (grid) {
+    grid->Advance(pickedColumn, pickedRow);
+  } else if (++pickedColumn > columns) {
+    pickedColumn = 0;
+    if (++pickedRow > rows) pickedRow = 0;
+  }
+  update();
+}
+
+void vGridPicture::RowUp() {
+  pickedRow = grid ? grid->PreviousRow(pickedRow) : std::max(pickedRow - 1, 0);
+  update();
+}
+
+void vGridPicture::RowDown() {
+  pickedRow = grid ? grid->NextRow(pickedRow) : std::min(pickedRow + 1, rows);
+  update();
+}
+
+void vGridPicture::ColumnLeft() {
+  pickedColumn = grid ? grid->PreviousColumn(pickedColumn) : std::max(pickedColumn - 1, 0);
+  update();
+}
+
+void vGridPicture::ColumnRight() {
+  pickedColumn = grid ? grid->NextColumn(pickedColumn) : std::min(pickedColumn + 1, columns);
+  update();
 }
 
 void vGridPicture::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class vGrid;
+
 class vGridPicture : public QWidget {
   Q_OBJECT
  public:
@@ -21,6 +23,18 @@ class vGridPicture : public QWidget {
   // The caption of the axis along the columns (the first axis) for the
   // plane kind.
   static QString ColumnCaption(int planeKind);
+
+  // The grid shown, or null; with one, its own rules step the chosen point.
+  vGrid* grid = nullptr;
+
+  // Stepping the chosen lattice point (the grid-point bar's buttons and the
+  // point tool): Advance goes on in reading order and wraps from the last
+  // point to the first; the others move one row or column, staying inside.
+  void Advance();
+  void RowUp();
+  void RowDown();
+  void ColumnLeft();
+  void ColumnRight();
 
   bool picking = false;
   int pickedColumn = -1;  // -1: no lattice point chosen

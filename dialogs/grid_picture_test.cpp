@@ -25,4 +25,28 @@ TEST(GridPictureTest, AClickPicksTheNearestLatticePointWithinTheLattice) {
   EXPECT_EQ(picture.WindowPointOf(4, 3), QPoint(104, 82));
 }
 
+TEST(GridPictureTest, SteppingStaysInTheLatticeAndAdvanceWraps) {
+  tsy::testing::QtApplication();
+  vGridPicture picture;  // 8 columns, 5 rows: lattice points 0..8 by 0..5
+  using Step = void (vGridPicture::*)();
+  struct Case {
+    QPoint from;
+    Step step;
+    QPoint to;
+  };
+  const Case cases[] = {
+      {{3, 2}, &vGridPicture::Advance, {4, 2}},     {{8, 2}, &vGridPicture::Advance, {0, 3}},
+      {{8, 5}, &vGridPicture::Advance, {0, 0}},     {{3, 0}, &vGridPicture::RowUp, {3, 0}},
+      {{3, 2}, &vGridPicture::RowUp, {3, 1}},       {{3, 5}, &vGridPicture::RowDown, {3, 5}},
+      {{3, 4}, &vGridPicture::RowDown, {3, 5}},     {{0, 2}, &vGridPicture::ColumnLeft, {0, 2}},
+      {{8, 2}, &vGridPicture::ColumnRight, {8, 2}}, {{7, 2}, &vGridPicture::ColumnRight, {8, 2}},
+  };
+  for (const Case& c : cases) {
+    picture.pickedColumn = c.from.x();
+    picture.pickedRow = c.from.y();
+    (picture.*c.step)();
+    EXPECT_EQ(QPoint(picture.pickedColumn, picture.pickedRow), c.to) << c.from.x() << "," << c.from.y();
+  }
+}
+
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "app/tools/image_tool.h"
 #include "geometry/int_rect.h"
 
-class vImageTool;
 class vImageViewPort;
 
 // The menus the view tracks at a window point.

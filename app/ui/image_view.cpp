@@ -1,6 +1,10 @@
 #include "app/ui/image_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -13,6 +17,7 @@
 #include "app/painter_canvas.h"
 #include "app/print_layout.h"
 #include "model/project_image.h"
+#include "resources/text_table.h"
 
 namespace {
 
@@ -35,6 +40,15 @@ QBrush BrushOf(const vDrawItem& item) {
   return QBrush(Qt::NoBrush);
 }
 
+vIntPoint ToIntPoint(const QPointF& p) { return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())}; }
+
+uint32_t KeyFlagsOf(const QMouseEvent& event) {
+  const Qt::MouseButtons buttons = event.buttons();
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  return MouseKeyFlags(buttons & Qt::LeftButton, buttons & Qt::RightButton, buttons & Qt::MiddleButton,
+                       modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier);
+}
+
 QPolygon PolygonOf(const std::vector<vIntPoint>& points) {
   QPolygon polygon;
   for (const vIntPoint& p : points) polygon << ToQPoint(p);
@@ -48,6 +62,7 @@ vImageView::vImageView(vImageViewFrame* frame, QWidget* parent)
   // Every pixel is painted: the picture or its margin.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   font_.setPixelSize(10);
   OnCommand(kCmdFilePrint, [this] { OnFilePrint(false); });
   OnCommand(kCmdFilePrintPreview, [this] { OnFilePrint(true); });
@@ -98,6 +113,84 @@ void vImageView::EndWaitCursor() {
 }
 
 void vImageView::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+vImageTool* vImageView::ToolFor(int32_t mode) { return frame_ ? frame_->InputTool(mode) : nullptr; }
+
+bool vImageView::PanesPainted() const { return !frame_ || frame_->PanesPainted(); }
+
+vIntRect vImageView::ClientRect() const { return {0, 0, width(), height()}; }
+
+void vImageView::TrackMenu(vViewMenuKind menu, const vIntPoint& at) {
+  QMenu popup(this);
+  const auto add = [&popup](const QString& text, int command) {
+    QAction* action = popup.addAction(text);
+    action->setData(command);
+    if (vApp* app = TheApp()) action->setEnabled(app->Router().IsEnabled(command));
+  };
+  switch (menu) {
+    case vViewMenuKind::kFace:
+      for (const vViewMenuItem& item : kFaceMenu) add(QString::fromStdString(LoadText(item.text)), item.command);
+      break;
+    case vViewMenuKind::kView:
+      for (const vViewMenuItem& item : kViewMenu) add(QString::fromStdString(LoadText(item.text)), item.command);
+      break;
+    case vViewMenuKind::kImagePopup:
+      for (const vImagePopupItem& item : kImagePopupMenu) add(QString::fromUtf8(item.text), item.command);
+      break;
+  }
+  QAction* chosen = popup.exec(mapToGlobal(QPoint(at.x, at.y)));
+  if (!chosen) return;
+  if (vApp* app = TheApp()) app->Router().Execute(chosen->data().toInt());
+}
+
+void vImageView::ShowCursor(int cursor) {
+  // The tools' cursor pictures are told apart by number; the view shows
+  // the system's shapes closest to them.
+  switch (cursor) {
+    case kCursorArrow: setCursor(Qt::ArrowCursor); break;
+    case kCursorWait: setCursor(Qt::WaitCursor); break;
+    default: setCursor(Qt::CrossCursor); break;
+  }
+  currentCursor_ = cursor;
+}
+
+void vImageView::mousePressEvent(QMouseEvent* event) {
+  const vIntPoint at = ToIntPoint(event->position());
+  if (event->button() == Qt::LeftButton) {
+    input_.OnLButtonDown(KeyFlagsOf(*event), at);
+  } else if (event->button() == Qt::RightButton) {
+    input_.OnRButtonDown(at);
+  }
+  event->accept();
+}
+
+void vImageView::mouseMoveEvent(QMouseEvent* event) {
+  input_.OnMouseMove(KeyFlagsOf(*event), ToIntPoint(event->position()));
+  event->accept();
+}
+
+void vImageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) input_.OnLButtonUp(KeyFlagsOf(*event), ToIntPoint(event->position()));
+  event->accept();
+}
+
+void vImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) input_.OnLButtonDblClk(ToIntPoint(event->position()));
+  event->accept();
+}
+
+void vImageView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Backspace && !event->isAutoRepeat() && input_.OnBackspace()) {
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void vImageView::contextMenuEvent(QContextMenuEvent* event) {
+  input_.OnContextMenu({event->pos().x(), event->pos().y()}, event->reason() == QContextMenuEvent::Keyboard);
+  event->accept();
+}
 
 void vImageView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -13,13 +13,18 @@
 #include "app/document_view.h"
 #include "app/image_view_port.h"
 #include "app/photo_draw_list.h"
+#include "app/tools/image_view_input.h"
 
 class QPainter;
 
 struct vPrintJob;
 struct vPrintSetup;
 
-class vImageView : public QWidget, public vImageViewWindow, public vDocumentView, public vCommandTarget {
+class vImageView : public QWidget,
+                   public vImageViewWindow,
+                   public vDocumentView,
+                   public vCommandTarget,
+                   public vImageInputHost {
   Q_OBJECT
 
  public:
@@ -28,6 +33,9 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
   ~vImageView() override;
 
   vImageViewPort& Port() { return port_; }
+  vImageViewInput& Input() { return input_; }
+  // The cursor number the current tool last asked for.
+  int CurrentCursor() const { return currentCursor_; }
   const vImageViewPort& Port() const { return port_; }
 
   // The colours, line weight and label font of the settings.
@@ -45,6 +53,14 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void SetTitle(const std::string& title) override;
+  void RefreshCursor() override { input_.UpdateCursor(); }
+
+  // ---- vImageInputHost ----
+  vImageTool* ToolFor(int32_t mode) override;
+  bool PanesPainted() const override;
+  vIntRect ClientRect() const override;
+  void TrackMenu(vViewMenuKind menu, const vIntPoint& at) override;
+  void ShowCursor(int cursor) override;
 
   // The print job of the view as it stands: the document's print set-up
   // decides whether the picture keeps its proportions on the page.
@@ -60,6 +76,12 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // The picture and the model's items over the window area (the tools'
@@ -68,6 +90,8 @@ class vImageView : public QWidget, public vImageViewWindow, public vDocumentView
 
   vImageViewFrame* frame_ = nullptr;
   vImageViewPort port_;
+  vImageViewInput input_{port_, *this};
+  int currentCursor_ = kCursorArrow;
   vPhotoDrawStyle style_;
   QFont font_;
   int waitDepth_ = 0;

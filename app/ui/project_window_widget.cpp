@@ -14,16 +14,6 @@
 #include "app/ui/image_view.h"
 #include "dialogs/tips_dialog.h"
 
-vOverviewPane::vOverviewPane(vDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
-  setMinimumHeight(0);
-  setAutoFillBackground(true);
-  doc_.AddView(this);
-}
-
-vOverviewPane::~vOverviewPane() { doc_.RemoveView(this); }
-
-void vOverviewPane::OnUpdate(vDocumentView* /*sender*/, int /*hint*/, void* /*object*/) {}
-
 vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vProjectTools> tools, QWidget* parent)
     : QWidget(parent), doc_(doc), tools_(std::move(tools)) {
   logic_ = std::make_unique<vProjectWindow>(doc_, *tools_, static_cast<vProjectWindowHost&>(*this));
@@ -43,6 +33,7 @@ vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vProjectTo
 
   doc_.AddView(view_);
   logic_->SetPort(&view_->Port());
+  overview_->SetLinks(&view_->Port(), logic_.get());
   logic_->SelectFirstStation();
   setWindowTitle(QString::fromStdString(logic_->Title()));
 }
@@ -101,7 +92,7 @@ void vProjectWindowWidget::SetTitle(const std::string& title) {
   if (frame_) frame_->setWindowTitle(windowTitle());
 }
 
-void vProjectWindowWidget::ShowOverviewPhoto(vPhoto* /*photo*/) { overview_->update(); }
+void vProjectWindowWidget::ShowOverviewPhoto(vPhoto* photo) { overview_->SetPhoto(photo); }
 
 void vProjectWindowWidget::InvalidateOverview() { overview_->update(); }
 

@@ -12,26 +12,13 @@
 
 #include "app/document_view.h"
 #include "app/project_window.h"
+#include "app/ui/overview_pane.h"
 
 class QSplitter;
 class QMdiSubWindow;
 class vDoc;
 class vImageView;
 
-// The overview pane's place above the photo view: a real pane of the
-// overview's size and a view of the document; what it shows comes with the
-// overview itself.
-class vOverviewPane : public QWidget, public vDocumentView {
-  Q_OBJECT
- public:
-  explicit vOverviewPane(vDoc& doc, QWidget* parent = nullptr);
-  ~vOverviewPane() override;
-  void OnUpdate(vDocumentView* sender, int hint, void* object) override;
-  QSize sizeHint() const override { return QSize(80, 80); }
-
- private:
-  vDoc& doc_;
-};
 
 class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   Q_OBJECT

@@ -41,6 +41,7 @@ class vImageToolSet final : public vProjectTools {
   vImageTool* ToolFor(int32_t id);
   // The same as the command target the project window routes to.
   vCommandTarget* ToolOfMode(int mode) override { return ToolFor(mode); }
+  vImageTool* ImageToolOfMode(int mode) override { return ToolFor(mode); }
   // The tool of the current tool number.
   vImageTool* Current() { return ToolFor(host_.ToolId()); }
   vToolHost& Host() const { return host_; }

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "app/app.h"
-#include "app/tools/project_tool_set.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
 #include "app/person_interface.h"
@@ -75,7 +74,6 @@ bool vQtAppShell::eventFilter(QObject* watched, QEvent* event) {
 
 bool vQtAppShell::CreateMainFrame(int toolbarPlacement) {
   frame_ = new vMainFrame(toolbarPlacement);
-  frame_->SetToolsFactory(&vProjectToolSet::Make);
   frame_->Install();
   idle_->start();
   return true;

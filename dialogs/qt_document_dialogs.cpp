@@ -15,6 +15,8 @@
 #include "dialogs/project_properties_dialog.h"
 #include "dialogs/select_image_dialog.h"
 #include "dialogs/verify_points_wizard.h"
+#include "model/face.h"
+#include "model/face_triangle.h"
 
 bool vQtDocumentDialogs::OpenCalculateDialog() { return vCalculateDialog::Open(parent_) != nullptr; }
 
@@ -42,6 +44,12 @@ bool vQtDocumentDialogs::RunNewStationDialog() { return ::RunNewStationDialog(ho
 
 bool vQtDocumentDialogs::RunFiducialDialog(vFiducialMark& mark) {
   return RunFiducialPointDialog(mark, host_, parent_);
+}
+
+bool vQtDocumentDialogs::RunAttachedFaceDialog(vAttachedTriangle& triangle) {
+  if (!triangle.face) return false;
+  triangle.face->ShowProperties();
+  return true;
 }
 
 bool vQtDocumentDialogs::RunNewObjectDialog() { return ::RunNewObjectDialog(host_, parent_); }

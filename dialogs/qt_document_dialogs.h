@@ -29,6 +29,8 @@ class vQtDocumentDialogs final : public vDocumentDialogs {
   bool RunLineSheet(vPhotoEdge& segment) override;
   bool RunFaceDialog(vPhotoFaceTriangle& triangle) override;
   bool RunFiducialDialog(vFiducialMark& mark) override;
+  // The Face dialog of an attached triangle is its face's own dialog.
+  bool RunAttachedFaceDialog(vAttachedTriangle& triangle) override;
   vProjectImage* ChooseImage(int kind) override;
   void OpenFilterDialog() override;
   bool IsFilterDialogOpen() const override;

@@ -42,7 +42,7 @@ void vOverviewPane::SetLinks(vImageViewPort* port, vProjectWindow* window) {
 void vOverviewPane::SetPhoto(vPhoto* photo) {
   logic_.SetPhoto(photo);
   FillLensCombo();
-  setWindowTitle(QString("vOverview:") + (photo ? QString::fromStdString(photo->Path()) : QString()));
+  setWindowTitle(QString("vOverview:") + (photo ? QString::fromStdString(PictureFileName(photo->Path())) : QString()));
   update();
 }
 

@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "app/document_host.h"
 #include "dialogs/calculate_dialog.h"
+#include "dialogs/cannot_merge_dialog.h"
 #include "dialogs/control_id.h"
 #include "dialogs/edge_dialog.h"
 #include "dialogs/export_dialog.h"
@@ -10,10 +11,12 @@
 #include "dialogs/filter_dialog.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
+#include "dialogs/pick_color_dialog.h"
 #include "dialogs/photo_dialog_openers.h"
 #include "dialogs/point_dialog.h"
 #include "dialogs/project_properties_dialog.h"
 #include "dialogs/select_image_dialog.h"
+#include "dialogs/texture_map_dialog.h"
 #include "dialogs/verify_points_wizard.h"
 #include "model/face.h"
 #include "model/face_triangle.h"
@@ -51,6 +54,17 @@ bool vQtDocumentDialogs::RunAttachedFaceDialog(vAttachedTriangle& triangle) {
   triangle.face->ShowProperties();
   return true;
 }
+
+bool vQtDocumentDialogs::RunTextureMapDialog(vLibraryMaterial* material, vProjectImage& photo,
+                                             const v2DRect& source) {
+  return RunNewTextureMapDialog(photo, source, material, host_, parent_);
+}
+
+void vQtDocumentDialogs::ApplyPickedColor(const vColor& color) {
+  if (vPickMaterialColorDialog* window = vPickMaterialColorDialog::Current()) window->ApplyPickedColor(color);
+}
+
+void vQtDocumentDialogs::RunCannotMergeDialog() { vCannotMergeDialog(parent_).RunModal(); }
 
 bool vQtDocumentDialogs::RunNewObjectDialog() { return ::RunNewObjectDialog(host_, parent_); }
 

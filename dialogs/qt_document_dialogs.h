@@ -31,6 +31,9 @@ class vQtDocumentDialogs final : public vDocumentDialogs {
   bool RunFiducialDialog(vFiducialMark& mark) override;
   // The Face dialog of an attached triangle is its face's own dialog.
   bool RunAttachedFaceDialog(vAttachedTriangle& triangle) override;
+  bool RunTextureMapDialog(vLibraryMaterial* material, vProjectImage& photo, const v2DRect& source) override;
+  void ApplyPickedColor(const vColor& color) override;
+  void RunCannotMergeDialog() override;
   vProjectImage* ChooseImage(int kind) override;
   void OpenFilterDialog() override;
   bool IsFilterDialogOpen() const override;

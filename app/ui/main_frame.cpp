@@ -32,6 +32,8 @@
 #include "app/ui/preview_window.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
+#include "app/tools/curve_tool.h"
+#include "app/tools/sweep_tool.h"
 #include "app/ui/tool_pictures.h"
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/document_edit_host.h"
@@ -642,6 +644,16 @@ void vMainFrame::ClosePickColorWindow() { vPickMaterialColorDialog::Close(); }
 void vMainFrame::ForgetLastPlacedMark() {
   for (vProjectWindowWidget* window : ProjectWindows()) window->Logic().ForgetLastPlacedMark();
 }
+
+void vMainFrame::CurveToolSettings(int& planar, int& kind, int& closed) const {
+  planar = g_planarCurve;
+  kind = g_curvePlaneKind;
+  closed = g_curveClosed;
+}
+
+bool vMainFrame::SweepPathSwitch() const { return g_sweepCurvedPath != 0; }
+
+void vMainFrame::ShowLineKindCaption(const std::string& text) { lineKindLabel_->setText(QString::fromStdString(text)); }
 
 void vMainFrame::BeginWaitCursor() {
   ++waitDepth_;

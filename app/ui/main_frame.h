@@ -132,6 +132,9 @@ class vMainFrame : public QMainWindow,
   void ShowApproximateButton(int state) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  void CurveToolSettings(int& planar, int& kind, int& closed) const override;
+  bool SweepPathSwitch() const override;
+  void ShowLineKindCaption(const std::string& text) override;
 
   // ---- vEditModeHost ----
   bool IsPrimitivePaletteOpen() const override;

@@ -122,6 +122,11 @@ class vDoc : public vCommandTarget, public vProject {
   // Insert Photo: with a lens for the new photos, or the project's default.
   void OnInsertPhoto(vLens* lens = nullptr);
   void OnCalculate3D();
+  // Loads the rule base of the calculation; says why when it cannot.
+  bool LoadCalculationRules();
+  // Solves the model (type and lens as the solver takes them) and tells the
+  // views, as every calculation does; false when solving failed.
+  bool SolveAndUpdateViews(int32_t calcType, vLens* lens);
   void OnExport();
 
  private:

@@ -278,23 +278,21 @@ void vDoc::OnInsertPhoto(vLens* lens) {
 
 // ---- Calculate 3D ----
 
-void vDoc::OnCalculate3D() {
+bool vDoc::LoadCalculationRules() {
   // The rule functions must be known before the engine first starts.
   InstallRuleFunctions();
   // Without its rules the calculation would do nothing and look finished.
   const std::string rules = RuleFilePath(DocumentHost().HelpFilePath());
   std::string error;
-  if (!LoadRuleBase(rules, &error)) {
-    ShowMessage(FormatTextId(kTextRuleBaseMissing, {rules, error}), vButtons::kOk, vIcon::kError);
-    return;
-  }
-  if (!DocumentDialogs().OpenCalculateDialog()) {
-    ClearRuleEngine();
-    return;
-  }
+  if (LoadRuleBase(rules, &error)) return true;
+  ShowMessage(FormatTextId(kTextRuleBaseMissing, {rules, error}), vButtons::kOk, vIcon::kError);
+  return false;
+}
+
+bool vDoc::SolveAndUpdateViews(int32_t calcType, vLens* lens) {
   calculating_ = true;
   const vSolverConstants& constants = g_solverConstants;
-  const bool solved = SolveModel(0, nullptr, static_cast<int16_t>(constants.reservedSwitch),
+  const bool solved = SolveModel(calcType, lens, static_cast<int16_t>(constants.reservedSwitch),
                                  static_cast<int16_t>(constants.minimiserTrace),
                                  static_cast<int16_t>(constants.optimise));
   calculating_ = false;
@@ -307,6 +305,16 @@ void vDoc::OnCalculate3D() {
   sceneOutOfDate = 1;
   UpdateAllViews(nullptr, kHintCalculated);
   UpdateAllViews(nullptr, kHintModelEdited);
+  return solved;
+}
+
+void vDoc::OnCalculate3D() {
+  if (!LoadCalculationRules()) return;
+  if (!DocumentDialogs().OpenCalculateDialog()) {
+    ClearRuleEngine();
+    return;
+  }
+  SolveAndUpdateViews(0, nullptr);
 }
 
 // ---- Export ----

@@ -59,6 +59,8 @@ class vDocumentHost {
   virtual void ShowApproximateButton(int state) { (void)state; }
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+  // Opens another photo window on the project and tiles the windows.
+  virtual void OpenPhotoWindowTiled() {}
   // The curve tool's three settings in the order the free-form curve takes
   // them, and the sweep tool's path switch.
   virtual void CurveToolSettings(int& planar, int& kind, int& closed) const {

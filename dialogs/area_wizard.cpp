@@ -7,10 +7,8 @@
 
 int32_t g_refType = 0;
 double g_refLength = 10.0;
-int32_t g_refPointIndex = 1;
 int32_t g_wizardCalcType = 0;
 vLens* g_wizardCalcLens = nullptr;
-vLens* g_wizardLens = nullptr;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/wizard_globals.h"
 #include "geometry/int_rect.h"
 #include "model/reference_square.h"
 
@@ -60,13 +61,13 @@ class vAreaWizardTools {
 void InstallAreaWizardTools(vAreaWizardTools* tools);
 vAreaWizardTools* AreaWizardTools();
 
-// What the wizard remembers between runs and shares with its pages.
-extern int32_t g_refType;        // 0 rectangle, 1 rectangle with arm
-extern double g_refLength;       // the known length L
-extern int32_t g_refPointIndex;  // the reference point being located, from 1
+// What the wizard remembers between runs and shares with its pages (the
+// reference point being located and the lens of inserted photos are the
+// wizards' shared globals).
+extern int32_t g_refType;   // 0 rectangle, 1 rectangle with arm
+extern double g_refLength;  // the known length L
 extern int32_t g_wizardCalcType;
 extern vLens* g_wizardCalcLens;
-extern vLens* g_wizardLens;      // the lens given to the photos the wizard inserts
 
 // The reference points of a type (4 or 5) and the side picture that shows
 // point `index` (0 when the type has no such point).

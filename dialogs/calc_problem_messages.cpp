@@ -1,6 +1,7 @@
 #include "dialogs/calc_problem_messages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "model/photo.h"
@@ -139,3 +140,16 @@ int32_t PhaseStringId(int32_t phase) {
   if (phase < 0 || phase >= static_cast<int32_t>(std::size(kPhaseTexts))) return phase;
   return kPhaseTexts[phase];
 }
+
+std::string FormatNumber(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::string AverageDifferenceText(double average) {
+  constexpr int kTextAverageDifference = 60130;
+  return FormatTextId(kTextAverageDifference, {FormatNumber("%3.2f", average * 100.0)});
+}
+
+std::string PercentText(double percent) { return FormatNumber("%3.0f%%", percent); }

@@ -34,3 +34,10 @@ uint32_t CalcProblemHelpContext(int32_t kind);
 
 // The text id of a calculation phase; any other code is its own id.
 int32_t PhaseStringId(int32_t phase);
+
+// The average-residual line of a calculation ("Average difference ...")
+// with the average as a percentage, and the percentage of its progress.
+std::string AverageDifferenceText(double average);
+std::string PercentText(double percent);
+// A number as the printf format writes it, in the "C" format.
+std::string FormatNumber(const char* format, double value);

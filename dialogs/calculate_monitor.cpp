@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kTextOk = 60159;
-constexpr int32_t kTextAverageDifference = 60130;
 // The line under a finished calculation; only a translation gives it words.
 constexpr int32_t kTextFinished = 61210;
 constexpr int32_t kInitializingPhase = 0;
@@ -26,12 +25,6 @@ constexpr double kFinishedPercent = 100.0;
 constexpr int kBeepHz = 1000;
 constexpr int kStartBeepMs = 50;
 constexpr int kFinishedBeepMs = 100;
-
-std::string Printf(const char* format, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
-}
 
 }  // namespace
 
@@ -76,7 +69,7 @@ void vCalculateMonitor::UpdateCounts() {
 }
 
 void vCalculateMonitor::ShowAverage(double average) {
-  display_.average = FormatTextId(kTextAverageDifference, {Printf("%3.2f", average * 100.0)});
+  display_.average = AverageDifferenceText(average);
 }
 
 void vCalculateMonitor::ShowStartErrors(double average, double /*maximum*/) {
@@ -122,7 +115,7 @@ void vCalculateMonitor::SetPhase(int32_t phase) {
 }
 
 void vCalculateMonitor::SetPercent(double percent) {
-  display_.percent = Printf("%3.0f%%", percent);
+  display_.percent = PercentText(percent);
   display_.progress = static_cast<int>(percent);
   busyIndex_ = (busyIndex_ + 1) % kBusyIcons.size();
   display_.statusIcon = kBusyIcons[busyIndex_];

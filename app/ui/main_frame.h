@@ -135,6 +135,7 @@ class vMainFrame : public QMainWindow,
   void CurveToolSettings(int& planar, int& kind, int& closed) const override;
   bool SweepPathSwitch() const override;
   void ShowLineKindCaption(const std::string& text) override;
+  void OpenPhotoWindowTiled() override { OpenNewWindowTiled(); }
 
   // ---- vEditModeHost ----
   bool IsPrimitivePaletteOpen() const override;

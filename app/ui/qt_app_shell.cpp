@@ -14,6 +14,7 @@
 #include "app/person_interface.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/tool_pictures.h"
+#include "dialogs/area_wizard_sheet.h"
 #include "dialogs/lens_wizard_sheet.h"
 #include "dialogs/new_project_dialog.h"
 
@@ -183,10 +184,7 @@ void vQtAppShell::StartLensWizard(bool calibration) {
   sheet->Create();
 }
 
-// The area wizard comes with its own sheet; until it is installed the
-// command leaves the edit mode as it is, so that no mode without a tool
-// locks the photo views.
-void vQtAppShell::StartAreaWizard() {}
+void vQtAppShell::StartAreaWizard() { ::StartAreaWizard(frame_); }
 
 void vQtAppShell::StartPostOpenTimer() {
   if (frame_) frame_->StartPostOpenTimer();

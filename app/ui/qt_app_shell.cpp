@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 
@@ -152,11 +150,9 @@ void vQtAppShell::RunAboutBox() {
   Person().ShowMessage(about);
 }
 
-void vQtAppShell::RunPrintSetup() {
-  QPrinter printer;
-  QPageSetupDialog dialog(&printer, frame_);
-  dialog.exec();
-}
+// The person's printer and page choices are kept with the person-facing
+// interface, so the next print starts from them.
+void vQtAppShell::RunPrintSetup() { Person().PrintSetup(); }
 
 namespace {
 

@@ -101,6 +101,8 @@ void vGridPicture::ColumnRight() {
 void vGridPicture::mouseReleaseEvent(QMouseEvent* event) {
   if (!picking || event->button() != Qt::LeftButton) return;
   const QPoint lattice = LatticePointAt(event->position().toPoint());
+  // A grid has the last word on which of its intersections can be chosen.
+  if (grid && !grid->IsInRange(lattice.x(), lattice.y())) return;
   pickedColumn = lattice.x();
   pickedRow = lattice.y();
   update();

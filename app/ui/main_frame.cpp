@@ -36,6 +36,7 @@
 #include "app/tools/sweep_tool.h"
 #include "app/ui/tool_pictures.h"
 #include "dialogs/calculate_dialog.h"
+#include "dialogs/control_id.h"
 #include "dialogs/document_edit_host.h"
 #include "dialogs/grid_picture.h"
 #include "dialogs/pick_color_dialog.h"
@@ -295,12 +296,21 @@ void vMainFrame::CreateGridBar() {
   gridPicture_ = new vGridPicture(body);
   layout->addWidget(gridCombo_, 0, 0, 1, 3);
   layout->addWidget(gridPicture_, 1, 0, 1, 3);
+  // A click in the picture chooses the lattice point the point tool marks
+  // next; the four buttons step it.
+  gridPicture_->picking = true;
   const struct {
     const char* text;
-    int row, column;
-  } buttons[] = {{"Up", 2, 1}, {"Left", 3, 0}, {"Right", 3, 2}, {"Down", 4, 1}};
+    int id, row, column;
+    void (vGridPicture::*step)();
+  } buttons[] = {{"Up", 1537, 2, 1, &vGridPicture::RowUp},
+                 {"Left", 1540, 3, 0, &vGridPicture::ColumnLeft},
+                 {"Right", 1538, 3, 2, &vGridPicture::ColumnRight},
+                 {"Down", 1539, 4, 1, &vGridPicture::RowDown}};
   for (const auto& button : buttons) {
-    layout->addWidget(new QPushButton(QString::fromLatin1(button.text), body), button.row, button.column);
+    auto* push = WithId(new QPushButton(QString::fromLatin1(button.text), body), button.id);
+    layout->addWidget(push, button.row, button.column);
+    connect(push, &QPushButton::clicked, this, [this, step = button.step] { (gridPicture_->*step)(); });
   }
   auto* hint = new QLabel(QStringLiteral("Mouse click in an image window at this grid point."), body);
   hint->setWordWrap(true);
@@ -543,6 +553,7 @@ void vMainFrame::OnObjectActivated(int index) {
 void vMainFrame::OnGridActivated(int index) {
   vGrid* grid = vFrameCombos::GridNamed(gridCombo_->itemText(index).toStdString());
   if (!grid) return;
+  gridPicture_->grid = grid;
   gridPicture_->rows = grid->rowCount;
   gridPicture_->columns = grid->columnCount;
   gridPicture_->planeKind = grid->planeKind;
@@ -654,6 +665,16 @@ void vMainFrame::CurveToolSettings(int& planar, int& kind, int& closed) const {
 bool vMainFrame::SweepPathSwitch() const { return g_sweepCurvedPath != 0; }
 
 void vMainFrame::ShowLineKindCaption(const std::string& text) { lineKindLabel_->setText(QString::fromStdString(text)); }
+
+bool vMainFrame::GridPointTarget(vGrid*& grid, int& column, int& row) const {
+  if (!gridPicture_->grid || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
+  grid = gridPicture_->grid;
+  column = gridPicture_->pickedColumn;
+  row = gridPicture_->pickedRow;
+  return true;
+}
+
+void vMainFrame::AdvanceGridPoint() { gridPicture_->Advance(); }
 
 void vMainFrame::BeginWaitCursor() {
   ++waitDepth_;

@@ -83,6 +83,7 @@ class vMainFrame : public QMainWindow,
   QComboBox& ObjectCombo() const { return *objectCombo_; }
   QComboBox& MaterialCombo() const { return *materialCombo_; }
   QComboBox& GridCombo() const { return *gridCombo_; }
+  vGridPicture& GridPicture() const { return *gridPicture_; }
   QLabel& Pane(int index) const { return *panes_[index]; }
   QLabel& LineKindLabel() const { return *lineKindLabel_; }
 
@@ -135,6 +136,8 @@ class vMainFrame : public QMainWindow,
   void CurveToolSettings(int& planar, int& kind, int& closed) const override;
   bool SweepPathSwitch() const override;
   void ShowLineKindCaption(const std::string& text) override;
+  bool GridPointTarget(vGrid*& grid, int& column, int& row) const override;
+  void AdvanceGridPoint() override;
   void OpenPhotoWindowTiled() override { OpenNewWindowTiled(); }
 
   // ---- vEditModeHost ----

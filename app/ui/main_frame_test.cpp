@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <set>
@@ -24,6 +25,9 @@
 #include "app/ui/image_view.h"
 #include "app/ui/project_tree_widget.h"
 #include "app/ui/project_window_widget.h"
+#include "dialogs/control_id.h"
+#include "dialogs/grid_picture.h"
+#include "model/grid.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/object.h"
@@ -139,6 +143,42 @@ TEST_F(MainFrameTest, TheMaterialListReactsToPicksNotToRefills) {
   EXPECT_EQ(g_currentMaterial, picked);
   EXPECT_EQ(list.currentText(), list.itemText(2));
   g_currentMaterial = nullptr;
+}
+
+TEST_F(MainFrameTest, TheGridBarChoosesAndStepsTheLatticePointThePointToolMarksNext) {
+  auto* grid = new vGrid();
+  grid->name = "wall grid";
+  grid->rowCount = 3;
+  grid->columnCount = 4;
+  Frame().FillGridCombo();
+  QComboBox& list = Frame().GridCombo();
+  const int entry = list.findText("wall grid");
+  ASSERT_GE(entry, 0);
+  emit list.activated(entry);
+
+  vGridPicture& picture = Frame().GridPicture();
+  picture.resize(picture.sizeHint());
+  vGrid* target = nullptr;
+  int column = -1;
+  int row = -1;
+  EXPECT_FALSE(Frame().GridPointTarget(target, column, row));
+  const QPointF at = picture.WindowPointOf(2, 1);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, picture.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&picture, &release);
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(target, grid);
+  EXPECT_EQ(QPoint(column, row), QPoint(2, 1));
+
+  // Right, Right, Right stops at the last column; Down; then the point tool's
+  // step goes on in reading order.
+  for (int i = 0; i < 3; ++i) FindControl<QPushButton>(Frame().GridBar(), 1538)->click();
+  FindControl<QPushButton>(Frame().GridBar(), 1539)->click();
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(QPoint(column, row), QPoint(4, 2));
+  Frame().AdvanceGridPoint();
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(QPoint(column, row), QPoint(0, 3));
 }
 
 TEST_F(MainFrameTest, PickingTheBlankObjectShowsTheCurrentObjectAgain) {

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,9 +47,7 @@ constexpr ColorRow kColorRows[] = {
 
 vMaterialDialog::vMaterialDialog(vLibraryMaterial* material, vObjectEditHost& host, QWidget* parent)
     : vDialog(kTemplateId, "Material", parent), settings_(material), host_(host) {
-  auto* layout = new QHBoxLayout(this);
   auto* fields = new QGridLayout();
-  layout->addLayout(fields);
   fields->addWidget(new QLabel("Name:", this), 0, 0);
   fields->addWidget(WithId(new QLineEdit(this), kNameEdit), 0, 1, 1, 2);
   vColor* colors[] = {&settings_.ambient, &settings_.diffuse, &settings_.specular};
@@ -79,7 +76,7 @@ vMaterialDialog::vMaterialDialog(vLibraryMaterial* material, vObjectEditHost& ho
     connect(button, &QPushButton::clicked, this, [this, id = id] { OnButton(id); });
   }
   fields->addWidget(group, row, 0, 1, 3);
-  layout->addLayout(AddButtonColumn({{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelp, "Help"}}));
+  PlaceBesideButtonColumn(fields, {{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelp, "Help"}});
 }
 
 void vMaterialDialog::DoDataExchange(vDataExchange& dx) {

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,9 +32,7 @@ constexpr int kRefreshButton = 1479;
 vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settings, vObjectEditHost& host,
                                      QWidget* parent)
     : vDialog(kTemplateId, "Texture Map", parent), settings_(std::move(settings)), host_(host) {
-  auto* layout = new QHBoxLayout(this);
   auto* fields = new QGridLayout();
-  layout->addLayout(fields);
   const auto button = [this](int id, const char* text) {
     auto* made = WithId(new QPushButton(text, this), id);
     connect(made, &QPushButton::clicked, this, [this, id] { OnButton(id); });
@@ -63,7 +60,7 @@ vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settin
   fields->addWidget(button(kHeightDown, "-"), 5, 3);
   fields->addWidget(button(kTouchUpButton, "Touch Up BMP"), 6, 0, 1, 2);
   fields->addWidget(button(kRefreshButton, "Refresh After Touchup"), 6, 2, 1, 2);
-  layout->addLayout(AddButtonColumn({{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelp, "Help"}}));
+  PlaceBesideButtonColumn(fields, {{kIdOk, "OK"}, {kIdCancel, "Cancel"}, {kIdHelp, "Help"}});
 }
 
 void vTextureMapDialog::DoDataExchange(vDataExchange& dx) {

@@ -132,7 +132,7 @@ TEST(CalcProblemMessages, EveryIconIsAPicture) {
       if (id != 0) ids.insert(id);
     }
   }
-  for (int32_t id : ids) EXPECT_TRUE(HasPicture(id)) << id;
+  for (int32_t id : ids) EXPECT_TRUE(HasIconPicture(id)) << id;
 }
 
 }  // namespace

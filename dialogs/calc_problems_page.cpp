@@ -21,7 +21,7 @@ constexpr int kIdMessage = 1023;
 constexpr int kIdPreview = 1045;
 constexpr std::array<int, 3> kIdIcons = {1349, 1042, 1041};
 
-QPixmap IconPicture(int32_t id) { return LoadPicture(id == 0 ? kIconBlank : id); }
+QPixmap IconPicture(int32_t id) { return LoadIconPicture(id == 0 ? kIconBlank : id); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ vCalcProblemsPage::vCalcProblemsPage(int captionId, int bitmapId, QWidget* paren
     icons->addWidget(icons_[i]);
   }
   icons->addStretch(1);
-  icons_[0]->setPixmap(LoadPicture(kIconWarning));
+  icons_[0]->setPixmap(LoadIconPicture(kIconWarning));
   layout->addLayout(icons);
   layout->addWidget(message_);
   preview_->setMinimumSize(94, 71);

@@ -37,7 +37,7 @@ constexpr int kHeightUnits = 190;
 // Below the Stop button the compact window keeps this many pixels.
 constexpr int kCompactMargin = 10;
 
-QPixmap IconPicture(int32_t id) { return LoadPicture(id == 0 ? kIconBlank : id); }
+QPixmap IconPicture(int32_t id) { return LoadIconPicture(id == 0 ? kIconBlank : id); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ vCalculateDialog::vCalculateDialog(QWidget* parent) : vDialog(kTemplateId, "Calc
   Place(preview_, {4, 89, 127, 100});
   constexpr int kIconX[] = {143, 176, 206};
   for (int i = 0; i < 3; ++i) icons_[static_cast<std::size_t>(i)] = AddIcon(kIconIds[i], {kIconX[i], 90, 20, 20});
-  icons_[0]->setPixmap(LoadPicture(kIconWarning));
+  icons_[0]->setPixmap(LoadIconPicture(kIconWarning));
   message_ = AddLabel(kIdMessage, QString(), {135, 114, 117, 55});
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -128,7 +128,7 @@ QLabel* vCalculateDialog::AddLabel(int id, const QString& text, const QRect& uni
 QLabel* vCalculateDialog::AddIcon(int id, const QRect& units) {
   auto* icon = WithId(new QLabel(this), id);
   icon->setAlignment(Qt::AlignCenter);
-  icon->setPixmap(LoadPicture(kBusyIcons[0]));
+  icon->setPixmap(LoadIconPicture(kBusyIcons[0]));
   Place(icon, units);
   return icon;
 }
@@ -150,7 +150,7 @@ void vCalculateDialog::Refresh() {
   unlocatedCameras_->setText(QString::fromStdString(shown.unlocatedCameras));
   percent_->setText(QString::fromStdString(shown.percent));
   bar_->setValue(shown.progress);
-  busy_->setPixmap(LoadPicture(shown.statusIcon));
+  busy_->setPixmap(LoadIconPicture(shown.statusIcon));
   if (!shown.average.empty()) average_->setText(QString::fromStdString(shown.average));
   stop_->setText(shown.stopCaption.empty() ? stopText_ : QString::fromStdString(shown.stopCaption));
   reportUnlocated_->setChecked(shown.reportUnlocated);

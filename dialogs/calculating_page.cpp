@@ -73,7 +73,7 @@ vCalculatingPage::vCalculatingPage(int captionId, int bitmapId, QWidget* parent)
   percent_->setAlignment(Qt::AlignCenter);
   progress_->setRange(0, 100);
   progress_->setTextVisible(false);
-  busy_->setPixmap(LoadPicture(kBusyIcons[0]));
+  busy_->setPixmap(LoadIconPicture(kBusyIcons[0]));
   auto* layout = new QVBoxLayout(Body());
   layout->addWidget(average_);
   auto* bar = new QGridLayout;
@@ -188,5 +188,5 @@ void vCalculatingPage::ShowDisplay() {
   unlocatedCameras_->setText(QString::fromStdString(display_.unlocatedCameras));
   percent_->setText(QString::fromStdString(display_.percent));
   progress_->setValue(display_.progress);
-  busy_->setPixmap(LoadPicture(display_.statusIcon));
+  busy_->setPixmap(LoadIconPicture(display_.statusIcon));
 }

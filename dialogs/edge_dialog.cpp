@@ -67,8 +67,8 @@ vDirectionIcons ShowDirection(QWidget& page, const vPhotoEdge& segment, int entr
   FindControl<QWidget>(&page, kIdForward)->setEnabled(axis);
   FindControl<QWidget>(&page, kIdBackward)->setEnabled(axis);
   const vDirectionIcons icons = DirectionIconsFor(segment, entry, g_displayMode);
-  FindControl<QLabel>(&page, kIdForwardIcon)->setPixmap(LoadPicture(icons.forward));
-  FindControl<QLabel>(&page, kIdBackwardIcon)->setPixmap(LoadPicture(icons.backward));
+  FindControl<QLabel>(&page, kIdForwardIcon)->setPixmap(LoadIconPicture(icons.forward));
+  FindControl<QLabel>(&page, kIdBackwardIcon)->setPixmap(LoadIconPicture(icons.backward));
   return icons;
 }
 

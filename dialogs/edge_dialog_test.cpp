@@ -87,7 +87,7 @@ TEST_F(EdgeDialogTest, APlaneDisablesTheDirectionButtons) {
   EXPECT_FALSE(FindControl<QLabel>(&page, 1153)->pixmap().isNull());
   EXPECT_TRUE(FindControl<QWidget>(&page, 1149)->isEnabled());
   // Every arrow and the no-direction mark ship with the program.
-  for (int icon : {130, 131, 132, 133, 134, 135, 136, 137, 249}) EXPECT_TRUE(HasPicture(icon)) << icon;
+  for (int icon : {130, 131, 132, 133, 134, 135, 136, 137, 249}) EXPECT_TRUE(HasIconPicture(icon)) << icon;
 
   Pick(FindControl<QComboBox>(&page, 1295), 4);
   EXPECT_EQ(page.ShownIcons(), (vDirectionIcons{249, 249}));

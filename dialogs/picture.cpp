@@ -7,24 +7,32 @@
 
 namespace {
 
-QString PicturePath(int id) {
+constexpr const char* kBitmaps = ":/pictures/";
+constexpr const char* kIcons = ":/pictures/icons/";
+
+QString PicturePath(const char* folder, int id) {
+  if (id == 0) return {};
   for (const char* extension : {".svg", ".png"}) {
-    const QString path = QStringLiteral(":/pictures/%1%2").arg(id).arg(QLatin1String(extension));
+    const QString path = QLatin1String(folder) + QString::number(id) + QLatin1String(extension);
     if (QFile::exists(path)) return path;
   }
   return {};
 }
 
+QPixmap Load(const char* folder, int id) {
+  const QString path = PicturePath(folder, id);
+  return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
 }  // namespace
 
-bool HasPicture(int id) { return id != 0 && !PicturePath(id).isEmpty(); }
+bool HasPicture(int id) { return !PicturePath(kBitmaps, id).isEmpty(); }
 
-QPixmap LoadPicture(int id) {
-  if (id == 0) return {};
-  const QString path = PicturePath(id);
-  if (path.isEmpty()) return {};
-  return QPixmap(path);
-}
+QPixmap LoadPicture(int id) { return Load(kBitmaps, id); }
+
+bool HasIconPicture(int id) { return !PicturePath(kIcons, id).isEmpty(); }
+
+QPixmap LoadIconPicture(int id) { return Load(kIcons, id); }
 
 QRect DialogUnitsToPixels(const QWidget& widget, const QRect& units) {
   const QFontMetrics metrics(widget.font());

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the dialogs' pictures (resources/pictures/<id>.png) with ImageMagick.
+"""Draws the dialogs' pictures (resources/pictures/<id>.png, their icons in
+resources/pictures/icons/<id>.png) with ImageMagick.
 
 One style for all: a light paper background with a thin frame, model lines
 in dark grey, the selection in blue, the person's moves in red. Run it from
@@ -16,6 +17,10 @@ INK = "#303030"
 SELECT = "#2060c0"
 MOVE = "#c03020"
 GHOST = "#b8b8b0"
+STOP = "#d02020"
+WARN = "#f0b400"
+GOOD = "#208040"
+SHADE = "#c8d8f0"  # the inside of a selected or measured shape
 
 W, H = 96, 72  # the tips' step pictures
 
@@ -116,6 +121,153 @@ SIDE = {
           + draw("line 60,156 33,112", "line 60,156 87,112")),
 }
 
+def label(x, y, text, color=INK, size=11):
+    return (["-stroke", "none", "-fill", color, "-pointsize", str(size), "-font", "DejaVu-Sans-Bold"]
+            + draw(f"text {x},{y} '{text}'"))
+
+
+def dimension(x0, y0, x1, y1, text, tx, ty, color=SELECT):
+    # A measure between two points: a line with arrow heads at both ends.
+    return arrow((x0 + x1) / 2, (y0 + y1) / 2, x0, y0, color) + arrow((x0 + x1) / 2, (y0 + y1) / 2, x1, y1, color) \
+        + label(tx, ty, text, color)
+
+
+def axes(x, y, length=44):
+    # The reference's X and Y axes from its origin corner, drawn beside it.
+    return arrow(x, y + 16, x + length, y + 16, INK) + arrow(x - 10, y, x - 10, y - 44, INK) \
+        + label(x + length + 3, y + 20, "X", INK, 10) + label(x - 14, y - 47, "Y", INK, 10)
+
+
+def reference(corners, arm=None, circled=None):
+    # The reference rectangle, its corners numbered 1 to 4 (5 the arm's end),
+    # the corner to locate circled in red.
+    ends = list(corners) + ([arm] if arm else [])
+    out = stroke(INK, 2) + draw("polygon " + " ".join(f"{x},{y}" for x, y in corners))
+    if arm:
+        out += stroke(INK, 2) + draw(f"line {corners[1][0]},{corners[1][1]} {arm[0]},{arm[1]}")
+    out += points("white", *ends)
+    offsets = [(-10, 14), (-3, 14), (5, -5), (-12, -5), (-3, 14)]
+    for n, ((x, y), (dx, dy)) in enumerate(zip(ends, offsets), start=1):
+        out += label(x + dx, y + dy, str(n), MOVE if n == circled else INK, 10)
+    if circled:
+        x, y = ends[circled - 1]
+        out += stroke(MOVE, 2) + draw(f"circle {x},{y} {x + 8},{y}") + points(MOVE, (x, y))
+    return out
+
+
+RECT = [(30, 150), (96, 150), (96, 72), (30, 72)]
+ARM_RECT = [(24, 150), (70, 150), (70, 84), (24, 84)]
+ARM_END = (106, 150)
+
+
+def located_reference(n):
+    return axes(*RECT[0]) + reference(RECT, circled=n)
+
+
+def located_arm(n):
+    return axes(*ARM_RECT[0], 30) + reference(ARM_RECT, ARM_END, circled=n)
+
+
+def target(x, y, r=5):
+    # A calibration target: a disc with two dark quarters.
+    return (stroke(INK, 1, "white") + draw(f"circle {x},{y} {x + r},{y}") + stroke(INK, 1, INK)
+            + draw(f"path 'M {x},{y} L {x + r},{y} A {r},{r} 0 0,1 {x},{y + r} Z'",
+                   f"path 'M {x},{y} L {x - r},{y} A {r},{r} 0 0,1 {x},{y - r} Z'"))
+
+
+def small_camera(x, y, toward):
+    # A camera seen from above at (x, y), its lens towards a point.
+    import math
+    a = math.degrees(math.atan2(toward[1] - y, toward[0] - x))
+    return (["-draw", f"translate {x},{y} rotate {a:.0f} "
+                      "stroke '#303030' stroke-width 1 fill '#d0d0c8' rectangle -9,-7 5,7 "
+                      "fill white rectangle 5,-4 10,4"])
+
+
+SLANT = [(22, 118), (88, 126), (100, 86), (42, 80)]
+
+
+def quad(corners, color=INK, width=2, fill="none"):
+    return stroke(color, width, fill) + draw("polygon " + " ".join(f"{x},{y}" for x, y in corners))
+
+
+def targets_at(corners):
+    out = []
+    for x, y in corners:
+        out += target(x, y)
+    return out
+
+
+def tick(x, y, color=GOOD):
+    return stroke(color, 4) + draw(f"polyline {x - 8},{y} {x - 2},{y + 7} {x + 10},{y - 8}")
+
+
+def cross_out(x, y, color=STOP):
+    return stroke(color, 4) + draw(f"line {x - 8},{y - 8} {x + 8},{y + 8}", f"line {x - 8},{y + 8} {x + 8},{y - 8}")
+
+
+SIDE.update({
+    # The reference types with the length L: the rectangle's X side, and the
+    # X side continued to the arm's end.
+    360: (reference([(24, 84), (90, 84), (90, 30), (24, 30)])
+          + dimension(24, 98, 90, 98, "L", 52, 114)
+          + reference([(16, 182), (62, 182), (62, 134), (16, 134)], (104, 182))
+          + dimension(16, 196, 104, 196, "L", 56, 208 - 1)),
+    # The flat object beside its reference rectangle: the area to measure.
+    365: (quad([(18, 188), (56, 188), (56, 150), (18, 150)]) + points("white", (18, 188), (56, 188), (56, 150),
+                                                                       (18, 150))
+          + quad([(20, 110), (44, 40), (80, 24), (104, 64), (92, 122), (60, 96)], SELECT, 2, SHADE)
+          + points(SELECT, (20, 110), (44, 40), (80, 24), (104, 64), (92, 122), (60, 96))
+          + label(58, 74, "A", SELECT, 16)),
+    # The same points in two photos: a point of the first located again in
+    # the second.
+    366: (photo(10, 14, 100, 80) + quad([(22, 80), (38, 26), (82, 22), (98, 70)], GHOST, 1)
+          + points("white", (22, 80), (82, 22), (98, 70)) + points(SELECT, (38, 26))
+          + photo(10, 116, 100, 80) + quad([(18, 172), (50, 130), (92, 138), (94, 186)], GHOST, 1)
+          + points("white", (18, 172), (92, 138), (94, 186)) + points(SELECT, (50, 130))
+          + stroke(MOVE, 2) + draw("bezier 38,32 8,80 26,120 46,128") + stroke(MOVE, 1, MOVE)
+          + draw("polygon 49,130 40,128 45,121")),
+    # Four targets in a rectangle, photographed from two skew positions.
+    373: (quad(SLANT, GHOST, 1) + targets_at(SLANT) + small_camera(14, 176, (60, 104))
+          + small_camera(104, 170, (60, 104)) + stroke(GHOST, 1)
+          + draw("line 22,168 50,112", "line 96,162 70,112")),
+    # The target rectangle's sides and the diagonal that makes it true.
+    374: (quad([(16, 150), (88, 150), (88, 60), (16, 60)], GHOST, 1) + stroke(MOVE, 1)
+          + draw("line 16,150 88,60") + targets_at([(16, 150), (88, 150), (88, 60), (16, 60)])
+          + dimension(16, 166, 88, 166, "W", 46, 184) + dimension(100, 150, 100, 60, "H", 104, 110)
+          + label(44, 100, "D", MOVE, 12)),
+    # Straight on, the target lines stay parallel (no good); at a slant they
+    # converge to vanishing points off the picture (good).
+    375: (photo(14, 12, 92, 78) + quad([(36, 72), (84, 72), (84, 30), (36, 30)], GHOST, 1)
+          + targets_at([(36, 72), (84, 72), (84, 30), (36, 30)]) + cross_out(96, 22)
+          + photo(14, 112, 92, 78) + stroke(GHOST, 1)
+          + draw("line 26,176 110,186", "line 46,136 110,126", "line 26,176 10,150", "line 94,172 110,132")
+          + quad([(26, 176), (94, 172), (80, 140), (46, 136)], GHOST, 1)
+          + targets_at([(26, 176), (94, 172), (80, 140), (46, 136)]) + tick(96, 122)),
+    # A frame of film between its sprocket holes, measured.
+    377: (stroke(INK, 1, "#404040") + draw("rectangle 28,20 92,178")
+          + stroke(INK, 1, PAPER) + draw(*[f"rectangle 32,{y} 38,{y + 5}" for y in range(26, 176, 12)],
+                                         *[f"rectangle 82,{y} 88,{y + 5}" for y in range(26, 176, 12)])
+          + stroke(INK, 1, "#e0e8f0") + draw("rectangle 43,60 77,132")
+          + dimension(43, 144, 77, 144, "W", 52, 160) + dimension(18, 60, 18, 132, "H", 2, 100)),
+    # A camera's sensor chip, its light-sensitive area measured.
+    378: (stroke(INK, 1, "#505050") + draw("rectangle 24,56 96,136")
+          + stroke(INK, 1, "#d8c070") + draw(*[f"rectangle {x},50 {x + 4},56" for x in range(30, 92, 10)],
+                                             *[f"rectangle {x},136 {x + 4},142" for x in range(30, 92, 10)])
+          + stroke(INK, 1, "#6080b0") + draw("rectangle 36,70 84,122")
+          + dimension(36, 156, 84, 156, "W", 52, 174) + dimension(15, 70, 15, 122, "H", 1, 100)),
+    # The focal length: from the lens to the sharp picture behind it.
+    # Light from far away meets behind the lens at the focal length.
+    380: (stroke(SELECT, 1) + draw("line 36,20 36,96", "line 60,20 60,150", "line 84,20 84,96",
+                                   "line 36,96 60,150", "line 84,96 60,150")
+          + stroke(INK, 1, "#e0e8f0") + draw("ellipse 60,96 34,7 0,360")
+          + stroke(INK, 3) + draw("line 24,150 96,150")
+          + dimension(106, 96, 106, 150, "f", 94, 128, MOVE)),
+})
+SIDE.update({361 + k: located_reference(k + 1) for k in range(4)})
+SIDE.update({pid: located_arm(n) for pid, n in {368: 1, 370: 2, 369: 3, 371: 4, 372: 5}.items()})
+
+
 # The calibration grid's panels: the sheet's four targets, the panel's own
 # one filled (1 and 2 along the first axis, 3 and 4 below them).
 PANEL_W, PANEL_H = 36, 26
@@ -136,9 +288,6 @@ PANELS = {313 + k: panel(k) for k in range(4)}
 # The calculation's icons: 32 x 32 on a clear background. Red stops the
 # calculation, amber warns; the subjects are drawn in the model's ink.
 ICON = 32
-STOP = "#d02020"
-WARN = "#f0b400"
-GOOD = "#208040"
 
 
 def padlock(x, y):
@@ -236,8 +385,10 @@ def main():
         render(out / f"{pid}.png", SIDE_W, SIDE_H, commands)
     for pid, commands in PANELS.items():
         render(out / f"{pid}.png", PANEL_W, PANEL_H, commands)
+    # Icons are numbered apart from the pictures (one number can name both).
+    (out / "icons").mkdir(exist_ok=True)
     for pid, commands in ICONS.items():
-        render_icon(out / f"{pid}.png", commands)
+        render_icon(out / "icons" / f"{pid}.png", commands)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 
 #include "app/command_ids.h"
 #include "app/print_layout.h"
+#include "app/ui/cursor_pictures.h"
 #include "app/ui/gl_render_sink.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
@@ -20,6 +21,8 @@ namespace {
 
 // "3D Preview", the window's title and the print job's name.
 constexpr int kPreviewTitleText = 60325;
+// The preview's one cursor: drag the model.
+constexpr int kPreviewCursor = 212;
 
 }  // namespace
 
@@ -29,7 +32,7 @@ v3DViewWidget::v3DViewWidget(v3DPreviewSettings& settings, QWidget* parent)
   surface.setDepthBufferSize(24);
   setFormat(surface);
   view_.SetHost(this);
-  setCursor(Qt::OpenHandCursor);
+  setCursor(ToolCursor(kPreviewCursor));
   OnCommand(kCmdFilePrint, [this] { OnFilePrint(false); });
   OnCommand(kCmdFilePrintPreview, [this] { OnFilePrint(true); });
 }
@@ -126,7 +129,6 @@ void v3DViewWidget::OnFilePrint(bool preview) {
 
 void v3DViewWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  setCursor(Qt::ClosedHandCursor);
   const QPoint at = event->position().toPoint();
   view_.OnButtonDown(at.x(), at.y());
 }
@@ -139,7 +141,6 @@ void v3DViewWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void v3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  setCursor(Qt::OpenHandCursor);
   const QPoint at = event->position().toPoint();
   view_.OnButtonUp(at.x(), at.y());
 }

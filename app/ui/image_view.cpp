@@ -16,6 +16,7 @@
 #include "app/document.h"
 #include "app/painter_canvas.h"
 #include "app/print_layout.h"
+#include "app/ui/cursor_pictures.h"
 #include "model/project_image.h"
 #include "resources/text_table.h"
 
@@ -144,13 +145,7 @@ void vImageView::TrackMenu(vViewMenuKind menu, const vIntPoint& at) {
 }
 
 void vImageView::ShowCursor(int cursor) {
-  // The tools' cursor pictures are told apart by number; the view shows
-  // the system's shapes closest to them.
-  switch (cursor) {
-    case kCursorArrow: setCursor(Qt::ArrowCursor); break;
-    case kCursorWait: setCursor(Qt::WaitCursor); break;
-    default: setCursor(Qt::CrossCursor); break;
-  }
+  setCursor(ToolCursor(cursor));
   currentCursor_ = cursor;
 }
 

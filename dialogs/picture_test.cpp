@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 
 #include <set>
@@ -22,9 +23,16 @@
 
 namespace picture_test {
 
-// The side area of a wizard page at the standard font: 80 x 140 dialog units.
-constexpr int kSideWidth = 120;
-constexpr int kSideHeight = 210;
+// The sizes of the side pictures and of the icons as drawn.
+constexpr QSize kSidePicture(118, 243);
+constexpr QSize kIcon(32, 32);
+
+// The room inside the sunken edge of a page's side area at the font in use.
+QSize SideRoom() {
+  CHWizardPage page(1, 0, 359);
+  const QLabel* side = page.findChild<QLabel*>(QStringLiteral("sidePicture"));
+  return side->contentsRect().size();
+}
 
 std::set<int> SidePicturesOf(const CHWizardSheet& sheet) {
   std::set<int> ids;
@@ -68,6 +76,10 @@ TEST_F(WizardSidePictures, EveryPageAndStepShowsAPictureThatFitsTheSideArea) {
       {"new lens", LensWizardPictures(false), {359, 373, 374, 375, 377, 378, 380}},
       {"calibration", LensWizardPictures(true), {373, 374, 375, 380}},
   };
+  // The pictures fill the side area at the standard font, so a page shows
+  // them as drawn.
+  const QSize room = SideRoom();
+  EXPECT_EQ(room, kSidePicture);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wizard);
     // The calibration form's shared pages (359) come from an installed maker
@@ -76,7 +88,7 @@ TEST_F(WizardSidePictures, EveryPageAndStepShowsAPictureThatFitsTheSideArea) {
     for (int id : c.pictures) {
       const QPixmap picture = LoadPicture(id);
       ASSERT_FALSE(picture.isNull()) << id;
-      EXPECT_EQ(picture.size(), QSize(kSideWidth, kSideHeight)) << id;
+      EXPECT_EQ(picture.size(), kSidePicture) << id;
     }
   }
 }
@@ -85,8 +97,8 @@ TEST(PictureKinds, AnIconAndAPictureMayShareANumber) {
   tsy::testing::QtApplication();
   // 360 to 363: the problem messages' faces and the reference pictures.
   for (int id : {360, 361, 362, 363}) {
-    EXPECT_EQ(LoadIconPicture(id).size(), QSize(32, 32)) << id;
-    EXPECT_EQ(LoadPicture(id).size(), QSize(kSideWidth, kSideHeight)) << id;
+    EXPECT_EQ(LoadIconPicture(id).size(), kIcon) << id;
+    EXPECT_EQ(LoadPicture(id).size(), kSidePicture) << id;
   }
   EXPECT_FALSE(HasPicture(0));
   EXPECT_FALSE(HasIconPicture(0));

@@ -110,8 +110,11 @@ PICTURES = {
           + points(SELECT, (14, 60), (84, 26)) + stroke(MOVE, 2) + draw("line 72,4 84,14", "line 84,4 72,14")),
 }
 
-# The wizards' side pictures: 80 x 140 dialog units of the standard font.
-SIDE_W, SIDE_H = 120, 210
+# The wizards' side pictures fill the room inside the sunken edge of a
+# page's side area (80 x 140 dialog units) at the desktop's standard font;
+# they are drawn on a 120 x 210 grid centred in it.
+SIDE_W, SIDE_H = 118, 243
+GRID_W, GRID_H = 120, 210
 SIDE = {
     # The lens calibration wizard: a camera before the printed target.
     359: (stroke(INK, 1, "white") + draw("rectangle 18,28 102,112")
@@ -370,8 +373,11 @@ def render_icon(path, commands):
                    check=True)
 
 
-def render(path, width, height, commands):
-    subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:{PAPER}", *commands,
+def render(path, width, height, commands, grid=None):
+    placed = [] if grid is None else ["-background", PAPER, "-gravity", "center", "-extent", f"{width}x{height}",
+                                      "-gravity", "northwest"]
+    size = f"{width}x{height}" if grid is None else f"{grid[0]}x{grid[1]}"
+    subprocess.run(["convert", "-size", size, f"xc:{PAPER}", *commands, *placed,
                     "-fill", "none", "-stroke", FRAME, "-strokewidth", "1",
                     "-draw", f"rectangle 0,0 {width-1},{height-1}", "-strip", str(path)], check=True)
 
@@ -382,7 +388,7 @@ def main():
     for pid, commands in PICTURES.items():
         render(out / f"{pid}.png", W, H, commands)
     for pid, commands in SIDE.items():
-        render(out / f"{pid}.png", SIDE_W, SIDE_H, commands)
+        render(out / f"{pid}.png", SIDE_W, SIDE_H, commands, (GRID_W, GRID_H))
     for pid, commands in PANELS.items():
         render(out / f"{pid}.png", PANEL_W, PANEL_H, commands)
     # Icons are numbered apart from the pictures (one number can name both).

@@ -182,9 +182,8 @@ def small_camera(x, y, toward):
     # A camera seen from above at (x, y), its lens towards a point.
     import math
     a = math.degrees(math.atan2(toward[1] - y, toward[0] - x))
-    return (["-draw", f"translate {x},{y} rotate {a:.0f} "
-                      "stroke '#303030' stroke-width 1 fill '#d0d0c8' rectangle -9,-7 5,7 "
-                      "fill white rectangle 5,-4 10,4"])
+    return ["-draw", f"translate {x},{y} rotate {a:.0f} stroke '{INK}' stroke-width 1 "
+                     "fill '#d0d0c8' rectangle -9,-7 5,7 fill white rectangle 5,-4 10,4"]
 
 
 SLANT = [(22, 118), (88, 126), (100, 86), (42, 80)]
@@ -215,7 +214,7 @@ SIDE.update({
     360: (reference([(24, 84), (90, 84), (90, 30), (24, 30)])
           + dimension(24, 98, 90, 98, "L", 52, 114)
           + reference([(16, 182), (62, 182), (62, 134), (16, 134)], (104, 182))
-          + dimension(16, 196, 104, 196, "L", 56, 208 - 1)),
+          + dimension(16, 196, 104, 196, "L", 56, 207)),
     # The flat object beside its reference rectangle: the area to measure.
     365: (quad([(18, 188), (56, 188), (56, 150), (18, 150)]) + points("white", (18, 188), (56, 188), (56, 150),
                                                                        (18, 150))

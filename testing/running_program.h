@@ -15,6 +15,13 @@
 #include "app/export/mesh_node.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
+#include "app/command_ids.h"
+#include "dialogs/entity_dialog_registry.h"
+#include "dialogs/line_dialog_openers.h"
+#include "dialogs/material_dialog.h"
+#include "dialogs/object_dialog_openers.h"
+#include "dialogs/photo_dialog_openers.h"
+#include "dialogs/point_dialog.h"
 #include "dialogs/qt_document_dialogs.h"
 #include "model/scene_node.h"
 #include "model/solver_constants.h"
@@ -34,6 +41,15 @@ class RunningProgram : public WithQtApplication {
     }
     InstallMeshNodeFactory(&meshes);
     InstallDocumentDialogs(&dialogs);
+    // The entities' own property dialogs, as the program registers them.
+    RegisterObjectDialogs(entityDialogs, dialogs.EditHost());
+    RegisterPointDialogs(entityDialogs, dialogs.EditHost());
+    RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
+    RegisterLineDialogs(entityDialogs, dialogs.EditHost());
+    RegisterPhotoDialogs(entityDialogs, dialogs.EditHost(), [] {
+      if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
+    });
+    entityDialogs.Install();
     vAppOptions options;
     options.programFolder = program.Path().string() + "/";
     options.userFolder = (program / "user").string();
@@ -59,6 +75,7 @@ class RunningProgram : public WithQtApplication {
   ScriptedPerson person;
   vSceneNodeFactory meshes;
   vQtDocumentDialogs dialogs;
+  vEntityDialogRegistry entityDialogs;
   vQtAppShell shell;
   std::unique_ptr<vApp> app;
   bool started = false;

@@ -1,0 +1,538 @@
+// A person's whole road through the program, in the real main window on a
+// virtual display: a new project from four painted photos of a house and its
+// garage, the lens set on each photo's sheet, the corners marked with the
+// point tool by mouse clicks where the photos show them, axis lines and
+// faces drawn, Calculate 3D, textures cut from the photos, the 3D preview,
+// the VRML 2.0 and DXF exports read by independent readers, and the project
+// saved, closed and opened again. The steps run in order on one running
+// program; a step that fails leaves the later ones skipped.
+//
+// With TSY_SCREENSHOT_DIR set, the road saves pictures of the main window
+// there (the marked photo, the calculated model in the 3D preview).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/3d_view.h"
+#include "app/command_ids.h"
+#include "app/display_state.h"
+#include "app/document.h"
+#include "app/edit_mode.h"
+#include "app/tools/point_tool.h"
+#include "app/tools/line_tool.h"
+#include "app/ui/3d_view_widget.h"
+#include "app/ui/image_view.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/preview_window.h"
+#include "app/ui/project_window_widget.h"
+#include "dialogs/calculate_dialog.h"
+#include "dialogs/control_id.h"
+#include "model/edge.h"
+#include "model/face.h"
+#include "model/lens.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/station.h"
+#include "testing/running_program.h"
+#include "testing/scenes/house_scene.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/scenes/scene_painter.h"
+
+namespace road_gl_test {
+
+namespace fs = std::filesystem;
+namespace tt = tsy::testing;
+using tt::Vec3;
+
+constexpr int kLineKindCombo = 1295;
+constexpr int kForwardRadio = 1149;
+constexpr int kLengthEdit = 1040;
+constexpr int kLensList = 1011;
+constexpr int kDxfRadio = 1448;
+constexpr int kVrml2Radio = 1454;
+constexpr int kExportFileEdit = 1393;
+constexpr int kLocatedPointsLabel = 1012;
+constexpr int kLocatedCamerasLabel = 1008;
+constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
+
+void Settle(int milliseconds = 0) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  } while (clock.elapsed() < milliseconds);
+}
+
+// Runs `act`, which opens a modal dialog; `fill` gets the dialog as soon as
+// it is up and does what the person does in it. False when none opened.
+bool WithModal(const std::function<void()>& act, const std::function<void(QWidget&)>& fill) {
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    opened = true;
+    fill(*dialog);
+  });
+  act();
+  Settle();
+  return opened;
+}
+
+void Pick(QComboBox& list, const QString& text) {
+  const int entry = list.findText(text);
+  ASSERT_GE(entry, 0) << text.toStdString();
+  list.setCurrentIndex(entry);
+  emit list.activated(entry);
+}
+
+void ChooseTab(QWidget& sheet, const QString& caption) {
+  auto* tabs = sheet.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == caption) {
+      tabs->setCurrentIndex(i);
+      return;
+    }
+  }
+  FAIL() << "no tab " << caption.toStdString();
+}
+
+// A mouse event as the windowing system delivers it to the widget.
+void SendMouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+void Click(QWidget& widget, const QPoint& at) {
+  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+void Drag(QWidget& widget, const QPoint& from, const QPoint& to) {
+  SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+void PressOk(QWidget& dialog) { FindControl<QPushButton>(&dialog, kIdOk)->click(); }
+
+std::optional<fs::path> ScreenshotFolder() {
+  const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
+  if (!folder || !*folder) return std::nullopt;
+  fs::create_directories(folder);
+  return fs::path(folder);
+}
+
+// The hue (0-359) of a colour, -1 for greys.
+int Hue(QRgb rgb) { return QColor(rgb).hsvHue(); }
+int HueDistance(int a, int b) {
+  const int d = std::abs(a - b) % 360;
+  return std::min(d, 360 - d);
+}
+
+// Everything the steps share: the program, the scene and what each step
+// found for the next.
+struct Road {
+  tt::ScratchDir dir;
+  tt::HouseScene house = tt::MakeHouseScene();
+  std::vector<fs::path> pictures;
+  std::unique_ptr<tt::RunningProgram> program;
+  std::vector<vPhoto*> photos;             // per camera
+  std::map<int, vPoint*> points;           // scene point -> program point
+  std::vector<int> faces;                  // scene faces made
+  tt::Similarity toTruth;                  // program frame -> scene frame
+  std::map<int, Vec3> located;             // scene point -> program coordinate
+  std::vector<Vec3> stations;              // per camera, program frame
+  bool failed = false;
+};
+
+class RoadGlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tt::QtApplication();
+    road_ = new Road;
+    road_->pictures = tt::WriteHousePhotos(road_->house, road_->dir.Path());
+  }
+  static void TearDownTestSuite() {
+    delete road_;
+    road_ = nullptr;
+    tt::DeleteClosedWindows();
+    // The application, a static, would go after OpenGL's per-thread records
+    // and take a hidden window of Qt's own with it, which asks for those
+    // records and crashes the exit: this test program ends here instead,
+    // with the tests' verdict.
+    std::atexit([] {
+      std::fflush(nullptr);
+      std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
+    });
+  }
+  void SetUp() override {
+    if (road_->failed) GTEST_SKIP() << "an earlier step failed";
+  }
+  void TearDown() override {
+    if (HasFailure()) road_->failed = true;
+  }
+
+  static Road& R() { return *road_; }
+  static const tt::SyntheticScene& Scene() { return road_->house.scene; }
+  static vMainFrame& Frame() { return *road_->program->Frame(); }
+  static vDoc& Doc() { return *road_->program->Document(); }
+  static tt::ScriptedPerson& Person() { return road_->program->person; }
+
+  static vProjectWindowWidget& Window() {
+    const auto windows = Frame().ProjectWindows();
+    EXPECT_EQ(windows.size(), 1u);
+    return *windows.front();
+  }
+  static vImageView& View() { return Window().PhotoView(); }
+
+  // Steps the project window to the camera's photo with Next Photo, and
+  // lets it draw (clicks reach the tools only once both panes have).
+  static void ShowPhoto(int camera) {
+    vPhoto* wanted = R().photos.at(static_cast<std::size_t>(camera));
+    for (int step = 0; step < 8 && Window().Logic().CurrentPhoto() != wanted; ++step) {
+      ASSERT_TRUE(Frame().Execute(kCmdNextImage));
+      Settle();
+    }
+    ASSERT_EQ(Window().Logic().CurrentPhoto(), wanted);
+    for (int i = 0; i < 20 && !Window().Logic().PanesPainted(); ++i) Settle(10);
+    ASSERT_TRUE(Window().Logic().PanesPainted());
+  }
+
+  // The window pixel nearest to where the photo of the camera shows the
+  // scene point. The click lands within half a window pixel of the truth.
+  static QPoint WhereSeen(int camera, int point) {
+    const tt::ScenePicturePoint p = Scene().cameras.at(static_cast<std::size_t>(camera)).Project(Scene().Position(point));
+    const v2DPoint at = View().Port().ImageToWindow(v2DPoint(p.x, p.y));
+    return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+  }
+  static void ClickAt(int camera, int point) {
+    Click(View(), WhereSeen(camera, point));
+    Settle();
+  }
+  static void DragBetween(int camera, int from, int to) {
+    Drag(View(), WhereSeen(camera, from), WhereSeen(camera, to));
+    Settle();
+  }
+
+  // The cameras whose photos show the scene point (in front, inside the
+  // picture, hidden by no box).
+  static std::vector<int> CamerasSeeing(int point) {
+    std::vector<int> seeing;
+    for (int c = 0; c < static_cast<int>(Scene().cameras.size()); ++c) {
+      if (Scene().Sees(c, point)) seeing.push_back(c);
+    }
+    return seeing;
+  }
+  // The camera that sees all the face's corners most squarely, or -1.
+  static int BestCameraFor(const tt::SceneFace& face) {
+    int best = -1;
+    double bestCosine = 0.2;
+    for (int c = 0; c < static_cast<int>(Scene().cameras.size()); ++c) {
+      bool all = true;
+      for (int corner : face.corners) all = all && Scene().Sees(c, corner);
+      const Vec3& c0 = Scene().Position(face.corners[0]);
+      const Vec3 normal = (Scene().Position(face.corners[1]) - c0).Cross(Scene().Position(face.corners[3]) - c0);
+      Vec3 centre;
+      for (int corner : face.corners) centre += Scene().Position(corner);
+      const Vec3 toCamera = Scene().cameras[static_cast<std::size_t>(c)].position - centre / 4.0;
+      const double cosine = normal.Dot(toCamera) / (normal.Norm() * toCamera.Norm());
+      if (all && cosine > bestCosine) {
+        best = c;
+        bestCosine = cosine;
+      }
+    }
+    return best;
+  }
+
+  static void SaveScreen(const std::string& name) {
+    const std::optional<fs::path> folder = ScreenshotFolder();
+    if (!folder) return;
+    Settle(300);
+    const QImage shot = Frame().grab().toImage();
+    shot.save(QString::fromStdString((*folder / name).string()));
+  }
+
+  static Road* road_;
+};
+
+Road* RoadGlTest::road_ = nullptr;
+
+TEST_F(RoadGlTest, Step1NewProjectInsertsFourPhotosAndSetsTheirLens) {
+  R().program = std::make_unique<tt::RunningProgram>();
+  ASSERT_TRUE(R().program->started);
+  Frame().resize(1280, 960);
+  Frame().show();
+  Settle(100);
+
+  ASSERT_TRUE(Frame().Execute(kCmdFileNew));
+  Settle();
+  std::vector<std::string> files;
+  for (const fs::path& picture : R().pictures) files.push_back(picture.string());
+  Person().QueueFiles(files);
+  ASSERT_TRUE(Frame().Execute(kCmdInsertPhoto));
+  Settle(50);
+  ASSERT_EQ(Doc().photos.Count(), 4);
+  for (const fs::path& picture : R().pictures) {
+    auto* photo = dynamic_cast<vPhoto*>(FindImageByPath(picture.string()));
+    ASSERT_NE(photo, nullptr) << picture;
+    R().photos.push_back(photo);
+  }
+  ASSERT_EQ(Frame().ProjectWindows().size(), 1u);
+  Frame().MdiArea().activeSubWindow()->showMaximized();
+  Settle(100);
+
+  // Each photo's Image Properties sheet, Camera Lens page: the lens the
+  // photos were taken with.
+  for (int c = 0; c < 4; ++c) {
+    ShowPhoto(c);
+    const bool opened = WithModal([] { Frame().Execute(kCmdImageProperties); },
+                                  [](QWidget& sheet) {
+                                    ChooseTab(sheet, "Camera Lens");
+                                    Pick(*FindControl<QComboBox>(&sheet, kLensList), kLensName);
+                                    PressOk(sheet);
+                                  });
+    ASSERT_TRUE(opened) << c;
+    vPhoto* photo = R().photos[static_cast<std::size_t>(c)];
+    ASSERT_NE(photo->GetLens(), nullptr);
+    EXPECT_EQ(photo->GetLens()->name, kLensName);
+    EXPECT_DOUBLE_EQ(photo->GetLens()->focalLength, 50.0);
+    // A digital camera's lens: the picture is the whole film frame.
+    EXPECT_TRUE(photo->HasUsableCamera());
+  }
+  EXPECT_TRUE(Person().MessageTexts().empty());
+}
+
+TEST_F(RoadGlTest, Step2MarksCornersDrawsAxisLinesAndFaces) {
+  // Every corner that two or more photos show: the first two as a point
+  // pair, each further one as the same point, picked in the first photo.
+  int marks = 0;
+  for (int p = 0; p < static_cast<int>(Scene().points.size()); ++p) {
+    const std::vector<int> seeing = CamerasSeeing(p);
+    if (seeing.size() < 2) continue;
+    const int points = Doc().points.Count();
+    ASSERT_TRUE(Frame().Execute(kCmdPoint));
+    ASSERT_TRUE(Frame().Execute(kCmdPointPair));
+    ShowPhoto(seeing[0]);
+    ClickAt(seeing[0], p);
+    ShowPhoto(seeing[1]);
+    ClickAt(seeing[1], p);
+    ASSERT_EQ(Doc().points.Count(), points + 1) << p;
+    vPoint* point = Doc().points.Tail()->item;
+    for (std::size_t k = 2; k < seeing.size(); ++k) {
+      ASSERT_TRUE(Frame().Execute(kCmdSamePoint));
+      ShowPhoto(seeing[0]);
+      ClickAt(seeing[0], p);
+      ShowPhoto(seeing[k]);
+      ClickAt(seeing[k], p);
+    }
+    for (int c : seeing) {
+      vPointMark* mark = point->FindMarkInPhoto(R().photos[static_cast<std::size_t>(c)]);
+      ASSERT_NE(mark, nullptr) << "point " << p << " camera " << c;
+      // The mark lies where the click was: within the window pixel, in
+      // picture fractions.
+      const tt::ScenePicturePoint truth = Scene().cameras[static_cast<std::size_t>(c)].Project(Scene().Position(p));
+      const v2DPoint at = mark->GetPosition(kDisplayAsInput);
+      const double pixel = 2.0 * View().Port().GetImageScale();
+      EXPECT_NEAR(at.x, truth.x, pixel) << p;
+      EXPECT_NEAR(at.y, truth.y, pixel) << p;
+      ++marks;
+    }
+    R().points[p] = point;
+  }
+  EXPECT_GE(R().points.size(), 12u);
+  ShowPhoto(0);
+  SaveScreen("road-marked.png");
+
+  // The house's edges as axis lines, dragged from their low to their high
+  // end in every photo that shows both (an edge the garage hides from every
+  // photo is left out): the kind from the line tool bar,
+  // except the first line of each axis, drawn plain and given its axis on
+  // its Line Properties sheet (the X one also its length).
+  const tt::SceneBox& body = Scene().boxes[static_cast<std::size_t>(R().house.house)];
+  auto drawable = [](const tt::SceneLine& line) {
+    for (int c = 0; c < 4; ++c) {
+      if (Scene().Sees(c, line.first) && Scene().Sees(c, line.second)) return true;
+    }
+    return false;
+  };
+  std::map<int, int> sheetLines;  // axis kind -> scene line
+  for (int l : body.lines) {
+    const tt::SceneLine& line = Scene().lines[static_cast<std::size_t>(l)];
+    if (drawable(line) && !sheetLines.count(line.axisKind)) sheetLines[line.axisKind] = l;
+  }
+  ASSERT_EQ(sheetLines.size(), 3u);
+  ASSERT_TRUE(Frame().Execute(kCmdLine));
+  const int axisCommands[] = {kCmdSkewLine, kCmdXAxisLine, kCmdYAxisLine, kCmdZAxisLine};
+  int drawn = 0;
+  for (int l : body.lines) {
+    const tt::SceneLine& line = Scene().lines[static_cast<std::size_t>(l)];
+    if (!drawable(line)) continue;
+    const bool bySheet = sheetLines[line.axisKind] == l;
+    const int lines = Doc().lines.Count();
+    for (int c = 0; c < 4; ++c) {
+      if (!Scene().Sees(c, line.first) || !Scene().Sees(c, line.second)) continue;
+      ShowPhoto(c);
+      ASSERT_TRUE(Frame().Execute(axisCommands[bySheet ? 0 : line.axisKind]));
+      Settle();
+      ASSERT_TRUE(Window().Logic().PanesPainted());
+      DragBetween(c, line.first, line.second);
+    }
+    ASSERT_EQ(Doc().lines.Count(), lines + 1) << "scene line " << l;
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 8);
+
+  ASSERT_TRUE(Frame().Execute(kCmdSelect));
+  for (const auto& [kind, l] : sheetLines) {
+    const tt::SceneLine& line = Scene().lines[static_cast<std::size_t>(l)];
+    int camera = 0;
+    while (!Scene().Sees(camera, line.first) || !Scene().Sees(camera, line.second)) ++camera;
+    ShowPhoto(camera);
+    const QPoint middle = (WhereSeen(camera, line.first) + WhereSeen(camera, line.second)) / 2;
+    Click(View(), middle);
+    Settle();
+    const bool measured = l == R().house.measured;
+    const bool opened = WithModal([] { Frame().Execute(kCmdProperties); },
+                                  [kind, measured](QWidget& sheet) {
+                                    // The General page: the Object page has
+                                    // sense buttons of its own.
+                                    QWidget* page = sheet.findChild<QTabWidget*>()->widget(0);
+                                    auto* kinds = FindControl<QComboBox>(page, kLineKindCombo);
+                                    kinds->setCurrentIndex(kind);
+                                    emit kinds->activated(kind);
+                                    FindControl<QRadioButton>(page, kForwardRadio)->click();
+                                    if (measured) {
+                                      FindControl<QLineEdit>(page, kLengthEdit)
+                                          ->setText(QString::number(R().house.measuredLength));
+                                    }
+                                    PressOk(sheet);
+                                  });
+    ASSERT_TRUE(opened) << "line sheet of scene line " << l;
+  }
+  int axisLines = 0;
+  for (vEdge* line : Doc().lines) {
+    if (line->GetAxisType() < 1 || line->GetAxisType() > 3) continue;
+    ++axisLines;
+    EXPECT_EQ(line->sense, 1);
+  }
+  EXPECT_EQ(axisLines, drawn);
+
+  // The faces that a photo shows whole, clicked corner by corner.
+  ASSERT_TRUE(Frame().Execute(kCmdPolygon));
+  ASSERT_TRUE(Frame().Execute(kCmdFourPointFace));
+  for (int f = 0; f < static_cast<int>(Scene().faces.size()); ++f) {
+    const tt::SceneFace& face = Scene().faces[static_cast<std::size_t>(f)];
+    bool marked = true;
+    for (int corner : face.corners) marked = marked && R().points.count(corner);
+    const int camera = BestCameraFor(face);
+    if (!marked || camera < 0) continue;
+    const int faces = Doc().faces.Count();
+    ShowPhoto(camera);
+    for (int corner : face.corners) ClickAt(camera, corner);
+    ASSERT_EQ(Doc().faces.Count(), faces + 1) << "scene face " << f;
+    R().faces.push_back(f);
+  }
+  // Both roofs and the walls a photo shows whole: not the two walls that
+  // face each other across the gap, nor one whose ground corner is hidden.
+  EXPECT_GE(R().faces.size(), 7u);
+  for (int box : {R().house.house, R().house.garage}) {
+    const int roof = Scene().boxes[static_cast<std::size_t>(box)].faces[5];
+    EXPECT_NE(std::find(R().faces.begin(), R().faces.end(), roof), R().faces.end()) << box;
+  }
+  EXPECT_TRUE(Person().MessageTexts().empty());
+}
+
+TEST_F(RoadGlTest, Step3CalculatesStationsAndPointsNearTheTruth) {
+  ASSERT_TRUE(Frame().Execute(kCmdCalculate3D));
+  Settle();
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  QWidget& dialog = *g_calcDialog;
+  EXPECT_EQ(FindControl<QLabel>(&dialog, kLocatedPointsLabel)->text().toInt(),
+            static_cast<int>(R().points.size()));
+  EXPECT_EQ(FindControl<QLabel>(&dialog, kLocatedCamerasLabel)->text().toInt(), 4);
+  FindControl<QPushButton>(&dialog, kIdCancel)->click();  // it reads OK once the run ends
+  Settle();
+  tt::DeleteClosedWindows();
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
+
+  std::vector<Vec3> recovered;
+  std::vector<Vec3> truth;
+  for (const auto& [p, point] : R().points) {
+    const vPointPosition* position = point->positions.First();
+    ASSERT_TRUE(position->IsCoordinateKnown()) << p;
+    const Vec3 at{position->coordinate.x, position->coordinate.y, position->coordinate.z};
+    R().located[p] = at;
+    recovered.push_back(at);
+    truth.push_back(Scene().Position(p));
+  }
+  const tt::AlignmentReport aligned = tt::CompareUpToSimilarity(recovered, truth);
+  R().toTruth = aligned.similarity;
+
+  // How far the clicks can put things: a click lands within half a window
+  // pixel of the corner on each axis, and a window pixel is `scale` picture
+  // pixels, so a mark is off by at most 0.5 * scale * sqrt(2) picture
+  // pixels, which turns its ray by that over the focal length in pixels. At
+  // the farthest corner's distance that moves the ray sideways by `ray`.
+  // Each point meets two to four such rays, from stations that were
+  // themselves found from the same marks; five times one ray's error bounds
+  // what that can add up to for four photos seeing each corner at 60 to 120
+  // degrees apart.
+  const tt::SceneCamera& camera = Scene().cameras.front();
+  const double scale = View().Port().GetImageScale() * camera.pictureWidth;
+  const double focalPixels = camera.focalLength / camera.filmWidth * camera.pictureWidth;
+  double farthest = 0.0;
+  for (const tt::SceneCamera& c : Scene().cameras) {
+    for (const auto& [p, point] : R().points) farthest = std::max(farthest, (Scene().Position(p) - c.position).Norm());
+  }
+  const double ray = farthest * 0.5 * scale * std::sqrt(2.0) / focalPixels;
+  const double tolerance = 5.0 * ray;
+  EXPECT_LT(aligned.max, tolerance) << "rms " << aligned.rms << ", one ray " << ray;
+  // The axis lines fix the axes and the given length the scale: the
+  // model needs no turn and no scaling to lie on the truth.
+  EXPECT_NEAR(aligned.similarity.scale, 1.0, tolerance / R().house.measuredLength);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(aligned.similarity.rotation(i, j), i == j ? 1.0 : 0.0, 0.01) << i << j;
+    }
+  }
+  // The stations: their distance from the model makes them less certain, by
+  // the ratio of their distance to the model's size.
+  for (int c = 0; c < 4; ++c) {
+    const vStation* station = R().photos[static_cast<std::size_t>(c)]->GetStation();
+    ASSERT_NE(station, nullptr);
+    const Vec3 at{station->coordinate.x, station->coordinate.y, station->coordinate.z};
+    R().stations.push_back(at);
+    const Vec3 error = aligned.similarity.Apply(at) - Scene().cameras[static_cast<std::size_t>(c)].position;
+    EXPECT_LT(error.Norm(), tolerance * farthest / Scene().Radius()) << "station " << c;
+  }
+}
+
+}  // namespace road_gl_test

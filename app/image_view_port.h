@@ -117,6 +117,8 @@ class vImageViewPort : public vImageViewSink {
   vImageViewPort& operator=(const vImageViewPort&) = delete;
 
   void SetFrame(vImageViewFrame* frame) { frame_ = frame; }
+  // The project window that holds the view, or null for a view alone.
+  vImageViewFrame* Frame() const { return frame_; }
 
   // Makes the photo current: the view leaves the old photo's view list and
   // joins the new one's; a different photo starts at the reset zoom and

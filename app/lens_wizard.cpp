@@ -1,6 +1,7 @@
 #include "app/lens_wizard.h"
 
 #include "app/display_state.h"
+#include "app/image_view_port.h"
 #include "app/wizard_globals.h"
 #include "model/edge.h"
 #include "model/point.h"
@@ -68,6 +69,16 @@ void vLensWizard::OnLButtonUp(vImageViewPort& view, vProjectImage* photo, uint32
   if (vPointMark* placed = pointTool_.PlacedMark()) slot = placed->Point();
   Refit();
 }
+
+void vLensWizard::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
+  OnLButtonDown(view, view.Photo(), keys, point);
+}
+
+void vLensWizard::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
+  OnLButtonUp(view, view.Photo(), keys, point);
+}
+
+int vLensWizard::OnSetCursor(vImageViewPort&) { return CursorId(); }
 
 int vLensWizard::CursorId() {
   switch (g_refPointIndex) {

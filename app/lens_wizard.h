@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/wizard_input.h"
 #include "geometry/int_rect.h"
 #include "model/reference_square.h"
 
@@ -30,7 +31,7 @@ class vTargetPointTool {
   virtual vPointMark* PlacedMark() const = 0;
 };
 
-class vLensWizard {
+class vLensWizard final : public vWizardInput {
  public:
   explicit vLensWizard(vTargetPointTool& pointTool) : pointTool_(pointTool) {}
   vLensWizard(const vLensWizard&) = delete;
@@ -47,6 +48,11 @@ class vLensWizard {
   // The target cursor of the current target; 0 when there is none (the
   // default cursor then stays).
   static int CursorId();
+
+  // The photo view's events in edit mode 13, in the view's current photo.
+  void OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
+  void OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
+  int OnSetCursor(vImageViewPort& view) override;
 
   // Rebuilds the target rectangle's lines: target 1 at the origin, the side
   // to target 2 of the known width.

@@ -12,17 +12,12 @@ vLens* g_wizardCalcLens = nullptr;
 
 namespace {
 
-vAreaWizardTools* g_tools = nullptr;
-
 // The side pictures of the reference points, by type; each shows the
 // square (with its arm) and circles the point to locate.
 constexpr std::array<int, 4> kRectanglePictures = {361, 362, 363, 364};
 constexpr std::array<int, 5> kArmPictures = {368, 370, 369, 371, 372};
 
 }  // namespace
-
-void InstallAreaWizardTools(vAreaWizardTools* tools) { g_tools = tools; }
-vAreaWizardTools* AreaWizardTools() { return g_tools; }
 
 int RefPointCount(int32_t refType) {
   return refType == 0 ? static_cast<int>(kRectanglePictures.size()) : static_cast<int>(kArmPictures.size());
@@ -42,7 +37,7 @@ void vAreaWizard::Reset() {
 }
 
 void vAreaWizard::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
-  vAreaWizardTools* tools = g_tools;
+  vAreaWizardTools* tools = AreaWizardTools();
   if (!tools) return;
   switch (pageId_()) {
     case kAreaPageRefPoints:
@@ -58,7 +53,7 @@ void vAreaWizard::OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntP
 }
 
 void vAreaWizard::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) {
-  vAreaWizardTools* tools = g_tools;
+  vAreaWizardTools* tools = AreaWizardTools();
   if (!tools) return;
   switch (pageId_()) {
     case kAreaPageRefPoints:
@@ -76,7 +71,7 @@ void vAreaWizard::OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoi
 }
 
 int vAreaWizard::OnSetCursor(vImageViewPort& view) {
-  vAreaWizardTools* tools = g_tools;
+  vAreaWizardTools* tools = AreaWizardTools();
   if (!tools) return kWizardCursorWait;
   switch (pageId_()) {
     case kAreaPageRefPoints:

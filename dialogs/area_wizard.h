@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/area_wizard_tools.h"
 #include "app/wizard_globals.h"
+#include "app/wizard_input.h"
 #include "geometry/int_rect.h"
 #include "model/reference_square.h"
 
@@ -40,27 +42,6 @@ inline constexpr int kAreaPageCalculating = 108;
 inline constexpr int kAreaPageArea = 110;
 inline constexpr int kAreaPageProblems = 389;
 
-// The point tool and the face tool of the project window a click was in,
-// as the wizard uses them.
-class vAreaWizardTools {
- public:
-  virtual ~vAreaWizardTools() = default;
-  virtual void PointDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) = 0;
-  virtual void PointUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) = 0;
-  virtual int PointCursor(vImageViewPort& view) = 0;
-  virtual void SetPointMode(int32_t mode, vPointMark* mark) = 0;
-  // The mark the point tool last placed or worked with, or null.
-  virtual vPointMark* PointMark() const = 0;
-  virtual void FaceUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) = 0;
-  virtual int FaceCursor(vImageViewPort& view) = 0;
-  virtual void SetFaceMode(int32_t mode) = 0;
-};
-
-// Installs the tools the wizard forwards to (null: none, clicks are
-// ignored); the caller keeps ownership.
-void InstallAreaWizardTools(vAreaWizardTools* tools);
-vAreaWizardTools* AreaWizardTools();
-
 // What the wizard remembers between runs and shares with its pages (the
 // reference point being located and the lens of inserted photos are the
 // wizards' shared globals).
@@ -74,7 +55,7 @@ extern vLens* g_wizardCalcLens;
 int RefPointCount(int32_t refType);
 int RefPointPicture(int32_t refType, int32_t index);
 
-class vAreaWizard {
+class vAreaWizard final : public vWizardInput {
  public:
   // pageId answers the page the open sheet shows (0: no sheet).
   explicit vAreaWizard(std::function<int()> pageId) : pageId_(std::move(pageId)) {}
@@ -83,9 +64,9 @@ class vAreaWizard {
   // lines (which stay in the model).
   void Reset();
 
-  void OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point);
-  void OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point);
-  int OnSetCursor(vImageViewPort& view);
+  void OnLButtonDown(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
+  void OnLButtonUp(vImageViewPort& view, uint32_t keys, const vIntPoint& point) override;
+  int OnSetCursor(vImageViewPort& view) override;
 
   vPoint* ReferencePoint(int index) const { return pointSlots_.at(static_cast<std::size_t>(index)); }
   vPointMark* ReferenceMark(int index) const { return markSlots_.at(static_cast<std::size_t>(index)); }

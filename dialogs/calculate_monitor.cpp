@@ -125,29 +125,19 @@ void vCalculateMonitor::SetPercent(double percent) {
 // ---- The problem list ----
 
 void vCalculateMonitor::RebuildProblemList() {
-  problems_.clear();
-  current_ = nullptr;
-  if (vDoc* doc = vDoc::Current()) {
-    doc->CheckAxisLineDirections();
-    vLinkedList<vProblem> collected;
-    doc->CollectProblems(collected, display_.reportUnlocated ? 1 : 0);
-    for (vProblem* problem : collected) problems_.emplace_back(problem);
-  }
-  cursor_ = problems_.empty() ? -1 : 0;
-  forward_ = true;
-  display_.expanded = !problems_.empty();
-  if (problems_.empty()) return;
-  Step(1);
+  walk_.Gather(display_.reportUnlocated ? 1 : 0);
+  display_.expanded = !walk_.IsEmpty();
+  if (walk_.IsEmpty()) return;
   ShowCurrentProblem();
   // Walking a single problem leads nowhere; a later rebuild that finds more
   // makes the buttons work again.
-  display_.walkEnabled = problems_.size() > 1;
+  display_.walkEnabled = walk_.Count() > 1;
 }
 
 void vCalculateMonitor::ShowCurrentProblem() {
   // The finished dialog stays open while the person edits the project: a
   // problem's photo may have been deleted since the list was made.
-  vProblem shown = *current_;
+  vProblem shown = *walk_.Current();
   if (shown.photo && !(g_photos && g_photos->Contains(shown.photo))) shown.photo = nullptr;
   const vProblemText text = FormatCalcProblem(shown);
   display_.message = text.text;
@@ -156,55 +146,21 @@ void vCalculateMonitor::ShowCurrentProblem() {
   display_.picturePath = shown.photo ? shown.photo->Path() : std::string();
 }
 
-bool vCalculateMonitor::Step(int direction) {
-  const int count = static_cast<int>(problems_.size());
-  if (cursor_ < 0 || cursor_ >= count) {
-    current_ = nullptr;
-    cursor_ = -1;
-    return false;
-  }
-  current_ = problems_[static_cast<std::size_t>(cursor_)].get();
-  cursor_ += direction;
-  if (cursor_ >= count) cursor_ = -1;
-  return true;
-}
-
-// The cursor stands one beyond the problem shown, on the side of the last
-// walk; a change of direction first steps back over the shown problem,
-// which is why it is shown once more.
 void vCalculateMonitor::Next() {
-  if (problems_.empty()) return;
-  if (!forward_) {
-    Step(1);
-    if (!Step(1)) cursor_ = 0;
-  }
-  forward_ = true;
-  if (!Step(1)) {
-    cursor_ = 0;
-    Step(1);
-  }
-  if (current_) ShowCurrentProblem();
+  if (walk_.IsEmpty()) return;
+  if (walk_.Next()) ShowCurrentProblem();
   Changed();
 }
 
 void vCalculateMonitor::Prior() {
-  if (problems_.empty()) return;
-  const int last = static_cast<int>(problems_.size()) - 1;
-  if (forward_) {
-    Step(-1);
-    if (!Step(-1)) cursor_ = last;
-  }
-  forward_ = false;
-  if (!Step(-1)) {
-    cursor_ = last;
-    Step(-1);
-  }
-  if (current_) ShowCurrentProblem();
+  if (walk_.IsEmpty()) return;
+  if (walk_.Prior()) ShowCurrentProblem();
   Changed();
 }
 
 void vCalculateMonitor::Help() const {
-  const uint32_t context = current_ ? CalcProblemHelpContext(current_->kind) : kCalcHelpDefault;
+  const vProblem* current = walk_.Current();
+  const uint32_t context = current ? CalcProblemHelpContext(current->kind) : kCalcHelpDefault;
   Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, context});
 }
 
@@ -244,8 +200,7 @@ void vCalculateMonitor::Close() {
     sink_.reset();
   }
   RestoreEditMode();
-  problems_.clear();
-  current_ = nullptr;
+  walk_.Clear();
 }
 
 void vCalculateMonitor::RestoreEditMode() {

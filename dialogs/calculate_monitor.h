@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/problem_walk.h"
 #include "solver/calc_progress.h"
 
 class vPhoto;
@@ -95,8 +96,8 @@ class vCalculateMonitor {
   bool IsWatchingRun() const { return sink_ != nullptr; }
   bool IsClosed() const { return closed_; }
   const vCalculateDisplay& Display() const { return display_; }
-  int ProblemCount() const { return static_cast<int>(problems_.size()); }
-  const vProblem* CurrentProblem() const { return current_; }
+  int ProblemCount() const { return walk_.Count(); }
+  const vProblem* CurrentProblem() const { return walk_.Current(); }
 
  private:
   class Sink;
@@ -106,19 +107,12 @@ class vCalculateMonitor {
   void ShowAverage(double average);
   void RebuildProblemList();
   void ShowCurrentProblem();
-  // Takes the problem at the cursor and moves the cursor one way (+1 or
-  // -1); false when the cursor had run past an end.
-  bool Step(int direction);
   void RestoreEditMode();
   void WriteReport() const;
   void Changed();
 
   std::unique_ptr<Sink> sink_;
-  std::vector<std::unique_ptr<vProblem>> problems_;
-  // The next problem a step takes; -1 once a step ran past an end.
-  int cursor_ = -1;
-  const vProblem* current_ = nullptr;
-  bool forward_ = true;
+  vProblemWalk walk_;
   State state_ = State::kRunning;
   std::size_t busyIndex_ = 0;
   int savedTool_ = 0;

@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/document.h"
 #include "app/document_dialogs.h"
+#include "dialogs/area_wizard_pages.h"
 #include "dialogs/control_id.h"
 #include "dialogs/data_exchange.h"
 #include "dialogs/lens_wizard_sheet.h"
@@ -371,6 +372,7 @@ class vLensConfirmFLPage : public vLensWizardPage {
     const bool calibration = Sheet().State().IsCalibration();
     Sheet().ShowFinishButton(false);
     Sheet().SetWizardButtons(calibration ? kWizardBack | kWizardFinish : kWizardBack | kWizardNext);
+    if (calibration) TakeChosenLens();
     DocumentDialogs().RunVerifyPointsWizard();
     const auto result = Sheet().State().CalculateFocalLength(Sheet().Document());
     result_->setText(QString::fromStdString(result.resultText));
@@ -379,6 +381,15 @@ class vLensConfirmFLPage : public vLensWizardPage {
   }
 
  private:
+  // The calibration works on the library lens chosen on the select-lens
+  // page.
+  void TakeChosenLens() {
+    const int index = Sheet().PageIndex(kPageSelectLens);
+    if (auto* select = index >= 0 ? dynamic_cast<vSelectCameraLensPage*>(Sheet().Page(index)) : nullptr) {
+      Sheet().State().SetLens(select->CurrentLens());
+    }
+  }
+
   QLabel* result_;
   QLabel* warning_;
 };

@@ -3,8 +3,9 @@
 // Wizard") or the new-lens form ("Camera Lens Wizard"). It owns the
 // wizard's state and its pages; the pages ask the page-move table where to
 // go. The select-lens, add-images and locate-targets pages that it shares
-// with the Area Wizard are made by an installed maker; without one those
-// steps are passed over.
+// with the Area Wizard are made by an installed maker
+// (dialogs/lens_wizard_shared_pages.h); without one those steps are passed
+// over.
 
 #include <functional>
 #include <memory>
@@ -37,9 +38,9 @@ class vLensWizardSheet : public CHWizardSheet {
   // The form's move table from `page`, resolved.
   int MoveFrom(int page, bool forward) const;
 
-  // Cancel on any page: the new lens leaves the library, then the sheet
-  // goes.
-  void CancelWizard();
+  // Cancel on any page, the shared ones too: the new lens leaves the
+  // library, then the sheet goes.
+  void CancelWizard() override;
   void FinishWizard() { DestroySheet(); }
 
   // The target rectangle's sides, shared with the click tool.

@@ -6,12 +6,12 @@
 vProblemWalk::vProblemWalk() = default;
 vProblemWalk::~vProblemWalk() = default;
 
-void vProblemWalk::Gather() {
+void vProblemWalk::Gather(int32_t reportUnlocated) {
   std::vector<std::unique_ptr<vProblem>> problems;
   if (vDoc* doc = vDoc::Current()) {
     doc->CheckAxisLineDirections();
     vLinkedList<vProblem> collected;
-    doc->CollectProblems(collected, 0);
+    doc->CollectProblems(collected, reportUnlocated);
     for (vProblem* problem : collected) problems.emplace_back(problem);
   }
   Assign(std::move(problems));
@@ -24,6 +24,8 @@ void vProblemWalk::Assign(std::vector<std::unique_ptr<vProblem>> problems) {
   cursor_ = problems_.empty() ? -1 : 0;
   if (!problems_.empty()) Step(1);
 }
+
+void vProblemWalk::Clear() { Assign({}); }
 
 bool vProblemWalk::Step(int direction) {
   const int count = Count();
@@ -54,13 +56,21 @@ const vProblem* vProblemWalk::Next() {
   return current_;
 }
 
-const vProblem* vProblemWalk::Back() {
+const vProblem* vProblemWalk::Back() { return StepBack(false); }
+
+const vProblem* vProblemWalk::Prior() { return StepBack(true); }
+
+const vProblem* vProblemWalk::StepBack(bool wrap) {
   if (problems_.empty()) return nullptr;
+  const int last = Count() - 1;
   if (forward_) {
     Step(-1);
-    if (!Step(-1)) cursor_ = Count() - 1;
+    if (!Step(-1)) cursor_ = last;
   }
   forward_ = false;
-  Step(-1);
+  if (!Step(-1) && wrap) {
+    cursor_ = last;
+    Step(-1);
+  }
   return current_;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The problems page's walk through the project's problems: Next steps
-// forward and starts again at the first after the last; Back steps back
-// and, before the first, answers none (the page then returns to the
-// calculation). The walk keeps its own copies of the problem records.
+// The walk through the project's problems that the Calculate 3D dialog and
+// the Area Wizard's problems page show one at a time: Next steps forward
+// and starts again at the first after the last; Prior steps back round the
+// end the same way, while Back answers none before the first (the page then
+// returns to the calculation). Turning where a step ran off an end shows
+// that problem once more. The walk keeps its own copies of the records.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,10 +17,11 @@ class vProblemWalk {
   vProblemWalk();
   ~vProblemWalk();
 
-  // Takes the open project's problems, without the unlocated-point kinds,
-  // and shows the first; none when there is no project.
-  void Gather();
+  // Takes the open project's problems (the unlocated-point kinds only with
+  // reportUnlocated) and shows the first; none when there is no project.
+  void Gather(int32_t reportUnlocated = 0);
   void Assign(std::vector<std::unique_ptr<vProblem>> problems);
+  void Clear();
 
   bool IsEmpty() const { return problems_.empty(); }
   int Count() const { return static_cast<int>(problems_.size()); }
@@ -28,8 +32,11 @@ class vProblemWalk {
   const vProblem* Next();
   // The previous problem, or null from the first one.
   const vProblem* Back();
+  // The previous problem, circular; null only when there are none.
+  const vProblem* Prior();
 
  private:
+  const vProblem* StepBack(bool wrap);
   // Takes the problem at the cursor and moves the cursor one way; false
   // when the cursor had run past an end.
   bool Step(int direction);

@@ -1,5 +1,6 @@
-// The problems page's walk: Next wraps, Back ends at the first problem, and
-// a turn where the walk ran off an end shows that problem again.
+// The problems walk: Next wraps, Back ends at the first problem, Prior wraps
+// back round, and a turn where the walk ran off an end shows that problem
+// again.
 
 #include "dialogs/problem_walk.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Walks the buttons ("n" Next, "b" Back) over three problems numbered 1 to
+// Walks the buttons ("n" Next, "b" Back, "p" Prior) over three problems numbered 1 to
 // 3 and writes what each shows ("-" for none).
 std::string Walk(const std::string& buttons) {
   vProblemWalk walk;
@@ -27,7 +28,9 @@ std::string Walk(const std::string& buttons) {
     return std::string("-");
   };
   std::string shown = name(walk.Current());
-  for (char button : buttons) shown += name(button == 'n' ? walk.Next() : walk.Back());
+  for (char button : buttons) {
+    shown += name(button == 'n' ? walk.Next() : button == 'p' ? walk.Prior() : walk.Back());
+  }
   return shown;
 }
 
@@ -47,6 +50,11 @@ TEST(ProblemWalk, ButtonsStepAsThePageShows) {
       {"nnb", "1233"},
       {"nnbbb", "123321"},
       {"nbn", "1211"},
+      // Prior wraps from the first to the last, as the Calculate 3D
+      // dialog's Prior does.
+      {"p", "13"},
+      {"pp", "132"},
+      {"nnnp", "12313"},
   };
   for (const auto& c : cases) EXPECT_EQ(Walk(c.buttons), c.shown) << c.buttons;
 }
@@ -57,6 +65,7 @@ TEST(ProblemWalk, EmptyWalkShowsNothing) {
   EXPECT_EQ(walk.Current(), nullptr);
   EXPECT_EQ(walk.Next(), nullptr);
   EXPECT_EQ(walk.Back(), nullptr);
+  EXPECT_EQ(walk.Prior(), nullptr);
 }
 
 }  // namespace

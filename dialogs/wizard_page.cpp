@@ -43,7 +43,7 @@ void CHWizardPage::SetBitmap(int bitmapId) {
 }
 
 void CHWizardPage::OnCancel() {
-  if (sheet_) sheet_->DestroySheet();
+  if (sheet_) sheet_->CancelWizard();
 }
 
 bool CHWizardPage::OnSetActive() {

@@ -19,7 +19,8 @@
 // the flags then enable the three buttons one by one.
 //
 // Ending: Cancel asks the active page (CHWizardPage::OnCancel, which by
-// default destroys the sheet); Finish ends the sheet when the page's
+// default cancels the whole wizard: CancelWizard, which destroys the sheet
+// unless a wizard has more to undo); Finish ends the sheet when the page's
 // OnWizardFinish agrees. DestroySheet hides the sheet and deletes it once
 // control is back in the event loop, so it is safe inside a page's handler.
 
@@ -80,6 +81,8 @@ class CHWizardSheet : public QDialog {
 
   // Hides the sheet and deletes it once the event loop regains control.
   void DestroySheet();
+  // What Cancel does on a page that leaves it to the wizard.
+  virtual void CancelWizard() { DestroySheet(); }
   bool IsBeingDestroyed() const { return destroying_; }
 
   void reject() override { OnCancelClicked(); }

@@ -63,6 +63,7 @@ class ToolWindow final : public vImageViewWindow {
 class ToolFrame final : public vImageViewFrame {
  public:
   void SetStatusText(const std::string& text) override { status = text; }
+  vImageTool* InputTool(int32_t mode) override { return tools ? tools->ToolFor(mode) : nullptr; }
   vPointMark* LastPlacedMark() const override { return tools ? tools->LastPlacedMark() : nullptr; }
   void ForgetLastPlacedMark() override {
     if (tools) tools->ForgetLastPlacedMark();

@@ -22,6 +22,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/lens_wizard_shared_pages.h"
 #include "dialogs/line_dialog_openers.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
   });
   entityDialogs.Install();
+  InstallLensWizardSharedPages();
 
   int result = 1;
   {

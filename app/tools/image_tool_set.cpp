@@ -19,7 +19,9 @@ vImageToolSet::vImageToolSet(vToolHost& host)
       circle_(host),
       sweep_(host),
       extrude_(host, line_, select_),
-      revolve_(host, select_) {}
+      revolve_(host, select_),
+      lensWizard_(host, kModeLensWizard),
+      areaWizard_(host, kModeAreaWizard) {}
 
 vImageTool* vImageToolSet::ToolFor(int32_t id) {
   switch (id) {
@@ -39,6 +41,8 @@ vImageTool* vImageToolSet::ToolFor(int32_t id) {
     case kModeSweep: return &sweep_;
     case kModeExtrude: return &extrude_;
     case kModeRevolve: return &revolve_;
+    case kModeLensWizard: return &lensWizard_;
+    case kModeAreaWizard: return &areaWizard_;
     default: return nullptr;
   }
 }

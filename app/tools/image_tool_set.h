@@ -24,6 +24,7 @@
 #include "app/tools/select_tool.h"
 #include "app/tools/sweep_tool.h"
 #include "app/tools/texture_map_tool.h"
+#include "app/tools/wizard_tool.h"
 #include "app/tools/zoom_tool.h"
 
 class vImageViewPort;
@@ -37,7 +38,8 @@ class vImageToolSet final : public vProjectTools {
   vImageToolSet& operator=(const vImageToolSet&) = delete;
 
   // The tool of a tool number, or null for the numbers that no tool of the
-  // project window serves (the palette, the wizards, a calculation).
+  // project window serves (the palette, tool 12, a calculation). The
+  // wizards' numbers have a tool that hands the clicks to their controller.
   vImageTool* ToolFor(int32_t id);
   // The same as the command target the project window routes to.
   vCommandTarget* ToolOfMode(int mode) override { return ToolFor(mode); }
@@ -83,6 +85,8 @@ class vImageToolSet final : public vProjectTools {
   vSweepTool& Sweep() { return sweep_; }
   vExtrudeTool& Extrude() { return extrude_; }
   vRevolveTool& Revolve() { return revolve_; }
+  vWizardTool& LensWizard() { return lensWizard_; }
+  vWizardTool& AreaWizard() { return areaWizard_; }
 
  private:
   vToolHost& host_;
@@ -101,6 +105,8 @@ class vImageToolSet final : public vProjectTools {
   vSweepTool sweep_;
   vExtrudeTool extrude_;
   vRevolveTool revolve_;
+  vWizardTool lensWizard_;
+  vWizardTool areaWizard_;
 };
 
 // Every module-wide word of the tools at its starting value (a test's

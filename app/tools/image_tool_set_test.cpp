@@ -42,8 +42,8 @@ TEST_F(ImageToolSetTest, EachToolNumberHasItsTool) {
       {kModeCurve, &tools.Curve()},        {kModeExtrude, &tools.Extrude()},
       {kModeRevolve, &tools.Revolve()},    {kModeSweep, &tools.Sweep()},
       {kModePrimitive, nullptr},
-      {kModeUnused, nullptr},        {kModeLensWizard, nullptr},
-      {kModeAreaWizard, nullptr},          {kModeCalculating, nullptr},
+      {kModeUnused, nullptr},        {kModeLensWizard, &tools.LensWizard()},
+      {kModeAreaWizard, &tools.AreaWizard()}, {kModeCalculating, nullptr},
       {-1, nullptr},                       {21, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(tools.ToolFor(c.id), c.tool) << c.id;

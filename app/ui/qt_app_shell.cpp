@@ -12,6 +12,8 @@
 #include "app/person_interface.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/tool_pictures.h"
+#include "app/wizard_input.h"
+#include "dialogs/area_wizard.h"
 #include "dialogs/area_wizard_sheet.h"
 #include "dialogs/lens_wizard_sheet.h"
 #include "dialogs/new_project_dialog.h"
@@ -43,6 +45,8 @@ vQtAppShell::~vQtAppShell() {
 
 void vQtAppShell::Shutdown() {
   idle_->stop();
+  if (AreaWizardTools() == &wizardTools_) InstallAreaWizardTools(nullptr);
+  if (lensWizard_ && WizardInput(kModeLensWizard) == lensWizard_.get()) InstallWizardInput(kModeLensWizard, nullptr);
   if (frame_) frame_->CloseProjectWindows();
   doc_.reset();
   delete splash_;
@@ -154,25 +158,10 @@ void vQtAppShell::RunAboutBox() {
 // interface, so the next print starts from them.
 void vQtAppShell::RunPrintSetup() { Person().PrintSetup(); }
 
-namespace {
-
-// Stands where the photo view's point tool is handed to the lens wizard:
-// until the point tool is connected here, a click in edit mode 13 places
-// no mark.
-class vUnconnectedPointTool : public vTargetPointTool {
- public:
-  void OnLButtonDown(vImageViewPort&, uint32_t, const vIntPoint&) override {}
-  void OnLButtonUp(vImageViewPort&, uint32_t, const vIntPoint&) override {}
-  void SetMode(int32_t, vPointMark*) override {}
-  vPointMark* PlacedMark() const override { return nullptr; }
-};
-
-}  // namespace
-
 void vQtAppShell::StartLensWizard(bool calibration) {
   if (!lensWizard_) {
-    lensPointTool_ = std::make_unique<vUnconnectedPointTool>();
-    lensWizard_ = std::make_unique<vLensWizard>(*lensPointTool_);
+    lensWizard_ = std::make_unique<vLensWizard>(wizardTools_);
+    InstallWizardInput(kModeLensWizard, lensWizard_.get());
   }
   lensWizard_->Reset();
   SetEditMode(kModeLensWizard);
@@ -180,7 +169,16 @@ void vQtAppShell::StartLensWizard(bool calibration) {
   sheet->Create();
 }
 
-void vQtAppShell::StartAreaWizard() { ::StartAreaWizard(frame_); }
+void vQtAppShell::StartAreaWizard() {
+  InstallWizardInput(kModeAreaWizard, &AreaWizard());
+  InstallAreaWizardTools(&wizardTools_);
+  vAreaWizardSheet* sheet = ::StartAreaWizard(frame_);
+  if (!sheet) return;
+  // Clicks in mode 14 reach the tools only while the sheet is open.
+  connect(sheet, &QObject::destroyed, this, [this] {
+    if (AreaWizardTools() == &wizardTools_) InstallAreaWizardTools(nullptr);
+  });
+}
 
 void vQtAppShell::StartPostOpenTimer() {
   if (frame_) frame_->StartPostOpenTimer();

@@ -10,6 +10,7 @@
 
 #include "app/app_shell.h"
 #include "app/lens_wizard.h"
+#include "app/tools/wizard_tool_adapter.h"
 
 class QTimer;
 class QWidget;
@@ -66,8 +67,9 @@ class vQtAppShell final : public QObject, public vAppShell {
   QPointer<vMainFrame> frame_;
   QPointer<QWidget> splash_;
   std::unique_ptr<vDoc> doc_;
-  // The lens wizards' click tool, made on first use and kept for the run.
-  std::unique_ptr<vTargetPointTool> lensPointTool_;
+  // The wizards' way to the project windows' point and face tools.
+  vWizardToolAdapter wizardTools_;
+  // The lens wizards' controller, made on first use and kept for the run.
   std::unique_ptr<vLensWizard> lensWizard_;
   QTimer* idle_ = nullptr;
   int idleCount_ = 0;

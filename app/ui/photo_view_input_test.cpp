@@ -26,14 +26,6 @@ namespace {
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
 
-std::string SampleProject(const ScratchDir& dir) {
-  namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(tsy::testing::SourceDir() / "data" / "samples")) {
-    fs::copy_file(entry.path(), dir / entry.path().filename().string());
-  }
-  return (dir / "box.tsy").string();
-}
-
 class PhotoViewInputTest : public ::testing::Test {
  protected:
   PhotoViewInputTest() {
@@ -65,7 +57,7 @@ class PhotoViewInputTest : public ::testing::Test {
   }
 
   ScratchDir dir;
-  RunningProgram program{SampleProject(dir)};
+  RunningProgram program{tsy::testing::CopySampleProject(dir)};
 };
 
 TEST_F(PhotoViewInputTest, ClicksReachThePointToolAtThePicturePositionAtTwoZooms) {

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <filesystem>
 
 #include "app/area_wizard_tools.h"
 #include "app/edit_mode.h"
@@ -29,14 +28,6 @@ namespace wizard_photo_clicks_test {
 
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
-
-std::string SampleProject(const ScratchDir& dir) {
-  namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(tsy::testing::SourceDir() / "data" / "samples")) {
-    fs::copy_file(entry.path(), dir / entry.path().filename().string());
-  }
-  return (dir / "box.tsy").string();
-}
 
 class WizardPhotoClicks : public ::testing::Test {
  protected:
@@ -73,7 +64,7 @@ class WizardPhotoClicks : public ::testing::Test {
   vImageView& View() const { return program.Frame()->ProjectWindows()[0]->PhotoView(); }
 
   ScratchDir dir;
-  RunningProgram program{SampleProject(dir)};
+  RunningProgram program{tsy::testing::CopySampleProject(dir)};
 };
 
 TEST_F(WizardPhotoClicks, TheLensWizardsTargetsPageLocatesTargetsInThePhoto) {

@@ -17,6 +17,8 @@
 #include "app/ui/qt_app_shell.h"
 #include "app/command_ids.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/lens_wizard_shared_pages.h"
+#include "dialogs/lens_wizard_sheet.h"
 #include "dialogs/line_dialog_openers.h"
 #include "dialogs/material_dialog.h"
 #include "dialogs/object_dialog_openers.h"
@@ -60,6 +62,7 @@ class RunningProgram : public WithQtApplication {
       if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
     });
     entityDialogs.Install();
+    InstallLensWizardSharedPages();
     vAppOptions options;
     options.programFolder = program.Path().string() + "/";
     options.userFolder = (program / "user").string();
@@ -73,6 +76,7 @@ class RunningProgram : public WithQtApplication {
   ~RunningProgram() {
     shell.Shutdown();
     app.reset();
+    vLensWizardSheet::InstallSharedPageMaker(nullptr);
     InstallDocumentDialogs(nullptr);
     InstallMeshNodeFactory(nullptr);
     g_solverConstants = vSolverConstants{};

@@ -17,7 +17,6 @@
 #include "app/wizard_globals.h"
 #include "dialogs/area_wizard_sheet.h"
 #include "dialogs/lens_wizard_flow.h"
-#include "dialogs/lens_wizard_shared_pages.h"
 #include "dialogs/lens_wizard_sheet.h"
 #include "model/photo.h"
 #include "model/point.h"
@@ -32,7 +31,6 @@ using tsy::testing::ScratchDir;
 class WizardPhotoClicks : public ::testing::Test {
  protected:
   WizardPhotoClicks() {
-    InstallLensWizardSharedPages();
     program.Frame()->resize(1000, 800);
     program.Frame()->show();
     Settle();
@@ -41,7 +39,6 @@ class WizardPhotoClicks : public ::testing::Test {
     delete g_lensWizardSheet;
     delete g_areaWizardSheet;
     tsy::testing::DeleteClosedWindows();
-    vLensWizardSheet::InstallSharedPageMaker(nullptr);
     g_toolId = kModeSelect;
     g_pointMode = kPointSingle;
     g_refPointIndex = 1;

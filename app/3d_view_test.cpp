@@ -19,6 +19,8 @@
 #include "testing/scenes/located_box.h"
 #include "testing/scenes/recording_renderer.h"
 
+namespace t3d_view_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -301,3 +303,5 @@ TEST_F(PreviewTest, TheOnePreviewIsKnownAndCounted) {
 }
 
 }  // namespace
+
+}  // namespace t3d_view_test

@@ -17,6 +17,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace app_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -451,3 +453,5 @@ TEST(AppPump, AQuitStopsTheCalculationAndStaysSeen) {
 }
 
 }  // namespace
+
+}  // namespace app_test

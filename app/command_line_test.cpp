@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_line_test {
+
 namespace {
 
 TEST(CommandLine, SwitchesAndTheFileToOpen) {
@@ -28,3 +30,5 @@ TEST(CommandLine, SwitchesAndTheFileToOpen) {
 }
 
 }  // namespace
+
+}  // namespace command_line_test

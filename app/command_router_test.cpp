@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace command_router_test {
+
 namespace {
 
 // A link of the chain that records which of its handlers ran.
@@ -135,3 +137,5 @@ TEST(CommandRouter, ATargetInTwoLinksIsAskedOnce) {
 }
 
 }  // namespace
+
+}  // namespace command_router_test

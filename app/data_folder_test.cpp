@@ -4,6 +4,8 @@
 
 #include "testing/test_support.h"
 
+namespace data_folder_test {
+
 namespace {
 
 using tsy::testing::ReadFile;
@@ -63,3 +65,5 @@ TEST(DataFolder, ACopyThatCannotBeMadeLeavesTheShippedLibrary) {
 }
 
 }  // namespace
+
+}  // namespace data_folder_test

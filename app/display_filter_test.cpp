@@ -9,6 +9,8 @@
 #include "testing/curve_stand_ins.h"
 #include "testing/photo_view_scene.h"
 
+namespace display_filter_test {
+
 namespace {
 
 using tsy::testing::PhotoViewScene;
@@ -283,3 +285,5 @@ TEST_F(DisplayFilterTest, DeselectingEverythingReachesEveryPhoto) {
 }
 
 }  // namespace
+
+}  // namespace display_filter_test

@@ -19,6 +19,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace document_commands_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,3 +359,5 @@ TEST(CalculationGuard, CloseAndDeleteWaitForTheRunningCalculation) {
 }
 
 }  // namespace
+
+}  // namespace document_commands_test

@@ -18,6 +18,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace document_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -459,3 +461,5 @@ TEST_F(DocumentTest, PictureStatusMessages) {
 }
 
 }  // namespace
+
+}  // namespace document_test

@@ -11,6 +11,8 @@
 #include "testing/document_stand_ins.h"
 #include "testing/scripted_person.h"
 
+namespace edit_mode_test {
+
 namespace {
 
 using tsy::testing::FakeDocumentHost;
@@ -144,3 +146,5 @@ TEST(EditModeWithoutDocumentTest, OnlyTheModeAndTheBarsChange) {
 }
 
 }  // namespace
+
+}  // namespace edit_mode_test

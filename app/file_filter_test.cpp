@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_filter_test {
+
 namespace {
 
 TEST(FileFilter, ParsesThePhotoChooserList) {
@@ -33,3 +35,5 @@ TEST(FileFilter, MatchesIgnoringCase) {
 }
 
 }  // namespace
+
+}  // namespace file_filter_test

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QGuiApplication>
 
+namespace font_description_test {
+
 namespace {
 
 TEST(FontDescription, FaceNameKeepsAtMost31Characters) {
@@ -43,3 +45,5 @@ TEST(FontDescription, ScreenFontRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace font_description_test

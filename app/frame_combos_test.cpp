@@ -11,6 +11,8 @@
 #include "testing/document_stand_ins.h"
 #include "testing/scripted_person.h"
 
+namespace frame_combos_test {
+
 namespace {
 
 using tsy::testing::FakeDocumentHost;
@@ -106,3 +108,5 @@ TEST_F(FrameCombosTest, GridsAreFoundAmongTheObjects) {
 }
 
 }  // namespace
+
+}  // namespace frame_combos_test

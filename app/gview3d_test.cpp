@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace gview3d_test {
+
 namespace {
 
 // A view of a fixed box, with a reserved strip at the top of its window.
@@ -238,3 +240,5 @@ TEST_F(GView3dTest, AClickWithTheTrackballOffPicksAlongTheRayUnderTheCursor) {
 }
 
 }  // namespace
+
+}  // namespace gview3d_test

@@ -5,6 +5,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace help_pages_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -37,3 +39,5 @@ TEST(HelpPages, TopicThenContentsThenNotInstalled) {
 }
 
 }  // namespace
+
+}  // namespace help_pages_test

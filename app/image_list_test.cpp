@@ -10,6 +10,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace image_list_test {
+
 namespace {
 
 TEST(ImageList, ItemHeightsFollowThePictureShape) {
@@ -37,3 +39,5 @@ TEST(ImageList, ListsTheImagesOfAKindInOrder) {
 }
 
 }  // namespace
+
+}  // namespace image_list_test

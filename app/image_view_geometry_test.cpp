@@ -8,6 +8,8 @@
 #include "model/point_mark.h"
 #include "testing/photo_view_scene.h"
 
+namespace image_view_geometry_test {
+
 namespace {
 
 using tsy::testing::PhotoViewScene;
@@ -161,3 +163,5 @@ TEST_F(ImageViewGeometryTest, MergeCandidatesZoomToTheNearestPoints) {
 }
 
 }  // namespace
+
+}  // namespace image_view_geometry_test

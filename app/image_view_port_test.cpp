@@ -9,6 +9,8 @@
 #include "model/project.h"
 #include "testing/photo_view_scene.h"
 
+namespace image_view_port_test {
+
 namespace {
 
 using tsy::testing::PhotoViewScene;
@@ -227,3 +229,5 @@ TEST_F(ImageViewPortTest, OverlaysToggleLikeInvertedPixels) {
 }
 
 }  // namespace
+
+}  // namespace image_view_port_test

@@ -15,6 +15,8 @@
 #include "model/project.h"
 #include "testing/target_point_tool_stand_in.h"
 
+namespace lens_wizard_test {
+
 namespace {
 
 using tsy::testing::QuietViewWindow;
@@ -114,3 +116,5 @@ TEST(LensWizardCursor, OneCursorPerTarget) {
 }
 
 }  // namespace
+
+}  // namespace lens_wizard_test

@@ -7,6 +7,8 @@
 #include "testing/german_locale.h"
 #include "testing/scripted_person.h"
 
+namespace optional_number_test {
+
 namespace {
 
 using tsy::testing::ScriptedPerson;
@@ -90,3 +92,5 @@ TEST(OptionalNumber, IgnoresTheUserLocale) {
 }
 
 }  // namespace
+
+}  // namespace optional_number_test

@@ -15,6 +15,8 @@
 #include "testing/photo_view_scene.h"
 #include "testing/test_support.h"
 
+namespace overview_test {
+
 namespace {
 
 using tsy::testing::FakeDocumentHost;
@@ -168,3 +170,5 @@ TEST_F(OverviewTest, TheCameraLensComboBindsAndUnbinds) {
 }
 
 }  // namespace
+
+}  // namespace overview_test

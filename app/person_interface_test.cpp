@@ -7,6 +7,8 @@
 
 #include "testing/scripted_person.h"
 
+namespace person_interface_test {
+
 namespace {
 
 using tsy::testing::ScriptedPerson;
@@ -154,3 +156,5 @@ TEST(ScriptedPerson, UninstallsItselfWhenItGoes) {
 }
 
 }  // namespace
+
+}  // namespace person_interface_test

@@ -10,6 +10,8 @@
 #include "testing/curve_stand_ins.h"
 #include "testing/photo_view_scene.h"
 
+namespace photo_draw_list_test {
+
 namespace {
 
 using tsy::testing::PhotoViewScene;
@@ -274,3 +276,5 @@ TEST_F(PhotoDrawListTest, PicksAndEndTicks) {
 }
 
 }  // namespace
+
+}  // namespace photo_draw_list_test

@@ -5,6 +5,8 @@
 #include "app/image_view_geometry.h"
 #include "testing/photo_view_scene.h"
 
+namespace print_layout_test {
+
 namespace {
 
 TEST(PrintLayout, ThePictureFillsThePageInsideTheMarginKeepingItsShape) {
@@ -81,3 +83,5 @@ TEST(PrintLayout, TheWindowAreaMapsOntoItsPageRectangle) {
 }
 
 }  // namespace
+
+}  // namespace print_layout_test

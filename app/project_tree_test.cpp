@@ -21,6 +21,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace project_tree_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,3 +231,5 @@ TEST_F(ProjectTreeTest, PointsAndStationsShowTheirCoordinatesAfterCalculate3D) {
 }
 
 }  // namespace
+
+}  // namespace project_tree_test

@@ -16,6 +16,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace project_window_test {
+
 namespace {
 
 using tsy::testing::FakeDocumentDialogs;
@@ -230,3 +232,5 @@ TEST(PictureFileNameTest, TheTextAfterTheLastSeparator) {
 }
 
 }  // namespace
+
+}  // namespace project_window_test

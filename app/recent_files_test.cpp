@@ -5,6 +5,8 @@
 #include "app/profile.h"
 #include "testing/test_support.h"
 
+namespace recent_files_test {
+
 namespace {
 
 TEST(RecentFiles, KeepsTheEightNewestWithoutRepeats) {
@@ -44,3 +46,5 @@ TEST(RecentFiles, RoundTripThroughTheProfile) {
 }
 
 }  // namespace
+
+}  // namespace recent_files_test

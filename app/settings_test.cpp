@@ -10,6 +10,8 @@
 #include "testing/german_locale.h"
 #include "testing/test_support.h"
 
+namespace settings_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -185,3 +187,5 @@ TEST(Settings, DamagedEntriesFallBackWithoutHarm) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

@@ -7,6 +7,8 @@
 #include "app/command_ids.h"
 #include "app/edit_mode.h"
 
+namespace toolbar_layout_test {
+
 namespace {
 
 using Bars = std::set<vToolbarId>;
@@ -105,3 +107,5 @@ TEST(ToolbarLayoutTest, LayoutNumbersComeFromTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_layout_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace trackball_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -67,3 +69,5 @@ TEST(TrackballTest, ABallOfNoSizeStillTurns) {
 }
 
 }  // namespace
+
+}  // namespace trackball_test

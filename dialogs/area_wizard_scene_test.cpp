@@ -34,6 +34,8 @@
 #include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
+namespace area_wizard_scene_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -155,3 +157,5 @@ TEST(AreaWizardScene, ConcaveOutlineAreaFromTwoPhotos) {
 }
 
 }  // namespace
+
+}  // namespace area_wizard_scene_test

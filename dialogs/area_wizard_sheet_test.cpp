@@ -31,6 +31,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace area_wizard_sheet_test {
+
 namespace {
 
 using tsy::testing::FakeDocumentDialogs;
@@ -226,3 +228,5 @@ TEST_F(CalculatingPageTest, NextGoesToTheProblemsOnlyWhenThereAreSome) {
 }
 
 }  // namespace
+
+}  // namespace area_wizard_sheet_test

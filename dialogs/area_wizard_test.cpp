@@ -17,6 +17,8 @@
 #include "model/point_position.h"
 #include "model/project.h"
 
+namespace area_wizard_test {
+
 namespace {
 
 class QuietWindow : public vImageViewWindow {
@@ -201,3 +203,5 @@ TEST(RefPointSteps, PicturesOfEachType) {
 }
 
 }  // namespace
+
+}  // namespace area_wizard_test

@@ -11,6 +11,8 @@
 #include "model/project.h"
 #include "testing/qt_application.h"
 
+namespace calc_problem_messages_test {
+
 namespace {
 
 struct KindCase {
@@ -136,3 +138,5 @@ TEST(CalcProblemMessages, EveryIconIsAPicture) {
 }
 
 }  // namespace
+
+}  // namespace calc_problem_messages_test

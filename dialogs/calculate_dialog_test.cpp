@@ -24,6 +24,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace calculate_dialog_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,3 +184,5 @@ TEST_F(CalculateDialogTest, CalculateThreeDOnASceneEndsShowingItsResiduals) {
 }
 
 }  // namespace
+
+}  // namespace calculate_dialog_test

@@ -17,6 +17,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace calculate_monitor_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -339,3 +341,5 @@ TEST_F(CalculateMonitorTest, OkAfterStopWhileTheSolverStillUnwindsClosesSafely) 
 }
 
 }  // namespace
+
+}  // namespace calculate_monitor_test

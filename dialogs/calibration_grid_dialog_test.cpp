@@ -16,6 +16,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace calibration_grid_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -58,3 +60,5 @@ TEST_F(CalibrationGridDialogTest, ShowsThePanelsAndRefusesASpacingThatIsNoNumber
 }
 
 }  // namespace
+
+}  // namespace calibration_grid_dialog_test

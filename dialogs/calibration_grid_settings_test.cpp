@@ -9,6 +9,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace calibration_grid_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -69,3 +71,5 @@ TEST_F(CalibrationGridSettingsTest, StoresTheSpacingAlongBothAxesWithTheNameAndP
 }
 
 }  // namespace
+
+}  // namespace calibration_grid_settings_test

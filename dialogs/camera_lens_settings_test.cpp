@@ -13,6 +13,8 @@
 #include "testing/scenes/scene_project.h"
 #include "testing/test_support.h"
 
+namespace camera_lens_settings_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -137,3 +139,5 @@ TEST(CameraLensSettingsScene, ASolvedPhotoShowsTheFocalLengthOfItsAxisLines) {
 }
 
 }  // namespace
+
+}  // namespace camera_lens_settings_test

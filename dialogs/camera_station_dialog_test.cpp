@@ -17,6 +17,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace camera_station_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -79,3 +81,5 @@ TEST_F(CameraStationDialogTest, ListsTheStationsPicturesAndStaysOpenOnATextThatI
 }
 
 }  // namespace
+
+}  // namespace camera_station_dialog_test

@@ -22,6 +22,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace constraint_dialogs_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -166,3 +168,5 @@ TEST_F(ConstraintDialogsTest, ShowPropertiesOpensTheDialogOfTheConstraintsKind) 
 }
 
 }  // namespace
+
+}  // namespace constraint_dialogs_test

@@ -13,6 +13,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace constraint_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -154,3 +156,5 @@ TEST_F(ConstraintSettingsTest, ProportionalLengthIsAPercentageOfTheSecondLine) {
 }
 
 }  // namespace
+
+}  // namespace constraint_settings_test

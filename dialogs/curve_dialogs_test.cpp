@@ -23,6 +23,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace curve_dialogs_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -122,3 +124,5 @@ TEST_F(CurveDialogsTest, ATraceOpensItsCurvesDialog) {
 }
 
 }  // namespace
+
+}  // namespace curve_dialogs_test

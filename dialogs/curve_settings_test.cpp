@@ -12,6 +12,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace curve_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -128,3 +130,5 @@ TEST_F(CurveSettingsTest, ARefusedRadiusChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace curve_settings_test

@@ -13,6 +13,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace data_exchange_test {
+
 namespace {
 
 class DataExchangeTest : public tsy::testing::WithQtApplication, public ::testing::Test {
@@ -131,3 +133,5 @@ TEST_F(DataExchangeTest, RadioGroupsGiveTheIndexOfTheTickedButton) {
 }
 
 }  // namespace
+
+}  // namespace data_exchange_test

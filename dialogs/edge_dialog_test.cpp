@@ -22,6 +22,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace edge_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -181,3 +183,5 @@ TEST_F(EdgeDialogTest, ShowPropertiesOpensTheSheetOnTheLinesSegmentAndTheFaceDia
 }
 
 }  // namespace
+
+}  // namespace edge_dialog_test

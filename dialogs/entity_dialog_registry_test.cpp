@@ -7,6 +7,8 @@
 
 #include "model/model_entity.h"
 
+namespace entity_dialog_registry_test {
+
 namespace {
 
 // Entities as the model's own call their host from ShowProperties.
@@ -52,3 +54,5 @@ TEST(EntityDialogRegistryTest, TheExactKindWinsThenTheFirstBaseKind) {
 }
 
 }  // namespace
+
+}  // namespace entity_dialog_registry_test

@@ -24,6 +24,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace export_dialog_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -290,3 +292,5 @@ TEST_F(ExportDialogTest, AnEmptyFileNameKeepsTheSheetOpenAndPerspectiveActsAtOnc
 }
 
 }  // namespace
+
+}  // namespace export_dialog_test

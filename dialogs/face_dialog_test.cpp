@@ -17,6 +17,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace face_dialog_test {
+
 namespace {
 
 using tsy::testing::ComboEntries;
@@ -119,3 +121,5 @@ TEST_F(FaceDialogTest, ClearingCoplanarTakesTheFaceOutOfItsConstraint) {
 }
 
 }  // namespace
+
+}  // namespace face_dialog_test

@@ -12,6 +12,8 @@
 #include "testing/line_dialog_project.h"
 #include "testing/scripted_person.h"
 
+namespace face_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -151,3 +153,5 @@ TEST_F(FaceSettingsTest, AClearedParallelBoxTakesTheFaceOutOfTheGroupsFaces) {
 }
 
 }  // namespace
+
+}  // namespace face_settings_test

@@ -17,6 +17,8 @@
 #include "testing/photo_stand_in.h"
 #include "testing/qt_application.h"
 
+namespace fiducial_point_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -107,3 +109,5 @@ TEST_F(FiducialPointDialogTest, ZoomInHalvesDownToItsLimitAndZoomOutDoublesUpToI
 }
 
 }  // namespace
+
+}  // namespace fiducial_point_dialog_test

@@ -12,6 +12,8 @@
 #include "dialogs/control_id.h"
 #include "testing/qt_application.h"
 
+namespace filter_dialog_test {
+
 namespace {
 
 using tsy::testing::DeleteClosedWindows;
@@ -112,3 +114,5 @@ TEST_F(FilterDialogTest, TheDisplayCommandsKeepAnOpenDialogInStep) {
 }
 
 }  // namespace
+
+}  // namespace filter_dialog_test

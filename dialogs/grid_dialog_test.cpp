@@ -17,6 +17,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace grid_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -96,3 +98,5 @@ TEST_F(GridDialogTest, ASpacingThatIsNoNumberKeepsTheDialogOpenAndTheGridAsItWas
 }
 
 }  // namespace
+
+}  // namespace grid_dialog_test

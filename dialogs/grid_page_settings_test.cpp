@@ -8,6 +8,8 @@
 #include "model/grid.h"
 #include "testing/object_edit_stand_in.h"
 
+namespace grid_page_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -53,3 +55,5 @@ TEST_F(GridPageSettingsTest, TheFirstGridsLatticeIsLoadedAndWrittenBack) {
 }
 
 }  // namespace
+
+}  // namespace grid_page_settings_test

@@ -18,6 +18,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace grid_page_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -136,3 +138,5 @@ TEST_F(GridPageTest, WithoutAGridNothingIsWritten) {
 }
 
 }  // namespace
+
+}  // namespace grid_page_test

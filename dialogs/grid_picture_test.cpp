@@ -4,6 +4,8 @@
 
 #include "testing/qt_application.h"
 
+namespace grid_picture_test {
+
 namespace {
 
 // An 8 by 5 lattice in a 208 x 140 picture without captions: a margin of 4
@@ -50,3 +52,5 @@ TEST(GridPictureTest, SteppingStaysInTheLatticeAndAdvanceWraps) {
 }
 
 }  // namespace
+
+}  // namespace grid_picture_test

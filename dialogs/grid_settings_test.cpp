@@ -9,6 +9,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace grid_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -154,3 +156,5 @@ TEST_F(GridSettingsTest, AGridJoinsItsParentAndRefusesUsedNamesAndDescendants) {
 }
 
 }  // namespace
+
+}  // namespace grid_settings_test

@@ -20,6 +20,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace image_properties_dialog_test {
+
 namespace {
 
 using tsy::testing::ComboEntries;
@@ -97,3 +99,5 @@ TEST_F(ImagePropertiesDialogTest, TheImagePageTurnsOnlyThePreviewUntilOk) {
 }
 
 }  // namespace
+
+}  // namespace image_properties_dialog_test

@@ -19,6 +19,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace lens_dialog_test {
+
 namespace {
 
 using tsy::testing::ComboEntries;
@@ -162,3 +164,5 @@ TEST_F(LensDialogTest, CancelAfterResetOnTheDistortionPageRestoresTheLens) {
 }
 
 }  // namespace
+
+}  // namespace lens_dialog_test

@@ -11,6 +11,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/test_support.h"
 
+namespace lens_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -260,3 +262,5 @@ TEST_F(LensSettingsTest, TheDigitalBoxDecidesTheCameraType) {
 }
 
 }  // namespace
+
+}  // namespace lens_settings_test

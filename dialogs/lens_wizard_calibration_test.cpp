@@ -26,6 +26,8 @@
 #include "testing/target_point_tool_stand_in.h"
 #include "testing/test_support.h"
 
+namespace lens_wizard_calibration_test {
+
 namespace {
 
 using tsy::testing::LensLibraryStandIn;
@@ -140,3 +142,5 @@ TEST_F(LensCalibrationTest, OnlySquareOnPhotosLeaveTheLensUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace lens_wizard_calibration_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lens_wizard_flow_test {
+
 namespace {
 
 struct Move {
@@ -86,3 +88,5 @@ TEST(LensWizardFlow, FormsAddTheirPagesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace lens_wizard_flow_test

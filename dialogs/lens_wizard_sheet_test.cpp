@@ -22,6 +22,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace lens_wizard_sheet_test {
+
 namespace {
 
 using tsy::testing::DeleteClosedWindows;
@@ -143,3 +145,5 @@ TEST_F(LensWizardSheetTest, PrintTargetsSendsThePictureAndSaysWhenItCannot) {
 }
 
 }  // namespace
+
+}  // namespace lens_wizard_sheet_test

@@ -11,6 +11,8 @@
 #include "testing/lens_library_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace lens_wizard_state_test {
+
 namespace {
 
 using tsy::testing::LensLibraryStandIn;
@@ -138,3 +140,5 @@ TEST_F(LensWizardStateTest, NoUsablePhotoLeavesTheLensAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace lens_wizard_state_test

@@ -13,6 +13,8 @@
 #include "testing/line_dialog_project.h"
 #include "testing/scripted_person.h"
 
+namespace line_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -307,3 +309,5 @@ TEST_F(LineSettingsTest, ProblemTextsFollowTheFlagsAndTheAxis) {
 }
 
 }  // namespace
+
+}  // namespace line_settings_test

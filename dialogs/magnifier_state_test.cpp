@@ -6,6 +6,8 @@
 
 #include "testing/photo_view_scene.h"
 
+namespace magnifier_state_test {
+
 namespace {
 
 // Presses one zoom button until it stops changing the zoom.
@@ -72,3 +74,5 @@ TEST(MagnifierStateTest, TheViewCoversWholePicturePixelsAroundThePosition) {
 }
 
 }  // namespace
+
+}  // namespace magnifier_state_test

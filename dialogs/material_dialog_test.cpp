@@ -25,6 +25,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace material_dialog_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,3 +145,5 @@ TEST_F(MaterialDialogTest, ThePickColourWindowShowsTheCurrentMaterialAndTakesPic
 }
 
 }  // namespace
+
+}  // namespace material_dialog_test

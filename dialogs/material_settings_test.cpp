@@ -18,6 +18,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace material_settings_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,3 +229,5 @@ TEST_F(TextureMapSettingsTest, RefusalsKeepTheDialogOpenAndNoTextureBehind) {
 }
 
 }  // namespace
+
+}  // namespace material_settings_test

@@ -8,6 +8,8 @@
 #include "dialogs/control_id.h"
 #include "testing/qt_application.h"
 
+namespace new_project_dialog_test {
+
 namespace {
 
 TEST(NewProjectDialogTest, AStoredAreaWizardOpensOnANormalProject) {
@@ -63,3 +65,5 @@ TEST(NewProjectDialogTest, RunGivesNothingWhenCancelled) {
 }
 
 }  // namespace
+
+}  // namespace new_project_dialog_test

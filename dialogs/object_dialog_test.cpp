@@ -18,6 +18,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace object_dialog_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -102,3 +104,5 @@ TEST_F(ObjectDialogTest, ShowPropertiesOpensTheDialogOfTheEntitysKind) {
 }
 
 }  // namespace
+
+}  // namespace object_dialog_test

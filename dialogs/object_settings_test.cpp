@@ -9,6 +9,8 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace object_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -149,3 +151,5 @@ TEST_F(ObjectSettingsTest, PlaneEntriesStandForSkewAndTheThreePlanes) {
 }
 
 }  // namespace
+
+}  // namespace object_settings_test

@@ -23,6 +23,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace photo_dialog_openers_test {
+
 namespace {
 
 using tsy::testing::ComboEntries;
@@ -150,3 +152,5 @@ TEST_F(PhotoDialogOpenersTest, ALensAndAStationOpenTheirOwnDialogs) {
 }
 
 }  // namespace
+
+}  // namespace photo_dialog_openers_test

@@ -7,6 +7,8 @@
 #include "model/photo_image.h"
 #include "testing/photo_stand_in.h"
 
+namespace photo_display_settings_test {
+
 namespace {
 
 class PhotoDisplaySettingsTest : public ::testing::Test, public tsy::testing::PhotoProjectStandIn {};
@@ -90,3 +92,5 @@ TEST_F(PhotoDisplaySettingsTest, ThePreviewChangesReachThePhotoOnlyOnApply) {
 }
 
 }  // namespace
+
+}  // namespace photo_display_settings_test

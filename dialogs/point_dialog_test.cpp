@@ -29,6 +29,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace point_dialog_test {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -145,3 +147,5 @@ TEST_F(PointSheetTest, APositionShowsItsLastMarkInAViewedPhotoElseItsFirst) {
 }
 
 }  // namespace
+
+}  // namespace point_dialog_test

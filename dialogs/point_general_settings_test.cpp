@@ -18,6 +18,8 @@
 #include "testing/photo_view_scene.h"
 #include "testing/scripted_person.h"
 
+namespace point_general_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -205,3 +207,5 @@ TEST_F(PointGeneralSettingsTest, TheToolLockFreezesTheEnteredCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace point_general_settings_test

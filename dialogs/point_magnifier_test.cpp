@@ -12,6 +12,8 @@
 #include "testing/qt_application.h"
 #include "testing/test_support.h"
 
+namespace point_magnifier_test {
+
 namespace {
 
 // A picture black on its left half and white on its right half: a view
@@ -76,3 +78,5 @@ TEST_F(PointMagnifierTest, AReleasedClickMovesThePositionToThePictureUnderIt) {
 }
 
 }  // namespace
+
+}  // namespace point_magnifier_test

@@ -12,6 +12,8 @@
 #include "testing/photo_view_scene.h"
 #include "testing/scripted_person.h"
 
+namespace point_object_settings_test {
+
 namespace {
 
 using Texts = std::array<std::string, 3>;
@@ -97,3 +99,5 @@ TEST_F(PointObjectSettingsTest, APickedLatticePointMakesOrMovesThePointsGridPoin
 }
 
 }  // namespace
+
+}  // namespace point_object_settings_test

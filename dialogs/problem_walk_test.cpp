@@ -10,6 +10,8 @@
 
 #include "model/problem.h"
 
+namespace problem_walk_test {
+
 namespace {
 
 // Walks the buttons ("n" Next, "b" Back, "p" Prior) over three problems numbered 1 to
@@ -69,3 +71,5 @@ TEST(ProblemWalk, EmptyWalkShowsNothing) {
 }
 
 }  // namespace
+
+}  // namespace problem_walk_test

@@ -22,6 +22,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace project_properties_dialog_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -153,3 +155,5 @@ TEST_F(ProjectSettingsSheetTest, CancelAppliesNothingAndTheCurvesCommandOpensOnC
 }
 
 }  // namespace
+
+}  // namespace project_properties_dialog_test

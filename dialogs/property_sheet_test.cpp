@@ -11,6 +11,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace property_sheet_test {
+
 namespace {
 
 // A page with one field for a length that must be given (positive).
@@ -89,3 +91,5 @@ TEST_F(PropertySheetTest, CancelChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace property_sheet_test

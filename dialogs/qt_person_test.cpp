@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace qt_person_test {
+
 namespace {
 
 int argc = 1;
@@ -120,3 +122,5 @@ TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {
 }
 
 }  // namespace
+
+}  // namespace qt_person_test

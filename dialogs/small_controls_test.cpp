@@ -15,6 +15,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace small_controls_test {
+
 namespace {
 
 using tsy::testing::QtApplication;
@@ -104,3 +106,5 @@ TEST(MultiFileDialogTest, OneFileOrSeveral) {
 }
 
 }  // namespace
+
+}  // namespace small_controls_test

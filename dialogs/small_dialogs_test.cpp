@@ -10,6 +10,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace small_dialogs_test {
+
 namespace {
 
 TEST(PrimitiveToolDialogTest, ThePaletteIsShownOnceAndGoesOnlyWhenDestroyed) {
@@ -47,3 +49,5 @@ TEST(CannotMergeDialogTest, HelpOpensTheDialogsTopicAndOkCloses) {
 }
 
 }  // namespace
+
+}  // namespace small_dialogs_test

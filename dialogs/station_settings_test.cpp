@@ -10,6 +10,8 @@
 #include "testing/photo_stand_in.h"
 #include "testing/scripted_person.h"
 
+namespace station_settings_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -105,3 +107,5 @@ TEST_F(StationSettingsTest, ANewStationFromThePageIsTheOneThePhotoGoesTo) {
 }
 
 }  // namespace
+
+}  // namespace station_settings_test

@@ -11,6 +11,8 @@
 #include "testing/qt_application.h"
 #include "testing/test_support.h"
 
+namespace tips_dialog_test {
+
 namespace {
 
 TEST(TipsDialogTest, AnUntickedTipIsStoredUnderItsKey) {
@@ -52,3 +54,5 @@ TEST(TipsDialogTest, EscapeStoresTheBoxTooAndEachTemplateHasItsKey) {
 }
 
 }  // namespace
+
+}  // namespace tips_dialog_test

@@ -32,6 +32,8 @@
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace verify_points_wizard_test {
+
 namespace {
 
 using tsy::testing::RecordingEditHost;
@@ -187,3 +189,5 @@ TEST_F(VerifyPointsWizardTest, FineTuningWalksTheMarksOfTheChosenPhotosAndWrites
 }
 
 }  // namespace
+
+}  // namespace verify_points_wizard_test

@@ -11,6 +11,8 @@
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 
+namespace wizard_sheet_test {
+
 namespace {
 
 using tsy::testing::DeleteClosedWindows;
@@ -220,3 +222,5 @@ TEST(WizardPageTest, TheSidePictureComesByIdAndGoesWithZero) {
 }
 
 }  // namespace
+
+}  // namespace wizard_sheet_test

@@ -9,6 +9,8 @@
 #include "geometry/line2d.h"
 #include "platform/archive.h"
 
+namespace bezier_curve2d_test {
+
 namespace {
 
 // A curve whose control points are read back from an archive record, so the
@@ -241,3 +243,5 @@ TEST(BezierCurve2d, ArchiveRecordRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace bezier_curve2d_test

@@ -8,6 +8,8 @@
 
 #include "geometry/bezier_curve2d.h"
 
+namespace bezier_fit_test {
+
 namespace {
 
 v2DVector Cubic(const v2DVector b[4], double u) {
@@ -170,3 +172,5 @@ TEST(BezierFit, AwkwardInputStaysFinite) {
 }
 
 }  // namespace
+
+}  // namespace bezier_fit_test

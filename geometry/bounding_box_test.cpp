@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bounding_box_test {
+
 namespace {
 
 void ExpectPoint(const v3DPoint& p, double x, double y, double z) {
@@ -109,3 +111,5 @@ TEST(BoundingBox, EveryChangeOfTheCornersIsNotified) {
 }
 
 }  // namespace
+
+}  // namespace bounding_box_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace certainty_test {
+
 namespace {
 
 TEST(Certainty, NewAndAssigned) {
@@ -46,3 +48,5 @@ TEST(Certainty, HigherCertaintiesReinforce) {
 }
 
 }  // namespace
+
+}  // namespace certainty_test

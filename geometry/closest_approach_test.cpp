@@ -6,6 +6,8 @@
 
 #include "geometry/shape3d.h"
 
+namespace closest_approach_test {
+
 namespace {
 
 constexpr double kUntouched = 12345.0;
@@ -130,3 +132,5 @@ TEST(ClosestApproachOfLines, ParallelLinesLeaveTheOutputs) {
 }
 
 }  // namespace
+
+}  // namespace closest_approach_test

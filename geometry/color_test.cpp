@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace color_test {
+
 namespace {
 
 TEST(Color, NewColourIsWhite) {
@@ -91,3 +93,5 @@ TEST(Color, NearlyEqual) {
 }
 
 }  // namespace
+
+}  // namespace color_test

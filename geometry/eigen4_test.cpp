@@ -11,6 +11,8 @@
 #include "geometry/numerical_routines.h"
 #include "testing/test_support.h"
 
+namespace eigen4_test {
+
 namespace {
 
 struct Case4 {
@@ -78,3 +80,5 @@ TEST(LargestEigenvector4, NonFiniteMatrixIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace eigen4_test

@@ -10,6 +10,8 @@
 #include "geometry/line2d.h"
 #include "platform/archive.h"
 
+namespace ellipse2d_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -324,3 +326,5 @@ TEST(Ellipse2d, ArchiveRecordRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace ellipse2d_test

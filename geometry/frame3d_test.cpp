@@ -7,6 +7,8 @@
 
 #include "platform/archive.h"
 
+namespace frame3d_test {
+
 namespace {
 
 void ExpectVector(const v3DVector& v, double x, double y, double z, double tolerance = 1e-12) {
@@ -126,3 +128,5 @@ TEST(FrameRecord, ShortRecordIsAnErrorAndLeavesTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace frame3d_test

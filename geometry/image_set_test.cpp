@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace image_set_test {
+
 namespace {
 
 TEST(ImageSet, NewSetIsClear) {
@@ -63,3 +65,5 @@ TEST(ImageSet, And) {
 }
 
 }  // namespace
+
+}  // namespace image_set_test

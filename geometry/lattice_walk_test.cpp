@@ -8,6 +8,8 @@
 
 #include "geometry/vector3d.h"
 
+namespace lattice_walk_test {
+
 namespace {
 
 using Triple = std::array<double, 3>;
@@ -97,3 +99,5 @@ TEST(LatticeWalk, UnitVectorReceivesDirections) {
 }
 
 }  // namespace
+
+}  // namespace lattice_walk_test

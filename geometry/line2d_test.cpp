@@ -6,6 +6,8 @@
 
 #include "geometry/rect2d.h"
 
+namespace line2d_test {
+
 namespace {
 
 TEST(Line2d, NormalisedEquationFromTwoPoints) {
@@ -97,3 +99,5 @@ TEST(Line2d, BoundsCoverEverything) {
 }
 
 }  // namespace
+
+}  // namespace line2d_test

@@ -12,6 +12,8 @@
 
 #include "testing/test_support.h"
 
+namespace numerical_routines_test {
+
 namespace {
 
 // The routines take plain function pointers, so the test functions keep
@@ -478,3 +480,5 @@ TEST(Jacobi, MatrixWithNaNIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace numerical_routines_test

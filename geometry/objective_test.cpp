@@ -11,6 +11,8 @@
 
 #include "platform/log_stream.h"
 
+namespace objective_test {
+
 namespace {
 
 // An objective made of a value function and an optional gradient, counting
@@ -335,3 +337,5 @@ TEST(Minimizer, CallbacksConvertTheCurrentParameterCount) {
 }
 
 }  // namespace
+
+}  // namespace objective_test

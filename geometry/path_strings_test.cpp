@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace path_strings_test {
+
 namespace {
 
 TEST(PathStrings, Splitting) {
@@ -62,3 +64,5 @@ TEST(PathStrings, CompactToWidth) {
 }
 
 }  // namespace
+
+}  // namespace path_strings_test

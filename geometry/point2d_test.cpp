@@ -11,6 +11,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace point2d_test {
+
 namespace {
 
 TEST(Point2d, CopyTakesCoordinatesOnly) {
@@ -205,3 +207,5 @@ TEST(Point2d, ArchiveFormsRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace point2d_test

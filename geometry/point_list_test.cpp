@@ -11,6 +11,8 @@
 
 #include "geometry/rect2d.h"
 
+namespace point_list_test {
+
 namespace {
 
 struct P {
@@ -689,3 +691,5 @@ TEST(Polygon, MeasuringAPolygonReducesItFirst) {
 }
 
 }  // namespace
+
+}  // namespace point_list_test

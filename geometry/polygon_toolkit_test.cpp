@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+namespace polygon_toolkit_test {
+
 namespace {
 
 using Points = std::vector<kpl_point_2d>;
@@ -805,3 +807,5 @@ TEST_F(PolygonToolkitTest, HullOfGridPointsWithCollinearAndRepeatedPoints) {
 }
 
 }  // namespace
+
+}  // namespace polygon_toolkit_test

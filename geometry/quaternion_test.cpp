@@ -10,6 +10,8 @@
 #include "geometry/numerical_routines.h"
 #include "platform/archive.h"
 
+namespace quaternion_test {
+
 namespace {
 
 using Matrix = std::array<double, 9>;
@@ -402,3 +404,5 @@ TEST(QuatRotation, DamagedRecordsLoadSafely) {
 }
 
 }  // namespace
+
+}  // namespace quaternion_test

@@ -8,6 +8,8 @@
 
 #include "geometry/surface.h"
 
+namespace ray_meeting_test {
+
 namespace {
 
 // Owns the rays of one test and lists them in order.
@@ -184,3 +186,5 @@ TEST(FindPointNearTest, FirstEntryWithinTheTolerance) {
 }
 
 }  // namespace
+
+}  // namespace ray_meeting_test

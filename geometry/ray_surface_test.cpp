@@ -10,6 +10,8 @@
 #include "geometry/rect2d.h"
 #include "geometry/segment2d.h"
 
+namespace ray_surface_test {
+
 namespace {
 
 constexpr double kFocal = 35.0;
@@ -197,3 +199,5 @@ TEST_F(TwoCameraScene, LinesThatShowNoPictureLine) {
 }
 
 }  // namespace
+
+}  // namespace ray_surface_test

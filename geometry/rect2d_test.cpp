@@ -5,6 +5,8 @@
 #include "geometry/cell_grid2d.h"
 #include "platform/archive.h"
 
+namespace rect2d_test {
+
 namespace {
 
 void ExpectWindow(const v2DRect& r, int l, int t, int rt, int b) {
@@ -127,3 +129,5 @@ TEST(CellGrid2d, CellIndexAndSizes) {
 }
 
 }  // namespace
+
+}  // namespace rect2d_test

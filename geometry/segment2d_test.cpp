@@ -10,6 +10,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace segment2d_test {
+
 namespace {
 
 std::vector<double> Walk(vCurveIterator& it, double step) {
@@ -208,3 +210,5 @@ TEST(Segment2d, DxfLine) {
 }
 
 }  // namespace
+
+}  // namespace segment2d_test

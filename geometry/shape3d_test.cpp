@@ -12,6 +12,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace shape3d_test {
+
 namespace {
 
 using tsy::testing::ShellQuote;
@@ -338,3 +340,5 @@ TEST_F(DxfReaderTest, ReaderPlacesATiltedCircleWhereTheModelHasIt) {
 }
 
 }  // namespace
+
+}  // namespace shape3d_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace solve_cubic_test {
+
 namespace {
 
 // Roots computed independently (numpy.roots on the same coefficients, real
@@ -94,3 +96,5 @@ TEST(SolveCubic, DoubleRootsAtAnyScale) {
 }
 
 }  // namespace
+
+}  // namespace solve_cubic_test

@@ -7,6 +7,8 @@
 
 #include "platform/archive.h"
 
+namespace surface_test {
+
 namespace {
 
 template <class Triple>
@@ -285,3 +287,5 @@ TEST(SphereTest, TwoSpheresMeetInACircle) {
 }
 
 }  // namespace
+
+}  // namespace surface_test

@@ -11,6 +11,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace vector3d_test {
+
 namespace {
 
 void ExpectVector(const v3DVector& v, double x, double y, double z, double tolerance = 1e-12) {
@@ -314,3 +316,5 @@ TEST(Dxf, IndependentReaderAcceptsPointsAndLines) {
 }
 
 }  // namespace
+
+}  // namespace vector3d_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace view_wedge_test {
+
 namespace {
 
 // The wedge in the plane z = 0 between the x axis and lines 30 degrees
@@ -70,3 +72,5 @@ TEST(ViewWedgeTest, ParallelLineAndZeroAngle) {
 }
 
 }  // namespace
+
+}  // namespace view_wedge_test

@@ -8,6 +8,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace axis_state_coord_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -125,3 +127,5 @@ TEST(AxisStateCoordRecord, RefusesDamage) {
 }
 
 }  // namespace
+
+}  // namespace axis_state_coord_test

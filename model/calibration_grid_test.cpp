@@ -15,6 +15,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace calibration_grid_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -288,3 +290,5 @@ TEST_F(CalibrationGridTest, RecordReadsAndWritesBackByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace calibration_grid_test

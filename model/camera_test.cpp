@@ -9,6 +9,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace camera_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -137,3 +139,5 @@ TEST_F(CameraLibraryTest, MissingFile) {
 }
 
 }  // namespace
+
+}  // namespace camera_test

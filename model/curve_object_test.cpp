@@ -30,6 +30,8 @@
 #include "testing/byte_builder.h"
 #include "testing/curve_stand_ins.h"
 
+namespace curve_object_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -838,3 +840,5 @@ TEST_F(CurveObjectTest, PhotosAndProjectResetTakeTracesCurvesAndSnappedMarksClea
 }
 
 }  // namespace
+
+}  // namespace curve_object_test

@@ -11,6 +11,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace edge_record_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -253,3 +255,5 @@ TEST_F(EdgeRecordTest, PerKeyRecordRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace edge_record_test

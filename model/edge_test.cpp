@@ -27,6 +27,8 @@
 #include "model/vertex_chain.h"
 #include "testing/constraint_stand_in.h"
 
+namespace edge_test {
+
 namespace {
 
 using FakeConstraint = tsy::testing::StandInLineConstraint;
@@ -908,3 +910,5 @@ TEST_F(EdgeTest, CreateEdgeFromChainReusesTheLineBetweenItsEnds) {
 }
 
 }  // namespace
+
+}  // namespace edge_test

@@ -27,6 +27,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace face_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -717,3 +719,5 @@ TEST_F(FaceTest, TheProjectAddsAFaceFromTheFaceToolsChain) {
 }
 
 }  // namespace
+
+}  // namespace face_test

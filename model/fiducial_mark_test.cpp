@@ -11,6 +11,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace fiducial_mark_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -113,3 +115,5 @@ TEST_F(FiducialMarkTest, RecordKeepsPositionIndexAndExtraWordButNotTheState) {
 }
 
 }  // namespace
+
+}  // namespace fiducial_mark_test

@@ -12,6 +12,8 @@
 #include "model/photo.h"
 #include "model/project.h"
 
+namespace film_curve_adapter_test {
+
 namespace {
 
 // A photo whose film map is known by hand: film = M (image - principal) with
@@ -129,3 +131,5 @@ TEST_F(FilmCurveAdapterTest, BoundsAreTheFilmCornersAndReversalReachesTheCurve) 
 }
 
 }  // namespace
+
+}  // namespace film_curve_adapter_test

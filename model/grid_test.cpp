@@ -15,6 +15,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace grid_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -332,3 +334,5 @@ TEST_F(GridTest, AGridAndItsPointsCanBeDeletedInEitherOrder) {
 }
 
 }  // namespace
+
+}  // namespace grid_test

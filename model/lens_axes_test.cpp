@@ -12,6 +12,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace lens_axes_test {
+
 namespace {
 
 using tsy::testing::CamerasAround;
@@ -64,3 +66,5 @@ TEST(LensFocalFromAxes, APhotoWithoutAxisLinesGivesNothing) {
 }
 
 }  // namespace
+
+}  // namespace lens_axes_test

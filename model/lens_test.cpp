@@ -16,6 +16,8 @@
 #include "testing/byte_builder.h"
 #include "testing/test_support.h"
 
+namespace lens_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -745,3 +747,5 @@ TEST_F(LensWithPhotosTest, AverageFocalLengthOfThePhotosThatHaveOne) {
 }
 
 }  // namespace
+
+}  // namespace lens_test

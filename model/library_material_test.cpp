@@ -26,6 +26,8 @@
 #include "platform/picture_file.h"
 #include "testing/test_support.h"
 
+namespace library_material_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -563,3 +565,5 @@ TEST_F(LibraryMaterialTest, ExportChecksNameLongNamesUnlocatedSourcesAndUnnamedT
 }
 
 }  // namespace
+
+}  // namespace library_material_test

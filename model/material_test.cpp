@@ -18,6 +18,8 @@
 #include "platform/text_stream.h"
 #include "testing/test_support.h"
 
+namespace material_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -414,3 +416,5 @@ TEST_F(MaterialReaderTest, Vrml2ReaderTakesTheAppearance) {
 }
 
 }  // namespace
+
+}  // namespace material_test

@@ -25,6 +25,8 @@
 #include "testing/byte_builder.h"
 #include "testing/test_support.h"
 
+namespace object_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -566,3 +568,5 @@ TEST_F(ObjectTest, ExportCheckReportsATextureThatCannotBeApplied) {
 }
 
 }  // namespace
+
+}  // namespace object_test

@@ -27,6 +27,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace photo_checks_test {
+
 namespace {
 
 using tsy::testing::CamerasAround;
@@ -512,3 +514,5 @@ TEST_F(BoxChecksTest, ConflictingDirectionsCostTheAxisItsQuality) {
 }
 
 }  // namespace
+
+}  // namespace photo_checks_test

@@ -21,6 +21,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace photo_edge_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -293,3 +295,5 @@ TEST_F(PhotoEdgeTest, UnboundSegmentDiesQuietly) {
 }
 
 }  // namespace
+
+}  // namespace photo_edge_test

@@ -14,6 +14,8 @@
 #include "platform/archive.h"
 #include "testing/test_support.h"
 
+namespace photo_image_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -727,3 +729,5 @@ TEST_F(PhotoImage, DamagedRecordsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace photo_image_test

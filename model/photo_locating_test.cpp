@@ -35,6 +35,8 @@
 #include "testing/test_support.h"
 #include "testing/curve_stand_ins.h"
 
+namespace photo_locating_test {
+
 namespace {
 
 using tsy::testing::CamerasAround;
@@ -850,3 +852,5 @@ TEST(Viewpoint, TheOrientationTurnsTheVrmlCameraOntoThePhotosView) {
 }
 
 }  // namespace
+
+}  // namespace photo_locating_test

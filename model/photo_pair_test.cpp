@@ -18,6 +18,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace photo_pair_test {
+
 namespace {
 
 using tsy::testing::DrawPhoto;
@@ -207,3 +209,5 @@ TEST_F(HandPairTest, SameRaysGiveTheIdentityAndOneSharedPointNothing) {
 }
 
 }  // namespace
+
+}  // namespace photo_pair_test

@@ -20,6 +20,8 @@
 #include "platform/picture_file.h"
 #include "testing/test_support.h"
 
+namespace photo_projection_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -681,3 +683,5 @@ TEST_F(PhotoGradientTest, GradientHalvesChainToTheWholeCircleRay) {
 }
 
 }  // namespace
+
+}  // namespace photo_projection_test

@@ -29,6 +29,8 @@
 #include "testing/test_support.h"
 #include "testing/curve_stand_ins.h"
 
+namespace photo_record_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -523,3 +525,5 @@ TEST_F(PhotoRecordTest, ShownWordTellsWhetherAViewShowsThePhoto) {
 }
 
 }  // namespace
+
+}  // namespace photo_record_test

@@ -32,6 +32,8 @@
 #include "testing/test_support.h"
 #include "testing/curve_stand_ins.h"
 
+namespace photo_test {
+
 namespace {
 
 using tsy::testing::AxisVector;
@@ -546,3 +548,5 @@ TEST(PhotoIteratorWithoutProject, FindsNothing) {
 }
 
 }  // namespace
+
+}  // namespace photo_test

@@ -15,6 +15,8 @@
 #include "model/project.h"
 #include "model/station.h"
 
+namespace point_locating_test {
+
 namespace {
 
 // A camera of the scene: where it stands and the rows of its rotation (its
@@ -236,3 +238,5 @@ TEST_F(PointLocatingTest, MergeSeparationOfTwoMarkingsOfOnePoint) {
 }
 
 }  // namespace
+
+}  // namespace point_locating_test

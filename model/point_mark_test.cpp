@@ -16,6 +16,8 @@
 #include "testing/byte_builder.h"
 #include "testing/curve_stand_ins.h"
 
+namespace point_mark_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -357,3 +359,5 @@ TEST_F(PointMarkTest, ReloadedMirrorMarkHasNoTraceAndIgnoresItsAnchorsMoves) {
 }
 
 }  // namespace
+
+}  // namespace point_mark_test

@@ -14,6 +14,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace point_position_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -239,3 +241,5 @@ TEST_F(PointPositionTest, TruncatedRecordIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace point_position_test

@@ -12,6 +12,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace point_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -246,3 +248,5 @@ TEST_F(PointTest, MergingAPointIntoItselfKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace point_test

@@ -13,6 +13,8 @@
 #include "model/project.h"
 #include "platform/text_stream.h"
 
+namespace problem_test {
+
 namespace {
 
 class ProblemTest : public ::testing::Test {
@@ -102,3 +104,5 @@ TEST_F(ProblemTest, CopiesAndListOwnership) {
 }
 
 }  // namespace
+
+}  // namespace problem_test

@@ -44,6 +44,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace project_document_file_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -621,3 +623,5 @@ TEST(ProjectStatistics, AProjectWithoutFacesHasNoExtent) {
 }
 
 }  // namespace
+
+}  // namespace project_document_file_test

@@ -28,6 +28,8 @@
 #include "testing/byte_builder.h"
 #include "testing/curve_stand_ins.h"
 
+namespace project_file_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -717,3 +719,5 @@ TEST_F(ProjectFileTest, AReadMaterialReplacesADifferentNamesakeAndGivesWayToAnEq
 }
 
 }  // namespace
+
+}  // namespace project_file_test

@@ -21,6 +21,8 @@
 #include "model/station.h"
 #include "model/texture.h"
 
+namespace project_test {
+
 namespace {
 
 class ProjectTest : public ::testing::Test {
@@ -380,3 +382,5 @@ TEST_F(ProjectTest, BoundingBoxOfTheWireScene) {
 }
 
 }  // namespace
+
+}  // namespace project_test

@@ -17,6 +17,8 @@
 #include "model/point_position.h"
 #include "model/project.h"
 
+namespace reference_square_test {
+
 namespace {
 
 class ReferenceSquareTest : public ::testing::Test {
@@ -150,3 +152,5 @@ TEST_F(ReferenceSquareTest, WithoutAnyObjectTheLinesBelongToNone) {
 }
 
 }  // namespace
+
+}  // namespace reference_square_test

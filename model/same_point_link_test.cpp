@@ -19,6 +19,8 @@
 #include "model/project.h"
 #include "testing/curve_stand_ins.h"
 
+namespace same_point_link_test {
+
 namespace {
 
 class FakeCurve : public tsy::testing::StandInCurveObject {};
@@ -303,3 +305,5 @@ TEST(SamePointLinksWithoutAList, NothingIsMade) {
 }
 
 }  // namespace
+
+}  // namespace same_point_link_test

@@ -7,6 +7,8 @@
 
 #include "testing/test_support.h"
 
+namespace solver_constants_test {
+
 namespace {
 
 using C = vSolverConstants;
@@ -193,3 +195,5 @@ TEST_F(SolverConstantsTest, MissingFileKeepsEveryDefault) {
 }
 
 }  // namespace
+
+}  // namespace solver_constants_test

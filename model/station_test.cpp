@@ -13,6 +13,8 @@
 #include "platform/archive.h"
 #include "testing/byte_builder.h"
 
+namespace station_test {
+
 namespace {
 
 using tsy::testing::ByteBuilder;
@@ -151,3 +153,5 @@ TEST_F(StationTest, RebuildKeepsThePairsWhoseRotationWasFound) {
 }
 
 }  // namespace
+
+}  // namespace station_test

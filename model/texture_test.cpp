@@ -23,6 +23,8 @@
 #include "platform/picture_file.h"
 #include "testing/test_support.h"
 
+namespace texture_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -287,3 +289,5 @@ TEST_F(TextureTest, ATextureLetsGoOfItsViewsAndMaterialsWhenItGoes) {
 }
 
 }  // namespace
+
+}  // namespace texture_test

@@ -8,6 +8,8 @@
 #include "geometry/curve2d.h"
 #include "geometry/segment2d.h"
 
+namespace trace_arc_table_test {
+
 namespace {
 
 // A straight image curve on which the parameter runs unevenly: the point at t
@@ -115,3 +117,5 @@ TEST(TraceArcTable, CurveOfNoLengthGivesItsStart) {
 }
 
 }  // namespace
+
+}  // namespace trace_arc_table_test

@@ -23,6 +23,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace vanishing_direction_test {
+
 namespace {
 
 using tsy::testing::AxisVector;
@@ -701,3 +703,5 @@ TEST(VanishingPointGrades, AnEstimatorOfNoAxisTakesNoLinesAndReportsUnderOneKind
 }
 
 }  // namespace
+
+}  // namespace vanishing_direction_test

@@ -12,6 +12,8 @@
 
 #include "model/solver_constants.h"
 
+namespace vanishing_line_test {
+
 namespace {
 
 struct Seg {
@@ -459,3 +461,5 @@ TEST(VanishingLine, FitReadsItsLimitsFromTheSolverConstants) {
 }
 
 }  // namespace
+
+}  // namespace vanishing_line_test

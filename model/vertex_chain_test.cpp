@@ -25,6 +25,8 @@
 #include "model/project.h"
 #include "testing/curve_stand_ins.h"
 
+namespace vertex_chain_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -461,3 +463,5 @@ TEST_F(CurveWalkTest, PathAlongCurveCases) {
 }
 
 }  // namespace
+
+}  // namespace vertex_chain_test

@@ -27,11 +27,14 @@
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/rule_functions.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
+
+namespace axis_curve_scene_test {
 
 namespace {
 
@@ -39,7 +42,7 @@ using namespace tsy::testing;
 
 constexpr double kPi = 3.14159265358979323846;
 
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 // The true axis, and where along it the photos' segments end and the
 // points on it lie (model units from kOnAxis).
@@ -249,3 +252,5 @@ TEST(AxisCurveCalculationTest, Calculate3DLocatesTheAxisAndPlacesItsPointsOnIt) 
 }
 
 }  // namespace
+
+}  // namespace axis_curve_scene_test

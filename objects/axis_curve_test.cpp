@@ -32,6 +32,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace axis_curve_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -702,3 +704,5 @@ TEST_F(AxisCurveTest, DeletingAPhotoTakesItsPhotoCurveMirrorMarksAndAnEmptiedCur
 }
 
 }  // namespace
+
+}  // namespace axis_curve_test

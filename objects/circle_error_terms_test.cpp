@@ -12,6 +12,8 @@
 
 #include "solver/adjustment_test_rig.h"
 
+namespace circle_error_terms_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -336,3 +338,5 @@ TEST_F(CircleTermsTest, PointAccumulatorsHoldTheirPartialDerivatives) {
 }
 
 }  // namespace
+
+}  // namespace circle_error_terms_test

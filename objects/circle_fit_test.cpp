@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace circle_fit_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -187,3 +189,5 @@ TEST(CircleFitTest, RaysAlongThePlaneAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace circle_fit_test

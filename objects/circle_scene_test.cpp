@@ -20,9 +20,12 @@
 #include "solver/calculate.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
+
+namespace circle_scene_test {
 
 namespace {
 
@@ -30,7 +33,7 @@ using namespace tsy::testing;
 
 constexpr double kPi = 3.14159265358979323846;
 
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 // The circles' share of the adjustment, watched: the circle error of every
 // value evaluation of the last pass, when the stations are held (the first
@@ -182,3 +185,5 @@ TEST_F(CircleSceneTest, InALargeModelTheLastPassNeverLeavesTheCirclesWorse) {
 }
 
 }  // namespace
+
+}  // namespace circle_scene_test

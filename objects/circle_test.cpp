@@ -30,6 +30,8 @@
 #include "testing/scenes/scene_camera.h"
 #include "testing/test_support.h"
 
+namespace circle_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -751,3 +753,5 @@ TEST_F(CircleTest, ErrorSumCountsChosenPointsAndFourSamplesOfLocatedTraces) {
 }
 
 }  // namespace
+
+}  // namespace circle_test

@@ -19,6 +19,7 @@
 #include "objects/circle_trace.h"
 #include "testing/scenes/scene_circle.h"
 #include "testing/scenes/scene_project.h"
+#include "testing/scenes/scene_vectors.h"
 #include "testing/scenes/synthetic_scene.h"
 
 namespace tsy::testing {
@@ -88,8 +89,5 @@ inline EnteredCircle EnterCircle(SceneProject& built, const SyntheticScene& scen
   }
   return entered;
 }
-
-inline Vec3 ToVec(const v3DPoint& p) { return {p.x, p.y, p.z}; }
-inline Vec3 ToVec(const v3DVector& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace tsy::testing

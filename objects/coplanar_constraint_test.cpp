@@ -20,9 +20,12 @@
 #include "platform/log_stream.h"
 #include "solver/fact_writers.h"
 #include "solver/rule_engine.h"
+#include "testing/before_each_test_of.h"
 #include "testing/byte_builder.h"
 #include "testing/rule_stand_ins.h"
 #include "testing/test_support.h"
+
+namespace coplanar_constraint_test {
 
 namespace tt = tsy::testing;
 
@@ -30,7 +33,7 @@ namespace {
 
 std::filesystem::path RuleBasePath() { return tt::ShippedRuleBasePath(); }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(tt::RegisterRuleStandIns), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(tt::RegisterRuleStandIns); });
 
 class CoplanarConstraintTest : public ::testing::Test {
  protected:
@@ -364,3 +367,5 @@ TEST_F(CoplanarConstraintTest, LosingMembersDeletesAnIncompleteConstraint) {
 }
 
 }  // namespace
+
+}  // namespace coplanar_constraint_test

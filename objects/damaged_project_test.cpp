@@ -19,6 +19,8 @@
 #include "testing/project_archive.h"
 #include "testing/test_support.h"
 
+namespace damaged_project_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -98,3 +100,5 @@ TEST(DamagedProjectFile, ADamagedDirectoryIsNotAProjectFile) {
 }
 
 }  // namespace
+
+}  // namespace damaged_project_test

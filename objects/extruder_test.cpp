@@ -21,6 +21,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace extruder_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -306,3 +308,5 @@ TEST_F(ExtruderTest, SelectedLinesAreShownInAnotherPhoto) {
 }
 
 }  // namespace
+
+}  // namespace extruder_test

@@ -25,6 +25,8 @@
 #include "testing/byte_builder.h"
 #include "testing/test_support.h"
 
+namespace free_form_curve_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -555,3 +557,5 @@ TEST_F(FreeFormTraceTest, MergingTakesOverTheOtherCurvesTracesAndPoints) {
 }
 
 }  // namespace
+
+}  // namespace free_form_curve_test

@@ -18,6 +18,8 @@
 #include "platform/log_stream.h"
 #include "testing/test_support.h"
 
+namespace free_form_scene_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -181,3 +183,5 @@ TEST_F(FreeFormSceneTest, APointThatCannotBeLocatedIsNotPlaced) {
 }
 
 }  // namespace
+
+}  // namespace free_form_scene_test

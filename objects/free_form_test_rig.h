@@ -18,12 +18,10 @@
 #include "objects/free_form_trace.h"
 #include "testing/scenes/scene_curve.h"
 #include "testing/scenes/scene_project.h"
+#include "testing/scenes/scene_vectors.h"
 #include "testing/scenes/synthetic_scene.h"
 
 namespace tsy::testing {
-
-inline Vec3 ToVec(const v3DPoint& p) { return {p.x, p.y, p.z}; }
-inline v3DPoint ToModel(const Vec3& v) { return v3DPoint(v.x, v.y, v.z); }
 
 struct FreeFormCurveMarks {
   // Parameters of points marked in every photo of the curve.

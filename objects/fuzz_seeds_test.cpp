@@ -43,6 +43,8 @@
 #include "testing/project_archive.h"
 #include "testing/test_support.h"
 
+namespace fuzz_seeds_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -276,3 +278,5 @@ TEST_F(FuzzSeedsTest, CommittedSeedsLoadAndTogetherHoldEveryKind) {
 }
 
 }  // namespace
+
+}  // namespace fuzz_seeds_test

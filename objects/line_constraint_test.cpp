@@ -17,9 +17,12 @@
 #include "platform/log_stream.h"
 #include "solver/fact_writers.h"
 #include "solver/rule_engine.h"
+#include "testing/before_each_test_of.h"
 #include "testing/byte_builder.h"
 #include "testing/rule_stand_ins.h"
 #include "testing/test_support.h"
+
+namespace line_constraint_test {
 
 namespace tt = tsy::testing;
 
@@ -27,7 +30,7 @@ namespace {
 
 std::filesystem::path RuleBasePath() { return tt::ShippedRuleBasePath(); }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(tt::RegisterRuleStandIns), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(tt::RegisterRuleStandIns); });
 
 class LineConstraintTest : public ::testing::Test {
  protected:
@@ -318,3 +321,5 @@ TEST_F(LineConstraintTest, DeletingTheLastPointOfAColinearPairDeletesTheConstrai
 }
 
 }  // namespace
+
+}  // namespace line_constraint_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace archive_test {
+
 namespace {
 
 std::vector<uint8_t> Store(const std::string& text) {
@@ -102,3 +104,5 @@ TEST(Archive, DateTimeIsStatusThenDays) {
 }
 
 }  // namespace
+
+}  // namespace archive_test

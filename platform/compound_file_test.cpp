@@ -9,6 +9,8 @@
 #include "platform/archive.h"
 #include "testing/test_support.h"
 
+namespace compound_file_test {
+
 namespace {
 
 using tsy::testing::PythonCommand;
@@ -135,3 +137,5 @@ TEST(CompoundFile, DamagedFilesRaiseArchiveErrors) {
 }
 
 }  // namespace
+
+}  // namespace compound_file_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace linked_list_test {
+
 namespace {
 
 struct Item {
@@ -86,3 +88,5 @@ TEST(LinkedList, RangeForVisitsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace linked_list_test

@@ -7,6 +7,8 @@
 
 #include "platform/text_stream.h"
 
+namespace number_text_test {
+
 namespace {
 
 TEST(NumberText, SixSignificantDigits) {
@@ -63,3 +65,5 @@ TEST(TextStream, DxfLayerGroup) {
 }
 
 }  // namespace
+
+}  // namespace number_text_test

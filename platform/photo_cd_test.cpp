@@ -7,6 +7,8 @@
 #include "platform/picture_file.h"
 #include "testing/test_support.h"
 
+namespace photo_cd_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -164,3 +166,5 @@ TEST_F(PhotoCd, PictureFileReadsScansThroughTheDecoder) {
 }
 
 }  // namespace
+
+}  // namespace photo_cd_test

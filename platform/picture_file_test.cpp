@@ -12,6 +12,8 @@
 
 #include "testing/test_support.h"
 
+namespace picture_file_test {
+
 namespace {
 
 using tsy::testing::ScratchDir;
@@ -403,3 +405,5 @@ TEST(PictureFile, WriteFailuresAreToldApart) {
 }
 
 }  // namespace
+
+}  // namespace picture_file_test

@@ -8,6 +8,8 @@
 
 #include "testing/test_support.h"
 
+namespace regular_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,3 +80,5 @@ TEST(RegularFile, ReplacingWritesTheTargetOfLinksAndLeavesNothingBeside) {
 }
 
 }  // namespace
+
+}  // namespace regular_file_test

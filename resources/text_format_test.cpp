@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_format_test {
+
 namespace {
 
 TEST(TextFormat, FillsInsertsInAllTheirForms) {
@@ -36,3 +38,5 @@ TEST(TextFormat, FormatsTableTextsById) {
 }
 
 }  // namespace
+
+}  // namespace text_format_test

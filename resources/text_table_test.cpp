@@ -4,6 +4,8 @@
 
 #include "resources/translation.h"
 
+namespace text_table_test {
+
 namespace {
 
 TEST(TextTable, TextsStandExactlyAsTheProgramShowsThem) {
@@ -69,3 +71,5 @@ TEST(Translation, LanguagesWithoutAFileKeepTheBuiltInTexts) {
 }
 
 }  // namespace
+
+}  // namespace text_table_test

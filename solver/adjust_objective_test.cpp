@@ -29,6 +29,8 @@
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 
+namespace adjust_objective_test {
+
 namespace {
 
 using tsy::testing::SceneCamera;
@@ -580,3 +582,5 @@ TEST(AdjustmentRecovery, DisturbedCamerasAndPointsReturnToTheTruth) {
 }
 
 }  // namespace
+
+}  // namespace adjust_objective_test

@@ -10,6 +10,8 @@
 
 #include "solver/adjustment_test_rig.h"
 
+namespace axis_line_error_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -178,3 +180,5 @@ TEST_F(AxisLineErrorTest, OnlyTheRotationReceivesDerivatives) {
 }
 
 }  // namespace
+
+}  // namespace axis_line_error_test

@@ -10,6 +10,8 @@
 #include "model/point_position.h"
 #include "model/project.h"
 
+namespace calc_progress_test {
+
 namespace {
 
 // Records what the calculation shows; can press Stop after a given number of
@@ -207,3 +209,5 @@ TEST_F(CalcProgressTest, UpdateCountsLeavesStationsOut) {
 }
 
 }  // namespace
+
+}  // namespace calc_progress_test

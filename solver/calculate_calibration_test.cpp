@@ -25,17 +25,20 @@
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/rule_functions.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace calculate_calibration_test {
+
 namespace {
 
 using namespace tsy::testing;
 
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
 
@@ -359,3 +362,5 @@ TEST(CalculateCalibration, LensCalibrationKeepsTheFocalLengthTheSheetGives) {
 }
 
 }  // namespace
+
+}  // namespace calculate_calibration_test

@@ -14,17 +14,20 @@
 #include "solver/circle_adjustment.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
+namespace calculate_circles_test {
+
 namespace {
 
 using namespace tsy::testing;
 
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 // Records, in order, what the calculation asks of the circles.
 class CircleLog : public vCircleAdjustment {
@@ -81,3 +84,5 @@ TEST_F(CalculateCirclesTest, OnePassRunFreesTheCirclesFromTheStart) {
 }
 
 }  // namespace
+
+}  // namespace calculate_circles_test

@@ -31,16 +31,19 @@
 #include "solver/rule_engine.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace calculate_gradient_test {
+
 namespace {
 
 using namespace tsy::testing;
 
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 std::string RuleBasePath() { return (SourceDir() / "data" / "tessary.dat").string(); }
 
@@ -247,3 +250,5 @@ TEST_F(CalculateGradientTest, LensCalibrationPassesAgreeWithDifferencesFromANois
 }
 
 }  // namespace
+
+}  // namespace calculate_gradient_test

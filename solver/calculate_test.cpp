@@ -27,15 +27,18 @@
 #include "solver/calc_progress.h"
 #include "solver/rule_functions.h"
 #include "solver/solver_state.h"
+#include "testing/before_each_test_of.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace calculate_test {
+
 namespace {
 
 // Before the engine first starts, so that the rule base finds its functions.
-const bool g_functionsInstalled = (InstallRuleFunctions(), true);
+const bool g_functionsInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { InstallRuleFunctions(); });
 
 void LoadShippedRuleBase() {
   ASSERT_TRUE(g_functionsInstalled);
@@ -499,3 +502,5 @@ TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadOrHasNoRulesStopsTheCalculatio
 }
 
 }  // namespace
+
+}  // namespace calculate_test

@@ -9,6 +9,8 @@
 #include "solver/adjustment_test_rig.h"
 #include "solver/lens_focal_step.h"
 
+namespace constraint_steps_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -174,3 +176,5 @@ TEST_F(ConstraintStepTest, LensFocalStepTiesThePhotoToItsLens) {
 }
 
 }  // namespace
+
+}  // namespace constraint_steps_test

@@ -11,6 +11,8 @@
 #include "solver/axis_line_error.h"
 #include "solver/point_residual.h"
 
+namespace error_sums_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -158,3 +160,5 @@ TEST_F(LineErrorSumTest, PhotoWithoutUsableCameraGivesNothing) {
 }
 
 }  // namespace
+
+}  // namespace error_sums_test

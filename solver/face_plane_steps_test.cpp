@@ -21,6 +21,8 @@
 #include "solver/adjustment_test_rig.h"
 #include "solver/step_gradient_check.h"
 
+namespace face_plane_steps_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -356,3 +358,5 @@ TEST_F(FacePlaneStepTest, WholeCoordinateGradientsMatchDifferences) {
 }
 
 }  // namespace
+
+}  // namespace face_plane_steps_test

@@ -11,6 +11,8 @@
 #include <locale>
 #include <string>
 
+namespace fact_texts_test {
+
 namespace {
 
 vPhotoFactCodes CountingCodes() {
@@ -156,3 +158,5 @@ TEST(FactTexts, NumbersIgnoreTheUsersLocale) {
 }
 
 }  // namespace
+
+}  // namespace fact_texts_test

@@ -43,11 +43,14 @@
 #include "platform/log_stream.h"
 #include "solver/fact_texts.h"
 #include "solver/rule_engine.h"
+#include "testing/before_each_test_of.h"
 #include "testing/constraint_stand_in.h"
 #include "testing/rule_stand_ins.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
+
+namespace fact_writers_test {
 
 namespace {
 
@@ -57,7 +60,7 @@ const char kGoldenName[] = "facts/box_project.facts";
 
 std::filesystem::path RuleBasePath() { return tt::ShippedRuleBasePath(); }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(tt::RegisterRuleStandIns), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(tt::RegisterRuleStandIns); });
 
 // Relation and slot names of a fact text, and of every template of the rule
 // base.
@@ -875,3 +878,5 @@ TEST_F(FactWritersTest, TriangulationRequestsNameEveryImageThatShowsAllThreePoin
 }
 
 }  // namespace
+
+}  // namespace fact_writers_test

@@ -22,6 +22,8 @@
 #include "solver/adjustment_test_rig.h"
 #include "solver/step_gradient_check.h"
 
+namespace grid_steps_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -402,3 +404,5 @@ TEST_F(GridStepTest, CalibrationTargetGradientsMatchDifferences) {
 }
 
 }  // namespace
+
+}  // namespace grid_steps_test

@@ -22,6 +22,8 @@
 #include "solver/adjustment_test_rig.h"
 #include "solver/step_gradient_check.h"
 
+namespace line_steps_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -624,3 +626,5 @@ TEST_F(LineStepTest, ColinearAnchorGradientsMatchDifferences) {
 }
 
 }  // namespace
+
+}  // namespace line_steps_test

@@ -26,6 +26,8 @@
 #include "solver/solver_step.h"
 #include "testing/curve_stand_ins.h"
 
+namespace model_adjustment_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -380,3 +382,5 @@ TEST_F(ModelAdjustmentTest, DumpWritesTheTotalAndItsParts) {
 }
 
 }  // namespace
+
+}  // namespace model_adjustment_test

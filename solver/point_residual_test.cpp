@@ -12,6 +12,8 @@
 
 #include "solver/adjustment_test_rig.h"
 
+namespace point_residual_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -281,3 +283,5 @@ TEST_F(PointResidualTest, MarkAtThePrincipalPointKeepsAFiniteSlope) {
 }
 
 }  // namespace
+
+}  // namespace point_residual_test

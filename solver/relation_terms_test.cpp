@@ -12,6 +12,8 @@
 #include "solver/adjustment_test_rig.h"
 #include "solver/solver_state.h"
 
+namespace relation_terms_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -170,3 +172,5 @@ TEST_F(RelationTermTest, MissingItemsContributeNothing) {
 }
 
 }  // namespace
+
+}  // namespace relation_terms_test

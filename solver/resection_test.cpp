@@ -21,6 +21,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace resection_test {
+
 namespace {
 
 using tsy::testing::LookAtRotation;
@@ -218,3 +220,5 @@ TEST_F(ResectionScene, WithoutTwoLocatedPointsNothingIsPrepared) {
 }
 
 }  // namespace
+
+}  // namespace resection_test

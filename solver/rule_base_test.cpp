@@ -19,7 +19,10 @@
 #include "platform/log_stream.h"
 #include "solver/rule_engine.h"
 #include "solver/rule_file_format.h"
+#include "testing/before_each_test_of.h"
 #include "testing/test_support.h"
+
+namespace rule_base_test {
 
 namespace {
 
@@ -131,7 +134,7 @@ int RegisterStandIns(std::index_sequence<N...>) {
 
 int RegisterAllStandIns() { return RegisterStandIns(std::make_index_sequence<kRuleFunctionCount>()); }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterAllStandIns), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(RegisterAllStandIns); });
 
 // ---------------------------------------------------------------------------
 // Fact texts, formatted exactly as the program's fact writers print them.
@@ -403,9 +406,9 @@ std::map<std::string, std::vector<std::string>> TemplatesInRuleCode() {
       if (code[end] == ')' && --depth == 0) break;
     }
     const std::string body = code.substr(start, end - start);
-    std::vector<std::string>& slots = templates[(*it)[1]];
+    std::vector<std::string>& slotNames = templates[(*it)[1]];
     for (auto s = std::sregex_iterator(body.begin(), body.end(), slot); s != std::sregex_iterator(); ++s) {
-      slots.push_back((*s)[1]);
+      slotNames.push_back((*s)[1]);
     }
   }
   return templates;
@@ -417,12 +420,12 @@ std::pair<std::string, std::vector<std::string>> SlotsOfFact(const std::string& 
   const std::regex slot(R"(\((v[0-9]+) [^()]*\))");
   std::smatch match;
   std::regex_search(fact, match, relation);
-  std::vector<std::string> slots;
+  std::vector<std::string> slotNames;
   const std::string rest = fact.substr(match.length(0));
   for (auto s = std::sregex_iterator(rest.begin(), rest.end(), slot); s != std::sregex_iterator(); ++s) {
-    slots.push_back((*s)[1]);
+    slotNames.push_back((*s)[1]);
   }
-  return {match[1], slots};
+  return {match[1], slotNames};
 }
 
 // ---------------------------------------------------------------------------
@@ -550,16 +553,16 @@ TEST_F(RuleBaseTest, TemplatesHaveExactlyTheWrittenSlots) {
   const auto templates = TemplatesInRuleCode();
   std::set<std::string> relations;
   for (const std::string& fact : EveryFactKind()) {
-    const auto [relation, slots] = SlotsOfFact(fact);
+    const auto [relation, slotNames] = SlotsOfFact(fact);
     relations.insert(relation);
     if (relation == "triangulate") {
       EXPECT_EQ(templates.count(relation), 0u) << "the triangulation request is an ordered fact";
       continue;
     }
     ASSERT_EQ(templates.count(relation), 1u) << relation;
-    EXPECT_EQ(templates.at(relation), slots) << relation;
+    EXPECT_EQ(templates.at(relation), slotNames) << relation;
   }
-  for (const auto& [name, slots] : templates) EXPECT_EQ(relations.count(name), 1u) << name;
+  for (const auto& [name, slotNames] : templates) EXPECT_EQ(relations.count(name), 1u) << name;
 }
 
 TEST_F(RuleBaseTest, EveryWrittenFactAsserts) {
@@ -969,3 +972,5 @@ TEST_F(RuleBaseTest, MovingObjectKeysStayApart) {
 }
 
 }  // namespace
+
+}  // namespace rule_base_test

@@ -11,7 +11,10 @@
 #include "geometry/numerical_routines.h"
 #include "platform/log_stream.h"
 #include "solver/rule_file_format.h"
+#include "testing/before_each_test_of.h"
 #include "testing/test_support.h"
+
+namespace rule_engine_failure_test {
 
 namespace {
 
@@ -39,7 +42,7 @@ int RegisterTestFunctions() {
          DefineRuleFunction("test-fail-query", TestFailQuery);
 }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterTestFunctions), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(RegisterTestFunctions); });
 
 // Each firing fails first, then notes, then asks for the next firing.
 constexpr const char* kRules =
@@ -108,3 +111,5 @@ TEST_F(RuleEngineFailureTest, EngineLoadsAndRunsAgainAfterAFailure) {
 }
 
 }  // namespace
+
+}  // namespace rule_engine_failure_test

@@ -6,6 +6,8 @@
 #include "solver/rule_file_format.h"
 #include "testing/test_support.h"
 
+namespace rule_engine_first_use_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -56,3 +58,5 @@ TEST(RuleEngineFirstUseTest, FailedFirstLoadStillStartsTheEngine) {
 }
 
 }  // namespace
+
+}  // namespace rule_engine_first_use_test

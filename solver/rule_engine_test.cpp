@@ -9,7 +9,10 @@
 
 #include "platform/log_stream.h"
 #include "solver/rule_file_format.h"
+#include "testing/before_each_test_of.h"
 #include "testing/test_support.h"
+
+namespace rule_engine_test {
 
 namespace {
 
@@ -40,7 +43,7 @@ int RegisterTestFunctions() {
          DefineRuleFunction("test-assert-line", TestAssertLine);
 }
 
-const bool g_hookInstalled = (SetRuleFunctionsHook(RegisterTestFunctions), true);
+const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(RegisterTestFunctions); });
 
 class RuleEngineTest : public ::testing::Test {
  protected:
@@ -229,3 +232,5 @@ TEST_F(RuleEngineTest, NoFactsWithoutARuleBase) {
 }
 
 }  // namespace
+
+}  // namespace rule_engine_test

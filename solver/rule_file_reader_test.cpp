@@ -8,6 +8,8 @@
 #include "solver/rule_file_format.h"
 #include "testing/test_support.h"
 
+namespace rule_file_reader_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -142,3 +144,5 @@ TEST(RuleFileFormatTest, PlainTextIsSevenBit) {
 }
 
 }  // namespace
+
+}  // namespace rule_file_reader_test

@@ -33,6 +33,8 @@
 #include "testing/scenes/scene_project.h"
 #include "testing/test_support.h"
 
+namespace rule_functions_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -459,3 +461,5 @@ TEST_F(RuleFunctionTest, InertFunctionsAndMissingEntitiesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace rule_functions_test

@@ -21,6 +21,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace station_solving_test {
+
 namespace {
 
 using tsy::testing::CamerasAround;
@@ -208,3 +210,5 @@ TEST(StationPhotos, RaysSharedWithAnOrientedPhotoOfTheStationGiveTheTrueTurn) {
 }
 
 }  // namespace
+
+}  // namespace station_solving_test

@@ -26,6 +26,8 @@
 #include "solver/point_variables.h"
 #include "solver/step_gradient_check.h"
 
+namespace step_chain_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -150,3 +152,5 @@ TEST(StepChainTest, GradientOfTheChainMatchesDifferencesOnEveryPass) {
 }
 
 }  // namespace
+
+}  // namespace step_chain_test

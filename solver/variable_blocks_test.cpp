@@ -20,6 +20,8 @@
 #include "solver/point_variables.h"
 #include "solver/solver_state.h"
 
+namespace variable_blocks_test {
+
 namespace {
 
 using tsy::testing::AdjustmentRig;
@@ -669,3 +671,5 @@ TEST_F(StationTurnTest, CoupledGradientAgreesWithDifferences) {
 }
 
 }  // namespace
+
+}  // namespace variable_blocks_test

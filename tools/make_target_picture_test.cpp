@@ -10,6 +10,8 @@
 
 #include "testing/test_support.h"
 
+namespace make_target_picture_test {
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -28,3 +30,5 @@ TEST(MakeTargetPicture, TheShippedPictureIsTheGridsOwn) {
 }
 
 }  // namespace
+
+}  // namespace make_target_picture_test

@@ -7,6 +7,8 @@
 #include "solver/rule_file_format.h"
 #include "testing/test_support.h"
 
+namespace scramble_rules_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -82,3 +84,5 @@ TEST(ScrambleRulesTest, RefusesWhatItCannotWrite) {
 }
 
 }  // namespace
+
+}  // namespace scramble_rules_test

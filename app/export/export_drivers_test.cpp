@@ -41,6 +41,8 @@
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/test_support.h"
 
+namespace export_drivers_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -1203,3 +1205,5 @@ TEST_F(ExportTest, AWrittenExportTakesThePlaceOfThePreviousOne) {
 }
 
 }  // namespace
+
+}  // namespace export_drivers_test

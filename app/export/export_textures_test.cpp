@@ -11,6 +11,8 @@
 
 #include "testing/test_support.h"
 
+namespace export_textures_test {
+
 namespace {
 
 namespace tt = tsy::testing;
@@ -82,3 +84,5 @@ TEST_F(ExportTexturesTest, AFolderThatCannotTakeThePictureIsReported) {
 }
 
 }  // namespace
+
+}  // namespace export_textures_test

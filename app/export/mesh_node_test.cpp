@@ -24,6 +24,8 @@
 #include "model/project.h"
 #include "platform/text_stream.h"
 
+namespace mesh_node_test {
+
 namespace {
 
 const v3DPoint kP1(0, 0, 0);
@@ -596,3 +598,5 @@ TEST_F(MeshNodeTest, ObjectsBuildMeshNodesThroughTheInstalledFactory) {
 }
 
 }  // namespace
+
+}  // namespace mesh_node_test

@@ -15,6 +15,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_view.h"
 
+namespace circle_tool_test {
+
 namespace {
 
 using tsy::testing::CurvesOf;
@@ -137,3 +139,5 @@ TEST_F(CircleToolTest, CursorCountsThePicks) {
 }
 
 }  // namespace
+
+}  // namespace circle_tool_test

@@ -12,6 +12,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_view.h"
 
+namespace curve_tool_test {
+
 namespace {
 
 using tsy::testing::CurvesOf;
@@ -181,3 +183,5 @@ TEST_F(CurveToolTest, ToolBarSettings) {
 }
 
 }  // namespace
+
+}  // namespace curve_tool_test

@@ -17,6 +17,8 @@
 #include "resources/text_format.h"
 #include "testing/tool_view.h"
 
+namespace extrude_tool_test {
+
 namespace {
 
 using tsy::testing::LineBetween;
@@ -164,3 +166,5 @@ TEST_F(ExtrudeToolTest, EveryDropOfPicksStartsTheExtrusionOver) {
 }
 
 }  // namespace
+
+}  // namespace extrude_tool_test

@@ -14,6 +14,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace face_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -165,3 +167,5 @@ TEST_F(FaceToolTest, ModeAndPlaneCommandsShowTheirRadio) {
 }
 
 }  // namespace
+
+}  // namespace face_tool_test

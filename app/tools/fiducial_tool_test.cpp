@@ -6,6 +6,8 @@
 #include "model/fiducial_mark.h"
 #include "testing/tool_scene.h"
 
+namespace fiducial_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -75,3 +77,5 @@ TEST_F(FiducialToolTest, KindCommandsShowTheirRadio) {
 }
 
 }  // namespace
+
+}  // namespace fiducial_tool_test

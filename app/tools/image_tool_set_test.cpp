@@ -8,6 +8,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace image_tool_set_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -137,3 +139,5 @@ TEST_F(ImageToolSetTest, OnlyTheFiducialToolTakesEveryMove) {
 }
 
 }  // namespace
+
+}  // namespace image_tool_set_test

@@ -15,6 +15,8 @@
 #include "model/vertex_chain.h"
 #include "testing/tool_scene.h"
 
+namespace image_view_input_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -260,3 +262,5 @@ TEST_F(ImageViewInputTest, RightClickOpensDialogsOrMenusAndOneClickOneMenu) {
 }
 
 }  // namespace
+
+}  // namespace image_view_input_test

@@ -8,6 +8,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace line_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -185,3 +187,5 @@ TEST_F(LineToolTest, TheAxisHintIsOfferedForAxisKindsOnly) {
 }
 
 }  // namespace
+
+}  // namespace line_tool_test

@@ -5,6 +5,8 @@
 #include "model/point_position.h"
 #include "testing/tool_scene.h"
 
+namespace mark_handle_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -39,3 +41,5 @@ TEST(MarkHandleTest, AHandleFindsItsMarkOnlyWhileMarkPointAndPhotoExist) {
 }
 
 }  // namespace
+
+}  // namespace mark_handle_test

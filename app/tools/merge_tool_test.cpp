@@ -16,6 +16,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace merge_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -228,3 +230,5 @@ TEST_F(MergeToolTest, FlipFirstCurveTurnsThePickedTrace) {
 }
 
 }  // namespace
+
+}  // namespace merge_tool_test

@@ -4,6 +4,8 @@
 
 #include "testing/tool_scene.h"
 
+namespace pan_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -43,3 +45,5 @@ TEST(PanToolTest, ChosenAgainWhileCurrentItStillReturnsToTheToolBefore) {
 }
 
 }  // namespace
+
+}  // namespace pan_tool_test

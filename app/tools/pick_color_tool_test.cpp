@@ -4,6 +4,8 @@
 
 #include "testing/tool_scene.h"
 
+namespace pick_color_tool_test {
+
 namespace {
 
 using tsy::testing::kQuadrantColors;
@@ -33,3 +35,5 @@ TEST(PickColorToolTest, AClickHandsThePictureColourToTheOpenWindow) {
 }
 
 }  // namespace
+
+}  // namespace pick_color_tool_test

@@ -12,6 +12,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace point_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -266,3 +268,5 @@ TEST_F(PointToolTest, GridPointsNeedAGridAndAreMarkedOnce) {
 }
 
 }  // namespace
+
+}  // namespace point_tool_test

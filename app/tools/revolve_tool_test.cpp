@@ -19,6 +19,8 @@
 #include "objects/photo_curve.h"
 #include "testing/tool_view.h"
 
+namespace revolve_tool_test {
+
 namespace {
 
 using tsy::testing::CurvesOf;
@@ -169,3 +171,5 @@ TEST_F(RevolveToolTest, OnlyADropOfPicksInRevolveModeResetsIt) {
 }
 
 }  // namespace
+
+}  // namespace revolve_tool_test

@@ -13,6 +13,8 @@
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
+namespace select_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -249,3 +251,5 @@ TEST_F(SelectToolTest, TheApproximateSwitchAppliesToTheSelectedMarks) {
 }
 
 }  // namespace
+
+}  // namespace select_tool_test

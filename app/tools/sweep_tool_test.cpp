@@ -16,6 +16,8 @@
 #include "objects/free_form_curve.h"
 #include "testing/tool_view.h"
 
+namespace sweep_tool_test {
+
 namespace {
 
 using tsy::testing::CurvesOf;
@@ -125,3 +127,5 @@ TEST_F(SweepToolTest, ACurvedSweepTracesAnOpenFreeFormPath) {
 }
 
 }  // namespace
+
+}  // namespace sweep_tool_test

@@ -10,6 +10,8 @@
 #include "model/face_triangle.h"
 #include "testing/tool_scene.h"
 
+namespace texture_map_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -117,3 +119,5 @@ TEST_F(TextureMapToolTest, OnlyAMaterialPickingATextureGoesToTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace texture_map_tool_test

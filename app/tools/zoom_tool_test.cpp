@@ -4,6 +4,8 @@
 
 #include "testing/tool_scene.h"
 
+namespace zoom_tool_test {
+
 namespace {
 
 using tsy::testing::ToolScene;
@@ -43,3 +45,5 @@ TEST(ZoomToolTest, ChosenAgainWhileCurrentItStillReturnsToTheToolBefore) {
 }
 
 }  // namespace
+
+}  // namespace zoom_tool_test

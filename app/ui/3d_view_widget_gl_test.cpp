@@ -36,32 +36,23 @@
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/project.h"
+#include "testing/before_each_test_of.h"
+#include "testing/qt_application.h"
 #include "testing/scenes/located_box.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/synthetic_scene.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
+namespace t3d_view_widget_gl_test {
+
 namespace {
 
 namespace tt = tsy::testing;
 namespace fs = std::filesystem;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "3d_view_widget_gl_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_application =
+    tt::BeforeEachTestOf(__FILE__, [] { tt::QtApplication(); });
 
 // The first turn of the preview, as the tests know it.
 constexpr double kFirstTurn[3][3] = {{-0.838872, 0.522168, 0.153734},
@@ -602,3 +593,5 @@ TEST_F(PreviewGlTest, MovedIntoAnotherWindowThePreviewRegistersItsTexturesAgain)
 }
 
 }  // namespace
+
+}  // namespace t3d_view_widget_gl_test

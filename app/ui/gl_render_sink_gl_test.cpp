@@ -18,28 +18,18 @@
 #include <vector>
 
 #include "app/matrix4.h"
+#include "testing/before_each_test_of.h"
+#include "testing/qt_application.h"
 #include "testing/test_support.h"
+
+namespace gl_render_sink_gl_test {
 
 namespace {
 
 namespace tt = tsy::testing;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "gl_render_sink_gl_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QGuiApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool g_application =
+    tt::BeforeEachTestOf(__FILE__, [] { tt::QtApplication(); });
 
 constexpr int kSide = 64;
 
@@ -167,3 +157,5 @@ TEST_F(GLRenderSinkTest, AFaceIsLitAlikeWhicheverWayItsNormalsPoint) {
 }
 
 }  // namespace
+
+}  // namespace gl_render_sink_gl_test

@@ -13,20 +13,18 @@
 #include "app/print_layout.h"
 #include "app/update_hints.h"
 #include "testing/photo_view_scene.h"
+#include "testing/qt_application.h"
 #include "testing/scripted_person.h"
 #include "testing/scenes/scene_project.h"
+
+namespace image_view_test {
 
 namespace {
 
 using tsy::testing::PhotoViewScene;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "image_view_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// The folder's one application object, shared with its other window tests.
+QApplication& App() { return tsy::testing::QtApplication(); }
 
 QRgb Rgb(COLORREF c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -260,3 +258,5 @@ TEST(ImageViewSampleTest, SampleSceneAtTwoZooms) {
 }
 
 }  // namespace
+
+}  // namespace image_view_test

@@ -35,6 +35,8 @@
 #include "testing/document_stand_ins.h"
 #include "testing/running_program.h"
 
+namespace main_frame_test {
+
 namespace {
 
 using tsy::testing::RunningProgram;
@@ -319,3 +321,5 @@ TEST_F(MainFrameTest, TutorialsOpenTheirPageWhenItIsThere) {
 }
 
 }  // namespace
+
+}  // namespace main_frame_test

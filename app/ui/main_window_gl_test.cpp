@@ -24,6 +24,8 @@
 #include "app/ui/project_window_widget.h"
 #include "testing/running_program.h"
 
+namespace main_window_gl_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,3 +92,5 @@ TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
 }
 
 }  // namespace
+
+}  // namespace main_window_gl_test

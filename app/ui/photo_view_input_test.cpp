@@ -21,6 +21,8 @@
 #include "model/point_mark.h"
 #include "testing/running_program.h"
 
+namespace photo_view_input_test {
+
 namespace {
 
 using tsy::testing::RunningProgram;
@@ -112,3 +114,5 @@ TEST_F(PhotoViewInputTest, APointMarkedInTwoPhotosIsOnePointWithTwoMarks) {
 }
 
 }  // namespace
+
+}  // namespace photo_view_input_test

@@ -15,6 +15,8 @@
 #include "app/ui/main_frame.h"
 #include "testing/running_program.h"
 
+namespace qt_app_shell_test {
+
 namespace {
 
 using tsy::testing::RunningProgram;
@@ -70,3 +72,5 @@ TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {
 }
 
 }  // namespace
+
+}  // namespace qt_app_shell_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace scene_circle_test {
+
 namespace {
 
 using namespace tsy::testing;
@@ -58,3 +60,5 @@ TEST(SceneCircleTest, ArcRangeRunsFromTheStartThroughTheMiddleToTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace scene_circle_test

@@ -16,7 +16,10 @@
 #include "model/station.h"
 #include "testing/test_support.h"
 
-namespace tsy::testing {
+namespace scene_project_test {
+
+using namespace tsy::testing;
+
 namespace {
 
 // A box with axis edges and a slanted reference distance, seen by five
@@ -180,4 +183,5 @@ TEST(SceneProjectTest, ProgramProjectsTheTruthOntoTheMarks) {
 }
 
 }  // namespace
-}  // namespace tsy::testing
+
+}  // namespace scene_project_test

@@ -10,7 +10,10 @@
 #include "testing/scenes/scene_painter.h"
 #include "testing/test_support.h"
 
-namespace tsy::testing {
+namespace synthetic_scene_test {
+
+using namespace tsy::testing;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -510,4 +513,5 @@ TEST(ScenePainterTest, SavedPhotosReadBack) {
 }
 
 }  // namespace
-}  // namespace tsy::testing
+
+}  // namespace synthetic_scene_test

@@ -1,5 +1,13 @@
 # Helpers shared by the folders' CMakeLists.
 
+# The headers precompiled for every library, and for those that link Qt
+# Widgets: the ones most of their sources include.
+set(TSY_STD_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <iostream> <limits> <map> <memory> <optional> <ostream> <set> <sstream>
+    <string> <string_view> <utility> <vector>)
+set(TSY_QT_WIDGETS_HEADERS <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QLabel> <QLineEdit> <QPainter> <QPushButton> <QRadioButton> <QVBoxLayout> <QWidget>)
+
 # tsy_add_library(NAME LINKS lib...): a static library of every .cpp in the
 # current folder except the tests, benchmarks and fuzz targets beside them.
 function(tsy_add_library name)
@@ -10,6 +18,15 @@ function(tsy_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    # Parsing the standard library's headers (and Qt's, in the window
+    # libraries) takes most of a source's compile time: they are parsed once
+    # per library instead. Qt's headers stay out of the other libraries, whose
+    # rule engine's headers use a name Qt defines as a macro.
+    set(precompiled ${TSY_STD_HEADERS})
+    if(Qt6::Widgets IN_LIST ARG_LINKS)
+      list(APPEND precompiled ${TSY_QT_WIDGETS_HEADERS})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${precompiled})
   else()
     # A folder whose first sources are still to come: headers only for now.
     add_library(${name} INTERFACE)

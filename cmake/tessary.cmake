@@ -58,7 +58,7 @@ endfunction()
 #  - sets up process-wide state its tests need before each of them
 #    (testing/before_each_test_of.h), never in a static initialiser or a global
 #    test environment: those run in every file's processes.
-set(TSY_TEST_BATCH 8 CACHE STRING "How many test files are compiled as one unit")
+set(TSY_TEST_BATCH 16 CACHE STRING "How many test files are compiled as one unit")
 
 function(tsy_add_tests library)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})

@@ -19,14 +19,19 @@ function(tsy_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     # Parsing the standard library's headers (and Qt's, in the window
-    # libraries) takes most of a source's compile time: they are parsed once
-    # per library instead. Qt's headers stay out of the other libraries, whose
-    # rule engine's headers use a name Qt defines as a macro.
-    set(precompiled ${TSY_STD_HEADERS})
-    if(Qt6::Widgets IN_LIST ARG_LINKS)
-      list(APPEND precompiled ${TSY_QT_WIDGETS_HEADERS})
+    # libraries) takes most of a source's compile time in a clean build:
+    # they are parsed once per library instead. Qt's headers stay out of the
+    # other libraries, whose rule engine's headers use a name Qt defines as a
+    # macro. A compiler cache (a compiler launcher) cannot reuse a compile
+    # that reads a precompiled header, and serves repeated builds better:
+    # with one, nothing is precompiled.
+    if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
+      set(precompiled ${TSY_STD_HEADERS})
+      if(Qt6::Widgets IN_LIST ARG_LINKS)
+        list(APPEND precompiled ${TSY_QT_WIDGETS_HEADERS})
+      endif()
+      target_precompile_headers(${name} PRIVATE ${precompiled})
     endif()
-    target_precompile_headers(${name} PRIVATE ${precompiled})
   else()
     # A folder whose first sources are still to come: headers only for now.
     add_library(${name} INTERFACE)

@@ -444,8 +444,11 @@ vProjectImage* vFace::TextureProblem(const vLibraryMaterial* defaultMaterial) co
 }
 
 bool vFace::IsInRect(const vProjectImage* photo, const v2DRect& rect, int32_t selector) const {
+  // The corner each entry ends at, whichever way its line runs: a line's own
+  // B end would leave out a corner that two lines both start at, and a face
+  // reaching far outside the rectangle would count as inside it.
   for (const vFaceBoundaryEntry* entry : boundary) {
-    const vPoint* end = entry->line ? entry->line->pointB : nullptr;
+    const vPoint* end = entry->EndCorner();
     const vPointMark* mark = end ? end->FindMarkInPhoto(photo) : nullptr;
     if (mark && !rect.Contains(mark->GetPosition(selector))) return false;
   }

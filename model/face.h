@@ -141,8 +141,8 @@ class vFace : public vModelEntity {
   // corner's key-0 position is not marked in the picture that gives the
   // texture its coordinates; null otherwise.
   vProjectImage* TextureProblem(const vLibraryMaterial* defaultMaterial) const;
-  // Every boundary line's B end that is marked in the photo lies strictly
-  // inside the rectangle.
+  // Every boundary corner that is marked in the photo lies strictly inside
+  // the rectangle.
   bool IsInRect(const vProjectImage* photo, const v2DRect& rect, int32_t selector) const;
   // Merges the face into the common properties of a selection.
   void MergeSelectionProperties(int32_t& planeKind, vLibraryMaterial*& material,

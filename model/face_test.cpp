@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/rect2d.h"
@@ -470,6 +471,32 @@ TEST_F(FaceTest, APointOnATriangleSideDoesNotHitIt) {
   EXPECT_FALSE(t->HitTest(v2DPoint(0.3, 0.5), 1));  // in the other triangle
   EXPECT_TRUE(face->IsInRect(photo, v2DRect(0.1, 0.1, 0.7, 0.7), 1));
   EXPECT_FALSE(face->IsInRect(photo, v2DRect(0.2, 0.1, 0.7, 0.7), 1));
+}
+
+// A boundary line may run against the boundary (drawn the other way): the
+// corner it ends at still counts, so a rectangle that leaves that corner out
+// does not hold the face.
+TEST_F(FaceTest, EveryCornerCountsForTheRectangleWhicheverWayItsLineRuns) {
+  // The side from corner 3 to corner 0 reuses a line drawn from 0 to 3, so
+  // no line of the face ends at corner 0.
+  auto* owner = new vObject("owner");
+  for (int i = 0; i < 4; ++i) corner[i] = LocatedPoint(i == 1 || i == 2 ? 1.0 : 0.0, i >= 2 ? 1.0 : 0.0, 0.0);
+  corner[0]->FindOrCreateLine(corner[3], owner);
+  vFace* face = new vFace(1, 0, 1, corner[0], corner[1], corner[2], corner[3], owner);
+  vPhoto* photo = NewPhoto();
+  const double xy[4][2] = {{0.1, 0.1}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6}};
+  for (int i = 0; i < 4; ++i) new vPointMark(photo, corner[i]->GetPosition(0), kMarkExact, xy[i][0], xy[i][1]);
+  const struct {
+    v2DRect rect;
+    bool inside;
+  } cases[] = {
+      {v2DRect(0.05, 0.05, 0.7, 0.7), true},
+      {v2DRect(0.15, 0.15, 0.7, 0.7), false},  // only corner 0 outside
+      {v2DRect(0.05, 0.05, 0.5, 0.7), false},  // corners 1 and 2 outside
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(face->IsInRect(photo, c.rect, 1), c.inside) << c.rect.left << " " << c.rect.top;
+  }
 }
 
 TEST_F(FaceTest, PhotoTriangleRecordFindsItsFaceAndMarks) {

@@ -35,6 +35,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,14 @@
 #include "model/edge.h"
 #include "model/face.h"
 #include "model/lens.h"
+#include "model/library_material.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/station.h"
 #include "testing/running_program.h"
+#include "testing/test_support.h"
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_painter.h"
@@ -78,6 +82,7 @@ constexpr int kLensList = 1011;
 constexpr int kDxfRadio = 1448;
 constexpr int kVrml2Radio = 1454;
 constexpr int kExportFileEdit = 1393;
+constexpr int kBmpFileEdit = 1393;
 constexpr int kLocatedPointsLabel = 1012;
 constexpr int kLocatedCamerasLabel = 1008;
 constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
@@ -155,6 +160,135 @@ int Hue(QRgb rgb) { return QColor(rgb).hsvHue(); }
 int HueDistance(int a, int b) {
   const int d = std::abs(a - b) % 360;
   return std::min(d, 360 - d);
+}
+
+// Where a ray first meets a face of the scene: the face and the texture
+// coordinates of the point (see SceneFace).
+struct FaceHit {
+  int face = -1;
+  double u = 0.0;
+  double v = 0.0;
+};
+
+std::optional<FaceHit> NearestFace(const tt::SyntheticScene& scene, const Vec3& from, const Vec3& along) {
+  std::optional<FaceHit> nearest;
+  double nearestT = 0.0;
+  for (int f = 0; f < static_cast<int>(scene.faces.size()); ++f) {
+    const tt::SceneFace& face = scene.faces[static_cast<std::size_t>(f)];
+    const Vec3& c0 = scene.Position(face.corners[0]);
+    const Vec3 across = scene.Position(face.corners[1]) - c0;
+    const Vec3 up = scene.Position(face.corners[3]) - c0;
+    const Vec3 normal = across.Cross(up);
+    const double facing = normal.Dot(along);
+    if (std::abs(facing) < 1e-12) continue;
+    const double t = normal.Dot(c0 - from) / facing;
+    if (t <= 0.0 || (nearest && t >= nearestT)) continue;
+    const Vec3 at = from + along * t - c0;
+    const double u = at.Dot(across) / across.Dot(across);
+    const double v = at.Dot(up) / up.Dot(up);
+    if (u < 0.0 || u > 1.0 || v < 0.0 || v > 1.0) continue;
+    nearest = FaceHit{f, u, v};
+    nearestT = t;
+  }
+  return nearest;
+}
+
+// The hue the face's texture has all around (u, v), or none near the
+// face's edges and the light corner cell: there the few centimetres the
+// model may be off could show another colour.
+std::optional<int> SteadyHue(const tt::SceneFace& face, double u, double v) {
+  constexpr double kMargin = 0.06;
+  if (u < kMargin || u > 1.0 - kMargin || v < kMargin || v > 1.0 - kMargin) return std::nullopt;
+  for (double du : {-kMargin, 0.0, kMargin}) {
+    for (double dv : {-kMargin, 0.0, kMargin}) {
+      if (tt::FaceTextureColor(face.box, face.side, u + du, v + dv).hsvSaturation() < 100) return std::nullopt;
+    }
+  }
+  return tt::FaceColor(face.box, face.side).hsvHue();
+}
+
+// Half the hue step between the two boxes' faces of the same side.
+constexpr int kHueTolerance = 11;
+
+double FaceArea(const tt::SyntheticScene& scene, const tt::SceneFace& face) {
+  const Vec3& c0 = scene.Position(face.corners[0]);
+  return (scene.Position(face.corners[1]) - c0).Cross(scene.Position(face.corners[3]) - c0).Norm();
+}
+
+// Runs a Python script on the file; its standard output, or a failure with
+// everything it wrote.
+testing::AssertionResult RunPython(const std::string& script, const fs::path& file, std::string& output) {
+  const tt::CommandResult result = tt::RunCommand(tt::PythonCommand() + " -c " + tt::ShellQuote(script) + " " +
+                                                  tt::ShellQuote(file.string()) + " 2>&1");
+  output = result.output;
+  if (result.exitCode != 0) return testing::AssertionFailure() << result.output;
+  return testing::AssertionSuccess();
+}
+
+// The VRML 2.0 file as tovrmlx3d reads it (turned into X3D's XML): it
+// names no problem, its face sets cover the true faces' area, and every
+// face set carries a texture whose file is there.
+void ExpectVrmlReads(const fs::path& file, double trueArea, std::size_t textures) {
+  const fs::path converted = file.string() + ".x3d";
+  const tt::CommandResult read = tt::RunCommand("tovrmlx3d --encoding xml " + tt::ShellQuote(file.string()) + " > " +
+                                                tt::ShellQuote(converted.string()));
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  EXPECT_EQ(read.output, "");
+  const std::string script =
+      "import sys, os, xml.etree.ElementTree as ET\n"
+      "root = ET.parse(sys.argv[1]).getroot()\n"
+      "area, untextured, urls = 0.0, 0, set()\n"
+      "for shape in root.iter('Shape'):\n"
+      "    faces = shape.find('IndexedFaceSet')\n"
+      "    if faces is None: continue\n"
+      "    texture = shape.find('Appearance/ImageTexture')\n"
+      "    if texture is None: untextured += 1\n"
+      "    else: urls.add(texture.get('url').split('\"')[1])\n"
+      "    n = [float(x) for x in faces.find('Coordinate').get('point').replace(',', ' ').split()]\n"
+      "    p = [n[i:i + 3] for i in range(0, len(n), 3)]\n"
+      "    poly = []\n"
+      "    for k in [int(x) for x in faces.get('coordIndex').replace(',', ' ').split()] + [-1]:\n"
+      "        if k >= 0: poly.append(p[k]); continue\n"
+      "        for j in range(1, len(poly) - 1):\n"
+      "            a, b, c = poly[0], poly[j], poly[j + 1]\n"
+      "            u = [b[i] - a[i] for i in range(3)]; w = [c[i] - a[i] for i in range(3)]\n"
+      "            x = [u[1]*w[2]-u[2]*w[1], u[2]*w[0]-u[0]*w[2], u[0]*w[1]-u[1]*w[0]]\n"
+      "            area += sum(e * e for e in x) ** 0.5 / 2\n"
+      "        poly = []\n"
+      "folder = os.path.dirname(sys.argv[1])\n"
+      "print(area, untextured, len(urls), sum(os.path.exists(os.path.join(folder, u)) for u in urls))\n";
+  std::string output;
+  ASSERT_TRUE(RunPython(script, converted, output));
+  std::istringstream values(output);
+  double area = 0.0;
+  int untextured = -1;
+  std::size_t urls = 0, present = 0;
+  values >> area >> untextured >> urls >> present;
+  EXPECT_NEAR(area, trueArea, 0.02 * trueArea) << output;
+  EXPECT_EQ(untextured, 0) << output;
+  EXPECT_EQ(urls, textures) << output;
+  EXPECT_EQ(present, urls) << output;
+}
+
+// The DXF file as python3-ezdxf reads it: its audit finds no error and its
+// 3DFACEs cover the true faces' area.
+void ExpectDxfReads(const fs::path& file, double trueArea) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "auditor = doc.audit()\n"
+      "if auditor.has_errors:\n"
+      "    auditor.print_error_report()\n"
+      "    sys.exit(2)\n"
+      "area = 0.0\n"
+      "for e in doc.modelspace().query('3DFACE'):\n"
+      "    a, b, c, d = e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3\n"
+      "    area += (b - a).cross(c - a).magnitude / 2\n"
+      "    if not d.isclose(c): area += (c - a).cross(d - a).magnitude / 2\n"
+      "print(area)\n";
+  std::string output;
+  ASSERT_TRUE(RunPython(script, file, output));
+  EXPECT_NEAR(std::stod(output), trueArea, 0.02 * trueArea) << output;
 }
 
 // Everything the steps share: the program, the scene and what each step
@@ -533,6 +667,106 @@ TEST_F(RoadGlTest, Step3CalculatesStationsAndPointsNearTheTruth) {
     const Vec3 error = aligned.similarity.Apply(at) - Scene().cameras[static_cast<std::size_t>(c)].position;
     EXPECT_LT(error.Norm(), tolerance * farthest / Scene().Radius()) << "station " << c;
   }
+}
+
+TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
+  // Each face framed in the photo that sees it most squarely, a few window
+  // pixels around its corners; the Texture Map dialog proposes a new
+  // material and its files beside the photo, and OK cuts the texture and
+  // gives the material to the faces inside the frame.
+  std::set<std::string> textures;
+  for (int f : R().faces) {
+    const tt::SceneFace& face = Scene().faces[static_cast<std::size_t>(f)];
+    const int camera = BestCameraFor(face);
+    ShowPhoto(camera);
+    ASSERT_TRUE(Frame().Execute(kCmdTextureMap));
+    Settle();
+    QRect frame;
+    for (int corner : face.corners) frame |= QRect(WhereSeen(camera, corner), QSize(1, 1));
+    frame.adjust(-4, -4, 4, 4);
+    const bool opened = WithModal([&] { Drag(View(), frame.topLeft(), frame.bottomRight()); },
+                                  [&](QWidget& dialog) {
+                                    textures.insert(FindControl<QLineEdit>(&dialog, kBmpFileEdit)->text().toStdString());
+                                    PressOk(dialog);
+                                  });
+    ASSERT_TRUE(opened) << "texture map of scene face " << f;
+    Settle();
+    // The select tool is current again.
+    EXPECT_EQ(g_toolId, static_cast<int>(kModeSelect));
+  }
+  EXPECT_EQ(textures.size(), R().faces.size());
+  for (const std::string& bmp : textures) EXPECT_TRUE(fs::exists(bmp)) << bmp;
+  for (vFace* face : Doc().faces) {
+    ASSERT_NE(face->material, nullptr);
+    EXPECT_FALSE(face->material->TextureFileName().empty()) << face->material->name;
+  }
+
+  // The 3D preview: a ray from the eye through each sample pixel, carried
+  // into the scene's frame by the similarity the calculation allows, meets
+  // the true faces; where the nearest is a textured face, away from its
+  // edges and from the light corner cell, the pixel has that face's hue.
+  ASSERT_TRUE(Frame().Execute(kCmd3DPreview));
+  vPreviewWindow* preview = Frame().PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  // Large enough for every face to show over many sample pixels.
+  preview->parentWidget()->resize(600, 600);
+  v3DViewWidget& widget = preview->Widget();
+  for (int i = 0; i < 500 && !widget.isValid(); ++i) Settle(10);
+  ASSERT_TRUE(widget.isValid());
+  Settle(50);
+  const QImage picture = widget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const v3DView& view = widget.View();
+  const tt::Similarity& toTruth = R().toTruth;
+  std::set<int> faceSeen;
+  int samples = 0;
+  int matching = 0;
+  const vViewport port = view.Viewport();
+  ASSERT_GT(port.side, 100);
+  for (int y = port.top + 2; y < port.top + port.side; y += 5) {
+    for (int x = port.left + 2; x < port.left + port.side; x += 5) {
+      const vLine3d ray = view.PickRay(x, y);
+      const Vec3 from = toTruth.Apply(Vec3{ray.origin.x, ray.origin.y, ray.origin.z});
+      const Vec3 along = toTruth.rotation * Vec3{ray.direction.x, ray.direction.y, ray.direction.z};
+      const std::optional<FaceHit> hit = NearestFace(Scene(), from, along);
+      if (!hit || std::find(R().faces.begin(), R().faces.end(), hit->face) == R().faces.end()) continue;
+      const tt::SceneFace& face = Scene().faces[static_cast<std::size_t>(hit->face)];
+      const std::optional<int> hue = SteadyHue(face, hit->u, hit->v);
+      if (!hue) continue;
+      ++samples;
+      const QRgb shown = picture.pixel(x, y);
+      if (HueDistance(Hue(shown), *hue) <= kHueTolerance && QColor(shown).hsvSaturation() > 60) {
+        ++matching;
+        faceSeen.insert(hit->face);
+      }
+    }
+  }
+  EXPECT_GT(samples, 200);
+  // The model lies within a few centimetres of the truth and the textures
+  // were cut from JPEG photos: a few pixels at the checker cells' edges may
+  // show the neighbour's colour.
+  EXPECT_GE(matching, samples * 9 / 10) << matching << " of " << samples;
+  EXPECT_GE(faceSeen.size(), 3u);
+  SaveScreen("road-preview.png");
+
+  // Export, VRML 2.0 and then DXF, through the Export sheet.
+  for (const auto& [radio, name] : {std::pair{kVrml2Radio, "house.wrl"}, std::pair{kDxfRadio, "house.dxf"}}) {
+    const fs::path file = R().dir.Path() / name;
+    const bool opened = WithModal([] { Frame().Execute(kCmdExport); },
+                                  [&, radio = radio](QWidget& sheet) {
+                                    ChooseTab(sheet, "Export Options");
+                                    FindControl<QRadioButton>(&sheet, radio)->click();
+                                    FindControl<QLineEdit>(&sheet, kExportFileEdit)
+                                        ->setText(QString::fromStdString(file.string()));
+                                    PressOk(sheet);
+                                  });
+    ASSERT_TRUE(opened) << name;
+    ASSERT_TRUE(fs::exists(file)) << file;
+  }
+  double trueArea = 0.0;
+  for (int f : R().faces) trueArea += FaceArea(Scene(), Scene().faces[static_cast<std::size_t>(f)]);
+  ExpectVrmlReads(R().dir.Path() / "house.wrl", trueArea, textures.size());
+  ExpectDxfReads(R().dir.Path() / "house.dxf", trueArea);
+  EXPECT_TRUE(Person().MessageTexts().empty());
 }
 
 }  // namespace road_gl_test

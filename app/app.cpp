@@ -68,6 +68,8 @@ void vApp::RegisterCommands() {
   OnCommand(kCmdCameraLens, [this] { OnCameraLens(); });
   OnCommand(kCmdFileNew, [this] { OnFileNew(); });
   OnCommand(kCmdFileOpen, [this] { OnFileOpen(); });
+  OnCommand(kCmdFileClose, [this] { CloseOpenProject(); });
+  OnUpdate(kCmdFileClose, [this](vCommandUI& ui) { ui.Enable(openDocument_ != nullptr); });
   OnCommand(kCmdFilePrintSetup, [this] { shell_.RunPrintSetup(); });
   OnCommand(kCmdAppExit, [this] { shell_.CloseMainWindow(); });
   OnCommandRange(kCmdRecentFile1, kCmdRecentFile8, [this](int id) { OnOpenRecentFile(id); });

@@ -384,6 +384,21 @@ TEST(AppCommands, TheApplicationsOwnCommandsReachTheirTargets) {
   EXPECT_FALSE(app->Router().Execute(kCmdCalculate3D));
 }
 
+TEST(AppCommands, CloseProjectClosesTheOpenProjectUnlessThePersonCancels) {
+  Install install;
+  auto app = install.Start();
+  install.shell.cancelClose = true;
+  EXPECT_TRUE(app->Router().Execute(kCmdFileClose));
+  EXPECT_TRUE(install.shell.HasProject());
+  install.shell.cancelClose = false;
+  install.shell.calls.clear();
+  EXPECT_TRUE(app->Router().Execute(kCmdFileClose));
+  EXPECT_FALSE(install.shell.HasProject());
+  EXPECT_EQ(install.shell.calls, std::vector<std::string>{"close"});
+  // Without a project there is nothing to close.
+  EXPECT_FALSE(app->Router().IsEnabled(kCmdFileClose));
+}
+
 TEST(AppIdle, TheSplashGoesAfter3000MillisecondsOrAtTheFirstPress) {
   Install install;
   auto app = install.Start();

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/3d_view.h"
@@ -56,6 +58,7 @@
 #include "dialogs/control_id.h"
 #include "model/edge.h"
 #include "model/face.h"
+#include "model/face_boundary_entry.h"
 #include "model/lens.h"
 #include "model/library_material.h"
 #include "model/photo.h"
@@ -290,6 +293,38 @@ void ExpectDxfReads(const fs::path& file, double trueArea) {
   ASSERT_TRUE(RunPython(script, file, output));
   EXPECT_NEAR(std::stod(output), trueArea, 0.02 * trueArea) << output;
 }
+
+// What the project holds that saving must keep: the located points by id,
+// the stations in the photos' order, the faces' corners with their material and its
+// texture file, and the lines' kinds.
+struct ModelRecord {
+  std::map<int, std::array<double, 3>> points;
+  std::vector<std::array<double, 3>> stations;  // in the photos' order
+  std::vector<std::tuple<std::vector<int>, std::string, std::string>> faces;
+  std::vector<std::tuple<int, int, int, int>> lines;  // ends, axis kind, sense
+
+  explicit ModelRecord(vDoc& doc) {
+    for (vPoint* point : doc.points) {
+      const vPointPosition* at = point->positions.First();
+      if (at && at->IsCoordinateKnown()) points[point->Id()] = {at->coordinate.x, at->coordinate.y, at->coordinate.z};
+    }
+    for (vPhoto* photo : doc.photos) {
+      if (const vStation* station = photo->GetStation()) {
+        stations.push_back({station->coordinate.x, station->coordinate.y, station->coordinate.z});
+      }
+    }
+    for (vFace* face : doc.faces) {
+      std::vector<int> corners;
+      for (const vFaceBoundaryEntry* entry : face->boundary) corners.push_back(entry->EndCorner()->Id());
+      faces.emplace_back(corners, face->material ? face->material->name : "",
+                         face->material ? face->material->TextureFileName() : "");
+    }
+    for (vEdge* line : doc.lines) {
+      lines.emplace_back(line->pointA->Id(), line->pointB->Id(), line->GetAxisType(), line->sense);
+    }
+  }
+  bool operator==(const ModelRecord&) const = default;
+};
 
 // Everything the steps share: the program, the scene and what each step
 // found for the next.
@@ -767,6 +802,41 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   ExpectVrmlReads(R().dir.Path() / "house.wrl", trueArea, textures.size());
   ExpectDxfReads(R().dir.Path() / "house.dxf", trueArea);
   EXPECT_TRUE(Person().MessageTexts().empty());
+}
+
+TEST_F(RoadGlTest, Step5SavesClosesAndReopensTheModelUnchanged) {
+  const ModelRecord before(Doc());
+  ASSERT_GE(before.points.size(), 12u);
+  ASSERT_EQ(before.stations.size(), 4u);
+  const fs::path file = R().dir.Path() / "house.tsy";
+  // A new project's Save asks where, through the chooser.
+  Person().QueueFiles({file.string()});
+  ASSERT_TRUE(Frame().Execute(kCmdFileSave));
+  Settle();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_FALSE(Doc().IsModified());
+  // The new materials live in the project: the master material file stays
+  // as it was.
+  Person().QueueAnswer(kAnswerNo);
+  ASSERT_TRUE(Frame().Execute(kCmdFileClose));
+  Settle();
+  tt::DeleteClosedWindows();
+  EXPECT_TRUE(Frame().ProjectWindows().empty());
+
+  Person().QueueFiles({file.string()});
+  ASSERT_TRUE(Frame().Execute(kCmdFileOpen));
+  Settle(50);
+  ASSERT_NE(R().program->Document(), nullptr);
+  EXPECT_EQ(Frame().ProjectWindows().size(), 1u);
+  const ModelRecord after(Doc());
+  EXPECT_EQ(after.points, before.points);
+  EXPECT_EQ(after.stations, before.stations);
+  EXPECT_EQ(after.faces, before.faces);
+  EXPECT_EQ(after.lines, before.lines);
+  EXPECT_FALSE(Doc().IsModified());
+  ASSERT_EQ(Person().MessageTexts().size(), 1u);
+  EXPECT_NE(Person().MessageTexts().front().find("master material file"), std::string::npos);
+  EXPECT_EQ(Person().UnusedAnswers(), 0u);
 }
 
 }  // namespace road_gl_test

@@ -1,7 +1,10 @@
 #pragma once
 // The one QApplication a widget test program needs, made on first use (on
-// the platform ctest chooses: offscreen, or X under xvfb-run). Inline, so
+// the platform ctest chooses: offscreen, or X under xvfb-run) and deleted
+// once the program's tests have run. Inline, so
 // only test programs that link the window libraries pull Qt Widgets in.
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,17 +17,37 @@
 
 namespace tsy::testing {
 
+// Deletes the application when the test program's tests have run, while
+// Qt's own global objects still exist: a static application would go at
+// exit after those that were made after it (the brush patterns' picture
+// cache, made when a hatched face is first painted), and its clean-up
+// routines would reach into them.
+class QtApplicationEnvironment final : public ::testing::Environment {
+ public:
+  explicit QtApplicationEnvironment(QApplication* application) : application_(application) {}
+  void TearDown() override {
+    delete application_;
+    application_ = nullptr;
+  }
+
+ private:
+  QApplication* application_;
+};
+
 inline QApplication& QtApplication() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   // Qt's list of input devices must outlive the application, whose input
-  // devices leave the list when the application goes at exit: made first,
-  // it is destroyed last.
+  // devices leave the list when the application goes: made first, it is
+  // destroyed last.
   (void)QInputDevice::devices();
   static int argc = 1;
   static char name[] = "tessary-test";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  auto* application = new QApplication(argc, argv);
+  // The test framework tears its environments down after the last test,
+  // also those added while the tests run.
+  ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
+  return *application;
 }
 
 // A first base class for fixtures whose members are widgets: the

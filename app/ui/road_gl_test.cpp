@@ -353,14 +353,6 @@ class RoadGlTest : public ::testing::Test {
     delete road_;
     road_ = nullptr;
     tt::DeleteClosedWindows();
-    // The application, a static, would go after OpenGL's per-thread records
-    // and take a hidden window of Qt's own with it, which asks for those
-    // records and crashes the exit: this test program ends here instead,
-    // with the tests' verdict.
-    std::atexit([] {
-      std::fflush(nullptr);
-      std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-    });
   }
   void SetUp() override {
     if (road_->failed) GTEST_SKIP() << "an earlier step failed";

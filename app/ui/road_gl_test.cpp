@@ -529,8 +529,6 @@ TEST_F(RoadGlTest, Step2MarksCornersDrawsAxisLinesAndFaces) {
     R().points[p] = point;
   }
   EXPECT_GE(R().points.size(), 12u);
-  ShowPhoto(0);
-  SaveScreen("road-marked.png");
 
   // The house's edges as axis lines, dragged from their low to their high
   // end in every photo that shows both (an edge the garage hides from every
@@ -628,6 +626,8 @@ TEST_F(RoadGlTest, Step2MarksCornersDrawsAxisLinesAndFaces) {
     const int roof = Scene().boxes[static_cast<std::size_t>(box)].faces[5];
     EXPECT_NE(std::find(R().faces.begin(), R().faces.end(), roof), R().faces.end()) << box;
   }
+  ShowPhoto(0);
+  SaveScreen("road-marked.png");
   EXPECT_TRUE(Person().MessageTexts().empty());
 }
 
@@ -740,6 +740,8 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   v3DViewWidget& widget = preview->Widget();
   for (int i = 0; i < 500 && !widget.isValid(); ++i) Settle(10);
   ASSERT_TRUE(widget.isValid());
+  // Closer, as a person would look at it.
+  ASSERT_TRUE(Frame().Execute(kCmdZoomIn));
   Settle(50);
   const QImage picture = widget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   const v3DView& view = widget.View();

@@ -15,15 +15,10 @@
 #include "app/export/mesh_node.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
-#include "app/command_ids.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/entity_dialogs.h"
 #include "dialogs/lens_wizard_shared_pages.h"
 #include "dialogs/lens_wizard_sheet.h"
-#include "dialogs/line_dialog_openers.h"
-#include "dialogs/material_dialog.h"
-#include "dialogs/object_dialog_openers.h"
-#include "dialogs/photo_dialog_openers.h"
-#include "dialogs/point_dialog.h"
 #include "dialogs/qt_document_dialogs.h"
 #include "model/scene_node.h"
 #include "model/solver_constants.h"
@@ -53,14 +48,7 @@ class RunningProgram : public WithQtApplication {
     }
     InstallMeshNodeFactory(&meshes);
     InstallDocumentDialogs(&dialogs);
-    // The entities' own property dialogs, as the program registers them.
-    RegisterObjectDialogs(entityDialogs, dialogs.EditHost());
-    RegisterPointDialogs(entityDialogs, dialogs.EditHost());
-    RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
-    RegisterLineDialogs(entityDialogs, dialogs.EditHost());
-    RegisterPhotoDialogs(entityDialogs, dialogs.EditHost(), [] {
-      if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
-    });
+    RegisterEntityDialogs(entityDialogs, dialogs.EditHost());
     entityDialogs.Install();
     InstallLensWizardSharedPages();
     vAppOptions options;

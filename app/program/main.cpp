@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/command_ids.h"
 #include "app/display_state.h"
 #include "app/document_dialogs.h"
 #include "app/export/mesh_node.h"
@@ -22,12 +21,8 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
+#include "dialogs/entity_dialogs.h"
 #include "dialogs/lens_wizard_shared_pages.h"
-#include "dialogs/line_dialog_openers.h"
-#include "dialogs/material_dialog.h"
-#include "dialogs/object_dialog_openers.h"
-#include "dialogs/photo_dialog_openers.h"
-#include "dialogs/point_dialog.h"
 #include "dialogs/qt_document_dialogs.h"
 #include "dialogs/qt_person.h"
 #include "model/scene_node.h"
@@ -95,15 +90,7 @@ int main(int argc, char** argv) {
   vQtDocumentDialogs dialogs;
   InstallDocumentDialogs(&dialogs);
   vEntityDialogRegistry entityDialogs;
-  RegisterObjectDialogs(entityDialogs, dialogs.EditHost());
-  RegisterPointDialogs(entityDialogs, dialogs.EditHost());
-  RegisterMaterialDialogs(entityDialogs, dialogs.EditHost());
-  RegisterLineDialogs(entityDialogs, dialogs.EditHost());
-  // The lens calibration starts through its command once the dialogs that
-  // asked for it have closed.
-  RegisterPhotoDialogs(entityDialogs, dialogs.EditHost(), [] {
-    if (TheApp()) TheApp()->Router().Execute(kCmdCalibrateLens);
-  });
+  RegisterEntityDialogs(entityDialogs, dialogs.EditHost());
   entityDialogs.Install();
   InstallLensWizardSharedPages();
 

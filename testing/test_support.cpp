@@ -93,17 +93,22 @@ std::string WrapDxfEntities(const std::string& entities) {
   return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
 }
 
-CommandResult ReadDxfEntities(const std::filesystem::path& dxf) {
+CommandResult RunOnAuditedDxf(const std::filesystem::path& dxf, const std::string& body) {
   const std::string script =
       "import sys, ezdxf\n"
       "doc = ezdxf.readfile(sys.argv[1])\n"
       "auditor = doc.audit()\n"
       "if auditor.has_errors:\n"
       "    auditor.print_error_report()\n"
-      "    sys.exit(2)\n"
-      "for e in doc.modelspace():\n"
-      "    print(e.dxftype())\n";
+      "    sys.exit(2)\n" +
+      body;
   return RunCommand(PythonCommand() + " -c " + ShellQuote(script) + " " + ShellQuote(dxf.string()));
+}
+
+CommandResult ReadDxfEntities(const std::filesystem::path& dxf) {
+  return RunOnAuditedDxf(dxf,
+                         "for e in doc.modelspace():\n"
+                         "    print(e.dxftype())\n");
 }
 
 }  // namespace tsy::testing

@@ -50,5 +50,9 @@ std::string WrapDxfEntities(const std::string& entities);
 // Reads a DXF file with python3-ezdxf and returns the entity types in order,
 // one per line, or the reader's error (exitCode != 0).
 CommandResult ReadDxfEntities(const std::filesystem::path& dxf);
+// Reads a DXF file with python3-ezdxf and runs the Python lines `body` on it
+// (as `doc`) once its audit finds no error; exit code 2 with the audit's
+// report when it does.
+CommandResult RunOnAuditedDxf(const std::filesystem::path& dxf, const std::string& body);
 
 }  // namespace tsy::testing

@@ -401,22 +401,15 @@ struct ReadDxf {
 };
 
 testing::AssertionResult ReadDxfFile(const fs::path& file, ReadDxf& dxf) {
-  const std::string script =
-      "import sys, ezdxf\n"
-      "doc = ezdxf.readfile(sys.argv[1])\n"
-      "auditor = doc.audit()\n"
-      "if auditor.has_errors:\n"
-      "    auditor.print_error_report()\n"
-      "    sys.exit(2)\n"
+  const tt::CommandResult result = tt::RunOnAuditedDxf(
+      file,
       "area = 0.0\n"
       "for e in doc.modelspace():\n"
       "    print(e.dxftype(), e.dxf.layer)\n"
       "    if e.dxftype() == '3DFACE':\n"
       "        a, b, c = e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2\n"
       "        area += (b - a).cross(c - a).magnitude / 2\n"
-      "print('AREA', repr(area))\n";
-  const tt::CommandResult result = tt::RunCommand(
-      tt::PythonCommand() + " -c " + tt::ShellQuote(script) + " " + tt::ShellQuote(file.string()));
+      "print('AREA', repr(area))\n");
   if (result.exitCode != 0) return testing::AssertionFailure() << "ezdxf: " << result.output;
   std::istringstream lines(result.output);
   std::string type, layer;

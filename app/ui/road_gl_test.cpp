@@ -276,22 +276,16 @@ void ExpectVrmlReads(const fs::path& file, double trueArea, std::size_t textures
 // The DXF file as python3-ezdxf reads it: its audit finds no error and its
 // 3DFACEs cover the true faces' area.
 void ExpectDxfReads(const fs::path& file, double trueArea) {
-  const std::string script =
-      "import sys, ezdxf\n"
-      "doc = ezdxf.readfile(sys.argv[1])\n"
-      "auditor = doc.audit()\n"
-      "if auditor.has_errors:\n"
-      "    auditor.print_error_report()\n"
-      "    sys.exit(2)\n"
-      "area = 0.0\n"
-      "for e in doc.modelspace().query('3DFACE'):\n"
-      "    a, b, c, d = e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3\n"
-      "    area += (b - a).cross(c - a).magnitude / 2\n"
-      "    if not d.isclose(c): area += (c - a).cross(d - a).magnitude / 2\n"
-      "print(area)\n";
-  std::string output;
-  ASSERT_TRUE(RunPython(script, file, output));
-  EXPECT_NEAR(std::stod(output), trueArea, 0.02 * trueArea) << output;
+  const tt::CommandResult read =
+      tt::RunOnAuditedDxf(file,
+                          "area = 0.0\n"
+                          "for e in doc.modelspace().query('3DFACE'):\n"
+                          "    a, b, c, d = e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3\n"
+                          "    area += (b - a).cross(c - a).magnitude / 2\n"
+                          "    if not d.isclose(c): area += (c - a).cross(d - a).magnitude / 2\n"
+                          "print(area)\n");
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  EXPECT_NEAR(std::stod(read.output), trueArea, 0.02 * trueArea) << read.output;
 }
 
 // What the project holds that saving must keep: the located points by id,

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/leak_check.h"
+
 namespace tsy::testing {
 
 // Deletes the application when the test program's tests have run, while
@@ -26,6 +28,7 @@ class QtApplicationEnvironment final : public ::testing::Environment {
  public:
   explicit QtApplicationEnvironment(QApplication* application) : application_(application) {}
   void TearDown() override {
+    KeepGraphicsDriversLoaded();
     delete application_;
     application_ = nullptr;
   }

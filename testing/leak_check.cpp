@@ -1,0 +1,52 @@
+#include "testing/leak_check.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
+namespace tsy::testing {
+
+#if defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+bool IsGraphicsDriver(const char* path) {
+  return std::strstr(path, "_dri.so") != nullptr || std::strstr(path, "libgallium") != nullptr;
+}
+
+}  // namespace
+
+void KeepGraphicsDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        // Opening a loaded library again with "no delete" pins it for the
+        // rest of the process; the handle itself is not needed.
+        if (info->dlpi_name && IsGraphicsDriver(info->dlpi_name)) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+#else
+
+void KeepGraphicsDriversLoaded() {}
+
+#endif
+
+}  // namespace tsy::testing
+
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks that Mesa's drivers and the D-Bus library (which Qt's desktop
+// integration opens on X) keep until the process ends are theirs, not ours:
+// the leak check leaves them out, and only them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libdbus-1.so\n";
+}
+#endif

@@ -22,10 +22,9 @@ class FrameCombosTest : public ::testing::Test {
  protected:
   FrameCombosTest() {
     EmptyMaterialLibrary();
-    for (const char* name : {"brick", "glass", "brick"}) {
-      auto* material = new vLibraryMaterial(name);
-      material->Register();
-    }
+    // Two materials of one name, added to the list directly: registering
+    // the second would merge it into the first, as they are alike.
+    for (const char* name : {"brick", "glass", "brick"}) g_materials.AddTail(new vLibraryMaterial(name));
     g_currentMaterial = nullptr;
   }
   ~FrameCombosTest() override {

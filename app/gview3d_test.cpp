@@ -222,7 +222,7 @@ TEST_F(GView3dTest, AClickWithTheTrackballOffPicksAlongTheRayUnderTheCursor) {
   // The viewport's middle: the ray from the eye through the scene's centre.
   view.OnButtonDown(150, 150);
   ASSERT_EQ(view.picks.size(), 1u);
-  const vLine3d& middle = view.picks[0];
+  const vLine3d middle = view.picks[0];  // a copy: the next click adds to the list
   EXPECT_NEAR(middle.DistanceTo(view.SceneCentre()), 0.0, 1e-9);
   EXPECT_NEAR(middle.origin.DistanceTo(view.SceneCentre()), 6.0, 1e-9);
   // Its top-left corner: off the middle ray by the frustum's corner angle,

@@ -49,6 +49,14 @@ class QuietWindow : public vImageViewWindow {
 // names the point it clicks on, and the marks are the scene's own.
 class SceneTools : public vAreaWizardTools {
  public:
+  // The outline's corners are the tool's own, as the face tool's picks are:
+  // the face keeps what it built from them.
+  ~SceneTools() override {
+    while (vChainVertex* vertex = chain.First()) {
+      chain.Remove(vertex);
+      delete vertex;
+    }
+  }
   void PointDown(vImageViewPort&, uint32_t, const vIntPoint&) override {}
   void PointUp(vImageViewPort& view, uint32_t, const vIntPoint&) override {
     placed = target ? target->FindMarkInPhoto(view.Photo()) : nullptr;

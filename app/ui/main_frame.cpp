@@ -310,7 +310,7 @@ void vMainFrame::CreateGridBar() {
   for (const auto& button : buttons) {
     auto* push = WithId(new QPushButton(QString::fromLatin1(button.text), body), button.id);
     layout->addWidget(push, button.row, button.column);
-    connect(push, &QPushButton::clicked, this, [this, step = button.step] { (gridPicture_->*step)(); });
+    connect(push, &QPushButton::clicked, gridPicture_, [picture = gridPicture_, step = button.step] { (picture->*step)(); });
   }
   auto* hint = new QLabel(QStringLiteral("Mouse click in an image window at this grid point."), body);
   hint->setWordWrap(true);

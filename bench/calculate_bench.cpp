@@ -91,9 +91,12 @@ constexpr const char* kKindNames[kKinds] = {"rotation", "station", "point", "pri
 
 // The model against the truth at one moment: 3D RMS over the points the
 // adjustment carries, station RMS by the same alignment, RMS error of the
-// photos' effective focal lengths.
+// photos' effective focal lengths; and whether the views narrowed or widened
+// as a whole: the mean signed focal error and the mean ratio of each
+// station's distance from the points' centre to the true distance.
 struct PassAccuracy {
   double rms = 0.0, stationRms = 0.0, focalRms = 0.0;
+  double focalMean = 0.0, stationDistance = 0.0;
 };
 
 // One row of the results. Plain numbers only: the child process sends it to
@@ -391,19 +394,35 @@ class BenchSink : public vCalcProgress {
 
 // --- comparison with the truth -------------------------------------------------------
 
-// The RMS error of the cameras' effective focal lengths.
-double FocalRms(const std::vector<bench::PeerCamera>& cameras, const SyntheticScene& scene,
-                const std::vector<int>& sceneCamera) {
-  double sum = 0.0;
+struct FocalErrors {
+  double rms = 0.0;
+  double mean = 0.0;  // signed: positive when the views came out narrower
+};
+
+// The errors of the cameras' effective focal lengths.
+FocalErrors FocalErrorsOf(const std::vector<bench::PeerCamera>& cameras, const SyntheticScene& scene,
+                          const std::vector<int>& sceneCamera) {
+  FocalErrors errors;
+  if (cameras.empty()) return errors;
+  double sum = 0.0, squares = 0.0;
   for (std::size_t c = 0; c < cameras.size(); ++c) {
     const bench::PeerCamera& camera = cameras[c];
     const SceneCamera& truth = scene.cameras[static_cast<std::size_t>(sceneCamera[c])];
     const double film = camera.film[0] * camera.film[3];
     const double effective =
         film > 0.0 ? camera.focalLength * std::sqrt(truth.filmWidth * truth.filmHeight / film) : 0.0;
-    sum += (effective - truth.focalLength) * (effective - truth.focalLength);
+    sum += effective - truth.focalLength;
+    squares += (effective - truth.focalLength) * (effective - truth.focalLength);
   }
-  return cameras.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(cameras.size()));
+  const double count = static_cast<double>(cameras.size());
+  errors.rms = std::sqrt(squares / count);
+  errors.mean = sum / count;
+  return errors;
+}
+
+double FocalRms(const std::vector<bench::PeerCamera>& cameras, const SyntheticScene& scene,
+                const std::vector<int>& sceneCamera) {
+  return FocalErrorsOf(cameras, scene, sceneCamera).rms;
 }
 
 // The image residuals, in pixels, of the marks of the compared points.
@@ -432,6 +451,7 @@ void PixelResiduals(const std::vector<bench::PeerCamera>& cameras,
 struct Accuracy {
   double rms = 0.0;
   double stationRms = 0.0;
+  double stationDistance = 0.0;  // mean ratio to the true distance from the points' centre
 };
 
 // Points and stations against the truth after the similarity that carries
@@ -444,7 +464,16 @@ Accuracy Compare(const std::vector<Vec3>& points, const std::vector<Vec3>& trueP
   accuracy.rms = report.rms;
   std::vector<Vec3> carried;
   for (const Vec3& s : stations) carried.push_back(report.similarity.Apply(s));
-  if (!carried.empty()) accuracy.stationRms = RmsDistance(carried, trueStations);
+  if (carried.empty()) return accuracy;
+  accuracy.stationRms = RmsDistance(carried, trueStations);
+  Vec3 centre;
+  for (const Vec3& p : truePoints) centre += p;
+  centre = centre / static_cast<double>(truePoints.size());
+  double ratios = 0.0;
+  for (std::size_t i = 0; i < carried.size(); ++i) {
+    ratios += (carried[i] - centre).Norm() / (trueStations[i] - centre).Norm();
+  }
+  accuracy.stationDistance = ratios / static_cast<double>(carried.size());
   return accuracy;
 }
 
@@ -556,7 +585,10 @@ PassAccuracy ModelAgainstTruth() {
   const Accuracy compared = Compare(points, truePoints, stations, trueStations);
   accuracy.rms = compared.rms;
   accuracy.stationRms = compared.stationRms;
-  accuracy.focalRms = FocalRms(cameras, scene, sceneCamera);
+  accuracy.stationDistance = compared.stationDistance;
+  const FocalErrors focal = FocalErrorsOf(cameras, scene, sceneCamera);
+  accuracy.focalRms = focal.rms;
+  accuracy.focalMean = focal.mean;
   return accuracy;
 }
 
@@ -1063,11 +1095,15 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
          "carry the five flattest directions (rotation r, station s, point p, principal point c, film "
          "scale f; shares of 10 percent or more). Then the model against the truth at the pass's end and "
          "at its objective's minimum: 3D RMS over the adjusted points, station RMS by the same alignment "
-         "(model units), RMS error of the effective focal lengths (mm):\n\n";
+         "(model units), RMS error of the effective focal lengths (mm). Last, whether pass 2 narrows "
+         "or widens the views as a whole, where it stopped and at its minimum: the mean signed error of "
+         "the effective focal lengths (mm, positive when longer than the truth) and the mean ratio of "
+         "each station's distance from the points' centre to the true one, by the same alignment:\n\n";
   out << "| scene | pass 1 condition | flattest | pass 2 condition | flattest | pass 2 end: 3D / station / "
          "focal | pass 2 minimum: 3D / station / focal | pass 1 end: 3D / station / focal | pass 1 "
-         "minimum: 3D / station / focal |\n";
-  out << "|---|---:|---|---:|---|---|---|---|---|\n";
+         "minimum: 3D / station / focal | pass 2 end: mean focal / distance | pass 2 minimum: mean "
+         "focal / distance |\n";
+  out << "|---|---:|---|---:|---|---|---|---|---|---|---|\n";
   auto flattest = [](const std::array<double, kKinds>& share) {
     static const char kLetters[kKinds] = {'r', 's', 'p', 'c', 'f', 'o'};
     std::string text;
@@ -1081,12 +1117,15 @@ void WriteMarkdown(std::ostream& out, const std::vector<Row>& rows, bool quick, 
   auto accuracy = [](const PassAccuracy& a) {
     return Sig(a.rms) + " / " + Sig(a.stationRms) + " / " + Sig(a.focalRms);
   };
+  auto narrowing = [](const PassAccuracy& a) {
+    return (a.focalMean > 0.0 ? "+" : "") + Sig(a.focalMean) + " / " + Fixed(a.stationDistance, 4);
+  };
   for (const Row& r : rows) {
     if (r.status >= 2 || r.spec.noisePixels == 0.0) continue;
     out << "| " << SceneName(r.spec) << " | " << Sig(r.condition[0]) << " | " << flattest(r.slowShare[0]) << " | "
         << Sig(r.condition[1]) << " | " << flattest(r.slowShare[1]) << " | " << accuracy(r.atEnd[1]) << " | "
         << accuracy(r.atMinimum[1]) << " | " << accuracy(r.atEnd[0]) << " | " << accuracy(r.atMinimum[0])
-        << " |\n";
+        << " | " << narrowing(r.atEnd[1]) << " | " << narrowing(r.atMinimum[1]) << " |\n";
   }
   WriteTargets(out, rows);
 }
@@ -1109,7 +1148,8 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
     out << ',' << n << "condition";
     for (int k = 0; k < kKinds; ++k) out << ',' << n << "flattest_" << kKindNames[k];
     for (const char* at : {"end_", "minimum_"}) {
-      out << ',' << n << at << "rms," << n << at << "station_rms," << n << at << "focal_rms";
+      out << ',' << n << at << "rms," << n << at << "station_rms," << n << at << "focal_rms," << n << at
+          << "focal_mean," << n << at << "station_distance";
     }
   }
   out << '\n';
@@ -1143,7 +1183,8 @@ void WriteCsv(std::ostream& out, const std::vector<Row>& rows) {
       out << ',' << r.condition[p];
       for (double share : r.slowShare[p]) out << ',' << share;
       for (const PassAccuracy* a : {&r.atEnd[p], &r.atMinimum[p]}) {
-        out << ',' << a->rms << ',' << a->stationRms << ',' << a->focalRms;
+        out << ',' << a->rms << ',' << a->stationRms << ',' << a->focalRms << ',' << a->focalMean << ','
+            << a->stationDistance;
       }
     }
     out << '\n';

@@ -22,7 +22,7 @@ fi
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$XDG_CONFIG_HOME"
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
-"$program" "$here/data/samples/box.tsy" &
+"$program" "$here/data/samples/house.tsy" &
 pid=$!
 sleep 5
 if command -v xdotool > /dev/null; then

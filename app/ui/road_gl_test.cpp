@@ -406,27 +406,6 @@ class RoadGlTest : public ::testing::Test {
     }
     return seeing;
   }
-  // The camera that sees all the face's corners most squarely, or -1.
-  static int BestCameraFor(const tt::SceneFace& face) {
-    int best = -1;
-    double bestCosine = 0.2;
-    for (int c = 0; c < static_cast<int>(Scene().cameras.size()); ++c) {
-      bool all = true;
-      for (int corner : face.corners) all = all && Scene().Sees(c, corner);
-      const Vec3& c0 = Scene().Position(face.corners[0]);
-      const Vec3 normal = (Scene().Position(face.corners[1]) - c0).Cross(Scene().Position(face.corners[3]) - c0);
-      Vec3 centre;
-      for (int corner : face.corners) centre += Scene().Position(corner);
-      const Vec3 toCamera = Scene().cameras[static_cast<std::size_t>(c)].position - centre / 4.0;
-      const double cosine = normal.Dot(toCamera) / (normal.Norm() * toCamera.Norm());
-      if (all && cosine > bestCosine) {
-        best = c;
-        bestCosine = cosine;
-      }
-    }
-    return best;
-  }
-
   static void SaveScreen(const std::string& name) {
     const std::optional<fs::path> folder = ScreenshotFolder();
     if (!folder) return;
@@ -605,7 +584,7 @@ TEST_F(RoadGlTest, Step2MarksCornersDrawsAxisLinesAndFaces) {
     const tt::SceneFace& face = Scene().faces[static_cast<std::size_t>(f)];
     bool marked = true;
     for (int corner : face.corners) marked = marked && R().points.count(corner);
-    const int camera = BestCameraFor(face);
+    const int camera = Scene().BestCameraFor(f);
     if (!marked || camera < 0) continue;
     const int faces = Doc().faces.Count();
     ShowPhoto(camera);
@@ -698,7 +677,7 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   std::set<std::string> textures;
   for (int f : R().faces) {
     const tt::SceneFace& face = Scene().faces[static_cast<std::size_t>(f)];
-    const int camera = BestCameraFor(face);
+    const int camera = Scene().BestCameraFor(f);
     ShowPhoto(camera);
     ASSERT_TRUE(Frame().Execute(kCmdTextureMap));
     Settle();

@@ -329,6 +329,29 @@ bool SyntheticScene::Sees(int camera, int point, bool hideOccluded) const {
   return !hideOccluded || !IsHidden(camera, point);
 }
 
+int SyntheticScene::BestCameraFor(int face) const {
+  const SceneFace& f = faces.at(static_cast<std::size_t>(face));
+  const Vec3& c0 = Position(f.corners[0]);
+  const Vec3 normal = (Position(f.corners[1]) - c0).Cross(Position(f.corners[3]) - c0);
+  Vec3 centre;
+  for (int corner : f.corners) centre += Position(corner);
+  centre = centre / 4.0;
+  // Seen more obliquely than this, a texture cut from the photo is smeared.
+  double bestCosine = 0.2;
+  int best = -1;
+  for (int c = 0; c < static_cast<int>(cameras.size()); ++c) {
+    bool all = true;
+    for (int corner : f.corners) all = all && Sees(c, corner);
+    const Vec3 toCamera = cameras[static_cast<std::size_t>(c)].position - centre;
+    const double cosine = normal.Dot(toCamera) / (normal.Norm() * toCamera.Norm());
+    if (all && cosine > bestCosine) {
+      best = c;
+      bestCosine = cosine;
+    }
+  }
+  return best;
+}
+
 std::vector<SceneMark> SyntheticScene::Marks(const MarkOptions& options) const {
   SceneNoise noise(options.seed);
   std::vector<SceneMark> marks;

@@ -183,6 +183,10 @@ class SyntheticScene {
   // that order, seen or not, so a mark's noise does not depend on which
   // other points are seen.
   std::vector<SceneMark> Marks(const MarkOptions& options = {}) const;
+  // The camera that sees all four corners of the face (unhidden) most
+  // squarely, or -1 when none sees them all from more than about 78 degrees
+  // off the face's plane: the photo a person would cut its texture from.
+  int BestCameraFor(int face) const;
 
   const Vec3& Position(int point) const { return points.at(static_cast<std::size_t>(point)).position; }
   std::vector<Vec3> Positions() const;

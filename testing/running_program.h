@@ -28,16 +28,6 @@
 
 namespace tsy::testing {
 
-// Copies the sample project with its photos into the folder and answers the
-// copy's project file, so that a test may change it freely.
-inline std::string CopySampleProject(const ScratchDir& dir) {
-  namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(SourceDir() / "data" / "samples")) {
-    fs::copy_file(entry.path(), dir / entry.path().filename().string());
-  }
-  return (dir / "box.tsy").string();
-}
-
 class RunningProgram : public WithQtApplication {
  public:
   // Starts on the project file, or on a new project when it is empty.

@@ -20,6 +20,13 @@ std::filesystem::path FixturePath(const std::string& relative) {
   return SourceDir() / "testing" / "fixtures" / relative;
 }
 
+std::string CopySampleProject(const ScratchDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "data" / "samples")) {
+    std::filesystem::copy_file(entry.path(), dir / entry.path().filename().string());
+  }
+  return (dir / "house.tsy").string();
+}
+
 ScratchDir::ScratchDir() {
   std::random_device rd;
   const auto base = std::filesystem::temp_directory_path();

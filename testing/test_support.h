@@ -26,6 +26,11 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Copies the shipped sample project with its photos and textures into the
+// folder and answers the copy's project file, so that a test may change it
+// freely.
+std::string CopySampleProject(const ScratchDir& dir);
+
 struct CommandResult {
   int exitCode = -1;
   std::string output;  // standard output and standard error together

@@ -13,6 +13,8 @@
 // make the materials, and the texture-map tool's selection gives them to the
 // faces.
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -204,6 +206,13 @@ void TextureFaces(const HouseScene& house, SceneProject& built, const std::vecto
   }
 }
 
+// A fresh folder of its own under the temporary folder.
+fs::path MakeWorkFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tessary-sample-XXXXXX").string();
+  Require(mkdtemp(pattern.data()) != nullptr, "no working folder can be made");
+  return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,10 +220,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_sample_project <output folder> [<data folder>]\n";
     return 2;
   }
-  const fs::path out = fs::absolute(argv[1]);
+  const fs::path target = fs::absolute(argv[1]);
   const fs::path data = argc > 2 ? fs::path(argv[2]) : fs::path(TSY_SOURCE_DATA_DIR);
-  fs::create_directories(out);
+  // The project names its files by the folder it was made in. Made in a
+  // folder that is gone afterwards, it finds them beside itself wherever
+  // it is opened, as on any machine it ships to, and never reads the
+  // files of another copy.
+  fs::path out;
   try {
+    out = MakeWorkFolder();
     Require(ReadCameraFile((data / "camera.dat").string()) && ReadLensFile((data / "lens.dat").string()),
             "the camera and lens libraries cannot be read from " + data.string());
     HouseScene house = MakeHouseScene(kPictureWidth, kPictureHeight);
@@ -234,10 +248,16 @@ int main(int argc, char** argv) {
 
     built.Project().sceneOutOfDate = 1;
     SaveProjectFile(built.Project(), out / "house.tsy");
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(out)) {
+      fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
   } catch (const std::exception& error) {
     std::cerr << "make_sample_project: " << error.what() << "\n";
+    if (!out.empty()) fs::remove_all(out);
     return 1;
   }
-  std::cout << (out / "house.tsy").string() << "\n";
+  fs::remove_all(out);
+  std::cout << (target / "house.tsy").string() << "\n";
   return 0;
 }

@@ -31,15 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
-using tsy::testing::SourceDir;
-
-// The shipped sample, copied: its pictures are found beside it.
-std::string SampleCopy(const ScratchDir& dir) {
-  for (const auto& entry : fs::directory_iterator(SourceDir() / "data" / "samples")) {
-    fs::copy_file(entry.path(), dir / entry.path().filename().string());
-  }
-  return (dir / "box.tsy").string();
-}
 
 void Settle(int milliseconds) {
   QElapsedTimer clock;
@@ -57,7 +48,7 @@ int DistinctColours(const QImage& image) {
 
 TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
   ScratchDir dir;
-  RunningProgram program(SampleCopy(dir));
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
   ASSERT_TRUE(program.started);
   vMainFrame& frame = *program.Frame();
   // The post-open checks find the pictures beside the project.
@@ -77,9 +68,11 @@ TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(g_v3DView, &preview->Widget().View());
 
-  // The preview draws the calculated box over its background.
+  // The preview draws the textured house over its background.
+  // The textures' checker cells and their shading give many colours, where
+  // untextured faces or a wireframe give a handful.
   const QImage drawn = preview->Widget().grabFramebuffer();
-  EXPECT_GT(DistinctColours(drawn), 1);
+  EXPECT_GT(DistinctColours(drawn), 40);
 
   // A hint that changes the 3D switches reaches the preview.
   ASSERT_TRUE(program.Document()->RunCommand(kCmd3DSolid));

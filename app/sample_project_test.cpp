@@ -1,0 +1,171 @@
+// The sample project that ships in data/samples, opened through the document
+// as the program opens it (with the shipped libraries loaded, from a copy in
+// another folder than the one it was made in): every photo located and bound
+// to the library lens that the photo view's combo box shows, every face
+// textured from files that are there, the model where the house scene has
+// it, and nothing to report.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/overview.h"
+#include "model/camera.h"
+#include "model/face.h"
+#include "model/lens.h"
+#include "model/library_material.h"
+#include "model/photo.h"
+#include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
+#include "model/station.h"
+#include "testing/document_stand_ins.h"
+#include "testing/scenes/house_scene.h"
+#include "testing/scenes/scene_alignment.h"
+#include "testing/scripted_person.h"
+#include "testing/test_support.h"
+
+namespace sample_project_test {
+
+namespace fs = std::filesystem;
+namespace tt = tsy::testing;
+
+constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
+
+class SampleProjectTest : public ::testing::Test {
+ protected:
+  SampleProjectTest() {
+    const fs::path data = tt::SourceDir() / "data";
+    ReadCameraFile((data / "camera.dat").string());
+    ReadLensFile((data / "lens.dat").string());
+    LoadMaterialLibrary((data / "material.dat").string());
+    host.dataFolder = (dir.Path() / "data").string() + "/";
+    g_lastRelinkPath.clear();
+    opened = doc.OnOpenDocument(tt::CopySampleProject(dir)) && doc.RunPostOpenChecks();
+  }
+  ~SampleProjectTest() override {
+    EmptyLensLibrary();
+    g_cameras.DeleteAll();
+    EmptyMaterialLibrary();
+    g_lensLibraryChanged = 0;
+    g_materialLibraryChanged = 0;
+  }
+
+  // The scene camera whose photo this is: the photos are named after them.
+  static int CameraOf(const vPhoto& photo, const tt::HouseScene& house) {
+    const std::string stem = fs::path(photo.Path()).stem().string();
+    for (std::size_t c = 0; c < house.scene.cameras.size(); ++c) {
+      if (house.scene.cameras[c].name == stem) return static_cast<int>(c);
+    }
+    return -1;
+  }
+
+  // The scene point a camera sees where the mark lies (the marks sit on
+  // the true projections), or -1.
+  static int ScenePointAt(const tt::HouseScene& house, int camera, const vPointMark& mark) {
+    const tt::SceneCamera& c = house.scene.cameras[static_cast<std::size_t>(camera)];
+    for (int p = 0; p < static_cast<int>(house.scene.points.size()); ++p) {
+      const tt::ScenePicturePoint at = c.Project(house.scene.Position(p));
+      if (std::hypot(at.x - mark.measuredX, at.y - mark.measuredY) < 1e-6) return p;
+    }
+    return -1;
+  }
+
+  tt::ScratchDir dir;
+  tt::ScriptedPerson person;
+  tt::FakeDocumentHost host;
+  tt::FakeDocumentDialogs dialogs;
+  vDoc doc;
+  bool opened = false;
+};
+
+TEST_F(SampleProjectTest, OpensWithNothingToReportAndEveryPhotoLocatedWithTheLibraryLens) {
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(person.MessageTexts().empty());
+  ASSERT_EQ(doc.photos.Count(), 4);
+  const std::vector<vLensComboEntry> entries = vOverview::LensEntries();
+  for (vPhoto* photo : doc.photos) {
+    SCOPED_TRACE(photo->Path());
+    EXPECT_EQ(fs::path(photo->Path()).parent_path(), dir.Path());
+    EXPECT_TRUE(photo->IsSolved());
+    EXPECT_TRUE(photo->HasUsableCamera());
+    ASSERT_NE(photo->GetLens(), nullptr);
+    EXPECT_TRUE(g_lenses.Contains(photo->GetLens()));
+    ASSERT_NE(photo->GetCamera(), nullptr);
+    EXPECT_TRUE(g_cameras.Contains(photo->GetCamera()));
+    // The photo view's combo box shows the lens entry.
+    vOverview overview(nullptr, nullptr);
+    overview.SetPhoto(photo);
+    const vLensComboEntry& shown = entries.at(static_cast<std::size_t>(overview.SelectedEntry(entries)));
+    EXPECT_EQ(shown.name, kLensName);
+    EXPECT_EQ(shown.kind, vLensComboEntry::kLens);
+  }
+}
+
+TEST_F(SampleProjectTest, EveryFaceHasItsOwnTextureFromFilesBesideTheProject) {
+  ASSERT_TRUE(opened);
+  // Both roofs and every wall a photo shows whole: all but the floors and
+  // the two walls facing each other across the gap.
+  EXPECT_EQ(doc.faces.Count(), 8);
+  std::set<const vLibraryMaterial*> materials;
+  for (vFace* face : doc.faces) {
+    ASSERT_NE(face->material, nullptr);
+    SCOPED_TRACE(face->material->name);
+    materials.insert(face->material);
+    const vPhotoImage* texture = face->material->textureImage;
+    ASSERT_NE(texture, nullptr);
+    for (const fs::path file : {fs::path(texture->Path()), fs::path(face->material->TextureFileName())}) {
+      EXPECT_EQ(file.parent_path(), dir.Path());
+      EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
+  }
+  EXPECT_EQ(materials.size(), static_cast<std::size_t>(doc.faces.Count()));
+}
+
+TEST_F(SampleProjectTest, PointsAndStationsLieWhereTheHouseSceneHasThem) {
+  ASSERT_TRUE(opened);
+  const vPhoto& first = *doc.photos.First();
+  const tt::HouseScene house = tt::MakeHouseScene(first.Width(), first.Height());
+  std::vector<tt::Vec3> recovered;
+  std::vector<tt::Vec3> truth;
+  for (vPoint* point : doc.points) {
+    if (point->IsStation()) continue;
+    SCOPED_TRACE(point->Id());
+    const vPointPosition* at = point->positions.First();
+    ASSERT_TRUE(at != nullptr && at->IsCoordinateKnown());
+    const vPointMark* mark = nullptr;
+    const vPhoto* photo = nullptr;
+    for (const vPhoto* candidate : doc.photos) {
+      if (!mark && (mark = point->FindMarkInPhoto(candidate))) photo = candidate;
+    }
+    ASSERT_NE(mark, nullptr);
+    const int p = ScenePointAt(house, CameraOf(*photo, house), *mark);
+    ASSERT_GE(p, 0);
+    recovered.push_back({at->coordinate.x, at->coordinate.y, at->coordinate.z});
+    truth.push_back(house.scene.Position(p));
+  }
+  // Every corner of both boxes that two photos show.
+  EXPECT_GE(recovered.size(), 14u);
+  const tt::AlignmentReport aligned = tt::CompareUpToSimilarity(recovered, truth);
+  // The marks are exact: what is left is the calculation's own tolerance,
+  // a millimetre on a house ten metres long.
+  EXPECT_LT(aligned.max, 1e-4 * house.measuredLength);
+  // The axis lines and the measured length fix the frame and the scale.
+  EXPECT_NEAR(aligned.similarity.scale, 1.0, 1e-4);
+  // The stations, a few times farther from the points, a centimetre.
+  for (vPhoto* photo : doc.photos) {
+    const vStation* station = photo->GetStation();
+    ASSERT_NE(station, nullptr);
+    const tt::Vec3 at{station->coordinate.x, station->coordinate.y, station->coordinate.z};
+    const tt::Vec3 error = aligned.similarity.Apply(at) -
+                           house.scene.cameras[static_cast<std::size_t>(CameraOf(*photo, house))].position;
+    EXPECT_LT(error.Norm(), 1e-3 * house.measuredLength) << photo->Path();
+  }
+}
+
+}  // namespace sample_project_test

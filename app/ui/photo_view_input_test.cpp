@@ -31,6 +31,8 @@ using tsy::testing::ScratchDir;
 class PhotoViewInputTest : public ::testing::Test {
  protected:
   PhotoViewInputTest() {
+    // As the program's post-open timer: the photos are found beside the copy.
+    program.Frame()->OnPostOpenTimer();
     program.Frame()->resize(1000, 800);
     program.Frame()->show();
     Settle();

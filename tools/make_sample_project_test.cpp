@@ -1,8 +1,10 @@
 // The sample project maker still makes the shipped sample: the project, the
 // four photos and a BMP and JPEG texture per face, small enough to ship, the
-// pictures byte for byte the shipped ones (they follow from the scene alone;
-// the project's numbers are the calculation's, which the sample's own test
-// checks), and no working folder left behind.
+// pictures those shipped (they follow from the scene and the calculation; the
+// project's numbers are the calculation's, which the sample's own test
+// checks), and no working folder left behind. Pictures are compared pixel by
+// pixel with a little room: the last bits of the maths library's results may
+// differ between processors, and may move an edge pixel of a cut texture.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,32 @@
 #include <set>
 #include <string>
 
+#include <QImage>
+
 #include "testing/test_support.h"
 
 namespace make_sample_project_test {
 
 namespace fs = std::filesystem;
+
+// The share of pixels that differ by more than a few levels in a channel,
+// or 1 when the pictures cannot be read or differ in size.
+double DifferingShare(const fs::path& a, const fs::path& b) {
+  const QImage first = QImage(QString::fromStdString(a.string())).convertToFormat(QImage::Format_RGB32);
+  const QImage second = QImage(QString::fromStdString(b.string())).convertToFormat(QImage::Format_RGB32);
+  if (first.isNull() || first.size() != second.size()) return 1.0;
+  long differing = 0;
+  for (int y = 0; y < first.height(); ++y) {
+    for (int x = 0; x < first.width(); ++x) {
+      const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
+          std::abs(qBlue(p) - qBlue(q)) > 8) {
+        ++differing;
+      }
+    }
+  }
+  return static_cast<double>(differing) / (static_cast<double>(first.width()) * first.height());
+}
 
 std::set<std::string> WorkFolders() {
   std::set<std::string> folders;
@@ -42,7 +65,7 @@ TEST(MakeSampleProject, MakesTheShippedPicturesBesideTheProjectAndCleansUp) {
     made.insert(name);
     bytes += entry.file_size();
     if (name == "house.tsy") continue;
-    EXPECT_EQ(tsy::testing::ReadFile(entry.path()), tsy::testing::ReadFile(shipped / name)) << name;
+    EXPECT_LT(DifferingShare(entry.path(), shipped / name), 0.01) << name;
   }
   std::set<std::string> expected;
   for (const auto& entry : fs::directory_iterator(shipped)) expected.insert(entry.path().filename().string());

@@ -109,6 +109,7 @@ vFace* AddFace(vProject& project, vPhoto& photo, const std::vector<vPoint*>& cor
 struct MadeFace {
   int sceneFace = 0;
   int camera = 0;
+  std::vector<vPoint*> corners;
   vFace* face = nullptr;
 };
 
@@ -127,12 +128,12 @@ std::vector<MadeFace> AddFaces(const HouseScene& house, SceneProject& built) {
     if (std::find(corners.begin(), corners.end(), nullptr) != corners.end()) continue;
     vFace* added = AddFace(built.Project(), photo, corners);
     Require(added != nullptr, "face " + std::to_string(f) + " cannot be made");
-    made.push_back({f, camera, added});
+    made.push_back({f, camera, corners, added});
   }
   return made;
 }
 
-bool Solve(const fs::path& data) {
+void Solve(const fs::path& data) {
   InstallRuleFunctions();
   std::stringstream log;
   RedirectLogStream(log.rdbuf());
@@ -144,8 +145,7 @@ bool Solve(const fs::path& data) {
   }
   RedirectLogStream(nullptr);
   DeleteProblems(g_ruleProblems);
-  if (!solved) std::cerr << "the sample project could not be calculated: " << error << "\n" << log.str().substr(0, 2000);
-  return solved;
+  Require(solved, "the sample project could not be calculated: " + error + "\n" + log.str().substr(0, 2000));
 }
 
 // The face's corners framed in its photo, a little wide, in picture
@@ -176,9 +176,7 @@ void TextureFaces(const HouseScene& house, SceneProject& built, const std::vecto
   for (const MadeFace& f : made) {
     const SceneFace& face = scene.faces[static_cast<std::size_t>(f.sceneFace)];
     vPhoto& photo = *built.photos[static_cast<std::size_t>(f.camera)];
-    std::vector<vPoint*> corners;
-    for (int corner : face.corners) corners.push_back(built.points[static_cast<std::size_t>(corner)]);
-    const v2DRect frame = FrameOf(photo, corners);
+    const v2DRect frame = FrameOf(photo, f.corners);
     Require(vTextureMapSettings::CanCut(photo, frame), "no texture can be cut for face " + std::to_string(f.sceneFace));
     vTextureMapSettings dialog(photo, frame, nullptr);
     dialog.ChooseMaterial(std::string(face.box == house.house ? "house-" : "garage-") +
@@ -243,7 +241,7 @@ int main(int argc, char** argv) {
     QuietEditHost host;
     BindLibraryLens(built, host);
     const std::vector<MadeFace> made = AddFaces(house, built);
-    if (!Solve(data)) return 1;
+    Solve(data);
     TextureFaces(house, built, made, host);
 
     built.Project().sceneOutOfDate = 1;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export/mesh_node.h"
+#include "export/mesh_node.h"
 #include "app/update_hints.h"
 #include "model/library_material.h"
 #include "model/object.h"

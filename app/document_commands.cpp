@@ -13,7 +13,7 @@
 #include "app/document_host.h"
 #include "app/document_texts.h"
 #include "app/document_view.h"
-#include "app/export/export_drivers.h"
+#include "export/export_drivers.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
 #include "model/camera.h"

@@ -2,7 +2,7 @@
 // The photo view without its window: the current photo, where the view looks
 // (vImageViewGeometry), the picks of the shape a tool is drawing, the guide
 // segment, the feedback overlays and the view's reaction to the update hints.
-// The widget (app/ui/image_view.h) paints what this holds and forwards its
+// The widget (ui/image_view.h) paints what this holds and forwards its
 // input; tests drive it without a window.
 //
 // The tools' seam. A tool gets the port of the view the mouse is in and uses:

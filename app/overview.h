@@ -4,7 +4,7 @@
 // camera-lens combo box and the oriented icon go, the combo box's entries
 // and what choosing one binds, and the thumbnail's click (centre the view
 // there) and drag (zoom the view to the dragged part). The widget
-// (app/ui/overview_widget.h) paints and forwards input.
+// (ui/overview_widget.h) paints and forwards input.
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // switches) with their enable rules, the routing of unhandled commands to
 // the current tool, the helpful-tip timers, the painted flags that gate the
 // photo view's input, and the overview row's quarter rule. The window
-// (app/ui/project_window_widget.h) shows the panes and forwards to it.
+// (ui/project_window_widget.h) shows the panes and forwards to it.
 //
 // The tools are behind vProjectTools: the window asks it for the command target
 // of an edit mode and hands it the resets and hints the modes call for.

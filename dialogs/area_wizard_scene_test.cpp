@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export/mesh_node.h"
+#include "export/mesh_node.h"
 #include "app/image_view_port.h"
 #include "dialogs/area_wizard.h"
 #include "dialogs/area_wizard_pages.h"

@@ -7,7 +7,7 @@
 
 #include "app/document.h"
 #include "app/document_host.h"
-#include "app/export/export_drivers.h"
+#include "export/export_drivers.h"
 #include "app/person_interface.h"
 #include "model/object.h"
 #include "model/photo.h"

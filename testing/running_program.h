@@ -12,9 +12,9 @@
 
 #include "app/app.h"
 #include "app/document.h"
-#include "app/export/mesh_node.h"
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_app_shell.h"
+#include "export/mesh_node.h"
+#include "ui/main_frame.h"
+#include "ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
 #include "dialogs/entity_dialogs.h"
 #include "dialogs/lens_wizard_shared_pages.h"

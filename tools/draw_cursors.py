@@ -6,7 +6,7 @@ cursor shows on any photo. A tool that places a mark shows a precise cross
 whose centre is the hot spot, with a small sign in the lower right corner
 that says what a click will do there; a tool that picks what is under it
 shows an arrow whose tip is the hot spot. The hot spots are repeated in the
-window layer's cursor table (app/ui/cursor_pictures.cpp), whose test checks
+window layer's cursor table (ui/cursor_pictures.cpp), whose test checks
 that each one falls on the ink. Run it from the source folder after changing
 a cursor; the PNGs are committed.
 """

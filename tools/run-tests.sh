@@ -26,6 +26,6 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(np
 if [ "${TSY_FUZZ:-1}" = 1 ] && command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTSY_FUZZ=ON -DTSY_SANITIZE=ON -DTSY_FUZZ_SECONDS="${TSY_FUZZ_SECONDS:-20}"
-  cmake --build build-fuzz --target model_project_file_fuzz model_project_document_file_fuzz
+  cmake --build build-fuzz --target project_file_fuzz project_document_file_fuzz
   ctest --test-dir build-fuzz -R '_fuzz$' --output-on-failure
 fi

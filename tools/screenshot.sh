@@ -10,7 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$here/build/screenshot.png}")"
-program="$here/build/app/program/tessary"
+program="$here/build/program/tessary"
 [ -x "$program" ] || { echo "screenshot: build the program first" >&2; exit 1; }
 
 if [ -z "${TSY_SCREENSHOT_INNER:-}" ]; then

@@ -7,4 +7,4 @@ cd "$here"
 if [ "$(id -u)" = 0 ]; then bash tools/setup.sh; else echo "start: not root, skipping tools/setup.sh"; fi
 cmake -S . -B build -G Ninja
 cmake --build build --target tessary
-exec ./build/app/program/tessary "$here/data/samples/house.tsy"
+exec ./build/program/tessary "$here/data/samples/house.tsy"

@@ -4,7 +4,7 @@
 // drags clamped to the client area, the double-click and right-click
 // cascades that open the property dialogs and menus, Backspace for the face
 // tool's corners, the context menu, and the cursor after each event. The
-// widget (app/ui/image_view.h) turns its events into these calls.
+// widget (ui/image_view.h) turns its events into these calls.
 
 #include <cstdint>
 

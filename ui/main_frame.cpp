@@ -1,0 +1,709 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/3d_view.h"
+#include "app/app.h"
+#include "app/command_ids.h"
+#include "app/document.h"
+#include "app/main_menus.h"
+#include "app/person_interface.h"
+#include "app/project_window.h"
+#include "app/tools/image_tool_set.h"
+#include "ui/3d_view_widget.h"
+#include "ui/image_view.h"
+#include "ui/preview_window.h"
+#include "ui/project_tree_widget.h"
+#include "ui/project_window_widget.h"
+#include "app/tools/curve_tool.h"
+#include "app/tools/sweep_tool.h"
+#include "ui/tool_pictures.h"
+#include "dialogs/calculate_dialog.h"
+#include "dialogs/control_id.h"
+#include "dialogs/document_edit_host.h"
+#include "dialogs/grid_picture.h"
+#include "dialogs/pick_color_dialog.h"
+#include "dialogs/primitive_tool_dialog.h"
+#include "model/entity_lists.h"
+#include "model/grid.h"
+#include "model/project_image.h"
+#include "resources/text_table.h"
+
+namespace {
+
+constexpr int kMemoryPaneWidth = 130;
+constexpr char kCommandProperty[] = "tsyCommand";
+// Where the grid-point bar floats, from the main window's corner.
+const QPoint kGridBarPlace(300, 10);
+
+QKeySequence KeysOf(const char* keys) {
+  const std::string text = keys;
+  if (text == "+") return QKeySequence(Qt::Key_Plus);
+  if (text == "-") return QKeySequence(Qt::Key_Minus);
+  return QKeySequence(QString::fromLatin1(keys));
+}
+
+int CommandOf(const QAction& action) { return action.property(kCommandProperty).toInt(); }
+
+}  // namespace
+
+vMainFrame::vMainFrame(int toolbarPlacement, QWidget* parent)
+    : QMainWindow(parent), toolbarPlacement_(toolbarPlacement) {
+  setWindowTitle(QStringLiteral("Tessary"));
+  setWindowIcon(ProgramIcon());
+  mdi_ = new QMdiArea(this);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  CreateToolbars();
+  CreateGridBar();
+  CreateStatusBar();
+  ShowProjectMenus(false);
+  RegisterCommands();
+  ShowToolbarsForMode(g_toolId);
+}
+
+vMainFrame::~vMainFrame() {
+  CloseProjectWindows();
+  Uninstall();
+}
+
+void vMainFrame::Install() {
+  InstallDocumentHost(this);
+  InstallEditModeHost(this);
+  InstallObjectListHost(this);
+  InstallMaterialListHost(this);
+  if (TheApp()) TheApp()->Router().SetChainSource([this] { return Chain(); });
+  installed_ = true;
+}
+
+void vMainFrame::Uninstall() {
+  if (!installed_) return;
+  InstallDocumentHost(nullptr);
+  InstallEditModeHost(nullptr);
+  InstallObjectListHost(nullptr);
+  InstallMaterialListHost(nullptr);
+  if (TheApp()) TheApp()->Router().SetChainSource(nullptr);
+  installed_ = false;
+}
+
+// ---- Commands ----
+
+bool vMainFrame::Execute(int id) {
+  vCommandRouter router(TheApp());
+  router.SetChainSource([this] { return Chain(); });
+  return router.Execute(id);
+}
+
+QMdiSubWindow* vMainFrame::ActiveSubWindow() const {
+  if (QMdiSubWindow* current = mdi_->currentSubWindow()) return current;
+  // Before any window was activated the first one counts.
+  const QList<QMdiSubWindow*> all = mdi_->subWindowList();
+  return all.isEmpty() ? nullptr : all.front();
+}
+
+vCommandChain vMainFrame::Chain() {
+  vCommandChain chain;
+  chain.application = TheApp();
+  chain.mainFrame = this;
+  chain.document = vDoc::Current();
+  QMdiSubWindow* active = ActiveSubWindow();
+  QWidget* content = active ? active->widget() : nullptr;
+  if (auto* window = qobject_cast<vProjectWindowWidget*>(content)) {
+    chain.view = &window->PhotoView();
+    chain.projectWindow = &window->Logic();
+    chain.tool = window->Logic().CurrentTool();
+  } else if (auto* tree = qobject_cast<vProjectTreeWidget*>(content)) {
+    chain.view = tree;
+  } else if (auto* preview = qobject_cast<vPreviewWindow*>(content)) {
+    chain.view = preview;
+  }
+  return chain;
+}
+
+void vMainFrame::RegisterCommands() {
+  const auto needsDocument = [](vCommandUI& ui) { ui.Enable(vDoc::Current() != nullptr); };
+  OnCommand(kCmdWindowNew, [this] { OpenNewWindowTiled(); });
+  OnUpdate(kCmdWindowNew, needsDocument);
+  OnCommand(kCmdProjectTree, [this] { OpenProjectTree(); });
+  OnUpdate(kCmdProjectTree,
+           [](vCommandUI& ui) { ui.Enable(vDoc::Current() && !vProjectTreeWidget::Open()); });
+  OnCommand(kCmd3DPreview, [this] { OpenPreview(); });
+  OnUpdate(kCmd3DPreview, [](vCommandUI& ui) {
+    ui.Enable(vDoc::Current() && !g_v3DView && g_3DViewCount < kPreviewLimit);
+  });
+  OnCommand(kCmdWindowCascade, [this] { mdi_->cascadeSubWindows(); });
+  OnCommand(kCmdWindowTile, [this] { mdi_->tileSubWindows(); });
+
+  const struct {
+    int id;
+    vHelpRequest::Kind kind;
+  } help[] = {{kCmdHelpIndex, vHelpRequest::kIndex},     {kCmdHelpFinder, vHelpRequest::kContents},
+              {kCmdHelpUsing, vHelpRequest::kUsingHelp}, {kCmdContextHelp, vHelpRequest::kContents},
+              {kCmdHelp, vHelpRequest::kContents},       {kCmdDefaultHelp, vHelpRequest::kContents}};
+  for (const auto& entry : help) {
+    OnCommand(entry.id, [kind = entry.kind] {
+      vHelpRequest request;
+      request.kind = kind;
+      Person().ShowHelp(request);
+    });
+  }
+
+  const struct {
+    int id;
+    const char* path;
+  } tutorials[] = {{kCmdTutorial1, "1st Tutorial\\tutor1.htm"},
+                   {kCmdTutorial2, "2nd Tutorial\\tutor2.htm"},
+                   {kCmdTutorial3, "3rd Tutorial\\tutor3.htm"},
+                   {kCmdTutorial4, "4th Tutorial\\tutor4.htm"}};
+  for (const auto& tutorial : tutorials) {
+    OnCommand(tutorial.id, [this, path = tutorial.path] { OpenTutorial(path); });
+  }
+  OnCommand(kCmdTutorial5, [this] { OpenTutorial("5th Tutorial\\tutor5.htm"); });
+  OnUpdate(kCmdTutorial5, [](vCommandUI& ui) { ui.Enable(false); });
+
+  OnCommand(kCmdViewToolbar, [this] {
+    QToolBar* bar = Toolbar(vToolbarId::kMain);
+    bar->setVisible(!bar->isVisible());
+  });
+  OnUpdate(kCmdViewToolbar, [this](vCommandUI& ui) { ui.SetCheck(Toolbar(vToolbarId::kMain)->isVisible()); });
+  OnCommand(kCmdViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  OnUpdate(kCmdViewStatusBar, [this](vCommandUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+}
+
+QAction* vMainFrame::CommandAction(int id, const QString& text, QObject* owner) {
+  auto* action = new QAction(text, owner);
+  action->setProperty(kCommandProperty, id);
+  connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+  return action;
+}
+
+void vMainFrame::ApplyState(QAction& action, int id) {
+  vCommandRouter router(TheApp());
+  router.SetChainSource([this] { return Chain(); });
+  const vCommandUI ui = router.Update(id);
+  bool enabled = ui.IsEnabled();
+  if (id == kCmdApproximatePoint) {
+    // Its pressed state is the point tool's kind, set from outside.
+    action.setEnabled(enabled && approximateEnabled_);
+    return;
+  }
+  action.setEnabled(enabled);
+  const bool marked = ui.Check() != 0 || ui.Radio();
+  if (marked && !action.isCheckable()) action.setCheckable(true);
+  if (action.isCheckable()) action.setChecked(marked);
+  if (ui.Text()) action.setText(QString::fromStdString(*ui.Text()));
+}
+
+void vMainFrame::UpdateToolbars() {
+  for (auto& [id, action] : allToolbarActions_) {
+    if (action->parentWidget() && action->parentWidget()->isVisible()) ApplyState(*action, id);
+  }
+  if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating())) {
+    quitWhenIdle_ = false;
+    close();
+  }
+}
+
+QAction* vMainFrame::ToolbarAction(int id) const {
+  const auto found = toolbarActions_.find(id);
+  return found == toolbarActions_.end() ? nullptr : found->second;
+}
+
+// ---- Tool bars, grid bar, status bar ----
+
+void vMainFrame::CreateToolbars() {
+  for (const vToolbarSpec& spec : ToolbarSpecs()) {
+    auto* bar = new QToolBar(QString::fromLatin1(spec.title), this);
+    bar->setObjectName(QString::fromLatin1(spec.title));
+    bar->setIconSize(QSize(16, 16));
+    for (const vToolbarItem& item : spec.items) {
+      switch (item.kind) {
+        case vToolbarItem::kSeparator: bar->addSeparator(); break;
+        case vToolbarItem::kControl: {
+          const int width = LayoutValue(item.widthTextId, LayoutFallback(item.widthTextId));
+          QWidget* control = nullptr;
+          if (item.id == kLineKindLabelId) {
+            lineKindLabel_ = new QLabel(QString::fromStdString(LoadText(60409)), bar);
+            lineKindLabel_->setFrameShape(QFrame::Box);
+            control = lineKindLabel_;
+          } else {
+            auto* combo = new QComboBox(bar);
+            combo->setMaxVisibleItems(std::max(1, (LayoutValue(kComboDropHeightText, 200) + 2) / 20));
+            (item.id == kObjectComboId ? objectCombo_ : materialCombo_) = combo;
+            control = combo;
+          }
+          control->setFixedWidth(width);
+          bar->addWidget(control);
+          break;
+        }
+        case vToolbarItem::kButton:
+        case vToolbarItem::kCheck: {
+          QAction* action = CommandAction(item.id, QString::fromLatin1(item.tip), bar);
+          action->setIcon(CommandIcon(item.id));
+          action->setToolTip(QString::fromLatin1(item.tip));
+          action->setCheckable(item.kind == vToolbarItem::kCheck);
+          bar->addAction(action);
+          toolbarActions_.emplace(item.id, action);
+          allToolbarActions_.emplace_back(item.id, action);
+          break;
+        }
+      }
+    }
+    toolbars_[static_cast<int>(spec.id)] = bar;
+  }
+  connect(objectCombo_, &QComboBox::activated, this, &vMainFrame::OnObjectActivated);
+  connect(materialCombo_, &QComboBox::activated, this, &vMainFrame::OnMaterialActivated);
+
+  // First row: main, draw, display. Second row: the combo bar with the
+  // curve-like mode bars beside it, then the make/axis bar with the face,
+  // line and point bars beside it; a mode bar shows only in its modes.
+  for (vToolbarId id : {vToolbarId::kMain, vToolbarId::kDraw, vToolbarId::kDisplay}) {
+    addToolBar(Qt::TopToolBarArea, Toolbar(id));
+  }
+  addToolBarBreak(Qt::TopToolBarArea);
+  for (vToolbarId id : {vToolbarId::kCombo, vToolbarId::kCurve, vToolbarId::kCircle, vToolbarId::kExtrude,
+                        vToolbarId::kRevolve, vToolbarId::kSweep, vToolbarId::kMakeAxis, vToolbarId::kFace,
+                        vToolbarId::kLine, vToolbarId::kPoint}) {
+    addToolBar(Qt::TopToolBarArea, Toolbar(id));
+  }
+}
+
+void vMainFrame::CreateGridBar() {
+  gridBar_ = new QDockWidget(QStringLiteral("Grid Point"), this);
+  gridBar_->setObjectName(QStringLiteral("GridPoint"));
+  gridBar_->setAllowedAreas(Qt::LeftDockWidgetArea);
+  auto* body = new QWidget(gridBar_);
+  auto* layout = new QGridLayout(body);
+  gridCombo_ = new QComboBox(body);
+  gridPicture_ = new vGridPicture(body);
+  layout->addWidget(gridCombo_, 0, 0, 1, 3);
+  layout->addWidget(gridPicture_, 1, 0, 1, 3);
+  // A click in the picture chooses the lattice point the point tool marks
+  // next; the four buttons step it.
+  gridPicture_->picking = true;
+  const struct {
+    const char* text;
+    int id, row, column;
+    void (vGridPicture::*step)();
+  } buttons[] = {{"Up", 1537, 2, 1, &vGridPicture::RowUp},
+                 {"Left", 1540, 3, 0, &vGridPicture::ColumnLeft},
+                 {"Right", 1538, 3, 2, &vGridPicture::ColumnRight},
+                 {"Down", 1539, 4, 1, &vGridPicture::RowDown}};
+  for (const auto& button : buttons) {
+    auto* push = WithId(new QPushButton(QString::fromLatin1(button.text), body), button.id);
+    layout->addWidget(push, button.row, button.column);
+    connect(push, &QPushButton::clicked, gridPicture_, [picture = gridPicture_, step = button.step] { (picture->*step)(); });
+  }
+  auto* hint = new QLabel(QStringLiteral("Mouse click in an image window at this grid point."), body);
+  hint->setWordWrap(true);
+  layout->addWidget(hint, 5, 0, 1, 3);
+  gridBar_->setWidget(body);
+  addDockWidget(Qt::LeftDockWidgetArea, gridBar_);
+  gridBar_->setFloating(true);
+  gridBar_->move(pos() + kGridBarPlace);
+  gridBar_->hide();
+  connect(gridCombo_, &QComboBox::activated, this, &vMainFrame::OnGridActivated);
+}
+
+void vMainFrame::CreateStatusBar() {
+  for (QLabel*& pane : panes_) pane = new QLabel(this);
+  statusBar()->addWidget(panes_[0], 1);
+  panes_[1]->setFixedWidth(LayoutValue(kStatusPaneWidthText, LayoutFallback(kStatusPaneWidthText)));
+  panes_[2]->setFixedWidth(kMemoryPaneWidth);
+  statusBar()->addPermanentWidget(panes_[1]);
+  statusBar()->addPermanentWidget(panes_[2]);
+}
+
+void vMainFrame::ShowToolbarsForMode(int mode) {
+  const vModeToolbars bars = ToolbarsForMode(mode);
+  FillMaterialCombo(bars.materialBlank);
+  for (int i = 0; i < kToolbarCount; ++i) toolbars_[i]->setVisible(bars.visible[i]);
+  gridBar_->setVisible(bars.gridBar);
+  if (bars.objectCombo) objectCombo_->setEnabled(*bars.objectCombo);
+  if (bars.materialCombo) materialCombo_->setEnabled(*bars.materialCombo);
+  if (bars.approximateButton) approximateEnabled_ = *bars.approximateButton;
+}
+
+// ---- Menus and accelerators ----
+
+void vMainFrame::ShowProjectMenus(bool projectOpen) {
+  BuildMenus(projectOpen ? ProjectMenus() : NoProjectMenus());
+  InstallAccelerators(projectOpen ? ProjectAccelerators() : NoProjectAccelerators());
+}
+
+void vMainFrame::BuildMenus(const std::vector<vMenu>& menus) {
+  menuBar()->clear();
+  for (const vMenu& spec : menus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromStdString(spec.title));
+    const std::vector<vMenuItem>* items = &spec.items;
+    FillMenu(*menu, *items);
+    // Rebuilt when it opens: the recent files change, and each item shows
+    // its command's state.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, items] {
+      menu->clear();
+      FillMenu(*menu, *items);
+      UpdateMenu(*menu);
+    });
+  }
+}
+
+void vMainFrame::FillMenu(QMenu& menu, const std::vector<vMenuItem>& items) {
+  for (const vMenuItem& item : items) {
+    if (item.recentFiles) {
+      bool any = false;
+      for (int i = 0; i < kRecentFileCount && TheApp(); ++i) {
+        const std::string path = TheApp()->RecentFiles().Entry(i);
+        if (path.empty()) continue;
+        any = true;
+        menu.addAction(CommandAction(kCmdRecentFile1 + i,
+                                     QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)), &menu));
+      }
+      if (!any) menu.addAction(CommandAction(kCmdRecentFile1, QStringLiteral("Recent File"), &menu));
+    } else if (!item.items.empty()) {
+      QMenu* sub = menu.addMenu(QString::fromStdString(item.text));
+      FillMenu(*sub, item.items);
+      connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateMenu(*sub); });
+    } else if (item.id == 0) {
+      menu.addSeparator();
+    } else {
+      menu.addAction(CommandAction(item.id, QString::fromStdString(item.text), &menu));
+    }
+  }
+}
+
+void vMainFrame::UpdateMenu(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    if (action->isSeparator() || action->menu()) continue;
+    ApplyState(*action, CommandOf(*action));
+  }
+}
+
+void vMainFrame::InstallAccelerators(const std::vector<vAccelerator>& keys) {
+  for (QAction* action : accelerators_) delete action;
+  accelerators_.clear();
+  for (const vAccelerator& key : keys) {
+    auto* action = new QAction(this);
+    action->setShortcut(KeysOf(key.keys));
+    action->setShortcutContext(Qt::WindowShortcut);
+    const int id = key.command;
+    // A key runs its command only while the command is enabled.
+    connect(action, &QAction::triggered, this, [this, id] {
+      vCommandRouter router(TheApp());
+      router.SetChainSource([this] { return Chain(); });
+      if (router.IsEnabled(id)) router.Execute(id);
+    });
+    addAction(action);
+    accelerators_.push_back(action);
+  }
+}
+
+// ---- Windows ----
+
+void vMainFrame::AddSubWindow(QWidget* content, const QSize& firstSize, bool maximized) {
+  QMdiSubWindow* frame = mdi_->addSubWindow(content);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->setWindowIcon(ProgramIcon());
+  // A window that opens maximised still gets its size for when it is
+  // restored or tiled, which it passes through on the way.
+  frame->resize(firstSize);
+  if (maximized) {
+    frame->showMaximized();
+  } else {
+    frame->resize(firstSize);
+    frame->show();
+  }
+  mdi_->setActiveSubWindow(frame);
+}
+
+vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
+  auto* window = new vProjectWindowWidget(doc, toolsFactory_ ? toolsFactory_() : std::make_unique<vImageToolSet>());
+  window->SetCloseGuard([this] {
+    if (ProjectWindows().size() > 1 || !TheApp()) return true;
+    // The last window closes the project, with its questions; the close
+    // takes the windows away once this event is over.
+    QTimer::singleShot(0, this, [] {
+      if (TheApp()) TheApp()->CloseOpenProject();
+    });
+    return false;
+  });
+  AddSubWindow(window, QSize(640, 480), true);
+  window->SetFrame(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+  return window;
+}
+
+std::vector<vProjectWindowWidget*> vMainFrame::ProjectWindows() const {
+  std::vector<vProjectWindowWidget*> windows;
+  for (QMdiSubWindow* frame : mdi_->subWindowList()) {
+    if (auto* window = qobject_cast<vProjectWindowWidget*>(frame->widget())) windows.push_back(window);
+  }
+  return windows;
+}
+
+vProjectWindowWidget* vMainFrame::ActiveProjectWindow() const {
+  QMdiSubWindow* active = ActiveSubWindow();
+  return active ? qobject_cast<vProjectWindowWidget*>(active->widget()) : nullptr;
+}
+
+vProjectTreeWidget* vMainFrame::TreeWindow() const { return vProjectTreeWidget::Open(); }
+
+vPreviewWindow* vMainFrame::PreviewWindow() const {
+  for (QMdiSubWindow* frame : mdi_->subWindowList()) {
+    if (auto* preview = qobject_cast<vPreviewWindow*>(frame->widget())) return preview;
+  }
+  return nullptr;
+}
+
+void vMainFrame::CloseProjectWindows() {
+  // The windows go at once: the document they show goes right after, and
+  // with it what the calculation dialog and the pick-colour window show.
+  vCalculateDialog::CloseOpen();
+  vPickMaterialColorDialog::Close();
+  for (QMdiSubWindow* frame : mdi_->subWindowList()) delete frame;
+}
+
+void vMainFrame::OpenNewWindowTiled() {
+  vDoc* doc = vDoc::Current();
+  if (!doc) return;
+  OpenProjectWindow(*doc);
+  mdi_->tileSubWindows();
+}
+
+void vMainFrame::OpenProjectTree() {
+  vDoc* doc = vDoc::Current();
+  if (!doc || vProjectTreeWidget::Open()) return;
+  auto* tree = new vProjectTreeWidget(*doc);
+  tree->setWindowTitle(QString::fromStdString(doc->Title()));
+  AddSubWindow(tree, QSize(vProjectTreeWidget::kWidth, vProjectTreeWidget::kHeight), false);
+  mdi_->tileSubWindows();
+}
+
+void vMainFrame::OpenPreview() {
+  vDoc* doc = vDoc::Current();
+  if (!doc || g_v3DView || !TheApp()) return;
+  if (g_3DViewCount > kPreviewWarnAfter) ShowMessageId(60359);
+  mdi_->tileSubWindows();
+  auto* preview = new vPreviewWindow(*doc, TheApp()->Settings());
+  AddSubWindow(preview, QSize(vPreviewWindow::kFirstSide, vPreviewWindow::kFirstSide), false);
+  // The first OpenGL child makes the window compose through OpenGL: once
+  // it has drawn, what was drawn before is drawn again.
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(&preview->Widget(), &QOpenGLWidget::frameSwapped, this, [this, once] {
+    disconnect(*once);
+    for (QWidget* widget : findChildren<QWidget*>()) widget->update();
+  });
+}
+
+// ---- Lists ----
+
+namespace {
+
+void ShowEntries(QComboBox& combo, const vComboContents& contents) {
+  combo.clear();
+  for (const std::string& entry : contents.entries) combo.addItem(QString::fromStdString(entry));
+  combo.setCurrentIndex(contents.selected);
+}
+
+}  // namespace
+
+void vMainFrame::FillMaterialCombo(int blankMode) { ShowEntries(*materialCombo_, combos_.MaterialEntries(blankMode)); }
+
+void vMainFrame::FillObjectCombo() {
+  if (!g_project) return;
+  ShowEntries(*objectCombo_, vFrameCombos::ObjectEntries());
+}
+
+void vMainFrame::FillGridCombo() {
+  if (!g_project) return;
+  const vComboContents contents = vFrameCombos::GridEntries();
+  ShowEntries(*gridCombo_, contents);
+  if (contents.selected >= 0) {
+    OnGridActivated(contents.selected);
+  } else if (g_toolId == kModeGridPoint) {
+    ShowToolbarsForMode(kModeGridPoint);
+  }
+}
+
+void vMainFrame::OnMaterialActivated(int index) {
+  vFrameCombos::MaterialPicked(materialCombo_->itemText(index).toStdString());
+}
+
+void vMainFrame::OnObjectActivated(int index) {
+  const std::optional<std::string> again = vFrameCombos::ObjectPicked(objectCombo_->itemText(index).toStdString());
+  if (again) objectCombo_->setCurrentIndex(objectCombo_->findText(QString::fromStdString(*again)));
+}
+
+void vMainFrame::OnGridActivated(int index) {
+  vGrid* grid = vFrameCombos::GridNamed(gridCombo_->itemText(index).toStdString());
+  if (!grid) return;
+  gridPicture_->grid = grid;
+  gridPicture_->rows = grid->rowCount;
+  gridPicture_->columns = grid->columnCount;
+  gridPicture_->planeKind = grid->planeKind;
+  gridPicture_->update();
+}
+
+void vMainFrame::SelectMaterialEntry(vLibraryMaterial* material) {
+  const QString name = material ? QString::fromStdString(material->name) : QString::fromStdString(BlankComboEntry());
+  materialCombo_->setCurrentIndex(materialCombo_->findText(name));
+  g_currentMaterial = material;
+}
+
+void vMainFrame::SelectObjectEntry(vObject* object) {
+  const QString name = object ? QString::fromStdString(object->name) : QString::fromStdString(BlankComboEntry());
+  objectCombo_->setCurrentIndex(objectCombo_->findText(name));
+}
+
+void vMainFrame::SetMarkKind(int kind) {
+  markKind_ = kind;
+  // Pressed unless the kind is 2; kinds 5 and 6 are undecided.
+  ShowApproximateButton(kind == 2 ? 0 : (kind == 5 || kind == 6) ? 2 : 1);
+}
+
+void vMainFrame::ShowApproximateButton(int state) {
+  QAction* button = ToolbarAction(kCmdApproximatePoint);
+  if (!button) return;
+  button->setChecked(state == 1);
+  // An undecided state shows as a button neither up nor plainly pressed.
+  button->setIcon(state == 2 ? QIcon(CommandIcon(kCmdApproximatePoint).pixmap(16, 16, QIcon::Disabled))
+                             : CommandIcon(kCmdApproximatePoint));
+}
+
+void vMainFrame::SetPaneText(int pane, const std::string& text) {
+  if (pane >= 0 && pane < 3) panes_[pane]->setText(QString::fromStdString(text));
+}
+
+void vMainFrame::OpenTutorial(const std::string& relativePath) {
+  if (!TheApp()) return;
+  std::string path = TheApp()->DataPaths().TutorialsFolder() + relativePath;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (!QFile::exists(QString::fromStdString(path))) {
+    ShowMessageId(60236);
+    return;
+  }
+  if (!Person().OpenInBrowser(path)) ShowMessageId(60365);
+}
+
+// ---- The post-open timer ----
+
+void vMainFrame::StartPostOpenTimer() {
+  if (postOpenTimer_) killTimer(postOpenTimer_);
+  postOpenTimer_ = startTimer(kPostOpenDelayMs);
+}
+
+void vMainFrame::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != postOpenTimer_ || !postOpenTimer_) {
+    QMainWindow::timerEvent(event);
+    return;
+  }
+  OnPostOpenTimer();
+}
+
+void vMainFrame::OnPostOpenTimer() {
+  if (postOpenTimer_) killTimer(postOpenTimer_);
+  postOpenTimer_ = 0;
+  vDoc* doc = vDoc::Current();
+  // A project the person abandoned while its pictures were looked for is
+  // closed already.
+  if (!doc || !doc->RunPostOpenChecks()) return;
+  int shown = 0;
+  for (vProjectImage* image : doc->images) {
+    if (image->shown) ++shown;
+  }
+  for (int i = 1; i < shown; ++i) OpenNewWindowTiled();
+}
+
+int vMainFrame::CurrentToolbarPlacement() const {
+  const QToolBar* draw = Toolbar(vToolbarId::kDraw);
+  return ToolbarPlacement(draw->isFloating(), draw->mapToGlobal(QPoint(0, 0)).x());
+}
+
+// ---- The edit-mode switch's windows ----
+
+bool vMainFrame::IsPrimitivePaletteOpen() const { return vPrimitiveToolDialog::Palette() != nullptr; }
+
+void vMainFrame::OpenPrimitivePalette() { vPrimitiveToolDialog::ShowPalette(); }
+
+void vMainFrame::ClosePrimitivePalette() { vPrimitiveToolDialog::DestroyPalette(); }
+
+bool vMainFrame::IsPickColorWindowOpen() const { return vPickMaterialColorDialog::Current() != nullptr; }
+
+void vMainFrame::OpenPickColorWindow() {
+  static vDocumentEditHost document;
+  vPickMaterialColorDialog::Open(document);
+}
+
+void vMainFrame::ClosePickColorWindow() { vPickMaterialColorDialog::Close(); }
+
+void vMainFrame::ForgetLastPlacedMark() {
+  for (vProjectWindowWidget* window : ProjectWindows()) window->Logic().ForgetLastPlacedMark();
+}
+
+void vMainFrame::CurveToolSettings(int& planar, int& kind, int& closed) const {
+  planar = g_planarCurve;
+  kind = g_curvePlaneKind;
+  closed = g_curveClosed;
+}
+
+bool vMainFrame::SweepPathSwitch() const { return g_sweepCurvedPath != 0; }
+
+void vMainFrame::ShowLineKindCaption(const std::string& text) { lineKindLabel_->setText(QString::fromStdString(text)); }
+
+bool vMainFrame::GridPointTarget(vGrid*& grid, int& column, int& row) const {
+  if (!gridPicture_->grid || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
+  grid = gridPicture_->grid;
+  column = gridPicture_->pickedColumn;
+  row = gridPicture_->pickedRow;
+  return true;
+}
+
+void vMainFrame::AdvanceGridPoint() { gridPicture_->Advance(); }
+
+void vMainFrame::BeginWaitCursor() {
+  ++waitDepth_;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void vMainFrame::EndWaitCursor() {
+  if (waitDepth_ <= 0) return;
+  --waitDepth_;
+  QApplication::restoreOverrideCursor();
+}
+
+// ---- Closing ----
+
+void vMainFrame::closeEvent(QCloseEvent* event) {
+  vDoc* doc = vDoc::Current();
+  if (doc && doc->IsCalculating()) {
+    // The calculation stops at its next step; the window closes after it.
+    if (TheApp()) TheApp()->RequestQuit();
+    quitWhenIdle_ = true;
+    event->ignore();
+    return;
+  }
+  if (TheApp() && !TheApp()->CloseOpenProject()) {
+    event->ignore();
+    return;
+  }
+  toolbarPlacement_ = CurrentToolbarPlacement();
+  if (TheApp()) TheApp()->Settings().toolbarPlacement = toolbarPlacement_;
+  gridBar_->hide();
+  event->accept();
+}

@@ -1,0 +1,325 @@
+#include "ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <set>
+
+#include "app/command_ids.h"
+#include "app/display_state.h"
+#include "app/document.h"
+#include "app/edit_mode.h"
+#include "app/tools/image_tool_set.h"
+#include "ui/image_view.h"
+#include "ui/project_tree_widget.h"
+#include "ui/project_window_widget.h"
+#include "dialogs/control_id.h"
+#include "dialogs/grid_picture.h"
+#include "model/grid.h"
+#include "model/library_material.h"
+#include "model/model_hooks.h"
+#include "model/object.h"
+#include "model/photo.h"
+#include "testing/document_stand_ins.h"
+#include "testing/running_program.h"
+
+namespace main_frame_test {
+
+namespace {
+
+using tsy::testing::RunningProgram;
+using tsy::testing::ScratchDir;
+
+std::string BoxProject(const ScratchDir& dir) {
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir.Path());
+  return (dir / "box.tsy").string();
+}
+
+// Records which entity asked for its property dialog.
+class RecordingEntityDialogs final : public vEntityDialogHost {
+ public:
+  RecordingEntityDialogs() { InstallEntityDialogHost(this); }
+  ~RecordingEntityDialogs() override { InstallEntityDialogHost(nullptr); }
+  void ShowProperties(vModelEntity& entity) override { shown.push_back(&entity); }
+  std::vector<vModelEntity*> shown;
+};
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  ~MainFrameTest() override {
+    g_displayMode = kDisplayAsInput;
+    g_toolId = kModeSelect;
+  }
+
+  vMainFrame& Frame() { return *program.Frame(); }
+
+  ScratchDir dir;
+  RunningProgram program{BoxProject(dir)};
+};
+
+TEST_F(MainFrameTest, StartsOnTheProjectWithItsWindowAndMenus) {
+  ASSERT_TRUE(program.started);
+  ASSERT_NE(program.Document(), nullptr);
+  ASSERT_EQ(Frame().ProjectWindows().size(), 1u);
+  vProjectWindowWidget& window = *Frame().ProjectWindows()[0];
+  EXPECT_NE(window.Logic().CurrentPhoto(), nullptr);
+  // The photo view leads the command chain, its project window follows.
+  const vCommandChain chain = Frame().Chain();
+  EXPECT_EQ(chain.view, static_cast<vCommandTarget*>(&window.PhotoView()));
+  EXPECT_EQ(chain.projectWindow, &window.Logic());
+  EXPECT_EQ(chain.document, program.Document());
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 9);
+  program.shell.RunIdle();
+  EXPECT_EQ(Frame().Pane(2).text().left(7), "Memory ");
+}
+
+TEST_F(MainFrameTest, ToolBarsFollowTheEditMode) {
+  const struct {
+    int command;
+    vToolbarId shown;
+  } cases[] = {{kCmdPoint, vToolbarId::kPoint},
+               {kCmdLine, vToolbarId::kLine},
+               {kCmdPolygon, vToolbarId::kFace},
+               {kCmdSelect, vToolbarId::kMakeAxis}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Frame().Execute(c.command)) << c.command;
+    for (vToolbarId bar : {vToolbarId::kPoint, vToolbarId::kLine, vToolbarId::kFace, vToolbarId::kMakeAxis}) {
+      EXPECT_EQ(Frame().Toolbar(bar)->isVisible(), bar == c.shown) << c.command;
+    }
+    EXPECT_TRUE(Frame().Toolbar(vToolbarId::kMain)->isVisible());
+  }
+  SetEditMode(kModeGridPoint);
+  EXPECT_TRUE(Frame().GridBar()->isVisible());
+  EXPECT_TRUE(Frame().Toolbar(vToolbarId::kPoint)->isVisible());
+  SetEditMode(kModeSelect);
+  EXPECT_FALSE(Frame().GridBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, TheToolOfTheEditModeTakesItsOptionCommands) {
+  ASSERT_TRUE(Frame().Execute(kCmdSelect));
+  EXPECT_FALSE(Frame().Execute(kCmdPolyline));
+  ASSERT_TRUE(Frame().Execute(kCmdLine));
+  EXPECT_TRUE(Frame().Execute(kCmdPolyline));
+  EXPECT_EQ(g_polyline, 1);
+  ResetImageToolState();
+}
+
+TEST_F(MainFrameTest, AsCalculatedDisablesTheDrawingButtons) {
+  g_displayMode = kDisplayAsCalculated;
+  Frame().UpdateToolbars();
+  for (int id : {kCmdPoint, kCmdLine, kCmdPolygon, kCmdTextureMap}) {
+    EXPECT_FALSE(Frame().ToolbarAction(id)->isEnabled()) << id;
+  }
+  EXPECT_TRUE(Frame().ToolbarAction(kCmdSelect)->isEnabled());
+  EXPECT_TRUE(Frame().ToolbarAction(kCmdSelect)->isChecked());
+  g_displayMode = kDisplayAsInput;
+  Frame().UpdateToolbars();
+  EXPECT_TRUE(Frame().ToolbarAction(kCmdPoint)->isEnabled());
+}
+
+TEST_F(MainFrameTest, TheMaterialListReactsToPicksNotToRefills) {
+  QComboBox& list = Frame().MaterialCombo();
+  g_currentMaterial = nullptr;
+  Frame().FillMaterialCombo(1);
+  ASSERT_GT(list.count(), 2);
+  list.setCurrentIndex(2);
+  EXPECT_EQ(g_currentMaterial, nullptr);
+  emit list.activated(2);
+  ASSERT_NE(g_currentMaterial, nullptr);
+  EXPECT_EQ(QString::fromStdString(g_currentMaterial->name), list.itemText(2));
+  // A refill keeps the pick.
+  vLibraryMaterial* picked = g_currentMaterial;
+  Frame().FillMaterialCombo(2);
+  EXPECT_EQ(g_currentMaterial, picked);
+  EXPECT_EQ(list.currentText(), list.itemText(2));
+  g_currentMaterial = nullptr;
+}
+
+TEST_F(MainFrameTest, TheGridBarChoosesAndStepsTheLatticePointThePointToolMarksNext) {
+  auto* grid = new vGrid();
+  grid->name = "wall grid";
+  grid->rowCount = 3;
+  grid->columnCount = 4;
+  Frame().FillGridCombo();
+  QComboBox& list = Frame().GridCombo();
+  const int entry = list.findText("wall grid");
+  ASSERT_GE(entry, 0);
+  emit list.activated(entry);
+
+  vGridPicture& picture = Frame().GridPicture();
+  picture.resize(picture.sizeHint());
+  vGrid* target = nullptr;
+  int column = -1;
+  int row = -1;
+  EXPECT_FALSE(Frame().GridPointTarget(target, column, row));
+  const QPointF at = picture.WindowPointOf(2, 1);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, picture.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&picture, &release);
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(target, grid);
+  EXPECT_EQ(QPoint(column, row), QPoint(2, 1));
+
+  // Right, Right, Right stops at the last column; Down; then the point tool's
+  // step goes on in reading order.
+  for (int i = 0; i < 3; ++i) FindControl<QPushButton>(Frame().GridBar(), 1538)->click();
+  FindControl<QPushButton>(Frame().GridBar(), 1539)->click();
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(QPoint(column, row), QPoint(4, 2));
+  Frame().AdvanceGridPoint();
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(QPoint(column, row), QPoint(0, 3));
+}
+
+TEST_F(MainFrameTest, PickingTheBlankObjectShowsTheCurrentObjectAgain) {
+  QComboBox& list = Frame().ObjectCombo();
+  vDoc& doc = *program.Document();
+  ASSERT_GT(list.count(), 1);
+  ASSERT_EQ(list.itemText(0), " ");
+  const QString current = QString::fromStdString(doc.currentObject->name);
+  EXPECT_EQ(list.currentText(), current);
+  list.setCurrentIndex(0);
+  emit list.activated(0);
+  EXPECT_EQ(list.currentText(), current);
+}
+
+TEST_F(MainFrameTest, ASecondWindowShowsAnotherPhoto) {
+  ASSERT_TRUE(Frame().Execute(kCmdWindowNew));
+  const auto windows = Frame().ProjectWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  ASSERT_NE(windows[1]->Logic().CurrentPhoto(), nullptr);
+  EXPECT_NE(windows[0]->Logic().CurrentPhoto(), windows[1]->Logic().CurrentPhoto());
+}
+
+class TreeTest : public MainFrameTest {
+ protected:
+  vProjectTreeWidget& OpenTree() {
+    EXPECT_TRUE(Frame().Execute(kCmdProjectTree));
+    vProjectTreeWidget* tree = Frame().TreeWindow();
+    EXPECT_NE(tree, nullptr);
+    tree->expandAll();
+    return *tree;
+  }
+  static QTreeWidgetItem* Category(vProjectTreeWidget& tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+  static void DoubleClick(vProjectTreeWidget& tree, QTreeWidgetItem* item) {
+    const QPoint at = tree.visualItemRect(item).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(at), tree.viewport()->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &click);
+  }
+  static void PressDelete(vProjectTreeWidget& tree) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&tree, &key);
+  }
+};
+
+TEST_F(TreeTest, DoubleClickOpensTheItemsPropertiesAndNothingForACategory) {
+  RecordingEntityDialogs dialogs;
+  vProjectTreeWidget& tree = OpenTree();
+  // Only one tree at a time.
+  Frame().UpdateToolbars();
+  EXPECT_FALSE(Frame().ToolbarAction(kCmdProjectTree)->isEnabled());
+  QTreeWidgetItem* points = Category(tree, "Points");
+  ASSERT_NE(points, nullptr);
+  ASSERT_GT(points->childCount(), 0);
+  DoubleClick(tree, points);
+  EXPECT_TRUE(dialogs.shown.empty());
+  DoubleClick(tree, points->child(0));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0], vProjectTreeWidget::EntityOf(points->child(0)));
+}
+
+TEST_F(TreeTest, DeleteDeletesTheSelectedItemsEntityAndNothingForACategory) {
+  vProjectTreeWidget& tree = OpenTree();
+  vDoc& doc = *program.Document();
+  const int lines = doc.lines.Count();
+  tree.setCurrentItem(Category(tree, "Lines"));
+  PressDelete(tree);
+  EXPECT_EQ(doc.lines.Count(), lines);
+
+  QTreeWidgetItem* first = Category(tree, "Lines")->child(0);
+  ASSERT_NE(first, nullptr);
+  const QString text = first->text(0);
+  tree.setCurrentItem(first);
+  PressDelete(tree);
+  EXPECT_EQ(doc.lines.Count(), lines - 1);
+  // The tree was rebuilt without it.
+  tree.expandAll();
+  EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
+TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
+  program.person.QueueAnswer(kAnswerNo);
+  QMdiSubWindow* window = Frame().MdiArea().subWindowList().front();
+  window->close();
+  QApplication::processEvents();
+  tsy::testing::DeleteClosedWindows();
+  EXPECT_EQ(program.Document(), nullptr);
+  EXPECT_TRUE(Frame().ProjectWindows().empty());
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheOverviewKeepsToAQuarterOfTheWindow) {
+  vProjectWindowWidget& window = *Frame().ProjectWindows()[0];
+  QApplication::processEvents();
+  const struct {
+    int height, overview;
+  } cases[] = {{600, vProjectWindowWidget::kOverviewHeight}, {200, 50}, {100, 0}};
+  for (const auto& c : cases) {
+    window.resize(400, c.height);
+    EXPECT_EQ(window.Splitter().sizes().value(0), c.overview) << c.height;
+  }
+}
+
+TEST_F(MainFrameTest, APhotoShownWhenSavedGetsAWindowOfItsOwnAfterOpening) {
+  vDoc& doc = *program.Document();
+  ASSERT_GE(doc.photos.Count(), 3);
+  int shown = 0;
+  for (vPhoto* photo : doc.photos) photo->shown = shown++ < 3 ? 1 : 0;
+  Frame().StartPostOpenTimer();
+  Frame().OnPostOpenTimer();
+  EXPECT_FALSE(Frame().PostOpenTimerPending());
+  const auto windows = Frame().ProjectWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  std::set<vPhoto*> photos;
+  for (vProjectWindowWidget* window : windows) photos.insert(window->Logic().CurrentPhoto());
+  EXPECT_EQ(photos.size(), 3u);
+  EXPECT_EQ(photos.count(nullptr), 0u);
+}
+
+TEST_F(MainFrameTest, TutorialsOpenTheirPageWhenItIsThere) {
+  EXPECT_TRUE(Frame().Execute(kCmdTutorial1));
+  EXPECT_EQ(program.person.MessageTexts(), std::vector<std::string>{"File not found"});
+  const std::filesystem::path page = program.program / "Tutorials" / "2nd Tutorial" / "tutor2.htm";
+  std::filesystem::create_directories(page.parent_path());
+  tsy::testing::WriteFile(page, "<html></html>");
+  EXPECT_TRUE(Frame().Execute(kCmdTutorial2));
+  ASSERT_EQ(program.person.Opened().size(), 1u);
+  EXPECT_EQ(std::filesystem::path(program.person.Opened()[0]), page);
+  vCommandUI fifth(kCmdTutorial5);
+  ASSERT_TRUE(Frame().RunUpdate(kCmdTutorial5, fifth));
+  EXPECT_FALSE(fifth.IsEnabled());
+}
+
+}  // namespace
+
+}  // namespace main_frame_test

@@ -1,0 +1,76 @@
+#include "ui/qt_app_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app/app.h"
+#include "app/command_ids.h"
+#include "app/edit_mode.h"
+#include "dialogs/lens_wizard_flow.h"
+#include "dialogs/lens_wizard_sheet.h"
+#include "model/lens.h"
+#include "ui/main_frame.h"
+#include "testing/running_program.h"
+
+namespace qt_app_shell_test {
+
+namespace {
+
+using tsy::testing::RunningProgram;
+
+TEST(QtAppShellTest, StartsWithTheSplashAndANewProject) {
+  RunningProgram program;
+  ASSERT_TRUE(program.started);
+  EXPECT_NE(program.shell.Splash(), nullptr);
+  ASSERT_NE(program.Document(), nullptr);
+  EXPECT_EQ(program.Frame()->ProjectWindows().size(), 1u);
+  EXPECT_TRUE(program.Frame()->isVisible());
+}
+
+TEST(QtAppShellTest, AKeyPressElsewhereRemovesTheSplashAtOnce) {
+  RunningProgram program;
+  ASSERT_NE(program.shell.Splash(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+  QApplication::sendEvent(program.Frame(), &key);
+  EXPECT_EQ(program.shell.Splash(), nullptr);
+}
+
+TEST(QtAppShellTest, ThePumpStopsOnceTheProgramWasAskedToQuit) {
+  RunningProgram program;
+  EXPECT_TRUE(program.app->PumpPendingMessages());
+  program.app->RequestQuit();
+  EXPECT_FALSE(program.shell.PumpMessages());
+  EXPECT_FALSE(program.app->PumpPendingMessages());
+}
+
+TEST(QtAppShellTest, ClosingTheProjectLeavesTheShortMenus) {
+  RunningProgram program;
+  ASSERT_TRUE(program.app->CloseOpenProject());
+  EXPECT_EQ(program.Document(), nullptr);
+  EXPECT_TRUE(program.Frame()->ProjectWindows().empty());
+  EXPECT_EQ(program.Frame()->menuBar()->actions().size(), 3);
+}
+
+TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {
+  RunningProgram program;
+  const int lenses = g_lenses.Count();
+  program.app->Router().Execute(kCmdCameraLens);
+  ASSERT_NE(g_lensWizardSheet, nullptr);
+  EXPECT_TRUE(g_lensWizardSheet->isVisible());
+  EXPECT_FALSE(g_lensWizardSheet->State().IsCalibration());
+  EXPECT_EQ(g_lensWizardSheet->GetCurrentPageId(), kPageCameraType);
+  EXPECT_EQ(g_toolId, kModeLensWizard);
+  EXPECT_EQ(g_lenses.Count(), lenses + 1);
+  g_lensWizardSheet->CancelWizard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(g_lensWizardSheet, nullptr);
+  EXPECT_EQ(g_lenses.Count(), lenses);
+  EXPECT_EQ(g_toolId, 0);
+}
+
+}  // namespace
+
+}  // namespace qt_app_shell_test

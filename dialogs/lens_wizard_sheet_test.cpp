@@ -21,6 +21,7 @@
 #include "testing/lens_library_stand_in.h"
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
+#include "testing/test_support.h"
 
 namespace lens_wizard_sheet_test {
 
@@ -116,6 +117,26 @@ TEST_F(LensWizardSheetTest, CancelTakesTheNewLensOutAndLeavesTheLibraryFlag) {
   EXPECT_TRUE(sheet.isNull());
   EXPECT_TRUE(g_lenses.IsEmpty());
   EXPECT_EQ(g_lensLibraryChanged, 0);
+}
+
+TEST_F(LensWizardSheetTest, TheShippedCamerasOfTodayAreOfferedAndLendTheirSensor) {
+  ASSERT_EQ(ReadCameraFile((tsy::testing::SourceDir() / "data" / "camera.dat").string()), 1);
+  Start(false);
+  Choose(kIdDigital);
+  auto* list = Control<QListWidget>(kIdFormatList);
+  for (const char* name : {"Full frame 36 x 24 mm, 6000 x 4000", "Micro Four Thirds 17.3 x 13 mm, 5184 x 3888",
+                           "Phone main camera 1/1.3-inch, 4000 x 3000", "Webcam 1/4-inch, 640 x 480",
+                           "Webcam 1/4-inch, 1280 x 720", "Webcam 1/2.9-inch, 1920 x 1080"}) {
+    EXPECT_EQ(list->findItems(name, Qt::MatchExactly).size(), 1) << name;
+  }
+  list->setCurrentItem(list->findItems("Webcam 1/4-inch, 640 x 480", Qt::MatchExactly).value(0));
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageCameraName);
+  const vLens* lens = sheet->State().Lens();
+  EXPECT_DOUBLE_EQ(lens->filmWidth, 3.6);
+  EXPECT_DOUBLE_EQ(lens->filmHeight, 2.7);
+  EXPECT_EQ(lens->imageWidth, 640);
+  EXPECT_EQ(lens->imageHeight, 480);
 }
 
 TEST_F(LensWizardSheetTest, TargetSizeShowsTheDiagonal) {

@@ -379,7 +379,17 @@ TEST_F(LensLibraryTest, ShippedLibrariesReadCleanlyAndLensFileWritesBackUnchange
   EXPECT_GE(g_cameras.Count(), 5);
   EXPECT_GE(g_lenses.Count(), 5);
   int digital = 0;
-  for (vCamera* camera : g_cameras) digital += camera->digital;
+  for (vCamera* camera : g_cameras) {
+    digital += camera->digital;
+    // A sensor's shape is its picture's: a slip in either number shows here.
+    if (camera->digital == 1) {
+      const double sensor = camera->filmWidth / camera->filmHeight;
+      const double picture = static_cast<double>(camera->imageWidth) / camera->imageHeight;
+      EXPECT_NEAR(sensor / picture, 1.0, 0.02) << camera->name;
+    }
+    EXPECT_DOUBLE_EQ(camera->filmCentreX * 2, camera->filmWidth) << camera->name;
+    EXPECT_DOUBLE_EQ(camera->filmCentreY * 2, camera->filmHeight) << camera->name;
+  }
   EXPECT_GT(digital, 0);
   // Every shipped lens belongs to a shipped camera and shares its frame.
   for (vLens* lens : g_lenses) {

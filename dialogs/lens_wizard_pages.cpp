@@ -81,6 +81,8 @@ class vAskCameraTypePage : public vLensWizardPage {
     }
     const std::string remembered = RememberedEntry(state.cameraType);
     state.cameraName = remembered;
+    // A camera chosen under another type is no longer the choice.
+    state.libraryCamera = vLensWizardState::FindLibraryCamera(remembered);
     for (int row = 0; row < list_->count(); ++row) {
       if (list_->item(row)->text().startsWith(QString::fromStdString(remembered))) {
         list_->setCurrentRow(row);
@@ -90,13 +92,15 @@ class vAskCameraTypePage : public vLensWizardPage {
     filling_ = false;
   }
 
-  bool OnKillActive() override {
+  bool OnKillActive() override { return Commit(); }
+
+ protected:
+  // Taken before the move is decided: the film size page depends on it.
+  bool Commit() override {
     if (!UpdateData(true)) return false;
     Sheet().State().TakeCameraChoice(Selected());
     return true;
   }
-
- protected:
   void OnInitDialog() override {
     UpdateData(false);
     FillFormatList();

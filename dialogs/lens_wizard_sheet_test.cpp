@@ -139,6 +139,34 @@ TEST_F(LensWizardSheetTest, TheShippedCamerasOfTodayAreOfferedAndLendTheirSensor
   EXPECT_EQ(lens->imageHeight, 480);
 }
 
+TEST_F(LensWizardSheetTest, CancelKeepsALibraryChangeMadeMeanwhile) {
+  g_lensLibraryChanged = 0;
+  Start(false);
+  g_lensLibraryChanged = 1;  // Lens Properties changed a lens while the wizard was open
+  Press(kIdCancel);
+  DeleteClosedWindows();
+  EXPECT_TRUE(g_lenses.IsEmpty());
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+}
+
+TEST_F(LensWizardSheetTest, FilmAfterADigitalLibraryCameraAsksTheFilmSize) {
+  LensLibraryStandIn::AddCamera("Digital body", kCameraDigital);
+  Start(false);
+  Choose(kIdDigital);
+  auto* list = Control<QListWidget>(kIdFormatList);
+  list->setCurrentItem(list->findItems("Digital body", Qt::MatchExactly).value(0));
+  Choose(kIdFilm);
+  ASSERT_EQ(list->currentItem()->text().toStdString(), "<other>");
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFilmSize);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageCameraName);
+  Press(kIdWizardBack);
+  EXPECT_EQ(Page(), kPageFilmSize);
+  Press(kIdWizardBack);
+  EXPECT_EQ(Page(), kPageCameraType);
+}
+
 TEST_F(LensWizardSheetTest, TargetSizeShowsTheDiagonal) {
   Start(true);
   // Without the shared select-lens page the form starts on the targets.

@@ -63,7 +63,6 @@ std::string UniqueLensName(const std::string& base) {
 
 vLensWizardState::vLensWizardState(bool calibration) : calibration_(calibration) {
   if (calibration_) return;
-  libraryChangedBefore_ = g_lensLibraryChanged;
   auto lens = std::make_unique<vLens>();
   lens->name = UniqueLensName(lens->name);
   lens->AddToList();
@@ -80,9 +79,12 @@ void vLensWizardState::Cancel() {
   if (!newLens_) return;
   if (g_wizardLens == newLens_) g_wizardLens = nullptr;
   if (lens_ == newLens_) lens_ = nullptr;
+  // Taking the wizard's lens out is no change of the library; a change made
+  // meanwhile (in Lens Properties, say) still is.
+  const int16_t changed = g_lensLibraryChanged;
   delete newLens_;
   newLens_ = nullptr;
-  g_lensLibraryChanged = static_cast<int16_t>(libraryChangedBefore_);
+  g_lensLibraryChanged = changed;
 }
 
 vCamera* vLensWizardState::FindLibraryCamera(const std::string& name) {

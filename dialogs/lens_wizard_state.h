@@ -28,7 +28,7 @@ class vLensWizardState {
   vLensWizardChoices Choices() const;
 
   // Cancel: the new lens leaves the library, and the library's changed mark
-  // is back where it was before the wizard started.
+  // stays as it was just before (the lens leaving is no change to save).
   void Cancel();
 
   // The camera of the camera library named `name` exactly (the last one),
@@ -93,7 +93,6 @@ class vLensWizardState {
   // The new lens of the new-lens form, which the library holds; null once
   // cancelled.
   vLens* newLens_ = nullptr;
-  int libraryChangedBefore_ = 0;
 };
 
 // A name of the library not yet taken: `base`, else `base` with " 2", " 3"...

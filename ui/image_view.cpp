@@ -14,6 +14,10 @@
 #include "app/display_filter.h"
 #include "app/display_state.h"
 #include "app/document.h"
+#include "app/document_host.h"
+#include "app/font_description.h"
+#include "app/settings.h"
+#include "app/update_hints.h"
 #include "app/painter_canvas.h"
 #include "app/print_layout.h"
 #include "ui/cursor_pictures.h"
@@ -74,7 +78,14 @@ vImageView::~vImageView() {
 }
 
 void vImageView::OnUpdate(vDocumentView* /*sender*/, int hint, void* object) {
+  // Tools > Settings sends it after changing the colours, line width or font.
+  if (hint == kHintModelEdited) TakeSettingsStyle();
   port_.OnUpdate(hint, object);
+}
+
+void vImageView::TakeSettingsStyle() {
+  const vSettings& settings = DocumentHost().Settings();
+  SetDrawStyle(DrawStyleFromSettings(settings), ToQFont(settings.viewFont));
 }
 
 void vImageView::SetFrame(vImageViewFrame* frame) {

@@ -40,6 +40,11 @@ class vImageView : public QWidget,
 
   // The colours, line weight and label font of the settings.
   void SetDrawStyle(const vPhotoDrawStyle& style, const QFont& font);
+  // The style and the whole label font (face, weight, italic, height) of
+  // the settings as they stand.
+  void TakeSettingsStyle();
+  const vPhotoDrawStyle& DrawStyle() const { return style_; }
+  const QFont& LabelFont() const { return font_; }
   // Whether the merge tool is at work, for the draw list (the frame knows).
   void SetFrame(vImageViewFrame* frame);
 

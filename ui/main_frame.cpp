@@ -5,12 +5,15 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -78,6 +81,7 @@ vMainFrame::vMainFrame(int toolbarPlacement, QWidget* parent)
   ShowProjectMenus(false);
   RegisterCommands();
   ShowToolbarsForMode(g_toolId);
+  setAcceptDrops(true);
 }
 
 vMainFrame::~vMainFrame() {
@@ -151,6 +155,12 @@ void vMainFrame::RegisterCommands() {
   });
   OnCommand(kCmdWindowCascade, [this] { mdi_->cascadeSubWindows(); });
   OnCommand(kCmdWindowTile, [this] { mdi_->tileSubWindows(); });
+  for (const int id : {kCmdNextPane, kCmdPrevPane}) {
+    OnCommand(id, [this, id] {
+      if (vProjectWindowWidget* window = ActiveProjectWindow()) window->ActivateNextPane(id == kCmdNextPane);
+    });
+    OnUpdate(id, [this](vCommandUI& ui) { ui.Enable(ActiveProjectWindow() != nullptr); });
+  }
 
   const struct {
     int id;
@@ -201,8 +211,11 @@ void vMainFrame::ApplyState(QAction& action, int id) {
   const vCommandUI ui = router.Update(id);
   bool enabled = ui.IsEnabled();
   if (id == kCmdApproximatePoint) {
-    // Its pressed state is the point tool's kind, set from outside.
+    // Its pressed state is the selected marks' kind, set from outside; in
+    // the point tool it is the switch that makes new marks approximate.
     action.setEnabled(enabled && approximateEnabled_);
+    const bool on = ui.Check() != 0;
+    if (g_toolId == kModePoint && action.isChecked() != on) ShowApproximateButton(on ? 1 : 0);
     return;
   }
   action.setEnabled(enabled);
@@ -543,6 +556,8 @@ void vMainFrame::FillGridCombo() {
 
 void vMainFrame::OnMaterialActivated(int index) {
   vFrameCombos::MaterialPicked(materialCombo_->itemText(index).toStdString());
+  // The Pick Color window shows the current material's colours.
+  if (vPickMaterialColorDialog* pick = vPickMaterialColorDialog::Current()) pick->RefreshSwatches();
 }
 
 void vMainFrame::OnObjectActivated(int index) {
@@ -688,6 +703,37 @@ void vMainFrame::EndWaitCursor() {
 }
 
 // ---- Closing ----
+
+namespace {
+
+// The first local file of a drag, or empty: the program has one project
+// open at a time.
+QString DroppedFile(const QMimeData* data) {
+  if (!data) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+void vMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void vMainFrame::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  activateWindow();
+  // Opened after the drop has finished: the save question of the open
+  // project must not hold the program the file was dragged from.
+  QTimer::singleShot(0, this, [path] {
+    vDoc* doc = vDoc::Current();
+    if (TheApp() && !(doc && doc->IsCalculating())) TheApp()->OpenDocumentFile(path.toStdString());
+  });
+}
 
 void vMainFrame::closeEvent(QCloseEvent* event) {
   vDoc* doc = vDoc::Current();

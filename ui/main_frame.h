@@ -154,6 +154,9 @@ class vMainFrame : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A project file dropped on the window opens.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:

@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QComboBox>
+#include <vector>
 
 #include "app/document.h"
 #include "app/document_host.h"
@@ -21,7 +23,7 @@ vProjectWindowWidget::vProjectWindowWidget(vDoc& doc, std::unique_ptr<vProjectTo
   splitter_->setChildrenCollapsible(true);
   overview_ = new vOverviewPane(doc_, splitter_);
   view_ = new vImageView(logic_.get(), splitter_);
-  view_->SetDrawStyle(DrawStyleFromSettings(DocumentHost().Settings()), view_->font());
+  view_->TakeSettingsStyle();
   splitter_->addWidget(overview_);
   splitter_->addWidget(view_);
   splitter_->setStretchFactor(0, 0);
@@ -50,6 +52,22 @@ vProjectWindowWidget::~vProjectWindowWidget() {
 void vProjectWindowWidget::SetFrame(QMdiSubWindow* frame) {
   frame_ = frame;
   if (frame_) frame_->setWindowTitle(QString::fromStdString(logic_->Title()));
+}
+
+void vProjectWindowWidget::ActivateNextPane(bool forward) {
+  // The overview takes the keyboard in its lens list; a pane the splitter
+  // has closed is passed over.
+  std::vector<QWidget*> open;
+  if (overview_->isVisible() && overview_->height() > 0) open.push_back(&overview_->LensCombo());
+  if (view_->isVisible() && view_->height() > 0) open.push_back(view_);
+  if (open.empty()) return;
+  const int count = static_cast<int>(open.size());
+  int at = forward ? -1 : count;  // from outside the panes: the first or the last
+  for (int i = 0; i < count; ++i) {
+    if (open[i]->hasFocus()) at = i;
+  }
+  const int next = ((forward ? at + 1 : at - 1) % count + count) % count;
+  open[static_cast<std::size_t>(next)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void vProjectWindowWidget::resizeEvent(QResizeEvent* event) {

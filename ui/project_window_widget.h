@@ -36,6 +36,9 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   QSplitter& Splitter() { return *splitter_; }
   // The MDI frame around it, whose title it keeps.
   void SetFrame(QMdiSubWindow* frame);
+  // F6 and Shift+F6: the keyboard goes to the next or the previous pane
+  // that shows (overview, photo view), round the window.
+  void ActivateNextPane(bool forward);
   // Asked before the window closes; false keeps it open.
   void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 

@@ -1,6 +1,7 @@
 #include "app/main_menus.h"
 
 #include "app/command_ids.h"
+#include "resources/text_table.h"
 
 namespace {
 
@@ -118,4 +119,11 @@ std::string MenuItemLabel(const std::string& text) { return text.substr(0, text.
 std::string MenuItemShortcut(const std::string& text) {
   const auto tab = text.find('\t');
   return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+std::string CommandPrompt(int id) {
+  // The recent files share one prompt.
+  if (id > kCmdRecentFile1 && id < kCmdRecentFile1 + kRecentFileCount) id = kCmdRecentFile1;
+  const std::string text = LoadText(id);
+  return text.substr(0, text.find('\n'));
 }

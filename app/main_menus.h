@@ -34,3 +34,8 @@ const std::vector<vAccelerator>& ProjectAccelerators();
 // The item text without its shortcut label, and the shortcut label.
 std::string MenuItemLabel(const std::string& text);
 std::string MenuItemShortcut(const std::string& text);
+
+// The one-line prompt the status bar shows for a command's menu item or
+// tool-bar button (the text table's entry up to its tool tip); empty when
+// the command has none.
+std::string CommandPrompt(int id);

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -201,6 +202,7 @@ void vMainFrame::RegisterCommands() {
 QAction* vMainFrame::CommandAction(int id, const QString& text, QObject* owner) {
   auto* action = new QAction(text, owner);
   action->setProperty(kCommandProperty, id);
+  action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
   return action;
 }
@@ -602,7 +604,18 @@ void vMainFrame::ShowApproximateButton(int state) {
 }
 
 void vMainFrame::SetPaneText(int pane, const std::string& text) {
-  if (pane >= 0 && pane < 3) panes_[pane]->setText(QString::fromStdString(text));
+  if (pane < 0 || pane >= 3) return;
+  panes_[pane]->setText(QString::fromStdString(text));
+  if (pane == 0) paneZeroText_ = panes_[0]->text();
+}
+
+bool vMainFrame::event(QEvent* event) {
+  if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+  // Pane 0 shows the prompt of the menu item or button under the mouse,
+  // and its own text again when the mouse leaves.
+  const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+  panes_[0]->setText(tip.isEmpty() ? paneZeroText_ : tip);
+  return true;
 }
 
 void vMainFrame::OpenTutorial(const std::string& relativePath) {

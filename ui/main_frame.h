@@ -153,6 +153,7 @@ class vMainFrame : public QMainWindow,
 
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // A project file dropped on the window opens.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -188,6 +189,7 @@ class vMainFrame : public QMainWindow,
   QComboBox* gridCombo_ = nullptr;
   vGridPicture* gridPicture_ = nullptr;
   QLabel* panes_[3] = {};
+  QString paneZeroText_;  // what pane 0 shows when no prompt does
   std::vector<QAction*> accelerators_;
   vFrameCombos combos_;
   int markKind_ = 6;

@@ -12,7 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QSplitter>
 #include <QUrl>
 
@@ -174,6 +179,35 @@ TEST_F(MainFrameFeedbackTest, SettingsReachThePhotoWindowsAlreadyOpen) {
     EXPECT_TRUE(font.bold());
     EXPECT_TRUE(font.italic());
   }
+}
+
+TEST_F(MainFrameFeedbackTest, TheStatusBarPromptsForTheButtonOrMenuItemUnderTheMouse) {
+  Frame().SetPaneText(0, "Face 1 selected");
+  QAction* button = Frame().ToolbarAction(kCmdCalculate3D);
+  ASSERT_NE(button, nullptr);
+  QWidget* buttonWidget = Frame().Toolbar(vToolbarId::kMain)->widgetForAction(button);
+  ASSERT_NE(buttonWidget, nullptr);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(buttonWidget, &enter);
+  EXPECT_EQ(Frame().Pane(0).text(), "Locate the cameras and the points in 3D");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(buttonWidget, &leave);
+  EXPECT_EQ(Frame().Pane(0).text(), "Face 1 selected");
+
+  // A menu item: the File menu's Save Project (a menu tells the bar it
+  // drops from).
+  QMenu* file = Frame().menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  QAction* save = nullptr;
+  for (QAction* action : file->actions()) {
+    if (action->text().startsWith("&Save Project")) save = action;
+  }
+  ASSERT_NE(save, nullptr);
+  save->showStatusText(Frame().menuBar());
+  EXPECT_EQ(Frame().Pane(0).text(), "Save the project");
+  QStatusTipEvent none{QString()};
+  QApplication::sendEvent(&Frame(), &none);
+  EXPECT_EQ(Frame().Pane(0).text(), "Face 1 selected");
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ void vProjectWindowWidget::ActivateNextPane(bool forward) {
   // The overview takes the keyboard in its lens list; a pane the splitter
   // has closed is passed over.
   std::vector<QWidget*> open;
-  if (overview_->isVisible() && overview_->height() > 0) open.push_back(&overview_->LensCombo());
+  QWidget* lensList = &overview_->LensCombo();
+  if (lensList->isVisible() && overview_->height() > 0) open.push_back(lensList);
   if (view_->isVisible() && view_->height() > 0) open.push_back(view_);
   if (open.empty()) return;
   const int count = static_cast<int>(open.size());

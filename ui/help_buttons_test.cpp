@@ -1,8 +1,9 @@
 // Help in the running program: the Help buttons and F1 of a property sheet
 // and of the Calculate 3D window ask for pages that the shipped help holds,
-// the Calculate 3D window's for the problem it shows. With
-// TSY_SCREENSHOT_DIR set the test saves the help pages' two pictures there
-// (camera_lens_page.png, calculate_dialog.png; data/help holds them).
+// the Calculate 3D window's for the problem it shows; the tool bar holds the
+// buttons the pages name. With TSY_SCREENSHOT_DIR set the test saves the help
+// pages' pictures there (camera_lens_page.png, calculate_dialog.png,
+// line_tool_bar.png; data/help holds them).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QAction>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -168,6 +171,20 @@ TEST_F(HelpButtonsTest, CalculateHelpAsksForThePageOfEachProblemItShows) {
   EXPECT_TRUE(LastRequestHasItsPage());
   FindControl<QPushButton>(&dialog, kIdCancel)->click();
   Settle();
+}
+
+TEST_F(HelpButtonsTest, TheLineToolBarHasTheAxisLineButtonsThePagesName) {
+  ASSERT_TRUE(program.Frame()->Execute(kCmdLine));
+  Settle();
+  auto* bar = program.Frame()->findChild<QToolBar*>(QStringLiteral("Line"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  std::set<std::string> names;
+  for (const QAction* action : bar->actions()) names.insert(action->text().toStdString());
+  for (const char* name : {"X axis line", "Y axis line", "Z axis line", "Skew line"}) {
+    EXPECT_TRUE(names.count(name)) << name;
+  }
+  SavePicture(*bar, "line_tool_bar.png");
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ std::string HelpPagePath(const std::string& helpFolder, const vHelpRequest& requ
 
 void ShowHelpPage(vPersonInterface& person, const std::string& helpFolder, const vHelpRequest& request) {
   const std::string page = HelpPagePath(helpFolder, request);
-  if (page.empty() || !person.OpenInBrowser(page)) {
+  if (page.empty()) {
     person.ShowMessage(vMessageRequest{kHelpNotInstalled, vButtons::kOk, vIcon::kInformation});
+  } else if (!person.OpenInBrowser(page)) {
+    person.ShowMessage(vMessageRequest{kHelpNotOpened + page + ".", vButtons::kOk, vIcon::kWarning});
   }
 }

@@ -31,8 +31,10 @@ std::string TutorialPage(int number);
 // The page that answers the request, or an empty text when there is none.
 std::string HelpPagePath(const std::string& helpFolder, const vHelpRequest& request);
 
-// Opens the page in the browser, or says that help is not installed (or that
-// the page could not be opened) through the person interface.
+// Opens the page in the browser, or says through the person interface that
+// help is not installed, or that the desktop could not open the page.
 void ShowHelpPage(vPersonInterface& person, const std::string& helpFolder, const vHelpRequest& request);
 
 inline constexpr char kHelpNotInstalled[] = "Help is not installed.";
+// Followed by the page's path.
+inline constexpr char kHelpNotOpened[] = "No web browser could open the help page ";

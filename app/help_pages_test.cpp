@@ -37,10 +37,11 @@ TEST(HelpPages, TopicThenContentsThenNotInstalled) {
 
   ShowHelpPage(person, folder, topic);
   EXPECT_EQ(person.Opened(), std::vector<std::string>{(help / "8001.html").string()});
-  // A page the desktop cannot open is reported too.
+  // A page the desktop cannot open is reported as such: help is installed.
   person.SetBrowserWorks(false);
   ShowHelpPage(person, folder, topic);
-  EXPECT_EQ(person.Messages().size(), 2u);
+  ASSERT_EQ(person.Messages().size(), 2u);
+  EXPECT_EQ(person.MessageTexts().back(), kHelpNotOpened + (help / "8001.html").string() + ".");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shipped help pages against the topics the program asks for: every Help
 // button, every Calculate 3D problem kind and every help command has its
-// page, the contents link them all, and no link in the pages leads nowhere.
+// page, the contents link them all, and no link in the pages leads nowhere
+// (nor to a place a page does not have).
 
 #include <gtest/gtest.h>
 
@@ -88,18 +89,30 @@ std::vector<uint32_t> AllTopics() {
   return topics;
 }
 
-// The targets of href and src in a page, without their #part; links to
-// other sites and to places in the same page are left out.
-std::vector<std::string> LocalLinks(const std::string& page) {
+struct Link {
+  std::string file;   // empty for a place in the same page
+  std::string place;  // the part after '#', empty when none
+};
+
+// The targets of href and src in a page; links to other sites are left out.
+std::vector<Link> Links(const std::string& page) {
   static const std::regex link(R"((?:href|src)\s*=\s*"([^"]*)\")", std::regex::icase);
-  std::vector<std::string> links;
+  std::vector<Link> links;
   for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it) {
-    std::string target = (*it)[1];
+    const std::string target = (*it)[1];
     if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) continue;
-    target = target.substr(0, target.find('#'));
-    if (!target.empty()) links.push_back(target);
+    const std::size_t hash = target.find('#');
+    links.push_back({target.substr(0, hash), hash == std::string::npos ? "" : target.substr(hash + 1)});
   }
   return links;
+}
+
+std::vector<std::string> LocalLinks(const std::string& page) {
+  std::vector<std::string> files;
+  for (const Link& link : Links(page)) {
+    if (!link.file.empty()) files.push_back(link.file);
+  }
+  return files;
 }
 
 TEST(HelpTopics, EveryTopicInUseHasItsPageAndTheContentsLinkIt) {
@@ -133,18 +146,28 @@ TEST(HelpTopics, EveryLinkInThePagesLeadsToAFile) {
     ++pages;
     const std::string text = Read(entry.path());
     EXPECT_NE(text.find("<title>"), std::string::npos) << entry.path();
-    for (const std::string& target : LocalLinks(text)) {
-      if (!tutorialsInstalled && tutorials.count(target)) continue;
-      EXPECT_TRUE(fs::exists(entry.path().parent_path() / target)) << entry.path().filename() << " -> " << target;
+    for (const Link& link : Links(text)) {
+      if (!tutorialsInstalled && tutorials.count(link.file)) continue;
+      const fs::path target = link.file.empty() ? entry.path() : entry.path().parent_path() / link.file;
+      ASSERT_TRUE(fs::exists(target)) << entry.path().filename() << " -> " << link.file;
+      // A place in a page is one of its ids.
+      if (!link.place.empty()) {
+        EXPECT_NE(Read(target).find("id=\"" + link.place + "\""), std::string::npos)
+            << entry.path().filename() << " -> " << link.file << "#" << link.place;
+      }
     }
   }
   EXPECT_GT(pages, 50);
 }
 
-TEST(HelpTopics, LinksAreFoundWithoutTheirPlaceInThePage) {
-  EXPECT_EQ(LocalLinks(R"(<a href="a.html#x">a</a> <img src="p.png"> <a href="#top">t</a>)"
-                       R"( <a href="https://example.org/">e</a>)"),
-            (std::vector<std::string>{"a.html", "p.png"}));
+TEST(HelpTopics, LinksAreFoundWithTheirPlaceInThePage) {
+  const std::vector<Link> links = Links(R"(<a href="a.html#x">a</a> <img src="p.png"> <a href="#top">t</a>)"
+                                        R"( <a href="https://example.org/">e</a>)");
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].file + "|" + links[0].place, "a.html|x");
+  EXPECT_EQ(links[1].file + "|" + links[1].place, "p.png|");
+  EXPECT_EQ(links[2].file + "|" + links[2].place, "|top");
+  EXPECT_EQ(LocalLinks(R"(<a href="#top">t</a><a href="b.html">b</a>)"), std::vector<std::string>{"b.html"});
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ constexpr vProblemRow kRows[] = {
     {26, 60172, {kStops, kAxes, 0}, 8004},
     {kFocalConflict, 60109, {kWarn, kCameraQuestion, 0}, 8005},
     {28, 60247, {kStops, kCameraQuestion, 0}, 8006},
-    // Raised by the rule base when no photo at all could be placed.
-    {29, 60504, {kStops, kPointsApart, kAxisHints}, kCalcHelpDefault},
+    // Raised by the rule base when no photo at all could be placed; its page
+    // takes the topic number left free between kinds 28 and 30.
+    {29, 60504, {kStops, kPointsApart, kAxisHints}, 8007},
     {30, 60114, {kStops, kPointsApart, 0}, 8008},
     {31, 60127, {kStops, kPadlock, 0}, 8009},
     {32, 60118, {kStops, kAxisHints, 0}, 8010},
@@ -127,6 +128,12 @@ vProblemText FormatCalcProblem(const vProblem& problem) {
   out.text = MessageOf(problem, *row);
   out.icons = row->icons;
   return out;
+}
+
+std::vector<int32_t> CalcProblemKinds() {
+  std::vector<int32_t> kinds;
+  for (const vProblemRow& row : kRows) kinds.push_back(row.kind);
+  return kinds;
 }
 
 uint32_t CalcProblemHelpContext(int32_t kind) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class vProblem;
 
@@ -31,6 +32,8 @@ struct vProblemText {
 vProblemText FormatCalcProblem(const vProblem& problem);
 // The help topic of a problem kind.
 uint32_t CalcProblemHelpContext(int32_t kind);
+// Every kind the message table knows, in ascending order.
+std::vector<int32_t> CalcProblemKinds();
 
 // The text id of a calculation phase; any other code is its own id.
 int32_t PhaseStringId(int32_t phase);

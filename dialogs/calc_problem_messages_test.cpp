@@ -54,7 +54,8 @@ const KindCase kKinds[] = {
          "points that are located.", {267, 357, 0}, 101},
     {26, "The axis coordinate system is not right handed", {266, 265, 0}, 8004},
     {28, "May be able to calculate focal length if camera type is given.", {266, 260, 0}, 8006},
-    {29, "Need three known points or two axis lines.", {266, 205, 206}, 101},
+    {29, "No photo could be located: one photo needs two lines on each of two axes and two known points, such "
+         "as the ends of an axis line with a direction and a length.", {266, 205, 206}, 8007},
     {30, "Need at least two known points", {266, 205, 0}, 8008},
     {31, "Need at least one known point", {266, 259, 0}, 8009},
     {32, "Need hints for at least two coordinate axes", {266, 206, 0}, 8010},

@@ -1,6 +1,7 @@
 #include "dialogs/dialog.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QPushButton>
 
@@ -16,6 +17,11 @@ uint32_t DialogHelpContext(int templateId) { return kDialogHelpBase + static_cas
 
 void ShowDialogHelp(uint32_t context) {
   Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, context});
+}
+
+void AddHelpKey(QWidget& window, QAbstractButton& help) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+  QObject::connect(key, &QShortcut::activated, &help, [&help] { help.click(); });
 }
 
 vDialog::vDialog(int templateId, const std::string& caption, QWidget* parent)
@@ -105,6 +111,13 @@ void vDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
     OnInitDialog();
+    // The Help button is 9, or the help command's id in dialogs that send it.
+    for (int id : {kIdHelp, 57670}) {
+      if (auto* help = FindControl<QPushButton>(this, id)) {
+        AddHelpKey(*this, *help);
+        break;
+      }
+    }
   }
   QDialog::showEvent(event);
 }

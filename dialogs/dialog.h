@@ -15,6 +15,7 @@
 
 #include "dialogs/data_exchange.h"
 
+class QAbstractButton;
 class QBoxLayout;
 class QHBoxLayout;
 class QLayout;
@@ -69,5 +70,7 @@ class vDialog : public QDialog, public vDataExchangeHost {
 
 // Help on a dialog's topic through the person-facing interface.
 void ShowDialogHelp(uint32_t context);
+// F1 in `window` presses its Help button.
+void AddHelpKey(QWidget& window, QAbstractButton& help);
 // The help topic of a dialog template.
 uint32_t DialogHelpContext(int templateId);

@@ -20,6 +20,7 @@ vPropertySheet::vPropertySheet(const std::string& caption, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &vPropertySheet::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &vPropertySheet::reject);
   connect(help, &QPushButton::clicked, this, [this] { ShowDialogHelp(HelpContext()); });
+  AddHelpKey(*this, *help);
   connect(tabs_, &QTabWidget::currentChanged, this, &vPropertySheet::OnTabChanged);
 
   auto* layout = new QVBoxLayout(this);

@@ -440,7 +440,7 @@ constexpr vTextEntry kTexts[] = {
     {60502, "Unable to write %1: %2"},
     {60503, "The rule base %1 could not be loaded, so the calculation was not run: %2"},
     // Calculation problems the message table had no words for.
-    {60504, "Need three known points or two axis lines."},
+    {60504, "No photo could be located: one photo needs two lines on each of two axes and two known points, such as the ends of an axis line with a direction and a length."},
     {60505, "Unrecognized problem %1."},
     // The views' printing.
     {60510, "Unable to print %1."},

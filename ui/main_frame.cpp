@@ -27,6 +27,7 @@
 #include "app/app.h"
 #include "app/command_ids.h"
 #include "app/document.h"
+#include "app/help_pages.h"
 #include "app/main_menus.h"
 #include "app/person_interface.h"
 #include "app/project_window.h"
@@ -166,9 +167,10 @@ void vMainFrame::RegisterCommands() {
   const struct {
     int id;
     vHelpRequest::Kind kind;
-  } help[] = {{kCmdHelpIndex, vHelpRequest::kIndex},     {kCmdHelpFinder, vHelpRequest::kContents},
-              {kCmdHelpUsing, vHelpRequest::kUsingHelp}, {kCmdContextHelp, vHelpRequest::kContents},
-              {kCmdHelp, vHelpRequest::kContents},       {kCmdDefaultHelp, vHelpRequest::kContents}};
+  } help[] = {{kCmdHelpIndex, vHelpRequest::kIndex},
+              {kCmdHelpFinder, vHelpRequest::kContents},
+              {kCmdHelpUsing, vHelpRequest::kUsingHelp},
+              {kCmdDefaultHelp, vHelpRequest::kContents}};
   for (const auto& entry : help) {
     OnCommand(entry.id, [kind = entry.kind] {
       vHelpRequest request;
@@ -176,19 +178,18 @@ void vMainFrame::RegisterCommands() {
       Person().ShowHelp(request);
     });
   }
+  // F1 answers for the window in front; Shift+F1 and the tool bar's Help
+  // button for the commands, which have no window of their own.
+  OnCommand(kCmdHelp, [] {
+    const uint32_t topic = vDoc::Current() ? kHelpProjectWindow : kHelpMainWindow;
+    Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, topic});
+  });
+  OnCommand(kCmdContextHelp, [] { Person().ShowHelp(vHelpRequest{vHelpRequest::kContext, kHelpMenus}); });
 
-  const struct {
-    int id;
-    const char* path;
-  } tutorials[] = {{kCmdTutorial1, "1st Tutorial\\tutor1.htm"},
-                   {kCmdTutorial2, "2nd Tutorial\\tutor2.htm"},
-                   {kCmdTutorial3, "3rd Tutorial\\tutor3.htm"},
-                   {kCmdTutorial4, "4th Tutorial\\tutor4.htm"}};
-  for (const auto& tutorial : tutorials) {
-    OnCommand(tutorial.id, [this, path = tutorial.path] { OpenTutorial(path); });
+  const int tutorials[] = {kCmdTutorial1, kCmdTutorial2, kCmdTutorial3, kCmdTutorial4, kCmdTutorial5};
+  for (int number = 1; number <= 5; ++number) {
+    OnCommand(tutorials[number - 1], [this, number] { OpenTutorial(TutorialPage(number)); });
   }
-  OnCommand(kCmdTutorial5, [this] { OpenTutorial("5th Tutorial\\tutor5.htm"); });
-  OnUpdate(kCmdTutorial5, [](vCommandUI& ui) { ui.Enable(false); });
 
   OnCommand(kCmdViewToolbar, [this] {
     QToolBar* bar = Toolbar(vToolbarId::kMain);
@@ -618,10 +619,9 @@ bool vMainFrame::event(QEvent* event) {
   return true;
 }
 
-void vMainFrame::OpenTutorial(const std::string& relativePath) {
+void vMainFrame::OpenTutorial(const std::string& page) {
   if (!TheApp()) return;
-  std::string path = TheApp()->DataPaths().TutorialsFolder() + relativePath;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = TheApp()->DataPaths().HelpFolder() + page;
   if (!QFile::exists(QString::fromStdString(path))) {
     ShowMessageId(60236);
     return;

@@ -113,7 +113,8 @@ class vMainFrame : public QMainWindow,
   void SelectMaterialEntry(vLibraryMaterial* material);
   void SelectObjectEntry(vObject* object);
   void SetPaneText(int pane, const std::string& text);
-  void OpenTutorial(const std::string& relativePath);
+  // Opens a tutorial page of the help folder in the browser.
+  void OpenTutorial(const std::string& page);
   void StartPostOpenTimer() override;
   bool PostOpenTimerPending() const { return postOpenTimer_ != 0; }
   // The post-open timer fired: the document's picture and texture checks,

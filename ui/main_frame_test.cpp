@@ -21,6 +21,7 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
+#include "app/help_pages.h"
 #include "app/tools/image_tool_set.h"
 #include "ui/image_view.h"
 #include "ui/project_tree_widget.h"
@@ -306,18 +307,36 @@ TEST_F(MainFrameTest, APhotoShownWhenSavedGetsAWindowOfItsOwnAfterOpening) {
   EXPECT_EQ(photos.count(nullptr), 0u);
 }
 
-TEST_F(MainFrameTest, TutorialsOpenTheirPageWhenItIsThere) {
+TEST_F(MainFrameTest, TutorialsOpenTheirPageOfTheHelpFolderWhenItIsThere) {
   EXPECT_TRUE(Frame().Execute(kCmdTutorial1));
   EXPECT_EQ(program.person.MessageTexts(), std::vector<std::string>{"File not found"});
-  const std::filesystem::path page = program.program / "Tutorials" / "2nd Tutorial" / "tutor2.htm";
-  std::filesystem::create_directories(page.parent_path());
-  tsy::testing::WriteFile(page, "<html></html>");
+  const std::filesystem::path help = program.program / "help";
+  std::filesystem::create_directories(help);
+  tsy::testing::WriteFile(help / "tutorial2.html", "<html></html>");
+  tsy::testing::WriteFile(help / "tutorial5.html", "<html></html>");
   EXPECT_TRUE(Frame().Execute(kCmdTutorial2));
-  ASSERT_EQ(program.person.Opened().size(), 1u);
-  EXPECT_EQ(std::filesystem::path(program.person.Opened()[0]), page);
-  vCommandUI fifth(kCmdTutorial5);
-  ASSERT_TRUE(Frame().RunUpdate(kCmdTutorial5, fifth));
-  EXPECT_FALSE(fifth.IsEnabled());
+  // The fifth tutorial is there as well.
+  EXPECT_TRUE(Frame().Execute(kCmdTutorial5));
+  ASSERT_EQ(program.person.Opened().size(), 2u);
+  EXPECT_EQ(std::filesystem::path(program.person.Opened()[0]), help / "tutorial2.html");
+  EXPECT_EQ(std::filesystem::path(program.person.Opened()[1]), help / "tutorial5.html");
+}
+
+TEST_F(MainFrameTest, HelpCommandsAskForTheirPages) {
+  const struct {
+    int command;
+    vHelpRequest::Kind kind;
+    uint32_t context;
+  } cases[] = {{kCmdHelpIndex, vHelpRequest::kIndex, 0},
+               {kCmdHelpUsing, vHelpRequest::kUsingHelp, 0},
+               {kCmdHelp, vHelpRequest::kContext, kHelpProjectWindow},
+               {kCmdContextHelp, vHelpRequest::kContext, kHelpMenus}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Frame().Execute(c.command)) << c.command;
+    ASSERT_FALSE(program.person.HelpRequests().empty()) << c.command;
+    EXPECT_EQ(program.person.HelpRequests().back().kind, c.kind) << c.command;
+    if (c.kind == vHelpRequest::kContext) EXPECT_EQ(program.person.HelpRequests().back().context, c.context);
+  }
 }
 
 }  // namespace

@@ -136,8 +136,10 @@ bool vDoc::OnSaveDocument(const std::string& path) {
     ShowMessage(error.what(), vButtons::kOk, vIcon::kError);
     return false;
   }
+  const bool renamed = pathName_ != path;
   pathName_ = path;
   modified_ = false;
+  if (renamed) DocumentHost().UpdateFrameTitles();
   return true;
 }
 

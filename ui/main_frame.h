@@ -115,6 +115,7 @@ class vMainFrame : public QMainWindow,
   void SetPaneText(int pane, const std::string& text);
   void OpenTutorial(const std::string& relativePath);
   void StartPostOpenTimer() override;
+  void UpdateFrameTitles() override;
   bool PostOpenTimerPending() const { return postOpenTimer_ != 0; }
   // The post-open timer fired: the document's picture and texture checks,
   // then one more project window for each further photo that was shown.

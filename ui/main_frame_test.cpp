@@ -263,6 +263,22 @@ TEST_F(TreeTest, DeleteDeletesTheSelectedItemsEntityAndNothingForACategory) {
   EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
 
+TEST(MainFrameTitleTest, SavingUnderANewNameRenamesEveryWindowOfTheProject) {
+  RunningProgram program;
+  vMainFrame& frame = *program.Frame();
+  frame.OpenProjectTree();
+  for (const char* name : {"first.tsy", "second.tsy"}) {
+    program.person.QueueFiles({(program.program / name).string()});
+    // The first save of a new project asks for a name as Save As does.
+    EXPECT_TRUE(frame.Execute(std::string(name) == "first.tsy" ? kCmdFileSave : kCmdFileSaveAs));
+    EXPECT_EQ(frame.windowTitle(), QString("Tessary - ") + name);
+    const QList<QMdiSubWindow*> windows = frame.MdiArea().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    // Without a photo the project window is named by the project.
+    for (QMdiSubWindow* window : windows) EXPECT_EQ(window->windowTitle(), name);
+  }
+}
+
 TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   program.person.QueueAnswer(kAnswerNo);
   QMdiSubWindow* window = Frame().MdiArea().subWindowList().front();

@@ -36,6 +36,8 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   QSplitter& Splitter() { return *splitter_; }
   // The MDI frame around it, whose title it keeps.
   void SetFrame(QMdiSubWindow* frame);
+  // Names the window anew (its photo's file, else the project's).
+  void RefreshTitle() { SetTitle(logic_->Title()); }
   // Asked before the window closes; false keeps it open.
   void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 

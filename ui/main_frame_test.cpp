@@ -22,11 +22,13 @@
 #include "app/document.h"
 #include "app/edit_mode.h"
 #include "app/tools/image_tool_set.h"
+#include "app/update_hints.h"
 #include "ui/image_view.h"
 #include "ui/project_tree_widget.h"
 #include "ui/project_window_widget.h"
 #include "dialogs/control_id.h"
 #include "dialogs/grid_picture.h"
+#include "model/edge.h"
 #include "model/grid.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
@@ -261,6 +263,37 @@ TEST_F(TreeTest, DeleteDeletesTheSelectedItemsEntityAndNothingForACategory) {
   // The tree was rebuilt without it.
   tree.expandAll();
   EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
+TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelection) {
+  vProjectTreeWidget& tree = OpenTree();
+  vDoc& doc = *program.Document();
+  tree.collapseAll();
+  QTreeWidgetItem* lines = Category(tree, "Lines");
+  ASSERT_NE(lines, nullptr);
+  ASSERT_GE(lines->childCount(), 2);
+  lines->setExpanded(true);
+  vModelEntity* chosen = vProjectTreeWidget::EntityOf(lines->child(1));
+  tree.setCurrentItem(lines->child(1));
+  auto* line = static_cast<vEdge*>(chosen);
+
+  // Line Properties sends 908 after a new axis: the item says so.
+  line->SetAxisType(3);
+  doc.UpdateAllViews(nullptr, kHintModelEdited);
+  EXPECT_TRUE(tree.currentItem()->text(0).endsWith("Z axis")) << tree.currentItem()->text(0).toStdString();
+
+  // A calculation and a deletion rebuild the tree: what was open stays open.
+  for (int hint : {kHintCalculated, kHintPhotosChanged}) {
+    if (hint == kHintPhotosChanged) {
+      vModelEntity* other = vProjectTreeWidget::EntityOf(Category(tree, "Lines")->child(0));
+      if (other == chosen) other = vProjectTreeWidget::EntityOf(Category(tree, "Lines")->child(1));
+      delete other;
+    }
+    doc.UpdateAllViews(nullptr, hint);
+    EXPECT_TRUE(Category(tree, "Lines")->isExpanded()) << hint;
+    EXPECT_FALSE(Category(tree, "Points")->isExpanded()) << hint;
+    EXPECT_EQ(tree.SelectedEntity(), chosen) << hint;
+  }
 }
 
 TEST(MainFrameTitleTest, SavingUnderANewNameRenamesEveryWindowOfTheProject) {

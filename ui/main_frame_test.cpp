@@ -314,6 +314,7 @@ TEST(MainFrameTitleTest, SavingUnderANewNameRenamesEveryWindowOfTheProject) {
 
 TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   program.person.QueueAnswer(kAnswerNo);
+  Frame().SetPaneText(0, "Face 1 selected");
   QMdiSubWindow* window = Frame().MdiArea().subWindowList().front();
   window->close();
   QApplication::processEvents();
@@ -321,6 +322,7 @@ TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   EXPECT_EQ(program.Document(), nullptr);
   EXPECT_TRUE(Frame().ProjectWindows().empty());
   EXPECT_EQ(Frame().menuBar()->actions().size(), 3);
+  EXPECT_EQ(Frame().Pane(0).text(), "");
 }
 
 }  // namespace

@@ -258,17 +258,21 @@ bool vDoc::RunPostOpenChecks() {
 }
 
 int CheckPictureStatus(vPhotoImage& picture) {
+  // Of several pictures chosen at once, the message names the one it is about.
+  auto tell = [&picture](int textId) {
+    Person().ShowMessage(vMessageRequest{LoadText(textId), vButtons::kOk, vIcon::kDefault, picture.Path()});
+  };
   switch (picture.Status()) {
     case picture_status::kReadable:
       return 1;
     case picture_status::kNotPicture:
-      ShowMessageId(kTextFileNotImage);
+      tell(kTextFileNotImage);
       return 0;
     case picture_status::kCannotOpen:
-      ShowMessageId(kTextFileNotFound);
+      tell(kTextFileNotFound);
       return 0;
     case picture_status::kNoMemory:
-      ShowMessageId(kTextNoMemory);
+      tell(kTextNoMemory);
       return 0;
     default:
       return 0;

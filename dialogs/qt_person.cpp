@@ -65,6 +65,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
                                            QString::fromLatin1(kTitle),
                                            QString::fromStdString(request.text),
                                            QtButtons(request.buttons), parent);
+  if (!request.detail.empty()) box->setInformativeText(QString::fromStdString(request.detail));
   // The first button is the default, as the boxes always had it.
   box->setDefaultButton(request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel
                             ? QMessageBox::Yes

@@ -46,7 +46,12 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     EXPECT_EQ(box->standardButtons(), c.expected);
     EXPECT_EQ(box->icon(), c.expectedIcon);
     EXPECT_EQ(box->text(), "text");
+    EXPECT_EQ(box->informativeText(), "");
   }
+  // A detail goes on the line beneath the text.
+  EXPECT_EQ(MakeMessageBox({"File not an image", vButtons::kOk, vIcon::kDefault, "/photos/b.jpg"}, nullptr)
+                ->informativeText(),
+            "/photos/b.jpg");
   EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), kAnswerOk);
   EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), kAnswerYes);
   EXPECT_EQ(AnswerOfButton(QMessageBox::No), kAnswerNo);

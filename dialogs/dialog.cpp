@@ -1,11 +1,13 @@
 #include "dialogs/dialog.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 #include "app/person_interface.h"
 #include "dialogs/control_id.h"
+#include "dialogs/window_placement.h"
 
 namespace {
 // Dialog topics follow the resource ids, above the commands' topics.
@@ -102,9 +104,11 @@ void vDialog::AddButtonsTo(QBoxLayout& layout,
 }
 
 void vDialog::showEvent(QShowEvent* event) {
+  const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
   if (!initialised_) {
     initialised_ = true;
     OnInitDialog();
   }
   QDialog::showEvent(event);
+  if (place) PlaceOverMainWindow(*this);
 }

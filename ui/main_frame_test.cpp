@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QSplitter>
 #include <QToolBar>
 #include <set>
@@ -293,6 +295,34 @@ TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelect
     EXPECT_TRUE(Category(tree, "Lines")->isExpanded()) << hint;
     EXPECT_FALSE(Category(tree, "Points")->isExpanded()) << hint;
     EXPECT_EQ(tree.SelectedEntity(), chosen) << hint;
+  }
+}
+
+TEST_F(TreeTest, LinePropertiesOpensOnTheScreenOverTheMainWindowEachTime) {
+  vProjectTreeWidget& tree = OpenTree();
+  QTreeWidgetItem* line = Category(tree, "Lines")->child(0);
+  ASSERT_NE(line, nullptr);
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  // Wherever the main window stands, a sheet without a parent (the tree's
+  // are) opens over it and wholly on the screen.
+  const QRect frames[] = {screen, QRect(screen.right() - 300, screen.bottom() - 250, 300, 250),
+                          QRect(screen.topLeft(), QSize(200, 150))};
+  for (const QRect& frame : frames) {
+    Frame().showNormal();
+    Frame().setGeometry(frame);
+    for (int time = 1; time <= 2; ++time) {
+      QRect placed;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* sheet = QApplication::activeModalWidget()) {
+          placed = sheet->frameGeometry();
+          FindControl<QPushButton>(sheet, kIdCancel)->click();
+        }
+      });
+      DoubleClick(tree, line);
+      ASSERT_FALSE(placed.isNull()) << time;
+      EXPECT_TRUE(screen.contains(placed)) << time;
+      EXPECT_TRUE(Frame().frameGeometry().intersects(placed)) << time;
+    }
   }
 }
 

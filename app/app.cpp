@@ -84,10 +84,9 @@ bool vApp::InitInstance() {
   splashStart_ = options_.tickCount();
 
   std::vector<std::string> folderProblems;
-  const bool writable = options_.programFolderWritable.value_or(FolderIsWritable(options_.programFolder));
   dataPaths_ = ResolveDataPaths(options_.programFolder,
                                 options_.userFolder.empty() ? DefaultUserDataFolder() : options_.userFolder,
-                                writable, &folderProblems);
+                                &folderProblems);
   LoadLanguageResources();
 
   recentFiles_.Load(*profile_);

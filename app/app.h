@@ -28,10 +28,8 @@ class vDoc;
 
 struct vAppOptions {
   std::string programFolder;  // where the shipped data files are
-  std::string userFolder;     // where written files go when that is not writable
+  std::string userFolder;     // where the written files go; empty: the user's data folder
   std::string profilePath;    // the INI file of the settings
-  // Whether the program folder is writable; unset: found out by trying.
-  std::optional<bool> programFolderWritable;
   std::vector<std::string> arguments;  // the command line, without the program's name
   // The millisecond clock of the splash window (tests give their own).
   std::function<uint32_t()> tickCount;

@@ -114,6 +114,13 @@ struct Install {
   ScriptedPerson person;
   std::uint32_t now = 100000;
 
+  // Where the program writes: the user's data folder (made here when a
+  // test leaves a file there before the start).
+  fs::path Written(const char* name) const {
+    fs::create_directories(user / "data");
+    return user / "data" / name;
+  }
+
   Install() {
     for (const char* name : {"fact.dat", "camera.dat", "lens.dat", "material.dat"}) {
       fs::copy_file(ShippedData(name), program / name);
@@ -122,19 +129,18 @@ struct Install {
   }
   ~Install() { g_solverConstants = vSolverConstants{}; }
 
-  vAppOptions Options(std::vector<std::string> arguments = {}, bool writable = true) {
+  vAppOptions Options(std::vector<std::string> arguments = {}) {
     vAppOptions options;
     options.programFolder = program.Path().string();
     options.userFolder = (user / "data").string();
     options.profilePath = (user / "tessary.ini").string();
-    options.programFolderWritable = writable;
     options.arguments = std::move(arguments);
     options.tickCount = [this] { return now; };
     return options;
   }
 
-  std::unique_ptr<vApp> Start(std::vector<std::string> arguments = {}, bool writable = true) {
-    auto app = std::make_unique<vApp>(shell, Options(std::move(arguments), writable));
+  std::unique_ptr<vApp> Start(std::vector<std::string> arguments = {}) {
+    auto app = std::make_unique<vApp>(shell, Options(std::move(arguments)));
     shell.app = app.get();
     EXPECT_TRUE(app->InitInstance());
     return app;
@@ -143,7 +149,7 @@ struct Install {
 
 TEST(AppStartUp, RunsItsStepsInOrderAndStartsWithANewProject) {
   Install install;
-  WriteFile(install.program / "logfile.txt", "the last run\n");
+  WriteFile(install.Written("logfile.txt"), "the last run\n");
   auto app = install.Start();
   EXPECT_EQ(install.shell.calls,
             (std::vector<std::string>{"splash", "main frame 0", "new", "show"}));
@@ -154,7 +160,7 @@ TEST(AppStartUp, RunsItsStepsInOrderAndStartsWithANewProject) {
   EXPECT_GT(g_materials.Count(), 0);
   // The shipped constants do not ask for appending: the log starts empty.
   GetLogStream() << "this run" << std::endl;
-  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "this run\n");
+  EXPECT_EQ(ReadFile(install.Written("logfile.txt")), "this run\n");
   EXPECT_EQ(TheApp(), app.get());
   app.reset();
   EXPECT_EQ(TheApp(), nullptr);
@@ -166,12 +172,12 @@ TEST(AppStartUp, RunsItsStepsInOrderAndStartsWithANewProject) {
 TEST(AppStartUp, AMissingFactFileIsReportedAndTheBuiltInConstantsStay) {
   Install install;
   fs::remove(install.program / "fact.dat");
-  WriteFile(install.program / "logfile.txt", "the last run\n");
+  WriteFile(install.Written("logfile.txt"), "the last run\n");
   auto app = install.Start();
   EXPECT_EQ(install.person.MessageTexts(),
             std::vector<std::string>{"Unable to find or read file FACT.DAT."});
   EXPECT_EQ(g_solverConstants, vSolverConstants{});
-  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "");
+  EXPECT_EQ(ReadFile(install.Written("logfile.txt")), "");
   EXPECT_EQ(install.shell.calls.back(), "show");
 }
 
@@ -181,10 +187,10 @@ TEST(AppStartUp, TheConstantsCanAskForTheLogToBeAppended) {
   ASSERT_EQ(fact.rfind("4711 0 0 ", 0), 0u);
   fact.replace(0, 9, "4711 0 1 ");
   WriteFile(install.program / "fact.dat", fact);
-  WriteFile(install.program / "logfile.txt", "the last run\n");
+  WriteFile(install.Written("logfile.txt"), "the last run\n");
   auto app = install.Start();
   GetLogStream() << "this run" << std::endl;
-  EXPECT_EQ(ReadFile(install.program / "logfile.txt"), "the last run\nthis run\n");
+  EXPECT_EQ(ReadFile(install.Written("logfile.txt")), "the last run\nthis run\n");
 }
 
 TEST(AppStartUp, EachMissingLibraryIsReportedAndStartUpGoesOn) {
@@ -197,9 +203,10 @@ TEST(AppStartUp, EachMissingLibraryIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(install.shell.calls.back(), "show");
 }
 
-TEST(AppStartUp, AnInstalledProgramKeepsItsWrittenFilesInTheUserFolder) {
+TEST(AppStartUp, TheProgramKeepsItsWrittenFilesInTheUserFolderEvenWhereItsOwnIsWritable) {
   Install install;
-  auto app = install.Start({}, false);
+  const std::string shippedMaterials = ReadFile(install.program / "material.dat");
+  auto app = install.Start();
   const fs::path user = install.user / "data";
   EXPECT_EQ(app->DataPaths().lensFile, (user / "lens.dat").string());
   EXPECT_TRUE(fs::exists(user / "material.dat"));
@@ -209,10 +216,13 @@ TEST(AppStartUp, AnInstalledProgramKeepsItsWrittenFilesInTheUserFolder) {
   // A saved lens library is read from the user's copy at the next start.
   g_lenses.Head()->item->name = "Renamed lens";
   ASSERT_EQ(WriteLensFile(app->DataPaths().lensFile), 1);
+  EXPECT_EQ(app->DataPaths().materialFile, (user / "material.dat").string());
+  ASSERT_TRUE(SaveMaterialLibrary(app->DataPaths().materialFile, nullptr));
   app.reset();
-  auto again = install.Start({}, false);
+  auto again = install.Start();
   EXPECT_EQ(g_lenses.Head()->item->name, "Renamed lens");
   EXPECT_EQ(ReadFile(install.program / "lens.dat"), ReadFile(ShippedData("lens.dat")));
+  EXPECT_EQ(ReadFile(install.program / "material.dat"), shippedMaterials);
 }
 
 TEST(AppStartUp, TheCommandLineOpensItsFileAndSetsTheReportSwitch) {

@@ -2,7 +2,6 @@
 
 #include <QStandardPaths>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -32,15 +31,9 @@ std::string UserCopy(const std::string& shipped, const std::string& userFolder, 
 }  // namespace
 
 vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string& userFolder,
-                            bool programFolderWritable, std::vector<std::string>* problems) {
+                            std::vector<std::string>* problems) {
   vDataPaths paths;
   paths.shippedFolder = WithSlash(programFolder);
-  if (programFolderWritable) {
-    paths.writableFolder = paths.shippedFolder;
-    paths.lensFile = paths.shippedFolder + "lens.dat";
-    paths.materialFile = paths.shippedFolder + "material.dat";
-    return paths;
-  }
   paths.writableFolder = WithSlash(userFolder);
   std::error_code error;
   fs::create_directories(paths.writableFolder, error);
@@ -53,19 +46,6 @@ vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string&
   return paths;
 }
 
-bool FolderIsWritable(const std::string& folder) {
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return false;
-  const fs::path probe = fs::path(folder) / ".tessary-write-probe";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-  }
-  fs::remove(probe, error);
-  return true;
-}
-
 std::string DefaultUserDataFolder() {
-  return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tessary")
-      .toStdString();
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
 }

@@ -2,18 +2,18 @@
 // Where the program finds its data files. The shipped files (camera.dat,
 // fact.dat, the rule base, the calibration target, the tutorials, the
 // translations) are read from the program's data folder. The files the
-// program writes (lens.dat, material.dat, logfile.txt) live there too while
-// that folder is writable; once the program is installed where the user may
-// not write, they live in the user's data folder instead, and lens.dat and
-// material.dat are copied there from the shipped ones on first use, so
-// nothing the user saves is lost and the shipped files stay as shipped.
+// program writes (lens.dat, material.dat, logfile.txt) always live in the
+// user's data folder, lens.dat and material.dat copied there from the
+// shipped ones on first use: what a person saves is the person's, and the
+// shipped files stay as shipped even where the program's folder is writable
+// (a source checkout).
 
 #include <string>
 #include <vector>
 
 struct vDataPaths {
   std::string shippedFolder;   // ends with '/'
-  std::string writableFolder;  // ends with '/'; the shipped folder when that is writable
+  std::string writableFolder;  // ends with '/'; the user's data folder
   std::string lensFile;        // where lens.dat is read from and written to
   std::string materialFile;    // likewise material.dat
 
@@ -28,17 +28,14 @@ struct vDataPaths {
   std::string RuleFile() const { return shippedFolder + "tessary.dat"; }
 };
 
-// Settles the paths for a program whose files ship in `programFolder`. When
-// `programFolderWritable` is false, the written files go to `userFolder`
-// (created when missing) and the two libraries are copied there unless a
-// copy already exists. A copy that fails leaves that library on its shipped
-// file (read only; saving it then reports why) and adds a line to `problems`.
+// Settles the paths for a program whose files ship in `programFolder`. The
+// written files go to `userFolder` (created when missing) and the two
+// libraries are copied there unless a copy already exists. A copy that fails
+// leaves that library on its shipped file (read only: saving it then reports
+// why) and adds a line to `problems`.
 vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string& userFolder,
-                            bool programFolderWritable, std::vector<std::string>* problems = nullptr);
+                            std::vector<std::string>* problems = nullptr);
 
-// Whether a file can be made in the folder (tries it: permission bits alone
-// do not tell, for example on a read-only mount).
-bool FolderIsWritable(const std::string& folder);
-
-// The user's data folder: "<the user's data location>/Tessary".
+// The user's data folder: the application's data location
+// (~/.local/share/Tessary on Linux).
 std::string DefaultUserDataFolder();

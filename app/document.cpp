@@ -136,8 +136,10 @@ bool vDoc::OnSaveDocument(const std::string& path) {
     ShowMessage(error.what(), vButtons::kOk, vIcon::kError);
     return false;
   }
+  const bool renamed = pathName_ != path;
   pathName_ = path;
   modified_ = false;
+  if (renamed) DocumentHost().UpdateFrameTitles();
   return true;
 }
 
@@ -256,17 +258,21 @@ bool vDoc::RunPostOpenChecks() {
 }
 
 int CheckPictureStatus(vPhotoImage& picture) {
+  // Of several pictures chosen at once, the message names the one it is about.
+  auto tell = [&picture](int textId) {
+    Person().ShowMessage(vMessageRequest{LoadText(textId), vButtons::kOk, vIcon::kDefault, picture.Path()});
+  };
   switch (picture.Status()) {
     case picture_status::kReadable:
       return 1;
     case picture_status::kNotPicture:
-      ShowMessageId(kTextFileNotImage);
+      tell(kTextFileNotImage);
       return 0;
     case picture_status::kCannotOpen:
-      ShowMessageId(kTextFileNotFound);
+      tell(kTextFileNotFound);
       return 0;
     case picture_status::kNoMemory:
-      ShowMessageId(kTextNoMemory);
+      tell(kTextNoMemory);
       return 0;
     default:
       return 0;

@@ -240,7 +240,8 @@ void vDoc::OnInsertPhoto(vLens* lens) {
   const vFileAnswer answer = Person().ChooseOpenFiles(request);
   if (answer.accepted) {
     vCamera* camera = DefaultCamera(settings.cameraType);
-    SetModifiedFlag();
+    // A choice of which no picture stayed leaves the project as it was.
+    int added = 0;
     DocumentHost().BeginWaitCursor();
     int emptyViews = 0;
     for (const vDocumentView* view : views_) emptyViews += view->IsEmptyPhotoView() ? 1 : 0;
@@ -267,7 +268,9 @@ void vDoc::OnInsertPhoto(vLens* lens) {
         break;
       }
       if (photos.Count() == 1) Text(kPictureFolderText) = std::filesystem::path(path).parent_path().string();
+      ++added;
     }
+    if (added > 0) SetModifiedFlag();
     settings.imageDirectory = answer.folder;
     settings.imageType = answer.filterIndex;
     UpdateAllViews(nullptr, kHintPhotosChanged);

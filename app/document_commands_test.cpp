@@ -96,10 +96,22 @@ TEST_F(CommandsTest, AFailedProbeEndsTheInsertion) {
   doc.RunCommand(kCmdAddImage);
   EXPECT_EQ(PhotoPaths(), std::vector<std::string>{(dir / "a.png").string()});
   EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"File not an image"});
+  // The box names the file beneath its text.
+  EXPECT_EQ(person.Messages()[0].detail, (dir / "b.jpg").string());
+  EXPECT_TRUE(doc.IsModified());
   // The failed photo's station went with it.
   EXPECT_EQ(doc.stations.Count(), 1);
   // The first photo gave the project its picture folder.
   EXPECT_EQ(doc.Text(10), dir.Path().string());
+}
+
+TEST_F(CommandsTest, AnInsertThatKeepsNoPhotoLeavesTheProjectUnmodified) {
+  WriteFile(dir / "notes.jpg", "no picture here");
+  person.QueueFiles({(dir / "notes.jpg").string()});
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(doc.photos.Count(), 0);
+  EXPECT_EQ(doc.stations.Count(), 0);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(CommandsTest, CancellingInsertPhotoChangesNothing) {

@@ -48,6 +48,9 @@ class vDocumentHost {
   // The one-shot timer after a project file was opened: when it fires the
   // window layer runs vDoc::RunPostOpenChecks.
   virtual void StartPostOpenTimer();
+  // The document's path changed (it was saved under a new name): every
+  // window that names the document takes its new title.
+  virtual void UpdateFrameTitles() {}
   // The close command: closes the project through vDoc::CloseDocument and
   // destroys it. The document calls it last and touches nothing afterwards.
   virtual void CloseProject();

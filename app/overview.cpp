@@ -90,7 +90,14 @@ vIntRect vOverview::ShownOnThumb(const vIntRect& thumb) const {
 std::vector<vLensComboEntry> vOverview::LensEntries() {
   std::vector<vLensComboEntry> entries{{"", vLensComboEntry::kNone}};
   for (vCamera* camera : g_cameras) entries.push_back({camera->name, vLensComboEntry::kCamera});
-  for (vLens* lens : g_lenses) entries.push_back({lens->name, vLensComboEntry::kLens});
+  // A lens named like a camera would show the same line twice; the line
+  // stands for the camera, which is also the entry a photo bound to either
+  // finds (Image Properties still offers the lens).
+  for (vLens* lens : g_lenses) {
+    const bool listed = std::any_of(entries.begin(), entries.end(),
+                                    [lens](const vLensComboEntry& entry) { return entry.name == lens->name; });
+    if (!listed) entries.push_back({lens->name, vLensComboEntry::kLens});
+  }
   return entries;
 }
 

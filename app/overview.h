@@ -75,7 +75,8 @@ class vOverview {
   vIntRect ShownOnThumb(const vIntRect& thumb) const;
 
   // ---- The camera-lens combo box ----
-  // The empty entry, every library camera, then every library lens.
+  // The empty entry, every library camera, then every library lens not
+  // named like an entry before it.
   static std::vector<vLensComboEntry> LensEntries();
   // The entry that starts with the photo's lens name, else its camera's,
   // else the empty entry (0).

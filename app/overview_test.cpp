@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +163,30 @@ TEST_F(OverviewTest, TheCameraLensComboBindsAndUnbinds) {
   EXPECT_EQ(photo->GetLens(), nullptr);
   EXPECT_EQ(photo->GetCamera(), nullptr);
   EXPECT_TRUE(doc->IsModified());
+
+  g_lenses.Remove(lens);
+  g_cameras.Remove(body);
+  delete lens;
+  delete body;
+}
+
+TEST_F(OverviewTest, ACameraAndALensOfOneNameAreListedOnceAsTheCamera) {
+  auto* body = new vCamera();
+  body->name = "Film body";
+  g_cameras.AddTail(body);
+  auto* lens = new vLens();
+  lens->name = "Film body";
+  lens->cameraName = "Film body";
+  g_lenses.AddTail(lens);
+
+  const std::vector<vLensComboEntry> entries = vOverview::LensEntries();
+  const auto named = std::count_if(entries.begin(), entries.end(),
+                                   [](const vLensComboEntry& entry) { return entry.name == "Film body"; });
+  EXPECT_EQ(named, 1);
+  const auto at = std::find_if(entries.begin(), entries.end(),
+                               [](const vLensComboEntry& entry) { return entry.name == "Film body"; });
+  ASSERT_NE(at, entries.end());
+  EXPECT_EQ(at->kind, vLensComboEntry::kCamera);
 
   g_lenses.Remove(lens);
   g_cameras.Remove(body);

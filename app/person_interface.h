@@ -29,6 +29,8 @@ struct vMessageRequest {
   std::string text;
   vButtons buttons = vButtons::kOk;
   vIcon icon = vIcon::kDefault;
+  // A line beneath the text, such as the file a message is about; empty: none.
+  std::string detail;
 };
 
 // A file chooser. The filter list is in the resource form

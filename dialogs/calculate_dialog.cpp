@@ -1,9 +1,12 @@
 #include "dialogs/calculate_dialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "dialogs/calc_problem_messages.h"
 #include "dialogs/control_id.h"
@@ -31,11 +34,9 @@ constexpr int kIdPrior = 1030;
 constexpr int kIdNext = 1029;
 constexpr int kIconIds[] = {1349, 1042, 1041};
 
-// The window in dialog units.
+// The full window in dialog units, where the font does not ask for more.
 constexpr int kWidthUnits = 258;
 constexpr int kHeightUnits = 190;
-// Below the Stop button the compact window keeps this many pixels.
-constexpr int kCompactMargin = 10;
 
 QPixmap IconPicture(int32_t id) { return LoadIconPicture(id == 0 ? kIconBlank : id); }
 
@@ -58,55 +59,120 @@ vCalculateDialog::vCalculateDialog(QWidget* parent) : vDialog(kTemplateId, "Calc
   g_calcDialog = this;
   setSizeGripEnabled(true);
 
-  // The heads reach into the next column: the counts there are right-aligned
-  // and short, and the window's font may be wider than the layout's.
-  AddLabel(1004, tr("Located"), {37, 4, 34, 8});
-  AddLabel(1002, tr("Not Located"), {71, 4, 52, 8});
-  AddLabel(1003, tr("Points"), {5, 15, 44, 8});
-  AddLabel(1006, tr("Cameras"), {5, 26, 44, 8});
-  locatedPoints_ = AddLabel(kIdLocatedPoints, "0", {37, 14, 20, 8}, Qt::AlignRight);
-  unlocatedPoints_ = AddLabel(kIdUnlocatedPoints, "0", {81, 14, 20, 8}, Qt::AlignRight);
-  locatedCameras_ = AddLabel(kIdLocatedCameras, "0", {37, 25, 20, 8}, Qt::AlignRight);
-  unlocatedCameras_ = AddLabel(kIdUnlocatedCameras, "0", {81, 25, 20, 8}, Qt::AlignRight);
-  phase_ = AddLabel(kIdPhase, QString(), {7, 38, 113, 21});
-  phase_->setWordWrap(true);
-  average_ = AddLabel(kIdAverage, "%", {149, 2, 101, 24}, Qt::AlignHCenter);
-  average_->setWordWrap(true);
-  busy_ = AddIcon(kIdBusy, {125, 31, 20, 20});
+  // Laid out by the font rather than by fixed places, so that the heads,
+  // counts and messages stay apart and whole at any font size. The counts
+  // stand right-aligned under the right end of their heads.
+  auto* counts = new QGridLayout;
+  counts->setHorizontalSpacing(DialogUnitsToPixels(*this, {0, 0, 8, 0}).width());
+  counts->addWidget(AddLabel(1004, tr("Located")), 0, 1, Qt::AlignRight);
+  counts->addWidget(AddLabel(1002, tr("Not Located")), 0, 2, Qt::AlignRight);
+  counts->addWidget(AddLabel(1003, tr("Points")), 1, 0);
+  counts->addWidget(AddLabel(1006, tr("Cameras")), 2, 0);
+  locatedPoints_ = AddLabel(kIdLocatedPoints, "0", Qt::AlignRight);
+  unlocatedPoints_ = AddLabel(kIdUnlocatedPoints, "0", Qt::AlignRight);
+  locatedCameras_ = AddLabel(kIdLocatedCameras, "0", Qt::AlignRight);
+  unlocatedCameras_ = AddLabel(kIdUnlocatedCameras, "0", Qt::AlignRight);
+  counts->addWidget(locatedPoints_, 1, 1);
+  counts->addWidget(unlocatedPoints_, 1, 2);
+  counts->addWidget(locatedCameras_, 2, 1);
+  counts->addWidget(unlocatedCameras_, 2, 2);
+  counts->setColumnStretch(3, 1);
 
+  phase_ = AddLabel(kIdPhase, QString());
+  phase_->setWordWrap(true);
+  // Two lines of the phase text, which may wrap.
+  phase_->setMinimumHeight(2 * fontMetrics().lineSpacing());
+
+  reportUnlocated_ = WithId(new QCheckBox(tr("Report unlocated points"), this), kIdReportUnlocated);
+  connect(reportUnlocated_, &QCheckBox::clicked, this, [this](bool on) { monitor_.SetReportUnlocated(on); });
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(counts);
+  left->addWidget(phase_);
+  left->addStretch(1);
+  left->addWidget(reportUnlocated_);
+
+  average_ = AddLabel(kIdAverage, "%", Qt::AlignHCenter);
+  average_->setWordWrap(true);
+  // The final residual takes three lines at the narrowest.
+  average_->setMinimumHeight(3 * fontMetrics().lineSpacing());
+  busy_ = AddIcon(kIdBusy);
   bar_ = WithId(new QProgressBar(this), kIdProgress);
   bar_->setRange(0, 100);
   bar_->setTextVisible(false);
-  Place(bar_, {147, 31, 106, 19});
+  bar_->setMinimumWidth(DialogUnitsToPixels(*this, {0, 0, 106, 0}).width());
   // The percentage stands over the bar.
-  percent_ = AddLabel(kIdPercent, QString(), {191, 37, 19, 8}, Qt::AlignHCenter);
-  percent_->raise();
+  percent_ = WithId(new QLabel(bar_), kIdPercent);
+  percent_->setAlignment(Qt::AlignCenter);
+  auto* overBar = new QHBoxLayout(bar_);
+  overBar->setContentsMargins(0, 0, 0, 0);
+  overBar->addWidget(percent_);
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(busy_);
+  progress->addWidget(bar_, 1);
 
   stopText_ = tr("Stop");
   stop_ = AddButton(kIdCancel, stopText_);
-  Place(stop_, {149, 55, 45, 15});
-  Place(AddButton(kIdHelp, tr("Help")), {207, 55, 45, 15});
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(stop_);
+  buttons->addWidget(AddButton(kIdHelp, tr("Help")));
 
-  reportUnlocated_ = WithId(new QCheckBox(tr("Report unlocated points"), this), kIdReportUnlocated);
-  Place(reportUnlocated_, {6, 63, 120, 10});
-  connect(reportUnlocated_, &QCheckBox::clicked, this, [this](bool on) { monitor_.SetReportUnlocated(on); });
+  auto* right = new QVBoxLayout;
+  right->addWidget(average_);
+  right->addLayout(progress);
+  right->addLayout(buttons);
+  right->addStretch(1);
 
-  picturePath_ = AddLabel(kIdPicturePath, QString(), {6, 76, 247, 10});
-  preview_ = WithId(new vPhotoPreview(this), kIdPreview);
-  Place(preview_, {4, 89, 127, 100});
-  constexpr int kIconX[] = {143, 176, 206};
-  for (int i = 0; i < 3; ++i) icons_[static_cast<std::size_t>(i)] = AddIcon(kIconIds[i], {kIconX[i], 90, 20, 20});
+  auto* top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addLayout(right, 1);
+
+  // The problems, below; the compact window leaves them out.
+  problems_ = new QWidget(this);
+  picturePath_ = WithId(new QLabel(problems_), kIdPicturePath);
+  picturePath_->setTextFormat(Qt::PlainText);
+  preview_ = WithId(new vPhotoPreview(problems_), kIdPreview);
+  preview_->setMinimumSize(DialogUnitsToPixels(*this, {0, 0, 127, 100}).size());
+  auto* icons = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* icon = WithId(new QLabel(problems_), kIconIds[i]);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedSize(DialogUnitsToPixels(*this, {0, 0, 20, 20}).size().expandedTo(QSize(34, 34)));
+    icons_[static_cast<std::size_t>(i)] = icon;
+    icons->addWidget(icon);
+  }
+  icons->addStretch(1);
   icons_[0]->setPixmap(LoadIconPicture(kIconWarning));
-  message_ = AddLabel(kIdMessage, QString(), {135, 114, 117, 55});
+  message_ = WithId(new QLabel(problems_), kIdMessage);
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   prior_ = AddButton(kIdPrior, tr("Prior"));
-  Place(prior_, {137, 175, 55, 15});
   next_ = AddButton(kIdNext, tr("Next"));
-  Place(next_, {200, 175, 55, 15});
+  prior_->setParent(problems_);
+  next_->setParent(problems_);
+  auto* walk = new QHBoxLayout;
+  walk->addStretch(1);
+  walk->addWidget(prior_);
+  walk->addWidget(next_);
+  auto* problemText = new QVBoxLayout;
+  problemText->addLayout(icons);
+  problemText->addWidget(message_, 1);
+  problemText->addLayout(walk);
+  auto* problemRow = new QHBoxLayout;
+  problemRow->addWidget(preview_, 1);
+  problemRow->addLayout(problemText, 1);
+  auto* problemArea = new QVBoxLayout(problems_);
+  problemArea->setContentsMargins(0, 0, 0, 0);
+  problemArea->addWidget(picturePath_);
+  problemArea->addLayout(problemRow, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(problems_, 1);
 
   const QRect whole = DialogUnitsToPixels(*this, {0, 0, kWidthUnits, kHeightUnits});
-  resize(whole.width(), whole.height());
+  resize(whole.size().expandedTo(sizeHint()));
   monitor_.SetChangeHandler([this] { Refresh(); });
 }
 
@@ -114,29 +180,34 @@ vCalculateDialog::~vCalculateDialog() {
   if (g_calcDialog == this) g_calcDialog = nullptr;
 }
 
-void vCalculateDialog::Place(QWidget* widget, const QRect& units) {
-  widget->setGeometry(DialogUnitsToPixels(*this, units));
-}
-
-QLabel* vCalculateDialog::AddLabel(int id, const QString& text, const QRect& units, Qt::Alignment alignment) {
+QLabel* vCalculateDialog::AddLabel(int id, const QString& text, Qt::Alignment alignment) {
   auto* label = WithId(new QLabel(text, this), id);
   label->setAlignment(alignment | Qt::AlignVCenter);
-  Place(label, units);
   return label;
 }
 
-QLabel* vCalculateDialog::AddIcon(int id, const QRect& units) {
+QLabel* vCalculateDialog::AddIcon(int id) {
   auto* icon = WithId(new QLabel(this), id);
   icon->setAlignment(Qt::AlignCenter);
   icon->setPixmap(LoadIconPicture(kBusyIcons[0]));
-  Place(icon, units);
   return icon;
+}
+
+void vCalculateDialog::ShowProblems(bool shown) {
+  problems_->setVisible(shown);
+  layout()->activate();
+  if (shown) {
+    resize(width(), std::max(height(), fullHeight_));
+  } else {
+    // Down to what the top part needs: nothing of the problem area shows.
+    setMinimumHeight(0);
+    resize(width(), minimumSizeHint().height());
+  }
 }
 
 void vCalculateDialog::OnInitDialog() {
   fullHeight_ = height();
-  compactHeight_ = stop_->geometry().bottom() + 1 + kCompactMargin;
-  resize(width(), compactHeight_);
+  ShowProblems(false);
   monitor_.Start();
   Refresh();
 }
@@ -163,7 +234,7 @@ void vCalculateDialog::Refresh() {
   next_->setEnabled(shown.walkEnabled);
   if (shown.expanded != expanded_ && fullHeight_ > 0) {
     expanded_ = shown.expanded;
-    resize(width(), expanded_ ? fullHeight_ : compactHeight_);
+    ShowProblems(expanded_);
   }
 }
 

@@ -43,9 +43,11 @@ class vCalculateDialog final : public vDialog {
 
  private:
   explicit vCalculateDialog(QWidget* parent);
-  QLabel* AddLabel(int id, const QString& text, const QRect& units, Qt::Alignment alignment = Qt::AlignLeft);
-  QLabel* AddIcon(int id, const QRect& units);
-  void Place(QWidget* widget, const QRect& units);
+  QLabel* AddLabel(int id, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);
+  QLabel* AddIcon(int id);
+  // The full window shows the problem area below the progress; the compact
+  // one ends under the "Report unlocated points" box.
+  void ShowProblems(bool shown);
   void Refresh();
   void Finish();
 
@@ -68,8 +70,8 @@ class vCalculateDialog final : public vDialog {
   QPushButton* prior_ = nullptr;
   QPushButton* next_ = nullptr;
   QString stopText_;
+  QWidget* problems_ = nullptr;
   int fullHeight_ = 0;
-  int compactHeight_ = 0;
   bool expanded_ = false;
 };
 

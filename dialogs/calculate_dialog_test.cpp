@@ -1,16 +1,20 @@
 #include "dialogs/calculate_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/document.h"
@@ -88,8 +92,65 @@ TEST_F(CalculateDialogTest, OpensCompactAndOnlyOnce) {
   EXPECT_EQ(host.editMode, 20);
   EXPECT_EQ(vCalculateDialog::Open(nullptr), nullptr);
   // Compact: the problem area below the Stop button is out of the window.
-  EXPECT_LT(dialog->height(), Control<QPushButton>(1029)->geometry().top());
+  EXPECT_FALSE(Control<QPushButton>(1029)->isVisibleTo(dialog));
   EXPECT_GE(dialog->height(), Control<QPushButton>(kIdCancel)->geometry().bottom());
+}
+
+TEST_F(CalculateDialogTest, EveryTextIsWholeAndApartInBothFormsAtTheUsualAndALargerFont) {
+  vDoc doc;
+  const QFont usual = QApplication::font();
+  for (double scale : {1.0, 1.25}) {
+    QFont font = usual;
+    font.setPointSizeF(usual.pointSizeF() * scale);
+    QApplication::setFont(font);
+    for (int32_t kind : {30, 31}) g_ruleProblems.AddTail(new vProblem(kind, nullptr, int32_t{0}));
+    vCalculateDialog* dialog = vCalculateDialog::Open(nullptr);
+    for (bool full : {false, true}) {
+      if (full) FakeRun(1, 1);
+      QApplication::processEvents();
+      std::vector<std::pair<QLabel*, QRect>> texts;
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(dialog) || label->text().isEmpty() || label->wordWrap()) continue;
+        const QRect at(label->mapTo(dialog, QPoint(0, 0)), label->size());
+        // Wholly inside the window: the compact form cuts nothing off.
+        EXPECT_TRUE(dialog->rect().contains(at)) << label->text().toStdString() << " " << scale;
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString() << " " << scale;
+        texts.emplace_back(label, at);
+      }
+      // The column heads, and every other pair, stay apart.
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          if (texts[i].first->parentWidget() == texts[j].first || texts[j].first->parentWidget() == texts[i].first) {
+            continue;
+          }
+          EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+              << texts[i].first->text().toStdString() << " / " << texts[j].first->text().toStdString() << " "
+              << scale;
+        }
+      }
+      // The two column heads read as two: at least two blanks between them.
+      auto textRect = [dialog](int id) {
+        QLabel* head = FindControl<QLabel>(dialog, id);
+        const QRect inside(head->mapTo(dialog, head->contentsRect().topLeft()), head->contentsRect().size());
+        const QSize text(head->fontMetrics().horizontalAdvance(head->text()), head->fontMetrics().height());
+        return QStyle::alignedRect(Qt::LeftToRight, head->alignment(), text, inside);
+      };
+      EXPECT_GE(textRect(1002).left() - textRect(1004).right(),
+                dialog->fontMetrics().horizontalAdvance(QStringLiteral("  ")))
+          << scale;
+      EXPECT_EQ(Control<QPushButton>(1029)->isVisibleTo(dialog), full) << scale;
+      for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(dialog) || child->isWindow()) continue;
+        EXPECT_TRUE(dialog->rect().contains(QRect(child->mapTo(dialog, QPoint(0, 0)), child->size())))
+            << child->objectName().toStdString() << " " << scale << (full ? " full" : " compact");
+      }
+    }
+    vCalculateDialog::CloseOpen();
+    DeleteClosedWindows();
+    DeleteProblems(g_ruleProblems);
+  }
+  QApplication::setFont(usual);
 }
 
 TEST_F(CalculateDialogTest, TheCloseBoxWhileRunningStopsAndOkThenCloses) {
@@ -119,7 +180,8 @@ TEST_F(CalculateDialogTest, ProblemsGrowTheWindowAndAreWalkedWithItsButtons) {
   const int compact = dialog->height();
   FakeRun(1, 1);
   EXPECT_GT(dialog->height(), compact);
-  EXPECT_GT(dialog->height(), Control<QPushButton>(1029)->geometry().bottom());
+  EXPECT_TRUE(Control<QPushButton>(1029)->isVisibleTo(dialog));
+  EXPECT_GT(dialog->height(), Control<QPushButton>(1029)->mapTo(dialog, QPoint(0, 0)).y());
   EXPECT_EQ(Text(1023), "Need at least two known points");
   EXPECT_TRUE(Control<QPushButton>(1029)->isEnabled());
   Control<QPushButton>(1029)->click();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <charconv>
@@ -60,6 +61,7 @@ std::string FieldText(QWidget* control) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
   return {};
 }
 
@@ -68,6 +70,8 @@ void SetFieldText(QWidget* control, const std::string& text) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
   else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) plain->setPlainText(value);
   else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(value);
+  // Statics take exchanged text too, as the calculated coordinates do.
+  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
 }
 
 }  // namespace

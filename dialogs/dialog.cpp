@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QShortcut>
-#include <QVBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 #include "app/person_interface.h"
 #include "dialogs/control_id.h"
+#include "dialogs/window_placement.h"
 
 namespace {
 // Dialog topics follow the resource ids, above the commands' topics.
@@ -108,6 +110,7 @@ void vDialog::AddButtonsTo(QBoxLayout& layout,
 }
 
 void vDialog::showEvent(QShowEvent* event) {
+  const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
   if (!initialised_) {
     initialised_ = true;
     OnInitDialog();
@@ -120,4 +123,5 @@ void vDialog::showEvent(QShowEvent* event) {
     }
   }
   QDialog::showEvent(event);
+  if (place) PlaceOverMainWindow(*this);
 }

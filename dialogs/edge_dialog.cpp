@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/display_state.h"
+#include "app/update_hints.h"
 #include "dialogs/control_id.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/object_edit_host.h"
@@ -238,6 +239,8 @@ void vEdgeDialog::ApplyPages() {
   // The Object page reads the line only once it is shown.
   if (objectPage_->WasShown()) object_.Apply();
   host_.SetModified();
+  // The line's kind and length show in the project tree too.
+  host_.SendHint(kHintModelEdited);
 }
 
 void vEdgeDialog::OnOK() {

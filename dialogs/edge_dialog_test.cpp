@@ -76,7 +76,8 @@ TEST_F(EdgeDialogTest, TheCalculatedAxisIsShownAndOkStoresItWithTheSenseChosen) 
   EXPECT_EQ(line->objectSense, -1);
   EXPECT_EQ(line->owner, box);
   EXPECT_EQ(project.currentObject, nullptr);
-  EXPECT_EQ(host.log, (Strings{"modified"}));
+  // The views (the project tree among them) hear of the line's new kind.
+  EXPECT_EQ(host.log, (Strings{"modified", "908"}));
 }
 
 TEST_F(EdgeDialogTest, APlaneDisablesTheDirectionButtons) {
@@ -132,7 +133,7 @@ TEST_F(EdgeDialogTest, ARefusedLengthKeepsTheGeneralPageAndClearingSameLengthLea
   EXPECT_EQ(line->equalLength, nullptr);
   // Left with one line, the constraint went.
   EXPECT_EQ(project.constraints.Count(), 0);
-  EXPECT_EQ(host.log, (Strings{"902", "modified"}));
+  EXPECT_EQ(host.log, (Strings{"902", "modified", "908"}));
 }
 
 TEST_F(EdgeDialogTest, TheObjectPageMovesTheLineToTheObjectPicked) {

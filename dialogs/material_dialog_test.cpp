@@ -100,6 +100,13 @@ TEST_F(MaterialDialogTest, TheTextureMapDialogCutsTheDraggedRectangleForTheWaiti
   const fs::path folder = fs::path(scene.photo->Path()).parent_path();
   EXPECT_EQ(Text(dialog, 1393).toStdString(), (folder / "roof.bmp").string());
   EXPECT_EQ(Text(dialog, 1395).toStdString(), (folder / "roof.jpg").string());
+  // The fields show a typical path whole, and any path in their tooltips.
+  for (int id : {1393, 1395}) {
+    auto* field = FindControl<QLineEdit>(&dialog, id);
+    EXPECT_GE(field->width(),
+              field->fontMetrics().horizontalAdvance("/home/someone/Pictures/Garden shed 2024/shed-roof.jpg"));
+    EXPECT_EQ(field->toolTip(), field->text());
+  }
   EXPECT_FALSE(FindControl(&dialog, 1478)->isEnabled());
   EXPECT_EQ(FindControl<vPreviewStatic>(&dialog, 1045)->Image(), scene.photo);
 

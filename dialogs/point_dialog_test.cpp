@@ -19,6 +19,7 @@
 #include "dialogs/point_magnifier.h"
 #include "dialogs/point_object_page.h"
 #include "model/grid.h"
+#include "model/object.h"
 #include "model/model_hooks.h"
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -38,7 +39,8 @@ using Strings = std::vector<std::string>;
 constexpr int kIdHidden = 1601;
 constexpr int kIdMeasuredX = 1022;
 constexpr int kIdMeasuredY = 1024;
-constexpr int kIdCalculatedX = 1211;
+constexpr int kIdCalculated[] = {1211, 1213, 1212};
+constexpr int kIdCalculatedX = kIdCalculated[0];
 constexpr int kIdColinear = 1241;
 constexpr int kIdCoplanar = 1248;
 constexpr int kIdDown = 1188;
@@ -90,6 +92,30 @@ TEST_F(PointSheetTest, OkWritesTheGeneralPageBackAndCancelChangesNothing) {
     EXPECT_DOUBLE_EQ(mark->measuredY, ok ? 0.5 + 0.04 / 30 : 0.5);
     EXPECT_EQ(mark->secondWord, ok ? 1 : 0);
     EXPECT_EQ(host.log.empty(), !ok);
+  }
+}
+
+TEST_F(PointSheetTest, ACalculatedPointShowsItsGlobalAndLocalCoordinates) {
+  vAxisStateCoord& global = mark->position->coordinate;
+  global.SetXYZ(4, -5, 6.25);
+  global.stateX = global.stateY = global.stateZ = kAxisComputed;
+  auto* object = new vObject("Box");
+  auto* local = new vObjectPointCoord(object, mark->Point());
+  local->SetXYZ(0.5, 0, -1);
+  local->stateX = local->stateY = local->stateZ = kAxisComputed;
+
+  vPointPropertiesSheet sheet(*mark, host, nullptr, 1);
+  sheet.show();
+  // The point's object is selected as the page opens.
+  vPointObjectsConstraintsPage& page = sheet.Objects();
+  const char* localTexts[] = {"0.500000", "0.000000", "-1.000000"};
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_EQ(FindControl<QLabel>(&page, kIdCalculated[axis])->text(), localTexts[axis]);
+  }
+  sheet.SetActivePage(0);
+  const char* globalTexts[] = {"4.000000", "-5.000000", "6.250000"};
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_EQ(General<QLabel>(sheet, kIdCalculated[axis])->text(), globalTexts[axis]);
   }
 }
 

@@ -53,15 +53,18 @@ void vPointObjectsConstraintsPage::DoDataExchange(vDataExchange& dx) {
 
 void vPointObjectsConstraintsPage::OnInitDialog() {
   vPropertyPage::OnInitDialog();
-  const QSignalBlocker quiet(list_);
-  for (const vPointObjectSettings::vEntry& entry : settings_.Entries()) {
-    auto* item = new QListWidgetItem(QString::fromStdString(entry.name), list_);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.object)));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(entry.member ? Qt::Checked : Qt::Unchecked);
+  {
+    const QSignalBlocker quiet(list_);
+    for (const vPointObjectSettings::vEntry& entry : settings_.Entries()) {
+      auto* item = new QListWidgetItem(QString::fromStdString(entry.name), list_);
+      item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.object)));
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(entry.member ? Qt::Checked : Qt::Unchecked);
+    }
   }
   picture_->hide();
   coordinates_->hide();
+  // Selected with the list's signals on, so the object's coordinates show.
   if (vObject* first = settings_.FirstObject()) SelectObject(first);
 }
 

@@ -2,12 +2,14 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "dialogs/control_id.h"
 #include "dialogs/dialog.h"
 #include "dialogs/property_page.h"
+#include "dialogs/window_placement.h"
 
 vPropertySheet::vPropertySheet(const std::string& caption, QWidget* parent)
     : QDialog(parent), tabs_(new QTabWidget(this)) {
@@ -83,6 +85,8 @@ uint32_t vPropertySheet::HelpContext() const {
 }
 
 void vPropertySheet::showEvent(QShowEvent* event) {
+  const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
   if (active_ < 0 && !SetActivePage(startPage_)) SetActivePage(0);
   QDialog::showEvent(event);
+  if (place) PlaceOverMainWindow(*this);
 }

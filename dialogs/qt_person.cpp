@@ -2,19 +2,24 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +70,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
                                            QString::fromLatin1(kTitle),
                                            QString::fromStdString(request.text),
                                            QtButtons(request.buttons), parent);
+  if (!request.detail.empty()) box->setInformativeText(QString::fromStdString(request.detail));
   // The first button is the default, as the boxes always had it.
   box->setDefaultButton(request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel
                             ? QMessageBox::Yes
@@ -137,8 +143,9 @@ vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
   return AnswerOfButton(box->standardButton(const_cast<QAbstractButton*>(clicked)));
 }
 
-vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {
-  QFileDialog dialog(parent_, QString::fromStdString(request.title));
+std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent) {
+  auto made = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title));
+  QFileDialog& dialog = *made;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save) {
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -157,13 +164,46 @@ vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {
   if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  FitFileColumns(dialog);
+  return made;
+}
 
+void FitFileColumns(QFileDialog& dialog) {
+  // The chooser's own widths clip its columns: each gets room for what it
+  // typically shows, and the name column what is left.
+  const QFontMetrics metrics(dialog.font());
+  const int gap = 3 * metrics.averageCharWidth();
+  const QDateTime sample(QDate(2026, 12, 28), QTime(23, 58));
+  const std::array<int, 3> widths{
+      metrics.horizontalAdvance(QStringLiteral("999.9 KiB")) + gap,
+      // The type the system gives a project file.
+      metrics.horizontalAdvance(QStringLiteral("OLE2 compound document storage")) + gap,
+      metrics.horizontalAdvance(QLocale().toString(sample, QLocale::ShortFormat)) + gap,
+  };
+  const int names = 40 * metrics.averageCharWidth();
+  const int places = 18 * metrics.averageCharWidth();
+  QSize size(names + widths[0] + widths[1] + widths[2] + places + 2 * gap, 28 * metrics.lineSpacing());
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  dialog.resize(dialog.size().expandedTo(size));
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column <= 3 && column < header->count(); ++column) {
+      header->resizeSection(column, widths[static_cast<std::size_t>(column - 1)]);
+    }
+  }
+}
+
+vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {
+  const std::unique_ptr<QFileDialog> made = MakeFileDialog(request, save, parent_);
+  QFileDialog& dialog = *made;
   vFileAnswer answer;
   answer.filterIndex = request.filterIndex;
   if (dialog.exec() != QDialog::Accepted) return answer;
   for (const QString& file : dialog.selectedFiles()) answer.paths.push_back(file.toStdString());
   answer.accepted = !answer.paths.empty();
-  const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+  const qsizetype chosenFilter = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
   if (chosenFilter >= 0) answer.filterIndex = static_cast<int>(chosenFilter) + 1;
   answer.folder = dialog.directory().absolutePath().toStdString();
   return answer;

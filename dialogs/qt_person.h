@@ -12,6 +12,7 @@
 
 #include "app/person_interface.h"
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -51,6 +52,10 @@ class vQtPerson final : public vPersonInterface {
 // it has one); false when the printer could not be started.
 bool PrintPages(QPrinter& printer, const vPrintJob& job);
 
+// The file chooser for a request, not yet shown, sized so that its
+// columns show what they hold.
+std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent);
+void FitFileColumns(QFileDialog& dialog);
 // The message box for a request, not yet shown.
 std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent);
 // The answer a clicked button gives.

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace qt_person_test {
 
@@ -46,7 +51,12 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     EXPECT_EQ(box->standardButtons(), c.expected);
     EXPECT_EQ(box->icon(), c.expectedIcon);
     EXPECT_EQ(box->text(), "text");
+    EXPECT_EQ(box->informativeText(), "");
   }
+  // A detail goes on the line beneath the text.
+  EXPECT_EQ(MakeMessageBox({"File not an image", vButtons::kOk, vIcon::kDefault, "/photos/b.jpg"}, nullptr)
+                ->informativeText(),
+            "/photos/b.jpg");
   EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), kAnswerOk);
   EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), kAnswerYes);
   EXPECT_EQ(AnswerOfButton(QMessageBox::No), kAnswerNo);
@@ -60,6 +70,26 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(person.ShowMessage({"Save changes?", vButtons::kYesNoCancel, vIcon::kQuestion}), kAnswerNo);
+}
+
+TEST(QtPerson, FileChoosersShowTheirColumnsUnclipped) {
+  QApplication app(argc, argv);
+  vFileRequest request;
+  request.filter = "Project files (*.tsy)|*.tsy||";
+  for (bool save : {false, true}) {
+    const auto dialog = MakeFileDialog(request, save, nullptr);
+    auto* view = dialog->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    const QFontMetrics metrics(view->font());
+    const QString typical[] = {"999.9 KiB", "OLE2 compound document storage",
+                               QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 59)),
+                                                  QLocale::ShortFormat)};
+    for (int column = 1; column <= 3; ++column) {
+      EXPECT_GT(view->header()->sectionSize(column), metrics.horizontalAdvance(typical[column - 1])) << column;
+    }
+    EXPECT_TRUE(dialog->screen()->availableGeometry().size().expandedTo(dialog->size()) ==
+                dialog->screen()->availableGeometry().size());
+  }
 }
 
 TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {

@@ -26,6 +26,8 @@ constexpr int kHeightUp = 1400;
 constexpr int kHeightDown = 1401;
 constexpr int kTouchUpButton = 1478;
 constexpr int kRefreshButton = 1479;
+// The characters a file field shows at once.
+constexpr int kPathFieldChars = 64;
 
 }  // namespace
 
@@ -43,11 +45,19 @@ vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settin
   materials->setEditable(true);
   connect(materials, &QComboBox::currentTextChanged, this, [this](const QString& name) { MaterialChanged(name); });
   fields->addWidget(materials, 0, 1, 1, 3);
+  // Wide enough for a typical path with its folder; a longer one is shown
+  // whole in the field's tooltip.
+  const auto pathField = [this](int id) {
+    auto* field = WithId(new QLineEdit(this), id);
+    field->setMinimumWidth(kPathFieldChars * fontMetrics().averageCharWidth());
+    connect(field, &QLineEdit::textChanged, field, [field](const QString& path) { field->setToolTip(path); });
+    return field;
+  };
   fields->addWidget(new QLabel("BMP file:", this), 1, 0);
-  fields->addWidget(WithId(new QLineEdit(this), kBmpEdit), 1, 1, 1, 2);
+  fields->addWidget(pathField(kBmpEdit), 1, 1, 1, 2);
   fields->addWidget(button(kBmpBrowse, "Browse..."), 1, 3);
   fields->addWidget(new QLabel("JPEG file:", this), 2, 0);
-  fields->addWidget(WithId(new QLineEdit(this), kJpegEdit), 2, 1, 1, 2);
+  fields->addWidget(pathField(kJpegEdit), 2, 1, 1, 2);
   fields->addWidget(button(kJpegBrowse, "Browse..."), 2, 3);
   preview_ = WithId(new vPreviewStatic(this), kPreview);
   preview_->setMinimumSize(160, 120);

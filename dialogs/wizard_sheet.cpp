@@ -3,10 +3,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "dialogs/control_id.h"
+#include "dialogs/window_placement.h"
 #include "dialogs/wizard_page.h"
 #include "resources/text_table.h"
 
@@ -93,8 +95,10 @@ void CHWizardSheet::Create() {
 }
 
 void CHWizardSheet::showEvent(QShowEvent* event) {
+  const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
   if (active_ < 0 && !SetActivePage(firstPage_)) SetActivePage(0);
   QDialog::showEvent(event);
+  if (place) PlaceOverMainWindow(*this);
 }
 
 bool CHWizardSheet::SetActivePage(int index) {

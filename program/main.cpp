@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication qt(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("Tessary"));
+  // The application's name alone names its data folder (~/.local/share/Tessary,
+  // where lens.dat, material.dat and logfile.txt live).
   QApplication::setApplicationName(QStringLiteral("Tessary"));
   // Project files, library files and text fields use the "C" number format
   // whatever the person's language.

@@ -45,7 +45,6 @@ class RunningProgram : public WithQtApplication {
     options.programFolder = program.Path().string() + "/";
     options.userFolder = (program / "user").string();
     options.profilePath = (program / "tessary.ini").string();
-    options.programFolderWritable = true;
     if (!project.empty()) options.arguments = {project};
     app = std::make_unique<vApp>(shell, options);
     started = app->InitInstance();

@@ -18,9 +18,11 @@ if [ -z "${TSY_SCREENSHOT_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$out"
 fi
 
-# A profile of its own, so that the picture does not depend on the person's.
+# A profile and a data folder of its own, so that the picture does not depend
+# on the person's.
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$XDG_CONFIG_HOME"
+export XDG_DATA_HOME="$XDG_CONFIG_HOME/data"
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 "$program" "$here/data/samples/house.tsy" &
 pid=$!

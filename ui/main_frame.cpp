@@ -487,6 +487,19 @@ vPreviewWindow* vMainFrame::PreviewWindow() const {
   return nullptr;
 }
 
+void vMainFrame::UpdateFrameTitles() {
+  vDoc* doc = vDoc::Current();
+  if (!doc) return;
+  const QString title = QString::fromStdString(doc->Title());
+  setWindowTitle(QStringLiteral("Tessary - %1").arg(title));
+  // A project window showing a photo is named by the photo, not the project.
+  for (vProjectWindowWidget* window : ProjectWindows()) window->RefreshTitle();
+  if (vProjectTreeWidget* tree = TreeWindow()) {
+    tree->setWindowTitle(title);
+    if (QWidget* frame = tree->parentWidget()) frame->setWindowTitle(title);
+  }
+}
+
 void vMainFrame::CloseProjectWindows() {
   // The windows go at once: the document they show goes right after, and
   // with it what the calculation dialog and the pick-colour window show.

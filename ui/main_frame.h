@@ -116,6 +116,7 @@ class vMainFrame : public QMainWindow,
   // Opens a tutorial page of the help folder in the browser.
   void OpenTutorial(const std::string& page);
   void StartPostOpenTimer() override;
+  void UpdateFrameTitles() override;
   bool PostOpenTimerPending() const { return postOpenTimer_ != 0; }
   // The post-open timer fired: the document's picture and texture checks,
   // then one more project window for each further photo that was shown.

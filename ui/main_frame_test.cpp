@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QSplitter>
 #include <QToolBar>
 #include <set>
@@ -23,11 +25,13 @@
 #include "app/edit_mode.h"
 #include "app/help_pages.h"
 #include "app/tools/image_tool_set.h"
+#include "app/update_hints.h"
 #include "ui/image_view.h"
 #include "ui/project_tree_widget.h"
 #include "ui/project_window_widget.h"
 #include "dialogs/control_id.h"
 #include "dialogs/grid_picture.h"
+#include "model/edge.h"
 #include "model/grid.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
@@ -264,8 +268,84 @@ TEST_F(TreeTest, DeleteDeletesTheSelectedItemsEntityAndNothingForACategory) {
   EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
 
+TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelection) {
+  vProjectTreeWidget& tree = OpenTree();
+  vDoc& doc = *program.Document();
+  tree.collapseAll();
+  QTreeWidgetItem* lines = Category(tree, "Lines");
+  ASSERT_NE(lines, nullptr);
+  ASSERT_GE(lines->childCount(), 2);
+  lines->setExpanded(true);
+  vModelEntity* chosen = vProjectTreeWidget::EntityOf(lines->child(1));
+  tree.setCurrentItem(lines->child(1));
+  auto* line = static_cast<vEdge*>(chosen);
+
+  // Line Properties sends 908 after a new axis: the item says so.
+  line->SetAxisType(3);
+  doc.UpdateAllViews(nullptr, kHintModelEdited);
+  EXPECT_TRUE(tree.currentItem()->text(0).endsWith("Z axis")) << tree.currentItem()->text(0).toStdString();
+
+  // A calculation and a deletion rebuild the tree: what was open stays open.
+  for (int hint : {kHintCalculated, kHintPhotosChanged}) {
+    if (hint == kHintPhotosChanged) {
+      vModelEntity* other = vProjectTreeWidget::EntityOf(Category(tree, "Lines")->child(0));
+      if (other == chosen) other = vProjectTreeWidget::EntityOf(Category(tree, "Lines")->child(1));
+      delete other;
+    }
+    doc.UpdateAllViews(nullptr, hint);
+    EXPECT_TRUE(Category(tree, "Lines")->isExpanded()) << hint;
+    EXPECT_FALSE(Category(tree, "Points")->isExpanded()) << hint;
+    EXPECT_EQ(tree.SelectedEntity(), chosen) << hint;
+  }
+}
+
+TEST_F(TreeTest, LinePropertiesOpensOnTheScreenOverTheMainWindowEachTime) {
+  vProjectTreeWidget& tree = OpenTree();
+  QTreeWidgetItem* line = Category(tree, "Lines")->child(0);
+  ASSERT_NE(line, nullptr);
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  // Wherever the main window stands, a sheet without a parent (the tree's
+  // are) opens over it and wholly on the screen.
+  const QRect frames[] = {screen, QRect(screen.right() - 300, screen.bottom() - 250, 300, 250),
+                          QRect(screen.topLeft(), QSize(200, 150))};
+  for (const QRect& frame : frames) {
+    Frame().showNormal();
+    Frame().setGeometry(frame);
+    for (int time = 1; time <= 2; ++time) {
+      QRect placed;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* sheet = QApplication::activeModalWidget()) {
+          placed = sheet->frameGeometry();
+          FindControl<QPushButton>(sheet, kIdCancel)->click();
+        }
+      });
+      DoubleClick(tree, line);
+      ASSERT_FALSE(placed.isNull()) << time;
+      EXPECT_TRUE(screen.contains(placed)) << time;
+      EXPECT_TRUE(Frame().frameGeometry().intersects(placed)) << time;
+    }
+  }
+}
+
+TEST(MainFrameTitleTest, SavingUnderANewNameRenamesEveryWindowOfTheProject) {
+  RunningProgram program;
+  vMainFrame& frame = *program.Frame();
+  frame.OpenProjectTree();
+  for (const char* name : {"first.tsy", "second.tsy"}) {
+    program.person.QueueFiles({(program.program / name).string()});
+    // The first save of a new project asks for a name as Save As does.
+    EXPECT_TRUE(frame.Execute(std::string(name) == "first.tsy" ? kCmdFileSave : kCmdFileSaveAs));
+    EXPECT_EQ(frame.windowTitle(), QString("Tessary - ") + name);
+    const QList<QMdiSubWindow*> windows = frame.MdiArea().subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    // Without a photo the project window is named by the project.
+    for (QMdiSubWindow* window : windows) EXPECT_EQ(window->windowTitle(), name);
+  }
+}
+
 TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   program.person.QueueAnswer(kAnswerNo);
+  Frame().SetPaneText(0, "Face 1 selected");
   QMdiSubWindow* window = Frame().MdiArea().subWindowList().front();
   window->close();
   QApplication::processEvents();
@@ -273,6 +353,7 @@ TEST_F(MainFrameTest, ClosingTheLastProjectWindowClosesTheProject) {
   EXPECT_EQ(program.Document(), nullptr);
   EXPECT_TRUE(Frame().ProjectWindows().empty());
   EXPECT_EQ(Frame().menuBar()->actions().size(), 3);
+  EXPECT_EQ(Frame().Pane(0).text(), "");
 }
 
 }  // namespace

@@ -3,15 +3,47 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeWidgetItemIterator>
+#include <set>
 
 #include "app/command_ids.h"
 #include "app/document.h"
+#include "app/update_hints.h"
 #include "ui/tool_pictures.h"
 #include "model/model_entity.h"
 
 namespace {
 
 vProjectTreeWidget* g_openTree = nullptr;
+
+// An item's place that outlives a rebuild: its category's text and the
+// entity it stands for (compared, never followed).
+using ItemKey = std::pair<QString, const void*>;
+
+ItemKey KeyOf(const QTreeWidgetItem* item) {
+  const QTreeWidgetItem* top = item;
+  while (top->parent()) top = top->parent();
+  return {top->text(0), vProjectTreeWidget::EntityOf(item)};
+}
+
+bool SameShape(const QTreeWidgetItem* row, const vTreeItem& item) {
+  if (vProjectTreeWidget::EntityOf(row) != item.entity) return false;
+  // Categories are known by their texts.
+  if (!item.entity && row->text(0) != QString::fromStdString(item.text)) return false;
+  if (row->childCount() != static_cast<int>(item.children.size())) return false;
+  for (int i = 0; i < row->childCount(); ++i) {
+    if (!SameShape(row->child(i), item.children[i])) return false;
+  }
+  return true;
+}
+
+void Renew(QTreeWidgetItem* row, const vTreeItem& item) {
+  const QString text = QString::fromStdString(item.text);
+  if (row->text(0) != text) row->setText(0, text);
+  row->setIcon(0, TreeIcon(item.image));
+  for (int i = 0; i < row->childCount(); ++i) Renew(row->child(i), item.children[i]);
+}
 
 }  // namespace
 
@@ -35,11 +67,39 @@ vProjectTreeWidget::~vProjectTreeWidget() {
 }
 
 void vProjectTreeWidget::FillTree() {
+  contents_.Fill(doc_);
+  if (RefreshInPlace()) return;
+  // The branches the person opened and the item chosen stay so where they
+  // still exist.
+  std::set<ItemKey> expanded;
+  std::set<ItemKey> selected;
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    if ((*it)->isExpanded()) expanded.insert(KeyOf(*it));
+  }
+  const QTreeWidgetItem* current = currentItem();
+  if (current) selected.insert(KeyOf(current));
+  const int scrolled = verticalScrollBar()->value();
+
   filling_ = true;
   clear();
-  contents_.Fill(doc_);
   AddItems(nullptr, contents_.Roots());
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    const ItemKey key = KeyOf(*it);
+    if (expanded.count(key)) (*it)->setExpanded(true);
+    if (selected.count(key)) setCurrentItem(*it);
+  }
+  verticalScrollBar()->setValue(scrolled);
   filling_ = false;
+}
+
+bool vProjectTreeWidget::RefreshInPlace() {
+  const std::vector<vTreeItem>& roots = contents_.Roots();
+  if (topLevelItemCount() != static_cast<int>(roots.size())) return false;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    if (!SameShape(topLevelItem(i), roots[i])) return false;
+  }
+  for (int i = 0; i < topLevelItemCount(); ++i) Renew(topLevelItem(i), roots[i]);
+  return true;
 }
 
 void vProjectTreeWidget::AddItems(QTreeWidgetItem* parent, const std::vector<vTreeItem>& items) {
@@ -59,7 +119,7 @@ vModelEntity* vProjectTreeWidget::EntityOf(const QTreeWidgetItem* item) {
 vModelEntity* vProjectTreeWidget::SelectedEntity() const { return EntityOf(currentItem()); }
 
 void vProjectTreeWidget::OnUpdate(vDocumentView* /*sender*/, int hint, void* /*object*/) {
-  if (vProjectTreeContents::RebuildsOnHint(hint)) FillTree();
+  if (vProjectTreeContents::RebuildsOnHint(hint) || hint == kHintModelEdited) FillTree();
 }
 
 void vProjectTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 // The project tree's window: a tree control over the project's contents
 // (app/project_tree.h). It is rebuilt on the hints that change what it
-// lists; a double-click opens an item's properties, a new selection selects
-// the item in the photos, and Delete deletes the selected item's entity.
+// lists, keeping the branches that were open and the selection; an edit of
+// the model (hint 908) renews the items' texts and pictures in place. A
+// double-click opens an item's properties, a new selection selects the item
+// in the photos, and Delete deletes the selected item's entity.
 
 #include <QTreeWidget>
 
@@ -41,6 +43,9 @@ class vProjectTreeWidget : public QTreeWidget, public vDocumentView, public vCom
 
  private:
   void AddItems(QTreeWidgetItem* parent, const std::vector<vTreeItem>& items);
+  // Renews the items from the contents when they still list the same
+  // entities in the same places; false (nothing changed) otherwise.
+  bool RefreshInPlace();
   void OnSelectionChanged();
   void DeleteSelected();
 

@@ -39,6 +39,8 @@ class vProjectWindowWidget : public QWidget, public vProjectWindowHost {
   // F6 and Shift+F6: the keyboard goes to the next or the previous pane
   // that shows (overview, photo view), round the window.
   void ActivateNextPane(bool forward);
+  // Names the window anew (its photo's file, else the project's).
+  void RefreshTitle() { SetTitle(logic_->Title()); }
   // Asked before the window closes; false keeps it open.
   void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 

@@ -107,6 +107,8 @@ void vQtAppShell::DropDocument() {
   if (frame_) {
     frame_->ShowProjectMenus(false);
     frame_->setWindowTitle(QStringLiteral("Tessary"));
+    // What the last selection said belongs to the project that went.
+    frame_->SetPaneText(0, {});
     frame_->ShowToolbarsForMode(g_toolId);
   }
 }

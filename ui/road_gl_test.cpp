@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,12 +48,14 @@
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
+#include "app/optional_number.h"
 #include "app/tools/point_tool.h"
 #include "app/tools/line_tool.h"
 #include "ui/3d_view_widget.h"
 #include "ui/image_view.h"
 #include "ui/main_frame.h"
 #include "ui/preview_window.h"
+#include "ui/project_tree_widget.h"
 #include "ui/project_window_widget.h"
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
@@ -88,6 +91,7 @@ constexpr int kExportFileEdit = 1393;
 constexpr int kBmpFileEdit = 1393;
 constexpr int kLocatedPointsLabel = 1012;
 constexpr int kLocatedCamerasLabel = 1008;
+constexpr int kCalculatedCoordinate[] = {1211, 1213, 1212};
 constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
 
 void Settle(int milliseconds = 0) {
@@ -442,6 +446,11 @@ TEST_F(RoadGlTest, Step1NewProjectInsertsFourPhotosAndSetsTheirLens) {
   ASSERT_EQ(Frame().ProjectWindows().size(), 1u);
   Frame().MdiArea().activeSubWindow()->showMaximized();
   Settle(100);
+  // The photo window's Camera Lens list names each camera and lens once.
+  auto* lenses = Window().Overview().findChild<QComboBox*>();
+  ASSERT_NE(lenses, nullptr);
+  std::set<QString> names;
+  for (int i = 0; i < lenses->count(); ++i) EXPECT_TRUE(names.insert(lenses->itemText(i)).second) << i;
 
   // Each photo's Image Properties sheet, Camera Lens page: the lens the
   // photos were taken with.
@@ -605,6 +614,18 @@ TEST_F(RoadGlTest, Step2MarksCornersDrawsAxisLinesAndFaces) {
 }
 
 TEST_F(RoadGlTest, Step3CalculatesStationsAndPointsNearTheTruth) {
+  // The project tree, open on its points while the calculation runs.
+  ASSERT_TRUE(Frame().Execute(kCmdProjectTree));
+  Settle();
+  vProjectTreeWidget* tree = Frame().TreeWindow();
+  ASSERT_NE(tree, nullptr);
+  const auto pointsBranch = [tree] {
+    const QList<QTreeWidgetItem*> found = tree->findItems("Points", Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
+  };
+  ASSERT_NE(pointsBranch(), nullptr);
+  pointsBranch()->setExpanded(true);
+
   ASSERT_TRUE(Frame().Execute(kCmdCalculate3D));
   Settle();
   ASSERT_TRUE(vCalculateDialog::IsOpen());
@@ -616,6 +637,51 @@ TEST_F(RoadGlTest, Step3CalculatesStationsAndPointsNearTheTruth) {
   Settle();
   tt::DeleteClosedWindows();
   EXPECT_FALSE(vCalculateDialog::IsOpen());
+  // The tree kept its open branch, which now lists the points' coordinates.
+  ASSERT_NE(pointsBranch(), nullptr);
+  EXPECT_TRUE(pointsBranch()->isExpanded());
+  ASSERT_GT(pointsBranch()->childCount(), 0);
+  EXPECT_TRUE(pointsBranch()->child(0)->text(0).contains('(')) << pointsBranch()->child(0)->text(0).toStdString();
+  tree->parentWidget()->close();
+  Settle();
+  tt::DeleteClosedWindows();
+  Frame().MdiArea().subWindowList().front()->showMaximized();
+  Settle(50);
+
+  // A located point's mark, selected in a photo: Edit > Properties shows
+  // the point's calculated coordinates.
+  {
+    // One away from the origin, so that every coordinate tells.
+    const auto farthest = std::max_element(R().points.begin(), R().points.end(), [](const auto& a, const auto& b) {
+      const vAxisStateCoord& u = a.second->positions.First()->coordinate;
+      const vAxisStateCoord& v = b.second->positions.First()->coordinate;
+      return std::abs(u.x) + std::abs(u.y) + std::abs(u.z) < std::abs(v.x) + std::abs(v.y) + std::abs(v.z);
+    });
+    const auto& [p, point] = *farthest;
+    const int camera = CamerasSeeing(p).front();
+    ShowPhoto(camera);
+    ASSERT_TRUE(Frame().Execute(kCmdSelect));
+    ClickAt(camera, p);
+    const vPointPosition& position = *point->positions.First();
+    std::array<QString, 3> shown;
+    const bool opened = WithModal([] { Frame().Execute(kCmdProperties); },
+                                  [&](QWidget& sheet) {
+                                    // The General page, open first (the Object page has
+                                    // statics of the same ids).
+                                    QWidget* general = sheet.findChild<QTabWidget*>()->currentWidget();
+                                    for (int axis = 0; axis < 3; ++axis) {
+                                      shown[static_cast<std::size_t>(axis)] =
+                                          FindControl<QLabel>(general, kCalculatedCoordinate[axis])->text();
+                                    }
+                                    FindControl<QPushButton>(&sheet, kIdCancel)->click();
+                                  });
+    ASSERT_TRUE(opened);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(shown[static_cast<std::size_t>(axis)].toStdString(),
+                FormatOptionalNumber(position.coordinate.Value(axis), true))
+          << axis;
+    }
+  }
 
   std::vector<Vec3> recovered;
   std::vector<Vec3> truth;
@@ -776,12 +842,13 @@ TEST_F(RoadGlTest, Step5SavesClosesAndReopensTheModelUnchanged) {
   ASSERT_GE(before.points.size(), 12u);
   ASSERT_EQ(before.stations.size(), 4u);
   const fs::path file = R().dir.Path() / "house.tsy";
-  // A new project's Save asks where, through the chooser.
   Person().QueueFiles({file.string()});
-  ASSERT_TRUE(Frame().Execute(kCmdFileSave));
+  ASSERT_TRUE(Frame().Execute(kCmdFileSaveAs));
   Settle();
   ASSERT_TRUE(fs::exists(file));
   EXPECT_FALSE(Doc().IsModified());
+  // The main window names the file it was saved as.
+  EXPECT_EQ(Frame().windowTitle(), "Tessary - house.tsy");
   // The new materials live in the project: the master material file stays
   // as it was.
   Person().QueueAnswer(kAnswerNo);
@@ -789,6 +856,7 @@ TEST_F(RoadGlTest, Step5SavesClosesAndReopensTheModelUnchanged) {
   Settle();
   tt::DeleteClosedWindows();
   EXPECT_TRUE(Frame().ProjectWindows().empty());
+  EXPECT_EQ(Frame().Pane(0).text(), "");
 
   Person().QueueFiles({file.string()});
   ASSERT_TRUE(Frame().Execute(kCmdFileOpen));

@@ -93,13 +93,15 @@ TEST(CircleFitTest, RecoversKnownCirclesFromRays) {
     // Start off the truth in every free parameter by about as much as the
     // item's estimates are off (a triangulated centre, a normal from the
     // plane search's lattice, a radius from the rays); held ones start true.
-    // From much farther the rays of a few photos also fit other circles.
+    // From much farther the rays of a few photos also fit other circles:
+    // the arc's rays fit one that the normal tilted by these offsets' mirror
+    // image leads into, from starts a ten-millionth apart or not.
     v3DPoint centre = truth.centre;
     if (!c.fixed.centreX) centre.x += 0.1;
     if (!c.fixed.centreY) centre.y -= 0.08;
     if (!c.fixed.centreZ) centre.z += 0.06;
     v3DVector normal = truth.normal;
-    if (!c.fixed.plane) normal = v3DVector(normal.x + 0.08, normal.y - 0.05, normal.z);
+    if (!c.fixed.plane) normal = v3DVector(normal.x - 0.08, normal.y + 0.05, normal.z);
     const double radius = c.fixed.radius ? truth.radius : truth.radius * 1.1;
     vCircleFit fit(centre, normal, radius, c.fixed);
     AddRays(fit, truth, c.stations, c.fromDegrees, c.toDegrees, 9);

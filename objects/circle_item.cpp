@@ -204,7 +204,11 @@ int16_t vCircleItem::Fit() {
   if (!EstimateRadius()) return 0;
 
   vCircleFit fit(*this);
-  fit.Run(WorkingRadius() / g_solverConstants.circleFitRadiusScale);
+  // The minimiser's tolerance is a fraction of the sum of squared misses,
+  // a pure number: a radius in model units would make it ten thousand times
+  // looser in millimetres than in metres. The fit stops at the constant's
+  // part of the radius as the radius itself measures it.
+  fit.Run(1.0 / g_solverConstants.circleFitRadiusScale);
   // The plane follows the fitted centre and normal.
   plane.SetFrame(v3DFrame(centre->coordinate, normal));
   return 1;

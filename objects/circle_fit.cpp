@@ -92,6 +92,14 @@ int32_t vCircleFit::Pack(double* x) {
   startCentre_ = centre_;
   startNormal_ = normal_;
   startRadius_ = radius_;
+  // Tilting the normal moves the rim by the radius times the tilt: in a
+  // model of some thousands of units an unscaled normal is stiffer than the
+  // centre by the radius squared, and the fit does not move at all. Scaled
+  // by a tenth of the radius it stays within a hundred times the centre.
+  // Smaller circles keep the normal as it is: the rays of a few photos also
+  // fit other circles near the start, and which one conjugate gradients
+  // reach depends on their path (scaled by the whole radius, a tilted circle
+  // a little over a unit across ends in one eight degrees off).
   const double r = std::fabs(radius_);
   normalScale_ = r > 0.0 && std::isfinite(r) ? std::max(1.0, r / 10.0) : 1.0;
   const int32_t n = CountFree();

@@ -40,11 +40,9 @@ class vCircleFit : public vObjective {
   // Takes the start values (from the item, for an item's fit) and writes
   // the free parameters into x in the order centre x, y, z, normal x, y, z,
   // radius; returns their count. The parameters are offsets from the start
-  // values (all 0 here), the normal's multiplied by the start radius: one
-  // unit of any of them moves the circle's rim by about one model unit. The
-  // minimiser's single precision then holds the correction, not the
-  // coordinate, and in a model of some thousands of units across an
-  // unscaled normal is not stiffer than the centre by the radius squared.
+  // values (all 0 here), so that the minimiser's single precision holds the
+  // correction, not the coordinate; the normal's are multiplied by a tenth
+  // of the start radius once that is above ten units (below, by 1).
   int32_t Pack(double* x);
   void Unpack(const double* x);
   // Unpacks and writes the free values into the item (the normal through its

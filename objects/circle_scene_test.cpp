@@ -271,7 +271,7 @@ void MeasureLastPass(vModelAdjustment& adjustment, int32_t pass, int32_t n, cons
   g_lastPassEnd.minimum = DoublePrecisionMinimum(adjustment, n, at.data());
 }
 
-// How far half a pixel's error moves a ray where a circle is: the noise
+// How far the marks' noise moves a ray where a circle is: the noise
 // over the focal length in pixels, at the depth of the circle's centre, the
 // largest over the cameras that trace it.
 double RayErrorAtCircle(const SyntheticScene& scene, const CircleCase& c, double noisePixels) {
@@ -320,17 +320,19 @@ TEST_F(CircleSceneTest, CirclesComeOutAlikeInEveryModelUnit) {
         SCOPED_TRACE(cases[k].name);
         const SceneCircle& truth = cases[k].truth;
         const Recovered& r = recovered[k];
-        // On exact marks single precision leaves the circles within these;
-        // the box's noisy marks move the stations, which the last pass
-        // holds, and the datum, and with them the circles by up to about
-        // 0.8 ray errors over the radius in their turn and radius and 4.5
-        // ray errors in the centre (eight seeds, every unit). The tolerance
-        // adds that, with room, to the exact marks'.
+        // On exact marks single precision leaves the circles well within
+        // 0.05 degrees, 0.5 percent of the radius and 1 percent of it in the
+        // centre. The box's noisy marks move the stations, which the last
+        // pass holds, and the datum, and with them the circles: over eight
+        // seeds in every unit by up to 0.71 ray errors over the radius in
+        // their turn (radians), 0.9 in their radius, and 4.3 ray errors in
+        // the centre. The tolerance adds that, with room, to the exact
+        // marks'.
         const double ray = RayErrorAtCircle(scene, cases[k], noise.pixels);
         const double angle = std::acos(std::min(1.0, std::fabs(r.normal.Dot(truth.normal))));
-        EXPECT_LT(angle, 0.05 * kPi / 180.0 + 1.5 * ray / truth.radius) << angle * 180.0 / kPi << " degrees";
-        EXPECT_NEAR(r.radius, truth.radius, 0.005 * truth.radius + 2.0 * ray);
-        EXPECT_LT(Distance(r.centre, truth.centre), 0.01 * truth.radius + 8.0 * ray);
+        EXPECT_LT(angle, 0.05 * kPi / 180.0 + 1.0 * ray / truth.radius) << angle * 180.0 / kPi << " degrees";
+        EXPECT_NEAR(r.radius, truth.radius, 0.005 * truth.radius + 1.5 * ray);
+        EXPECT_LT(Distance(r.centre, truth.centre), 0.01 * truth.radius + 6.0 * ray);
       }
     }
   }

@@ -163,8 +163,9 @@ int32_t vCircleFit::Run(double tolerance) {
   if (n <= 0) return n;
   // Conjugate gradients stop at the first line search that gains less than
   // the tolerance, which in the fit's long valleys (circles turned about the
-  // lines of sight) comes long before the minimum; started again from there
-  // they take a fresh steepest descent, until a whole run gains no more.
+  // lines of sight) can come long before the minimum; started again from
+  // there they take a fresh steepest descent, until a whole run gains less
+  // than the tolerance.
   double value = Value(x);
   for (int round = 0; round < kMaxRounds; ++round) {
     vMinimizer minimizer(*this, n, x, tolerance);

@@ -79,9 +79,8 @@ class CircleSceneTest : public ::testing::Test {
     const int box = scene.AddBox(Vec3{0, 0, 2.5} * unit, Vec3{10, 6, 5} * unit);
     const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
     scene.AddDistance(corners[0], corners[1]);
-    // A model some ten units across, the size the built-in weights are made
-    // for: the circle errors grow with the square of the model's size and
-    // their weight only with its size.
+    // The cameras frame the box whatever its size, so that the photos look
+    // the same in every unit.
     SceneCamera model;
     scene.AddCameras(CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()),
                                    30.0, 20.0));
@@ -169,10 +168,9 @@ TEST_F(CircleSceneTest, CirclesAndArcsAreRecoveredAndTheLastPassLowersTheirError
 namespace {
 
 TEST_F(CircleSceneTest, InALargeModelTheLastPassNeverLeavesTheCirclesWorse) {
-  // Twenty times larger: the circle errors outweigh the marks' by so much
-  // that the single-precision line searches of the last pass find no step
-  // small enough to lower them. The model must then keep the best values
-  // the pass found, not the last ones it tried.
+  // Twenty times larger, the circles starting from their own fits: whatever
+  // the last pass tries, the model keeps the best values it found, not the
+  // last ones it tried.
   MakeScene(20.0);
   const std::vector<CircleCase> cases = {
       {"tilted circle beside the box", {{150, -40, 60}, Vec3{0.3, -0.5, 0.81}.Normalized(), 30.0},

@@ -16,6 +16,7 @@
 #include "model/problem.h"
 #include "objects/circle_classes.h"
 #include "objects/circle_test_rig.h"
+#include "objects/circle_variables.h"
 #include "platform/log_stream.h"
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
@@ -333,6 +334,69 @@ TEST_F(CircleSceneTest, CirclesComeOutAlikeInEveryModelUnit) {
         EXPECT_LT(Distance(r.centre, truth.centre), 0.01 * truth.radius + 6.0 * ray);
       }
     }
+  }
+}
+
+// The last pass's gradient against central differences in its parameters,
+// a little away from where the pass ended so that every entry has a slope:
+// the largest relative disagreement, entries a thousand times below the
+// largest judged on the largest's scale (their quotients are mostly the
+// objective's rounding).
+double g_worstGradientError = -1.0;
+int32_t g_circleBlocks = 0;
+double g_unit = 1.0;
+
+void CheckLastPassGradient(vModelAdjustment& adjustment, int32_t pass, int32_t n, const double* end) {
+  if (pass != 3) return;
+  g_circleBlocks = 0;
+  for (const auto& block : adjustment.Variables()) {
+    if (dynamic_cast<const vCircleOrientationVariable*>(block.get()) ||
+        dynamic_cast<const vCircleRadiusVariable*>(block.get())) {
+      ++g_circleBlocks;
+    }
+  }
+  std::vector<double> x(end, end + n);
+  x.resize(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
+  for (int32_t k = 0; k < n; ++k) x[static_cast<std::size_t>(k)] += (k % 3 == 0 ? 1e-3 : -1e-3) * g_unit;
+  std::vector<double> g(x.size(), 0.0);
+  adjustment.Gradient(x.data(), g.data());
+  double largest = 0.0;
+  for (int32_t k = 0; k < n; ++k) largest = std::max(largest, std::fabs(g[static_cast<std::size_t>(k)]));
+  g_worstGradientError = 0.0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+    const double saved = x[k];
+    const double h = 1e-5 * g_unit;
+    x[k] = saved + h;
+    const double up = adjustment.Evaluate(x.data());
+    x[k] = saved - h;
+    const double down = adjustment.Evaluate(x.data());
+    x[k] = saved;
+    const double difference = (up - down) / (2.0 * h);
+    const double error =
+        std::fabs(difference - g[k]) / (std::max(std::fabs(difference), std::fabs(g[k])) + 1e-3 * largest);
+    g_worstGradientError = std::max(g_worstGradientError, error);
+  }
+}
+
+TEST_F(CircleSceneTest, TheLastPassGradientAgreesWithDifferencesInEveryUnit) {
+  for (double unit : {1.0, 1000.0}) {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    scene = SyntheticScene();
+    MakeScene(unit);
+    const std::vector<CircleCase> cases = {
+        {"tilted circle beside the box",
+         {Vec3{7.5, -2, 3} * unit, Vec3{0.3, -0.5, 0.81}.Normalized(), 1.5 * unit}, {0, 1}, 0, 0, 360},
+        {"tilted arc", {Vec3{-7, 1.5, 2} * unit, Vec3{-0.2, 0.3, 0.93}.Normalized(), 1.75 * unit},
+         {1, 2, 3}, 0, -30, 190},
+    };
+    g_unit = unit;
+    g_worstGradientError = -1.0;
+    SetPassEndObserver(&CheckLastPassGradient);
+    Solve(cases, 0.5, 1);
+    SetPassEndObserver(nullptr);
+    EXPECT_EQ(g_circleBlocks, 4);  // both circles' normals and radii
+    EXPECT_GE(g_worstGradientError, 0.0);
+    EXPECT_LT(g_worstGradientError, 1e-3);
   }
 }
 

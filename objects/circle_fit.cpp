@@ -1,6 +1,7 @@
 #include "objects/circle_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/curve_object.h"
 #include "model/photo.h"
@@ -18,6 +19,8 @@ namespace {
 // turn has always been counted.
 constexpr int kEllipseSamples = 6;
 constexpr double kEllipseStep = 1.0471975333333332;
+// How many times the minimiser may start again from where it stopped.
+constexpr int kMaxRounds = 20;
 
 }  // namespace
 
@@ -86,30 +89,35 @@ void vCircleFit::Commit(const double* x) {
 
 int32_t vCircleFit::Pack(double* x) {
   LoadStart();
-  int32_t k = 0;
-  if (!fixed_.centreX) x[k++] = centre_.x;
-  if (!fixed_.centreY) x[k++] = centre_.y;
-  if (!fixed_.centreZ) x[k++] = centre_.z;
-  if (!fixed_.plane) {
-    x[k++] = normal_.x;
-    x[k++] = normal_.y;
-    x[k++] = normal_.z;
-  }
-  if (!fixed_.radius) x[k++] = radius_;
-  return k;
+  startCentre_ = centre_;
+  startNormal_ = normal_;
+  startRadius_ = radius_;
+  // Tilting the normal moves the rim by the radius times the tilt: in a
+  // model of some thousands of units an unscaled normal is stiffer than the
+  // centre by the radius squared, and the fit does not move at all. Scaled
+  // by a tenth of the radius it stays within a hundred times the centre.
+  // Smaller circles keep the normal as it is: the rays of a few photos also
+  // fit other circles near the start, and which one conjugate gradients
+  // reach depends on their path (scaled by the whole radius, a tilted circle
+  // a little over a unit across ends in one eight degrees off).
+  const double r = std::fabs(radius_);
+  normalScale_ = r > 0.0 && std::isfinite(r) ? std::max(1.0, r / 10.0) : 1.0;
+  const int32_t n = CountFree();
+  std::fill(x, x + n, 0.0);
+  return n;
 }
 
 void vCircleFit::Unpack(const double* x) {
   int32_t k = 0;
-  if (!fixed_.centreX) centre_.x = x[k++];
-  if (!fixed_.centreY) centre_.y = x[k++];
-  if (!fixed_.centreZ) centre_.z = x[k++];
+  if (!fixed_.centreX) centre_.x = startCentre_.x + x[k++];
+  if (!fixed_.centreY) centre_.y = startCentre_.y + x[k++];
+  if (!fixed_.centreZ) centre_.z = startCentre_.z + x[k++];
   if (!fixed_.plane) {
-    normal_.x = x[k++];
-    normal_.y = x[k++];
-    normal_.z = x[k++];
+    normal_.x = startNormal_.x + x[k++] / normalScale_;
+    normal_.y = startNormal_.y + x[k++] / normalScale_;
+    normal_.z = startNormal_.z + x[k++] / normalScale_;
   }
-  if (!fixed_.radius) radius_ = x[k++];
+  if (!fixed_.radius) radius_ = startRadius_ + x[k++];
 }
 
 double vCircleFit::SampleError(const vLine3d& ray, int16_t gradient) {
@@ -142,9 +150,9 @@ void vCircleFit::Gradient(const double* x, double* g) {
   if (!fixed_.centreY) g[k++] = gradient_[1];
   if (!fixed_.centreZ) g[k++] = gradient_[2];
   if (!fixed_.plane) {
-    g[k++] = gradient_[3];
-    g[k++] = gradient_[4];
-    g[k++] = gradient_[5];
+    g[k++] = gradient_[3] / normalScale_;
+    g[k++] = gradient_[4] / normalScale_;
+    g[k++] = gradient_[5] / normalScale_;
   }
   if (!fixed_.radius) g[k++] = gradient_[6];
 }
@@ -153,8 +161,23 @@ int32_t vCircleFit::Run(double tolerance) {
   double x[7] = {};
   const int32_t n = Pack(x);
   if (n <= 0) return n;
-  vMinimizer minimizer(*this, n, x, tolerance);
-  minimizer.CopyResult(x);
+  // Conjugate gradients stop at the first line search that gains less than
+  // the tolerance, which in the fit's long valleys (circles turned about the
+  // lines of sight) can come long before the minimum; started again from
+  // there they take a fresh steepest descent, until a whole run gains less
+  // than the tolerance.
+  double value = Value(x);
+  for (int round = 0; round < kMaxRounds; ++round) {
+    vMinimizer minimizer(*this, n, x, tolerance);
+    double next[7] = {};
+    minimizer.CopyResult(next);
+    const double reached = Value(next);
+    if (!(reached < value)) break;
+    std::copy(next, next + n, x);
+    const bool gained = 2.0 * (value - reached) > tolerance * (value + reached);
+    value = reached;
+    if (!gained) break;
+  }
   Commit(x);
   return n;
 }

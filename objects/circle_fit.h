@@ -38,8 +38,11 @@ class vCircleFit : public vObjective {
   int32_t FreeCount() const { return Dof(); }
 
   // Takes the start values (from the item, for an item's fit) and writes
-  // the free ones into x in the order centre x, y, z, normal x, y, z,
-  // radius; returns their count.
+  // the free parameters into x in the order centre x, y, z, normal x, y, z,
+  // radius; returns their count. The parameters are offsets from the start
+  // values (all 0 here), so that the minimiser's single precision holds the
+  // correction, not the coordinate; the normal's are multiplied by a tenth
+  // of the start radius once that is above ten units (below, by 1).
   int32_t Pack(double* x);
   void Unpack(const double* x);
   // Unpacks and writes the free values into the item (the normal through its
@@ -54,7 +57,8 @@ class vCircleFit : public vObjective {
 
   double Evaluate(const double* x) override { return Value(x); }
   int16_t HasGradient() override { return 1; }
-  // The accumulators of the free parameters, in packing order.
+  // The accumulators of the free parameters, in packing order (the
+  // normal's divided by its scale).
   void Gradient(const double* x, double* g) override;
 
   // Packs, minimises with the tolerance when anything is free, and commits
@@ -75,6 +79,11 @@ class vCircleFit : public vObjective {
   v3DPoint centre_;
   v3DVector normal_;
   double radius_ = 0.0;
+  // Where the parameters' offsets start, and the normal's scale.
+  v3DPoint startCentre_;
+  v3DVector startNormal_;
+  double startRadius_ = 0.0;
+  double normalScale_ = 1.0;
   // dE/d(centre x, y, z, normal x, y, z, radius).
   double gradient_[7] = {};
   Fixed fixed_;

@@ -86,38 +86,55 @@ std::vector<FitCase> FitCases() {
   };
 }
 
-TEST(CircleFitTest, RecoversKnownCirclesFromRays) {
-  for (const FitCase& c : FitCases()) {
-    SCOPED_TRACE(c.name);
-    const KnownCircle& truth = c.circle;
-    // Start off the truth in every free parameter by about as much as the
-    // item's estimates are off (a triangulated centre, a normal from the
-    // plane search's lattice, a radius from the rays); held ones start true.
-    // From much farther the rays of a few photos also fit other circles.
-    v3DPoint centre = truth.centre;
-    if (!c.fixed.centreX) centre.x += 0.1;
-    if (!c.fixed.centreY) centre.y -= 0.08;
-    if (!c.fixed.centreZ) centre.z += 0.06;
-    v3DVector normal = truth.normal;
-    if (!c.fixed.plane) normal = v3DVector(normal.x + 0.08, normal.y - 0.05, normal.z);
-    const double radius = c.fixed.radius ? truth.radius : truth.radius * 1.1;
-    vCircleFit fit(centre, normal, radius, c.fixed);
-    AddRays(fit, truth, c.stations, c.fromDegrees, c.toDegrees, 9);
-    EXPECT_EQ(fit.FreeCount(), c.expectedFree);
+// The same circles and stations times a unit: in a model measured in
+// millimetres the fit must end as close, relative to the circle, as in one
+// measured in metres.
+FitCase Scaled(FitCase c, double unit) {
+  const auto times = [unit](const v3DPoint& p) { return v3DPoint(p.x * unit, p.y * unit, p.z * unit); };
+  c.circle.centre = times(c.circle.centre);
+  c.circle.radius *= unit;
+  for (v3DPoint& station : c.stations) station = times(station);
+  return c;
+}
 
-    EXPECT_EQ(fit.Run(truth.radius / 10000.0), c.expectedFree);
-    EXPECT_LT(fit.Centre().DistanceTo(truth.centre), 2e-3 * truth.radius);
-    EXPECT_LT(AngleBetweenAxes(fit.Normal(), truth.normal), 2e-3);
-    EXPECT_NEAR(fit.Radius(), truth.radius, 2e-3 * truth.radius);
-    // Held values are not touched at all.
-    if (c.fixed.centreZ) {
-      EXPECT_EQ(fit.Centre().z, truth.centre.z);
-    }
-    if (c.fixed.plane) {
-      EXPECT_EQ(fit.Normal().z, truth.normal.z);
-    }
-    if (c.fixed.radius) {
-      EXPECT_EQ(fit.Radius(), truth.radius);
+TEST(CircleFitTest, RecoversKnownCirclesFromRaysInEveryUnit) {
+  for (double unit : {1.0, 20.0, 1000.0}) {
+    for (const FitCase& unscaled : FitCases()) {
+      const FitCase c = Scaled(unscaled, unit);
+      SCOPED_TRACE(c.name + ", unit " + std::to_string(unit));
+      const KnownCircle& truth = c.circle;
+      // Start off the truth in every free parameter by about as much as the
+      // item's estimates are off (a triangulated centre, a normal from the
+      // plane search's lattice, a radius from the rays); held ones start
+      // true. From much farther the rays of a few photos also fit other
+      // circles: tilted the other way by as much, the arc's normal starts
+      // where its rays fit one of those about as well.
+      v3DPoint centre = truth.centre;
+      if (!c.fixed.centreX) centre.x += 0.1 * unit;
+      if (!c.fixed.centreY) centre.y -= 0.08 * unit;
+      if (!c.fixed.centreZ) centre.z += 0.06 * unit;
+      v3DVector normal = truth.normal;
+      if (!c.fixed.plane) normal = v3DVector(normal.x - 0.08, normal.y + 0.05, normal.z);
+      const double radius = c.fixed.radius ? truth.radius : truth.radius * 1.1;
+      vCircleFit fit(centre, normal, radius, c.fixed);
+      AddRays(fit, truth, c.stations, c.fromDegrees, c.toDegrees, 9);
+      EXPECT_EQ(fit.FreeCount(), c.expectedFree);
+
+      // The tolerance the items' fits use.
+      EXPECT_EQ(fit.Run(1e-4), c.expectedFree);
+      EXPECT_LT(fit.Centre().DistanceTo(truth.centre), 2e-3 * truth.radius);
+      EXPECT_LT(AngleBetweenAxes(fit.Normal(), truth.normal), 2e-3);
+      EXPECT_NEAR(fit.Radius(), truth.radius, 2e-3 * truth.radius);
+      // Held values are not touched at all.
+      if (c.fixed.centreZ) {
+        EXPECT_EQ(fit.Centre().z, truth.centre.z);
+      }
+      if (c.fixed.plane) {
+        EXPECT_EQ(fit.Normal().z, truth.normal.z);
+      }
+      if (c.fixed.radius) {
+        EXPECT_EQ(fit.Radius(), truth.radius);
+      }
     }
   }
 }
@@ -135,7 +152,6 @@ TEST(CircleFitTest, ValueIsZeroAtTheTruthAndGrowsAwayFromIt) {
 }
 
 TEST(CircleFitTest, GradientFollowsThePackingOrderOfTheFreeParameters) {
-  const KnownCircle truth{v3DPoint(0.5, -1.0, 1.5), v3DUnitVector(0.3, -0.4, 0.87), 1.5};
   struct Case {
     vCircleFit::Fixed fixed;
     int free;
@@ -146,23 +162,31 @@ TEST(CircleFitTest, GradientFollowsThePackingOrderOfTheFreeParameters) {
   planeAndX.plane = 1;
   planeAndX.centreX = 1;
   const Case cases[] = {{vCircleFit::Fixed(), 7}, {yHeld, 6}, {planeAndX, 3}};
-  for (const Case& c : cases) {
-    vCircleFit fit(v3DPoint(0.7, -0.8, 1.6), v3DVector(0.4, -0.3, 1.1), 1.3, c.fixed);
-    AddRays(fit, truth, {v3DPoint(-6, -9, 7), v3DPoint(8, -7, 6), v3DPoint(1, 10, 9)}, 0.0, 300.0, 5);
-    double x[7];
-    ASSERT_EQ(fit.Pack(x), c.free);
-    double g[7];
-    fit.Gradient(x, g);
-    for (int k = 0; k < c.free; ++k) {
-      const double saved = x[k];
-      const double h = 1e-6;
-      x[k] = saved + h;
-      const double up = fit.Value(x);
-      x[k] = saved - h;
-      const double down = fit.Value(x);
-      x[k] = saved;
-      const double numeric = (up - down) / (2.0 * h);
-      EXPECT_NEAR(g[k], numeric, 1e-6 * (1.0 + std::fabs(numeric))) << "parameter " << k;
+  // In a hundred times larger a model the normal's parameters are scaled.
+  for (double unit : {1.0, 100.0}) {
+    const auto times = [unit](double x, double y, double z) { return v3DPoint(x * unit, y * unit, z * unit); };
+    const KnownCircle truth{times(0.5, -1.0, 1.5), v3DUnitVector(0.3, -0.4, 0.87), 1.5 * unit};
+    for (const Case& c : cases) {
+      SCOPED_TRACE("unit " + std::to_string(unit) + ", " + std::to_string(c.free) + " free");
+      vCircleFit fit(times(0.7, -0.8, 1.6), v3DVector(0.4, -0.3, 1.1), 1.3 * unit, c.fixed);
+      AddRays(fit, truth, {times(-6, -9, 7), times(8, -7, 6), times(1, 10, 9)}, 0.0, 300.0, 5);
+      double x[7];
+      ASSERT_EQ(fit.Pack(x), c.free);
+      // Away from the start, where the offsets are not 0.
+      for (int k = 0; k < c.free; ++k) x[k] = 0.01 * unit * (k % 2 == 0 ? 1.0 : -1.0);
+      double g[7];
+      fit.Gradient(x, g);
+      for (int k = 0; k < c.free; ++k) {
+        const double saved = x[k];
+        const double h = 1e-6 * unit;
+        x[k] = saved + h;
+        const double up = fit.Value(x);
+        x[k] = saved - h;
+        const double down = fit.Value(x);
+        x[k] = saved;
+        const double numeric = (up - down) / (2.0 * h);
+        EXPECT_NEAR(g[k], numeric, 1e-6 * (unit + std::fabs(numeric))) << "parameter " << k;
+      }
     }
   }
 }

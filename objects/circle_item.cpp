@@ -204,7 +204,13 @@ int16_t vCircleItem::Fit() {
   if (!EstimateRadius()) return 0;
 
   vCircleFit fit(*this);
-  fit.Run(WorkingRadius() / g_solverConstants.circleFitRadiusScale);
+  // The minimiser's tolerance is a fraction of the sum of squared misses,
+  // a pure number: a radius in model units would make it a thousand times
+  // looser in millimetres than in metres, and in a large model stop the fit
+  // at its first step. One part in the constant, in every unit, is what the
+  // radius over the constant gave for the circles of a unit or two across
+  // that it was set for.
+  fit.Run(1.0 / g_solverConstants.circleFitRadiusScale);
   // The plane follows the fitted centre and normal.
   plane.SetFrame(v3DFrame(centre->coordinate, normal));
   return 1;

@@ -26,6 +26,7 @@
 #include "platform/archive.h"
 #include "model/project.h"
 #include "solver/adjust_objective.h"
+#include "solver/point_variables.h"
 #include "testing/curve_stand_ins.h"
 #include "testing/scenes/scene_camera.h"
 #include "testing/test_support.h"
@@ -698,26 +699,79 @@ TEST_F(CircleTest, AdjustmentBlocksFollowThePlaneKindAndTheMeasuredRadius) {
   EXPECT_EQ(planar.centre->GetPosition(0)->chosen, 1);
   EXPECT_EQ(free.circle->IsHeld(0), 1);
 
-  double x[4] = {};
+  // Offsets from the pass's start, the normal's times the radius: a unit
+  // of either moves the rim by about a model unit.
+  const v3DUnitVector normal = free.item->normal;
+  const double radius = free.item->radius;
+  double x[4] = {-1.0, -1.0, -1.0, -1.0};
   for (const auto& block : adjustment.Variables()) block->WriteStart(x);
-  EXPECT_EQ(x[0], free.item->normal.x);
-  EXPECT_EQ(x[3], free.item->radius);
+  EXPECT_EQ(std::vector<double>(x, x + 4), std::vector<double>(4, 0.0));
+  EXPECT_EQ(adjustment.Variables()[0]->ParameterScale(1), radius);
   const double moved[4] = {0.1, 0.2, 0.9, 1.7};
   for (const auto& block : adjustment.Variables()) block->SetFromVector(moved);
-  EXPECT_EQ(free.item->normal.y, 0.2);  // not normalised
-  EXPECT_EQ(free.item->radius, 1.7);
+  EXPECT_DOUBLE_EQ(free.item->normal.y, normal.y + 0.2 / radius);  // not normalised
+  EXPECT_DOUBLE_EQ(free.item->radius, radius + 1.7);
   free.item->normalGradient = v3DVector(4, 5, 6);
   free.item->radiusGradient = 7;
   double g[4] = {};
   for (const auto& block : adjustment.Variables()) block->GradientToVector(g);
-  EXPECT_EQ(g[1], 5.0);
+  EXPECT_DOUBLE_EQ(g[1], 5.0 / radius);
   EXPECT_EQ(g[3], 7.0);
+  for (const auto& block : adjustment.Variables()) block->Restore();
+  EXPECT_EQ(free.item->normal.y, normal.y);
+  EXPECT_EQ(free.item->radius, radius);
 
   // The error sum of the marked circles only.
   const double all = circles.SumErrors(1.0, 0, 0, 0);
   const double expected = free.item->SumErrors(1.0, 0, 0, 0, 0) + planar.item->SumErrors(1.0, 0, 0, 0, 0);
   EXPECT_DOUBLE_EQ(all, expected);
   EXPECT_GT(all, 0.0);
+}
+
+// The circle's blocks over its real error terms, with the centre and a
+// point of the circle carried too: the gradient they hand on agrees with
+// central differences in their scaled parameters, away from the start.
+TEST_F(CircleTest, CircleBlocksAgreeWithDifferencesInTheirScaledParameters) {
+  const EnteredCircle entered = Enter(tilted, {0, 1, 2});
+  ASSERT_EQ(entered.circle->Fit(0), 1);
+  vCircleItem& item = *entered.item;
+  vPointPosition* centre = item.GetCentrePosition();
+  vPointPosition* point = entered.points[1]->FindPosition(0);
+  point->chosen = 1;
+  int32_t counter = 0;
+  std::vector<std::unique_ptr<vAdjustVariable>> blocks;
+  blocks.push_back(std::make_unique<vPointVariable>(counter, centre));
+  blocks.push_back(std::make_unique<vPointVariable>(counter, point));
+  blocks.push_back(std::make_unique<vCircleOrientationVariable>(counter, &item));
+  blocks.push_back(std::make_unique<vCircleRadiusVariable>(counter, &item));
+  ASSERT_EQ(counter, 10);
+  std::vector<double> p(static_cast<std::size_t>(counter) + 3, 0.0);
+  for (auto& block : blocks) block->WriteStart(p.data());
+  // Well off the fit: every term has a slope.
+  const double away[10] = {0.05, -0.03, 0.04, 0.02, 0.06, -0.05, 0.08, -0.06, 0.03, 0.12};
+  for (int k = 0; k < 10; ++k) p[static_cast<std::size_t>(k)] = away[k];
+  const double weight = 3.0;
+  const auto value = [&](const std::vector<double>& at) {
+    for (auto& block : blocks) block->SetFromVector(at.data());
+    return item.SumErrors(weight, 0, 0, 0, 0);
+  };
+  value(p);
+  item.ClearAccumulators();
+  centre->coordinate.ClearAuxValues();
+  point->coordinate.ClearAuxValues();
+  item.SumErrors(weight, 1, 0, 0, 0);
+  std::vector<double> analytic(p.size(), 0.0);
+  for (auto& block : blocks) block->GradientToVector(analytic.data());
+  for (std::size_t k = 0; k < 10; ++k) {
+    std::vector<double> at = p;
+    const double h = 1e-6;
+    at[k] = p[k] + h;
+    const double up = value(at);
+    at[k] = p[k] - h;
+    const double down = value(at);
+    const double numeric = (up - down) / (2.0 * h);
+    EXPECT_NEAR(analytic[k], numeric, 1e-5 * std::fabs(numeric) + 1e-9) << "parameter " << k;
+  }
 }
 
 TEST_F(CircleTest, ErrorSumCountsChosenPointsAndFourSamplesOfLocatedTraces) {

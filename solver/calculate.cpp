@@ -133,10 +133,21 @@ class vModelSnapshot {
   std::vector<SavedFace> faces_;
 };
 
+// The size of model the circle weight's factor was set for: the size a
+// model with nothing entered is taken to have.
+constexpr double kCircleWeightScale = 10.0;
+
 void SetWeights(double scale, int32_t type) {
   const vSolverConstants& c = g_solverConstants;
   g_solverWeights.mark = scale * c.markWeightFactor + c.markWeightAddend;
-  g_solverWeights.circle = c.circleWeightFactor * g_solverWeights.mark;
+  // A mark's error is an angle, a circle's a squared distance in model
+  // units: against the marks the circles would weigh with the square of
+  // the model's size, and in a model measured in millimetres their curvature
+  // puts the step a line search needs below its floor. Divided by that
+  // square, the circles keep the share of the objective they have in a
+  // model of the factor's size, whatever the units.
+  const double relative = kCircleWeightScale / scale;
+  g_solverWeights.circle = c.circleWeightFactor * g_solverWeights.mark * relative * relative;
   g_solverWeights.axisLine1 = c.axisLineWeight1;
   g_solverWeights.axisLine2 = c.axisLineWeight2;
   g_solverWeights.edgeLength = c.edgeLengthFactor / (scale * scale);

@@ -72,6 +72,28 @@ TEST_F(CalculateTest, ScaleSumsTheExtentsOfEnteredAxes) {
   EXPECT_EQ(ModelScale(), 4.0);
 }
 
+TEST_F(CalculateTest, TheCirclesShareOfTheObjectiveDoesNotDependOnTheModelUnits) {
+  // A mark's error is an angle and its weight grows with the model's size;
+  // a circle's error is a squared distance, so its weight falls against the
+  // marks' with the square of the size, from the factor at ten units.
+  vPointPosition* from = (new vPoint())->GetPosition(0);
+  from->enteredX = 1;
+  vPointPosition* to = (new vPoint())->GetPosition(0);
+  to->enteredX = 1;
+  const double factor = g_solverConstants.circleWeightFactor;
+  vCalcProgress sink;
+  LoadShippedRuleBase();
+  for (double size : {10.0, 200.0, 10000.0}) {
+    SCOPED_TRACE(size);
+    to->entered.x = size;
+    LoadShippedRuleBase();
+    EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1));
+    EXPECT_DOUBLE_EQ(g_solverWeights.mark,
+                     size * g_solverConstants.markWeightFactor + g_solverConstants.markWeightAddend);
+    EXPECT_DOUBLE_EQ(g_solverWeights.circle * size * size / g_solverWeights.mark, factor * 100.0);
+  }
+}
+
 TEST_F(CalculateTest, FirstPassWordFollowsTheOptionOnEveryRun) {
   vCalcProgress sink;
   g_firstPass = 1;  // as an earlier run stopped early would leave it

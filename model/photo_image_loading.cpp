@@ -19,6 +19,11 @@ std::function<void(vPhotoImage&)>& LoadedHook() {
   return hook;
 }
 
+// The photo in view comes before thumbnails that are filling in, and its
+// reduced picture before its full one.
+constexpr int kReducedPriority = 2;
+constexpr int kFullPriority = 1;
+
 // A reduced picture is worth decoding first while the view needs at most
 // this part of the full width: the decoder then reads at a half or less.
 constexpr double kReducedShare = 0.5;
@@ -158,7 +163,8 @@ void vPhotoImage::StartLoad(bool reduced) {
           }
         }
         if (LoadedHook()) LoadedHook()(*owner);
-      });
+      },
+      reduced ? kReducedPriority : kFullPriority);
 }
 
 bool vPhotoImage::RequestFullBuffer() {

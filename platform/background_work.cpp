@@ -51,7 +51,7 @@ bool Enabled() {
   return static_cast<bool>(s.wake);
 }
 
-void Run(std::function<void()> work, std::function<void()> done) {
+void Run(std::function<void()> work, std::function<void()> done, int priority) {
   if (!Enabled()) {
     work();
     done();
@@ -67,7 +67,7 @@ void Run(std::function<void()> work, std::function<void()> done) {
       wake = s.wake;
     }
     if (wake) wake();
-  });
+  }, priority);
 }
 
 int Deliver() {

@@ -18,7 +18,9 @@ bool Enabled();
 
 // Runs `work` on a worker thread, then `done` on the delivering thread
 // (inside Deliver). Without a wake both run at once on the caller's thread.
-void Run(std::function<void()> work, std::function<void()> done);
+// Queued work of a higher priority starts first (what the person waits for
+// before what can follow).
+void Run(std::function<void()> work, std::function<void()> done, int priority = 0);
 
 // Runs the `done` of finished work on the calling thread; returns how many.
 int Deliver();

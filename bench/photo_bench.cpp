@@ -310,6 +310,23 @@ int main(int argc, char** argv) {
     frame.OnPostOpenTimer();
     Settle();
 
+    // Once more with no thumbnails kept, stepping to a photo as soon as the
+    // window answers: the photo in view goes before the thumbnails.
+    Visit duringFill;
+    {
+      fs::remove_all(thumbnails);
+      vDecodedPictureCache::Instance().Clear();
+      if (!app.OpenDocumentFile(project)) return 1;
+      Settle();
+      frame.OnPostOpenTimer();
+      Settle();
+      std::vector<vPhoto*> opened;
+      for (vPhoto* photo : shell.Document()->photos) opened.push_back(photo);
+      duringFill = VisitPhoto(*frame.ProjectWindows()[0], opened[opened.size() / 2]);
+      background_work::WaitAndDeliver();
+      Settle();
+    }
+
     vProjectWindowWidget& window = *frame.ProjectWindows()[0];
     std::vector<vPhoto*> photoList;
     for (vPhoto* photo : shell.Document()->photos) photoList.push_back(photo);
@@ -402,6 +419,9 @@ int main(int argc, char** argv) {
     table += Row("24 MP second visit: sharp (mean / worst)",
                  Fixed(mean(second, &Visit::sharpMs)) + " / " + Fixed(worst(second, &Visit::sharpMs)) + " ms",
                  "under 100 ms");
+    table += Row("24 MP visit at once after opening (thumbnails filling in): smooth / sharp",
+                 Fixed(duringFill.smoothMs) + " / " + Fixed(duringFill.sharpMs) + " ms",
+                 "under 150 ms / the decode time");
     table += Row("45 MP first visit: smooth / sharp", Fixed(large45.smoothMs) + " / " + Fixed(large45.sharpMs) + " ms",
                  "under 150 ms / the decode time");
     table += Row("45 MP first visit: longest the window kept input waiting", Fixed(large45.longestPassMs) + " ms",

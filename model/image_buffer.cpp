@@ -128,7 +128,7 @@ int32_t vImageBuffer::DecodeInto(const vDecodeRequest& request, vPicture& out) {
   const QSize size = request.size.width > 0 ? QSize(request.size.width, request.size.height) : QSize();
   int32_t code = picture_code::kOk;
   if (!request.thumbnail || !thumbnail_cache::Read(request.path, size, request.photoCdLevel, out)) {
-    if (size.isEmpty()) {
+    if (size.isEmpty() && !request.thumbnail) {
       ++g_fullDecodes;
       if (background_work::Enabled() && background_work::OnDeliveringThread()) ++g_fullDecodesOnWindowThread;
     }

@@ -30,11 +30,12 @@ std::string WritePicture(const std::filesystem::path& path, int w, int h, QRgb c
 
 class NullCanvas : public vPictureCanvas {
  public:
-  void FillSolidRect(const vIntRect& /*area*/, COLORREF /*colour*/) override {}
+  void FillSolidRect(const vIntRect& /*area*/, COLORREF colour) override { fills.push_back(colour); }
   void DrawPicture(const vIntRect& /*destination*/, const QImage& picture, const QRect& /*source*/) override {
     drawnWidths.push_back(picture.width());
   }
   std::vector<int> drawnWidths;
+  std::vector<COLORREF> fills;
 };
 
 // Background work on, delivered only when a test says so (WaitAndDeliver),
@@ -79,6 +80,8 @@ TEST_F(PhotoLoadingTest, AThumbnailIsDecodedInTheBackgroundAndAPlaceholderShowsM
   EXPECT_TRUE(photo.Loading());
   photo.DrawSmall(canvas, {0, 0, 90, 60});
   EXPECT_TRUE(canvas.drawnWidths.empty());
+  EXPECT_EQ(canvas.fills.size(), 1u);  // the placeholder
+  EXPECT_FALSE(photo.FullBufferWanted());
 
   background_work::WaitAndDeliver();
   ASSERT_NE(photo.Thumbnail(), nullptr);

@@ -18,8 +18,9 @@ bool Enabled();
 
 // Runs `work` on a worker thread, then `done` on the delivering thread
 // (inside Deliver). Without a wake both run at once on the caller's thread.
-// Queued work of a higher priority starts first (what the person waits for
-// before what can follow).
+// Work of a priority above 0 (what the person waits for) has workers of its
+// own, and other work does not start while any of it is queued or running;
+// queued work of a higher priority starts first.
 void Run(std::function<void()> work, std::function<void()> done, int priority = 0);
 
 // Runs the `done` of finished work on the calling thread; returns how many.
@@ -28,8 +29,9 @@ int Deliver();
 // benchmark, closing down).
 void WaitAndDeliver();
 
-// How many workers run at once (tests use one, which keeps the order in
-// which work was started); below 1 means as many as there are cores, less one.
+// How many workers of each kind run at once (tests use one, which keeps the
+// order in which work was started); below 1 restores the default: two for
+// urgent work, the rest of the cores less one for the rest.
 void SetWorkers(int count);
 
 // Whether the caller is the delivering thread (without a wake: always).

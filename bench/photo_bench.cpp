@@ -175,7 +175,7 @@ void Drag(QWidget& widget, QPoint from, QPoint to, int steps, double& guiCpuPerS
   for (int i = 1; i <= steps; ++i) {
     const QPoint at = from + (to - from) * i / steps;
     send(QEvent::MouseMove, at, Qt::LeftButton);
-    widget.repaint();
+    // The repaints the move asked for, as the event loop runs them.
     QApplication::processEvents();
   }
   guiCpuPerStep = (ThreadCpuMs() - thread0) / steps;
@@ -342,6 +342,14 @@ int main(int argc, char** argv) {
     for (int i = visits - 1; i >= visits - 2; --i) second.push_back(VisitPhoto(window, photoList[i % photoList.size()]));
     const double visitsMb = ResidentMb();
     const int64_t cacheBytes = vDecodedPictureCache::Instance().Bytes();
+    const int32_t cacheCount = vDecodedPictureCache::Instance().Count();
+    int64_t shownBytes = 0;
+    int shownCopies = 0;
+    for (vPhoto* photo : photoList) {
+      if (photo->FullBuffer()) shownBytes += vDecodedPictureCache::BytesOf(*photo->FullBuffer());
+      if (photo->FullBuffer()) ++shownCopies;
+      if (photo->ReducedBuffer()) shownBytes += vDecodedPictureCache::BytesOf(*photo->ReducedBuffer());
+    }
     const int32_t onWindowThread = vImageBuffer::FullDecodesOnWindowThread();
 
     // The 45-megapixel photo.
@@ -372,10 +380,34 @@ int main(int argc, char** argv) {
     vImageView& view = window45.PhotoView();
     view.Port().ZoomToRect(v2DPoint(0.25, 0.25), v2DPoint(0.75, 0.75));
     Settle();
+    // The repaint alone, for comparison with a pan step.
+    double repaintCpu = 0;
+    {
+      const double cpu0 = ThreadCpuMs();
+      for (int i = 0; i < 20; ++i) view.repaint();
+      repaintCpu = (ThreadCpuMs() - cpu0) / 20;
+    }
     SetEditMode(kModePan);
     double panGuiCpu = 0, panProcessCpu = 0;
     const QPoint middle(view.width() / 2, view.height() / 2);
-    Drag(view, middle, middle + QPoint(200, 120), 40, panGuiCpu, panProcessCpu);
+    const v2DPoint before = view.Port().ImageToWindow(v2DPoint(0.5, 0.5));
+    int paints = 0;
+    {
+      struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+          if (event->type() == QEvent::Paint) ++*count;
+          return false;
+        }
+      } counter(&paints);
+      view.installEventFilter(&counter);
+      Drag(view, middle, middle + QPoint(200, 120), 40, panGuiCpu, panProcessCpu);
+      view.removeEventFilter(&counter);
+    }
+    const v2DPoint after = view.Port().ImageToWindow(v2DPoint(0.5, 0.5));
+    std::fprintf(stderr, "pan: %d paints in 40 steps, the picture's middle moved by %.0f, %.0f pixels\n", paints,
+                 after.x - before.x, after.y - before.y);
     SetEditMode(kModeSelect);
     const double largeShownMb = ResidentMb();
 
@@ -428,12 +460,18 @@ int main(int argc, char** argv) {
                  "no blocking");
     table += Row("full decodes on the window thread", std::to_string(onWindowThread), "0");
     table += Row("pan step at 2x (45 MP), window thread CPU", Fixed(panGuiCpu, 1) + " ms", "under 5 ms");
+    table += Row("repaint of the photo view alone at 2x (45 MP), CPU", Fixed(repaintCpu, 1) + " ms", "");
     table += Row("pan step, whole process CPU", Fixed(panProcessCpu, 1) + " ms", "under 5 ms");
     table += Row("memory after 6 visits of 24 MP (resident, over before)",
                  Fixed(visitsMb - beforeVisitsMb) + " MB, of which cache " +
                      Fixed(static_cast<double>(cacheBytes) / 1048576.0) + " MB",
                  "one full copy (92 MB) + cache (bound " +
                      Fixed(static_cast<double>(vBackgroundPictures::kCacheBytes) / 1048576.0) + " MB)");
+    table += Row("full pictures held after 6 visits: by photos / in the cache",
+                 std::to_string(shownCopies) + " (" + Fixed(static_cast<double>(shownBytes) / 1048576.0) +
+                     " MB) / " + std::to_string(cacheCount) + " (" +
+                     Fixed(static_cast<double>(cacheBytes) / 1048576.0) + " MB)",
+                 "one per shown photo / within the bound");
     table += Row("memory with the 45 MP photo shown (resident, over start)", Fixed(largeShownMb - baseMb) + " MB",
                  "one full copy (173 MB) + cache + thumbnails");
     table += "\nMachine: " + std::to_string(std::thread::hardware_concurrency()) +

@@ -256,7 +256,8 @@ void vDoc::OnInsertPhoto(vLens* lens) {
         continue;
       }
       if (emptyViews > 0) {
-        photo->EnsureBuffer();
+        // Decoded in the background where the windows allow it.
+        photo->RequestFullBuffer();
         --emptyViews;
       }
       if (!CheckPictureStatus(*photo)) {

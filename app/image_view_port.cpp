@@ -13,6 +13,7 @@
 #include "model/point_position.h"
 #include "model/project.h"
 #include "model/project_image.h"
+#include "platform/background_work.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -170,6 +171,11 @@ bool vImageViewPort::PreparePaint() {
     geometry_.Refit();
     if (photo_->FullBufferWanted() && !photo_->FullBuffer()) {
       frame.SetStatusText(FormatTextId(kLoadingImageText, {photo_->name}));
+      loadingShown_ = true;
+    } else if (loadingShown_ && photo_->FullBuffer()) {
+      // Decoded in the background: no idle pass clears the text.
+      frame.SetStatusText(std::string());
+      loadingShown_ = false;
     }
   }
   if (!frame.IsViewPainted()) {
@@ -203,12 +209,16 @@ void vImageViewPort::OnUpdate(int32_t hint, void* object) {
       picks_.DeleteAll();
       break;
     case kHintIdle:
-      if (photo_ && photo_->FullBufferWanted() && !photo_->FullBuffer()) {
+      if (photo_ && photo_->FullBufferWanted() && !photo_->FullBuffer() && background_work::Enabled()) {
+        // Decoded on a worker; the loaded hook has the view redrawn.
+        if (photo_->RequestFullBuffer()) window_.InvalidateWindow(nullptr, true);
+      } else if (photo_ && photo_->FullBufferWanted() && !photo_->FullBuffer()) {
         window_.BeginWaitCursor();
         photo_->EnsureBuffer();
         window_.InvalidateWindow(nullptr, true);
         window_.EndWaitCursor();
         frame.SetStatusText(std::string());
+        loadingShown_ = false;
       }
       break;
     case kHintStepPhotos:

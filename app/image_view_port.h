@@ -215,4 +215,6 @@ class vImageViewPort : public vImageViewSink {
   v2DSegment guide_;
   bool hasGuide_ = false;
   bool busy_ = false;
+  // The status bar says the picture is loading, until it is there.
+  bool loadingShown_ = false;
 };

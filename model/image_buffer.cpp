@@ -1,12 +1,15 @@
 #include "model/image_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "geometry/point2d.h"
 #include "geometry/rect2d.h"
 #include "model/photo_image.h"
 #include "model/picture_canvas.h"
+#include "platform/background_work.h"
+#include "platform/thumbnail_cache.h"
 
 bool g_oddSizeJpegTextures = false;
 
@@ -24,6 +27,16 @@ int32_t PixelOf(double fraction, int32_t pixels) { return TruncateToInt32(fracti
 constexpr int32_t kDecoderRefused = -11;
 
 bool Odd(int32_t quarterTurns) { return quarterTurns % 2 != 0; }
+
+std::atomic<int32_t> g_fullDecodes{0};
+std::atomic<int32_t> g_fullDecodesOnWindowThread{0};
+
+void ApplySettings(const vPictureSettings& settings, vPicture& picture) {
+  if (settings.invert) picture.Invert();
+  picture.SetLut(settings.contrast, settings.brightness);
+  if (settings.rotation > 0) picture.RotateQuarters(settings.rotation);
+  if (settings.edgeFilter) picture.EdgeFilter();
+}
 
 }  // namespace
 
@@ -72,40 +85,96 @@ vImageBuffer::vImageBuffer(vPhotoImage& owner, const vImageBuffer* source, const
   height_ = picture_.Height();
 }
 
-int32_t vImageBuffer::Load() {
-  const QSize size = decodeSize_.width > 0 ? QSize(decodeSize_.width, decodeSize_.height) : QSize();
-  handle_ = vPicture::Decode(owner_->path_, size, photoCdLevel_, picture_);
-  int32_t status = picture_status::kReadable;
-  if (handle_ < 0) {
-    switch (handle_) {
-      case kDecoderRefused:
-        status = picture_status::kRefused;
-        break;
-      case picture_code::kCannotOpen:
-        status = picture_status::kCannotOpen;
-        break;
-      case picture_code::kNoMemory:
-        status = picture_status::kNoMemory;
-        break;
-      case picture_code::kTooLarge:
-        status = picture_status::kTooLarge;
-        break;
-      default:
-        status = picture_status::kNotPicture;
-        break;
+vImageBuffer::vImageBuffer(vPhotoImage& owner, vPicture picture, int32_t photoCdLevel)
+    : owner_(&owner), picture_(std::move(picture)), photoCdLevel_(photoCdLevel) {
+  handle_ = picture_.IsNull() ? -1 : 0;
+  width_ = picture_.Width();
+  height_ = picture_.Height();
+}
+
+vPictureSettings vImageBuffer::SettingsOf(const vPhotoImage& owner) {
+  vPictureSettings settings;
+  settings.rotation = owner.rotation_;
+  settings.invert = owner.invert_ != 0;
+  settings.edgeFilter = owner.edgeFilter_ != 0;
+  settings.contrast = owner.contrast_;
+  settings.brightness = owner.brightness_;
+  return settings;
+}
+
+vDecodeRequest vImageBuffer::ThumbnailRequest(const vPhotoImage& owner, vPictureSize size) {
+  vDecodeRequest request;
+  request.path = owner.path_;
+  request.settings = SettingsOf(owner);
+  request.thumbnail = true;
+  if (owner.kind_ < 2) {
+    request.size = {std::max(size.width, 1), std::max(size.height, 1)};
+    if (Odd(owner.rotation_)) std::swap(request.size.width, request.size.height);
+  } else {
+    request.photoCdLevel = 2;
+  }
+  return request;
+}
+
+vDecodeRequest vImageBuffer::FullRequest(const vPhotoImage& owner) {
+  vDecodeRequest request;
+  request.path = owner.path_;
+  request.settings = SettingsOf(owner);
+  request.photoCdLevel = owner.photoCdLevel_;
+  return request;
+}
+
+int32_t vImageBuffer::DecodeInto(const vDecodeRequest& request, vPicture& out) {
+  const QSize size = request.size.width > 0 ? QSize(request.size.width, request.size.height) : QSize();
+  int32_t code = picture_code::kOk;
+  if (!request.thumbnail || !thumbnail_cache::Read(request.path, size, request.photoCdLevel, out)) {
+    if (size.isEmpty() && !request.thumbnail) {
+      ++g_fullDecodes;
+      if (background_work::Enabled() && background_work::OnDeliveringThread()) ++g_fullDecodesOnWindowThread;
     }
-    picture_ = vPicture();
+    code = vPicture::Decode(request.path, size, request.photoCdLevel, out);
+    if (code < 0) {
+      out = vPicture();
+      return code;
+    }
+    if (request.thumbnail) thumbnail_cache::Write(request.path, size, request.photoCdLevel, out);
+  }
+  ApplySettings(request.settings, out);
+  return code;
+}
+
+int32_t vImageBuffer::FullDecodes() { return g_fullDecodes; }
+int32_t vImageBuffer::FullDecodesOnWindowThread() { return g_fullDecodesOnWindowThread; }
+
+int32_t vImageBuffer::DecodeStatus(int32_t code) {
+  switch (code) {
+    case kDecoderRefused:
+      return picture_status::kRefused;
+    case picture_code::kCannotOpen:
+      return picture_status::kCannotOpen;
+    case picture_code::kNoMemory:
+      return picture_status::kNoMemory;
+    case picture_code::kTooLarge:
+      return picture_status::kTooLarge;
+    default:
+      return picture_status::kNotPicture;
+  }
+}
+
+int32_t vImageBuffer::Load() {
+  vDecodeRequest request = FullRequest(*owner_);
+  request.photoCdLevel = photoCdLevel_;
+  request.size = decodeSize_;
+  handle_ = DecodeInto(request, picture_);
+  if (handle_ < 0) {
+    const int32_t status = DecodeStatus(handle_);
     owner_->status_ = status;
     return status;
   }
-  if (owner_->invert_ != 0) picture_.Invert();
-  picture_.SetLut(owner_->contrast_, owner_->brightness_);
-  if (owner_->rotation_ > 0) Rotate(owner_->rotation_);
   width_ = picture_.Width();
   height_ = picture_.Height();
   // Our pixels need no separate access set-up: it always succeeds.
-  status = MapStatus(0);
-  if (owner_->edgeFilter_ != 0) picture_.EdgeFilter();
+  const int32_t status = MapStatus(0);
   owner_->status_ = status;
   return status;
 }

@@ -26,6 +26,25 @@ struct vPictureSize {
 // mis-tile textures of even sizes. Read at start-up, written back on exit.
 extern bool g_oddSizeJpegTextures;
 
+// The display settings a decode applies to the pixels it read.
+struct vPictureSettings {
+  int32_t rotation = 0;  // quarter turns clockwise
+  bool invert = false;
+  bool edgeFilter = false;
+  int32_t contrast = 0;
+  int32_t brightness = 0;
+};
+
+// One decode of a photo file, self-contained so that a worker thread can run
+// it: the size is in the file's own orientation (empty: the full size).
+struct vDecodeRequest {
+  std::string path;
+  vPictureSize size;
+  int32_t photoCdLevel = 0;
+  vPictureSettings settings;
+  bool thumbnail = false;  // kept in the thumbnail cache on disk
+};
+
 class vImageBuffer {
  public:
   // Decodes the owner's picture at its full size and PhotoCD level.
@@ -36,6 +55,8 @@ class vImageBuffer {
   // Cuts `region` (picture fractions) out of `source` and scales it to
   // `size`; holds no image when the source has none.
   vImageBuffer(vPhotoImage& owner, const vImageBuffer* source, const v2DRect& region, vPictureSize size);
+  // Takes a picture decoded elsewhere (DecodeInto), display settings applied.
+  vImageBuffer(vPhotoImage& owner, vPicture picture, int32_t photoCdLevel);
   vImageBuffer(const vImageBuffer&) = delete;
   vImageBuffer& operator=(const vImageBuffer&) = delete;
   virtual ~vImageBuffer() = default;
@@ -45,6 +66,21 @@ class vImageBuffer {
   int32_t Load();
   // Turns a result of the pixel routines into a picture status.
   static int32_t MapStatus(int32_t code);
+  // Turns a decoder's result into a picture status.
+  static int32_t DecodeStatus(int32_t code);
+
+  // What decoding the owner's thumbnail of `size` (as the owner shows it)
+  // reads, and what its full picture reads.
+  static vDecodeRequest ThumbnailRequest(const vPhotoImage& owner, vPictureSize size);
+  static vDecodeRequest FullRequest(const vPhotoImage& owner);
+  static vPictureSettings SettingsOf(const vPhotoImage& owner);
+  // Decodes and applies the display settings; safe on any thread. Returns
+  // the decoder's code (negative on failure).
+  static int32_t DecodeInto(const vDecodeRequest& request, vPicture& out);
+  // Full-size decodes so far, and those of them made on the thread that
+  // shows pictures while background work is on (which should be none).
+  static int32_t FullDecodes();
+  static int32_t FullDecodesOnWindowThread();
 
   // Both draw nothing into a destination below 3 pixels either way.
   virtual void DrawRegion(vPictureCanvas& canvas, const vIntRect& destination, const v2DRect& view);

@@ -5,13 +5,17 @@
 #include <utility>
 
 #include "geometry/point2d.h"
+#include "model/decoded_picture_cache.h"
 #include "model/picture_canvas.h"
 #include "platform/archive.h"
+#include "platform/background_work.h"
 
 namespace {
 
 // What shows around a picture where a view reaches beyond it.
 constexpr COLORREF kBeyondPicture = 240 | 240 << 8 | 240 << 16;
+// What shows of a picture whose thumbnail is still being decoded.
+constexpr COLORREF kPicturePending = 200 | 200 << 8 | 200 << 16;
 
 // The thumbnail serves drawing while it has at least 1/1.2 of the screen
 // pixels the picture covers.
@@ -72,7 +76,10 @@ vPhotoImage::vPhotoImage(const vPhotoImage& other) : status_(other.status_) {
   if (!thumbnail_) BuildThumbnail();
 }
 
-vPhotoImage::~vPhotoImage() = default;
+vPhotoImage::~vPhotoImage() {
+  // Work in flight finds no photo to hand its pictures to.
+  OrphanLoads();
+}
 
 void vPhotoImage::Assign(const vPhotoImage& other) {
   path_ = other.path_;
@@ -92,13 +99,19 @@ void vPhotoImage::Assign(const vPhotoImage& other) {
 }
 
 void vPhotoImage::FreeBuffers() {
+  DropLoads();
   full_.reset();
+  reduced_.reset();
   thumbnail_.reset();
 }
 
 void vPhotoImage::BuildThumbnail() {
   // Nothing to fit while the picture's size is unknown.
   if (width_ <= 0 || height_ <= 0) return;
+  if (background_work::Enabled()) {
+    StartThumbnailLoad();
+    return;
+  }
   thumbnail_ = std::make_unique<vImageBuffer>(*this, FitSize(kThumbnailBox, kThumbnailBox));
   // A failed decode leaves its status; an empty buffer would serve nothing.
   if (!thumbnail_->HasImage()) thumbnail_.reset();
@@ -134,16 +147,24 @@ double vPhotoImage::AspectRatio() {
 }
 
 int32_t vPhotoImage::EnsureBuffer() {
+  if (!full_) full_ = vDecodedPictureCache::Instance().Take(this);
   if (!full_) {
     full_ = std::make_unique<vImageBuffer>(*this);
     // Keep no empty buffer, so that a later call tries again.
     if (!full_->HasImage()) full_.reset();
   }
+  if (full_) reduced_.reset();
   fullBufferWanted_ = 0;
   return status_;
 }
 
-void vPhotoImage::FreeBuffer() { full_.reset(); }
+void vPhotoImage::FreeBuffer() {
+  // Kept for a while (within the cache's bound), so that stepping back is
+  // immediate.
+  if (full_) vDecodedPictureCache::Instance().Put(this, std::move(full_));
+  reduced_.reset();
+  StopWantingFull();
+}
 
 void vPhotoImage::RebuildThumbnail() {
   FreeBuffers();
@@ -164,7 +185,9 @@ void vPhotoImage::SetResolution(int32_t level) {
   level = std::clamp(level, 0, kPhotoCdLevels - 1);
   if (level == photoCdLevel_) return;
   photoCdLevel_ = level;
+  DropLoads();
   full_.reset();
+  reduced_.reset();
   Probe();
 }
 
@@ -181,7 +204,9 @@ void vPhotoImage::Rotate(int32_t target) {
   rotation_ = (rotation_ + d) % 4;
   if (d % 2 != 0) std::swap(width_, height_);
   if (d > 0) {
+    DropLoads();
     if (full_) full_->Rotate(d);
+    if (reduced_) reduced_->Rotate(d);
     if (thumbnail_) thumbnail_->Rotate(d);
   }
 }
@@ -189,20 +214,26 @@ void vPhotoImage::Rotate(int32_t target) {
 void vPhotoImage::RotateQuarter() {
   rotation_ = (rotation_ + 1) % 4;
   std::swap(width_, height_);
+  DropLoads();
   if (full_) full_->Rotate(1);
+  if (reduced_) reduced_->Rotate(1);
   if (thumbnail_) thumbnail_->Rotate(1);
 }
 
 void vPhotoImage::ToggleInvert() {
   invert_ = invert_ != 0 ? 0 : 1;
+  DropLoads();
   if (full_) full_->Invert();
+  if (reduced_) reduced_->Invert();
   if (thumbnail_) thumbnail_->Invert();
 }
 
 void vPhotoImage::SetContrastBrightness(int32_t contrast, int32_t brightness) {
   contrast_ = contrast;
   brightness_ = brightness;
+  DropLoads();
   if (full_) full_->SetLut(contrast, brightness);
+  if (reduced_) reduced_->SetLut(contrast, brightness);
   if (thumbnail_) thumbnail_->SetLut(contrast, brightness);
 }
 
@@ -210,7 +241,9 @@ void vPhotoImage::SetEdgeFilter(bool on) {
   if (on == (edgeFilter_ != 0)) return;
   if (on) {
     edgeFilter_ = 1;
+    DropLoads();
     if (full_) full_->EdgeFilter();
+    if (reduced_) reduced_->EdgeFilter();
     if (thumbnail_) thumbnail_->EdgeFilter();
   } else {
     // The filter cannot be undone on the pixels: decode them again.
@@ -234,9 +267,18 @@ vImageBuffer* vPhotoImage::ChooseBuffer(const vIntRect& destination, const v2DRe
   if (!thumbnail_) BuildThumbnail();
   // Screen pixels across the whole picture's width.
   const double needed = RectWidth(destination) / view.Width();
+  // A thumbnail on its way will do: no full picture for a small drawing.
+  if (!thumbnail_ && ThumbnailLoading() && FitSize(kThumbnailBox, kThumbnailBox).width * kThumbnailMargin > needed) {
+    return nullptr;
+  }
   if (thumbnail_ && thumbnail_->Width() * kThumbnailMargin > needed) return thumbnail_.get();
   if (full_) return full_.get();
   fullBufferWanted_ = 1;
+  wantedWidth_ = static_cast<int32_t>(std::min(std::ceil(needed), static_cast<double>(std::max(width_, 1))));
+  // In the background the decode starts now, not at the next idle pass; a
+  // picture kept from a recent visit serves at once.
+  if (background_work::Enabled() && RequestFullBuffer()) return full_.get();
+  if (reduced_) return reduced_.get();
   return thumbnail_.get();
 }
 
@@ -264,12 +306,22 @@ void vPhotoImage::Draw(vPictureCanvas& canvas, const vIntRect& destination, cons
     if (RectWidth(margin) > 0 && RectHeight(margin) > 0) canvas.FillSolidRect(margin, kBeyondPicture);
   }
 
-  if (vImageBuffer* buffer = ChooseBuffer(destination, view)) buffer->DrawRegion(canvas, inner, shown);
+  vImageBuffer* buffer = ChooseBuffer(destination, view);
+  if (buffer && buffer->HasImage()) {
+    buffer->DrawRegion(canvas, inner, shown);
+  } else if (RectWidth(inner) > 0 && RectHeight(inner) > 0) {
+    canvas.FillSolidRect(inner, kPicturePending);
+  }
 }
 
 void vPhotoImage::DrawSmall(vPictureCanvas& canvas, const vIntRect& destination) {
   if (RectWidth(destination) <= 2 || RectHeight(destination) <= 2 || !IsReadable()) return;
-  if (vImageBuffer* buffer = ChooseBuffer(destination, v2DRect())) buffer->Draw(canvas, destination);
+  vImageBuffer* buffer = ChooseBuffer(destination, v2DRect());
+  if (buffer && buffer->HasImage()) {
+    buffer->Draw(canvas, destination);
+  } else {
+    canvas.FillSolidRect(destination, kPicturePending);
+  }
 }
 
 void vPhotoImage::FitViewRect(v2DRect& view, double zoom, const vIntRect& window) {
@@ -291,6 +343,7 @@ void vPhotoImage::FitViewRect(v2DRect& view, double zoom, const vIntRect& window
 
 vColor vPhotoImage::PixelColor(const v2DPoint& at) const {
   if (full_ && full_->HasImage()) return full_->PixelColor(at);
+  if (reduced_ && reduced_->HasImage()) return reduced_->PixelColor(at);
   if (thumbnail_ && thumbnail_->HasImage()) return thumbnail_->PixelColor(at);
   return vColor();
 }

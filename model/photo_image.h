@@ -6,6 +6,7 @@
 // pixels that serves drawing whenever it is fine enough.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,16 @@ class vPhotoImage {
 
   // Decodes the full picture when there is none; returns the status.
   int32_t EnsureBuffer();
+  // Asks for the full picture without waiting for it: true when it is there
+  // now (still held, or kept from a recent visit). Otherwise, with background
+  // work on, a worker decodes it, and first, when the view needs much less
+  // than the whole, a reduced picture of the size the view last asked for;
+  // each is taken when delivered, and the loaded hook told. Without
+  // background work it decodes at once, as EnsureBuffer.
+  bool RequestFullBuffer();
+  // Called on the window thread whenever a picture decoded in the background
+  // has been taken (thumbnail, reduced or full), so that views redraw.
+  static void SetLoadedHook(std::function<void(vPhotoImage&)> hook);
   // Decodes everything again, from a new probe.
   void RebuildThumbnail();
 
@@ -127,12 +138,30 @@ class vPhotoImage {
   bool FullBufferWanted() const { return fullBufferWanted_ != 0; }
   vImageBuffer* FullBuffer() const { return full_.get(); }
   vImageBuffer* Thumbnail() const { return thumbnail_.get(); }
+  // The reduced picture that serves while the full one is decoded.
+  vImageBuffer* ReducedBuffer() const { return reduced_.get(); }
+  // Whether a decode of this picture runs in the background.
+  bool Loading() const;
+  bool ThumbnailLoading() const;
 
  protected:
   friend class vImageBuffer;  // a decode leaves its status here
 
   void BuildThumbnail();
   void FreeBuffers();
+
+  // Work in flight and how its results find their way back.
+  struct vLoads;
+  vLoads& Loads();
+  // Forgets what is decoding and what the memory cache keeps: the file or
+  // the display settings changed.
+  void DropLoads();
+  // The photo is going: work in flight finds no photo to hand its pictures to.
+  void OrphanLoads();
+  // The photo was left: queued full decodes of it are skipped.
+  void StopWantingFull();
+  void StartThumbnailLoad();
+  void StartLoad(bool reduced);
 
   std::string path_;
   int32_t status_ = picture_status::kNotProbed;
@@ -150,4 +179,9 @@ class vPhotoImage {
   int32_t option_ = 1;
   int16_t kind_ = picture_kind::kNotProbed;
   int32_t fullBufferWanted_ = 0;
+  // Screen pixels across the whole picture's width that drawing last asked
+  // the full picture for.
+  int32_t wantedWidth_ = 0;
+  std::unique_ptr<vImageBuffer> reduced_;
+  std::shared_ptr<vLoads> loads_;
 };

@@ -18,6 +18,7 @@
 #include "app/document_dialogs.h"
 #include "export/mesh_node.h"
 #include "app/person_interface.h"
+#include "ui/background_pictures.h"
 #include "ui/main_frame.h"
 #include "ui/qt_app_shell.h"
 #include "dialogs/entity_dialog_registry.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   entityDialogs.Install();
   InstallLensWizardSharedPages();
 
+  // Photos are decoded on worker threads; the window answers meanwhile.
+  vBackgroundPictures backgroundPictures;
   int result = 1;
   {
     vQtAppShell shell;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/document.h"
+#include "app/painter_canvas.h"
 #include "app/project_window.h"
 #include "app/update_hints.h"
 #include "model/photo.h"
@@ -82,14 +83,13 @@ void vOverviewPane::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   vPhoto* photo = logic_.Photo();
   if (photo) {
-    if (picturePath_ != photo->Path()) {
-      picturePath_ = photo->Path();
-      picture_ = QImage(QString::fromStdString(picturePath_));
-    }
-    const QRect thumb = ToQRect(layout.thumb);
-    if (!picture_.isNull()) {
-      painter.drawImage(thumb, picture_.scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    // Through the photo's own picture, so that its quarter turns, inversion
+    // and contrast show here too; the thumbnail is small enough to scale at
+    // every repaint.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    vPainterCanvas canvas(painter);
+    photo->DrawSmall(canvas, layout.thumb);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect shown = ToQRect(logic_.ShownOnThumb(layout.thumb));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 1));

@@ -5,7 +5,6 @@
 // thumbnail centres the photo view, a drag zooms it. The decisions are
 // vOverview's (app/overview.h).
 
-#include <QImage>
 #include <QWidget>
 
 #include "app/document_view.h"
@@ -49,7 +48,5 @@ class vOverviewPane : public QWidget, public vDocumentView {
   vOverview logic_{nullptr, nullptr};
   QComboBox* combo_ = nullptr;
   std::vector<vLensComboEntry> entries_;
-  QImage picture_;
-  std::string picturePath_;
   bool iconShown_ = false;
 };

@@ -1,0 +1,185 @@
+#include "model/photo_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QImageWriter>
+#include <QPainter>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/decoded_picture_cache.h"
+#include "model/picture_canvas.h"
+#include "platform/background_work.h"
+#include "platform/thumbnail_cache.h"
+#include "testing/test_support.h"
+
+namespace photo_image_loading_test {
+
+namespace {
+
+using tsy::testing::ScratchDir;
+
+std::string WritePicture(const std::filesystem::path& path, int w, int h, QRgb colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  QImageWriter writer(QString::fromStdString(path.string()), "png");
+  if (!writer.write(image)) ADD_FAILURE() << "cannot write " << path;
+  return path.string();
+}
+
+class NullCanvas : public vPictureCanvas {
+ public:
+  void FillSolidRect(const vIntRect& /*area*/, COLORREF colour) override { fills.push_back(colour); }
+  void DrawPicture(const vIntRect& /*destination*/, const QImage& picture, const QRect& /*source*/) override {
+    drawnWidths.push_back(picture.width());
+  }
+  std::vector<int> drawnWidths;
+  std::vector<COLORREF> fills;
+};
+
+// Background work on, delivered only when a test says so (WaitAndDeliver),
+// by one worker, so that work finishes in the order it was started.
+class PhotoLoadingTest : public ::testing::Test {
+ protected:
+  PhotoLoadingTest() {
+    background_work::SetWake([] {});
+    background_work::SetWorkers(1);
+    thumbnail_cache::SetFolder((dir / "thumbnails").string());
+    vDecodedPictureCache::Instance().SetLimit(0);
+    vPhotoImage::SetLoadedHook([this](vPhotoImage& photo) {
+      const vImageBuffer* shown = photo.FullBuffer() ? photo.FullBuffer() : photo.ReducedBuffer();
+      const std::string kind = photo.FullBuffer() ? "full " : photo.ReducedBuffer() ? "reduced " : "thumbnail ";
+      events.push_back(kind + std::to_string(shown ? shown->Width() : photo.Thumbnail()->Width()));
+    });
+  }
+  ~PhotoLoadingTest() override {
+    background_work::SetWake({});
+    background_work::WaitAndDeliver();
+    background_work::SetWorkers(0);
+    vPhotoImage::SetLoadedHook({});
+    vDecodedPictureCache::Instance().Clear();
+    vDecodedPictureCache::Instance().SetLimit(0);
+    thumbnail_cache::SetFolder({});
+  }
+
+  // Draws the whole photo at `width` screen pixels across.
+  void Show(vPhotoImage& photo, int width) {
+    photo.Draw(canvas, {0, 0, width, width * photo.Height() / photo.Width()}, v2DRect());
+  }
+
+  ScratchDir dir;
+  NullCanvas canvas;
+  std::vector<std::string> events;
+};
+
+TEST_F(PhotoLoadingTest, AThumbnailIsDecodedInTheBackgroundAndAPlaceholderShowsMeanwhile) {
+  vPhotoImage photo(WritePicture(dir / "a.png", 900, 600, qRgb(200, 10, 10)));
+  EXPECT_TRUE(photo.IsReadable());
+  EXPECT_EQ(photo.Thumbnail(), nullptr);
+  EXPECT_TRUE(photo.Loading());
+  photo.DrawSmall(canvas, {0, 0, 90, 60});
+  EXPECT_TRUE(canvas.drawnWidths.empty());
+  EXPECT_EQ(canvas.fills.size(), 1u);  // the placeholder
+  EXPECT_FALSE(photo.FullBufferWanted());
+
+  background_work::WaitAndDeliver();
+  ASSERT_NE(photo.Thumbnail(), nullptr);
+  EXPECT_EQ(photo.Thumbnail()->Width(), vPhotoImage::kThumbnailBox);
+  EXPECT_EQ(events, std::vector<std::string>{"thumbnail 200"});
+  EXPECT_FALSE(photo.Loading());
+}
+
+TEST_F(PhotoLoadingTest, TheReducedPictureComesBeforeTheFullOneAndNothingFullIsDecodedOnTheWindowThread) {
+  vPhotoImage photo(WritePicture(dir / "a.png", 1200, 800, qRgb(10, 200, 10)));
+  background_work::WaitAndDeliver();
+  events.clear();
+  const int decodedBefore = vImageBuffer::FullDecodes();
+
+  Show(photo, 400);  // needs a third of the width
+  EXPECT_EQ(photo.FullBuffer(), nullptr);
+  EXPECT_TRUE(photo.FullBufferWanted());
+  background_work::WaitAndDeliver();
+
+  // The reduced picture at the size the view needs, then the full one.
+  EXPECT_EQ(events, (std::vector<std::string>{"reduced 400", "full 1200"}));
+  ASSERT_NE(photo.FullBuffer(), nullptr);
+  EXPECT_EQ(photo.FullBuffer()->Width(), 1200);
+  EXPECT_EQ(photo.ReducedBuffer(), nullptr);  // one copy: the full one replaces it
+  EXPECT_EQ(vImageBuffer::FullDecodes(), decodedBefore + 1);
+  EXPECT_EQ(vImageBuffer::FullDecodesOnWindowThread(), 0);
+  canvas.drawnWidths.clear();
+  Show(photo, 400);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
+}
+
+TEST_F(PhotoLoadingTest, ALeftPhotoIsKeptWithinTheBoundAndTakenBackWithoutDecoding) {
+  // Each full picture is 600 x 400 x 4 bytes; room for two.
+  const int64_t one = int64_t{600} * 400 * 4;
+  vDecodedPictureCache& cache = vDecodedPictureCache::Instance();
+  cache.SetLimit(2 * one + one / 2);
+  std::vector<std::unique_ptr<vPhotoImage>> photos;
+  for (int i = 0; i < 3; ++i) {
+    photos.push_back(std::make_unique<vPhotoImage>(
+        WritePicture(dir / ("p" + std::to_string(i) + ".png"), 600, 400, qRgb(50 * i, 0, 0))));
+  }
+  background_work::WaitAndDeliver();
+  for (auto& photo : photos) {
+    Show(*photo, 600);
+    background_work::WaitAndDeliver();
+    ASSERT_NE(photo->FullBuffer(), nullptr);
+    photo->FreeBuffer();
+    // One copy: the photo gives its picture up to the cache.
+    EXPECT_EQ(photo->FullBuffer(), nullptr);
+  }
+  EXPECT_EQ(cache.Count(), 2);
+  EXPECT_LE(cache.Bytes(), cache.Limit());
+  EXPECT_FALSE(cache.Holds(photos[0].get()));  // the oldest went first
+
+  const int decodedBefore = vImageBuffer::FullDecodes();
+  Show(*photos[2], 600);  // a step back: at once, without waiting
+  EXPECT_NE(photos[2]->FullBuffer(), nullptr);
+  EXPECT_FALSE(cache.Holds(photos[2].get()));
+  EXPECT_EQ(vImageBuffer::FullDecodes(), decodedBefore);
+
+  // A changed display setting makes the kept picture useless; a photo that
+  // goes takes its picture along.
+  photos[1]->ToggleInvert();
+  EXPECT_FALSE(cache.Holds(photos[1].get()));
+  photos[2]->FreeBuffer();
+  ASSERT_TRUE(cache.Holds(photos[2].get()));
+  photos[2].reset();
+  EXPECT_EQ(cache.Count(), 0);
+  EXPECT_EQ(cache.Bytes(), 0);
+}
+
+TEST_F(PhotoLoadingTest, AThumbnailIsReadFromDiskUntilItsFileChanges) {
+  const std::string path = WritePicture(dir / "a.png", 900, 600, qRgb(200, 10, 10));
+  {
+    vPhotoImage first(path);
+    background_work::WaitAndDeliver();
+  }
+  const std::string entry = thumbnail_cache::EntryPath(path, QSize(200, 133), 0);
+  ASSERT_TRUE(std::filesystem::exists(entry));
+  // What the cache holds is what a reopened photo shows.
+  QImage marked(200, 133, QImage::Format_RGB32);
+  marked.fill(qRgb(0, 0, 250));
+  ASSERT_TRUE(marked.save(QString::fromStdString(entry), "png"));
+  {
+    vPhotoImage again(path);
+    background_work::WaitAndDeliver();
+    ASSERT_NE(again.Thumbnail(), nullptr);
+    EXPECT_EQ(again.Thumbnail()->Picture().Pixels().pixel(5, 5), qRgb(0, 0, 250));
+  }
+  // The file changes (its size with it): decoded anew.
+  WritePicture(dir / "a.png", 900, 600, qRgb(10, 200, 10));
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) + 16);
+  vPhotoImage changed(path);
+  background_work::WaitAndDeliver();
+  ASSERT_NE(changed.Thumbnail(), nullptr);
+  EXPECT_EQ(changed.Thumbnail()->Picture().Pixels().pixel(5, 5), qRgb(10, 200, 10));
+}
+
+}  // namespace
+
+}  // namespace photo_image_loading_test

@@ -1,0 +1,60 @@
+#include "ui/background_pictures.h"
+
+#include <atomic>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include "model/decoded_picture_cache.h"
+#include "model/photo_image.h"
+#include "platform/background_work.h"
+#include "platform/thumbnail_cache.h"
+
+namespace {
+
+// One queued call delivers everything finished by then.
+std::atomic<bool> g_deliveryQueued{false};
+
+void Wake() {
+  if (g_deliveryQueued.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        g_deliveryQueued = false;
+        background_work::Deliver();
+      },
+      Qt::QueuedConnection);
+}
+
+// Which windows show the photo is the views' business; a repaint of the
+// visible windows is cheap next to a decode.
+void Repaint(vPhotoImage& /*photo*/) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) window->update();
+  }
+}
+
+}  // namespace
+
+std::string vBackgroundPictures::DefaultThumbnailFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  return base.isEmpty() ? std::string() : (base + QStringLiteral("/thumbnails")).toStdString();
+}
+
+vBackgroundPictures::vBackgroundPictures(const std::string& thumbnailFolder, int64_t cacheBytes) {
+  thumbnail_cache::SetFolder(thumbnailFolder.empty() ? DefaultThumbnailFolder() : thumbnailFolder);
+  vDecodedPictureCache::Instance().SetLimit(cacheBytes);
+  vPhotoImage::SetLoadedHook(Repaint);
+  background_work::SetWake(Wake);
+}
+
+vBackgroundPictures::~vBackgroundPictures() {
+  background_work::SetWake({});
+  // Work still running delivers to photos that may be gone: they are told.
+  background_work::WaitAndDeliver();
+  vPhotoImage::SetLoadedHook({});
+  vDecodedPictureCache::Instance().Clear();
+  vDecodedPictureCache::Instance().SetLimit(0);
+  thumbnail_cache::SetFolder({});
+}

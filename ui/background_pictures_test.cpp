@@ -1,0 +1,74 @@
+#include "ui/background_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/project_window.h"
+#include "model/image_buffer.h"
+#include "model/photo.h"
+#include "platform/background_work.h"
+#include "testing/document_stand_ins.h"
+#include "testing/running_program.h"
+#include "ui/image_view.h"
+#include "ui/project_window_widget.h"
+
+namespace background_pictures_test {
+
+namespace {
+
+using tsy::testing::RunningProgram;
+using tsy::testing::ScratchDir;
+
+std::string BoxProject(const ScratchDir& dir) {
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir.Path());
+  return (dir / "box.tsy").string();
+}
+
+// The program as it runs, with photos decoded in the background.
+class BackgroundPicturesTest : public ::testing::Test {
+ protected:
+  ~BackgroundPicturesTest() override { background_work::WaitAndDeliver(); }
+
+  ScratchDir dir;
+  std::string project = BoxProject(dir);
+  vBackgroundPictures pictures{(dir / "thumbnails").string()};
+  RunningProgram program{project};
+};
+
+TEST_F(BackgroundPicturesTest, StepsThroughThePhotosWithoutDecodingAFullOneOnTheWindowThread) {
+  ASSERT_TRUE(program.started);
+  vProjectWindowWidget& window = *program.Frame()->ProjectWindows()[0];
+  window.resize(900, 700);
+  std::vector<vPhoto*> photos;
+  for (vPhoto* photo : program.Document()->photos) photos.push_back(photo);
+  ASSERT_GE(photos.size(), 3u);
+  // Opened at once: the thumbnails follow.
+  bool anyPending = false;
+  for (vPhoto* photo : photos) anyPending = anyPending || photo->Thumbnail() == nullptr;
+  EXPECT_TRUE(anyPending);
+  window.grab();  // the overview's placeholder meanwhile
+  background_work::WaitAndDeliver();
+  for (vPhoto* photo : photos) EXPECT_NE(photo->Thumbnail(), nullptr);
+
+  const int onWindowThread = vImageBuffer::FullDecodesOnWindowThread();
+  const int decoded = vImageBuffer::FullDecodes();
+  for (vPhoto* photo : photos) {
+    window.Logic().SelectStation(photo);
+    window.PhotoView().grab();
+    background_work::WaitAndDeliver();
+    window.PhotoView().grab();
+    EXPECT_NE(photo->FullBuffer(), nullptr);
+  }
+  EXPECT_GT(vImageBuffer::FullDecodes(), decoded);
+  EXPECT_EQ(vImageBuffer::FullDecodesOnWindowThread(), onWindowThread);
+
+  // A step back finds the photo still decoded.
+  window.Logic().SelectStation(photos[0]);
+  window.PhotoView().grab();
+  EXPECT_NE(photos[0]->FullBuffer(), nullptr);
+}
+
+}  // namespace
+
+}  // namespace background_pictures_test

@@ -26,6 +26,11 @@ namespace {
 
 vMaterialListHost* g_materialListHost = nullptr;
 
+// The lines of material.dat that the last load could not read: damaged
+// records and records of another kind. Saving writes them back after the
+// library, so a save never drops what the file held.
+std::vector<std::string> g_keptMaterialLines;
+
 constexpr int32_t kTextVersion = 1;
 constexpr uint16_t kRecordVersion = 1;
 
@@ -282,6 +287,7 @@ void EmptyMaterialLibrary() {
     g_materials.Remove(material);
     delete material;
   }
+  g_keptMaterialLines.clear();
 }
 
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
@@ -293,12 +299,12 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {
         auto material = std::make_unique<vLibraryMaterial>(line);
-        // An equal material of the same name came earlier in the file.
-        if (material->registerState == vLibraryMaterial::kSame) return false;
-        material.release();  // the library holds it now
+        // Unless an equal material of the same name came earlier in the
+        // file, which stands for this one, the library holds it now.
+        if (material->registerState != vLibraryMaterial::kSame) material.release();
         return true;
       },
-      problems, nullptr);
+      problems, &g_keptMaterialLines);
   g_materialLibraryChanged = 0;
   return true;
 }
@@ -306,6 +312,7 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   std::ostringstream out;
   for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
+  for (const std::string& line : g_keptMaterialLines) out << line << '\n';
   std::string reason;
   if (!WriteLibraryFile(path, out.str(), reason)) {
     return Fail(error, "The material library cannot be written to " + path + ": " + reason);

@@ -322,6 +322,11 @@ TEST_F(LensLibraryTest, ALensOfANameAlreadyReadIsNotAddedButKept) {
   EXPECT_EQ(g_lenses.First()->focalLength, 50.0);
   ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
   EXPECT_NE(tt::ReadFile(LensFile()).find(twice), std::string::npos);
+
+  // Nor is a lens whose name the library held before the file was read.
+  EXPECT_TRUE(ReadLines(twice + "4 7 4 Once 36 24 18 12 51 0 768 512 1 0 0 0 0 0 0 0\n").empty());
+  EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Twice", "Once"}));
+  EXPECT_EQ(g_lenses.First()->focalLength, 50.0);
 }
 
 TEST_F(LensLibraryTest, AFileThatCannotBeReadLeavesTheLibraryAloneAndSaysWhy) {

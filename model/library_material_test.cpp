@@ -157,6 +157,17 @@ TEST_F(LibraryMaterialTest, ARepeatedNameKeepsAnEqualMaterialAndReplacesADiffere
   EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
   EXPECT_EQ(g_materials.Tail()->item->diffuse.r, 0.7);
   EXPECT_EQ(g_materials.Tail()->item->registerState, vLibraryMaterial::kReplaced);
+
+  // A third one replaces the second, and an equal fourth stays out.
+  const std::string third = "5 1 4 Wall 0.1 0.5 0.5 0.7 0.5 0.5 0 0 0 0 0.9 0 \n";
+  ASSERT_TRUE(LoadMaterialLibrary(Write("third.dat", wall + different + floor + third + third)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
+  EXPECT_EQ(g_materials.Tail()->item->ambient.r, 0.1);
+
+  // Emptying the library has the main frame refill its list once.
+  InstallMaterialListHost(&host);
+  EmptyMaterialLibrary();
+  EXPECT_EQ(host.refreshes, 1);
 }
 
 TEST_F(LibraryMaterialTest, SameAsComparesThreeColoursWithinAHundredthAndTheTexture) {

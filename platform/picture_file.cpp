@@ -63,6 +63,23 @@ QImage::Format StoredFormat(QImageReader& reader) {
   return static_cast<QImage::Format>(format);
 }
 
+// The formats a photo or a texture comes in (PhotoCD has its own decoder).
+// Qt's plugins read more, animations among them, some of which decode for
+// many seconds into gigabytes whatever size they claim; those are no photos.
+bool IsPhotoFormat(const QByteArray& format) {
+  static const QByteArray kPhotoFormats[] = {"bmp", "dib", "jpeg", "jpg", "png", "tiff", "tif", "gif"};
+  const QByteArray f = format.toLower();
+  return std::find(std::begin(kPhotoFormats), std::end(kPhotoFormats), f) != std::end(kPhotoFormats);
+}
+
+// Refuses, before any decoding, what is no photo and what claims to be too
+// large; kOk for what may be decoded.
+int32_t RefuseBeforeDecoding(QImageReader& reader) {
+  if (!IsPhotoFormat(reader.format())) return picture_code::kNotPicture;
+  if (IsTooLarge(reader.size())) return picture_code::kTooLarge;
+  return picture_code::kOk;
+}
+
 vPictureFileType TypeOfFormat(const QByteArray& format) {
   const QByteArray f = format.toLower();
   if (f == "bmp" || f == "dib") return vPictureFileType::kBmp;
@@ -167,7 +184,7 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   RaiseDecodeLimit();
   QImageReader reader(&file);
   const QByteArray format = reader.format();
-  if (format.isEmpty()) return picture_code::kNotPicture;
+  if (!IsPhotoFormat(format)) return picture_code::kNotPicture;
   QSize size = reader.size();
   const QImageIOHandler::Transformations transformation = reader.transformation();
   info.type = TypeOfFormat(format);
@@ -204,7 +221,7 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   RaiseDecodeLimit();
   QImageReader reader(&file);
   // A header that claims an absurd size is refused before any decoding.
-  if (IsTooLarge(reader.size())) return picture_code::kTooLarge;
+  if (const int32_t refused = RefuseBeforeDecoding(reader); refused != picture_code::kOk) return refused;
   reader.setAutoTransform(true);
   if (!size.isEmpty()) {
     // The decoder scales before it applies the file's orientation.

@@ -57,8 +57,9 @@ class vPicture {
   explicit vPicture(const QImage& image);
 
   // Learns type, size, depth and orientation without decoding the pixels.
-  // Only regular files are read (anything else cannot be opened); a picture
-  // of more than 100 megapixels is too large.
+  // Only regular files are read (anything else cannot be opened); only BMP,
+  // JPEG, PNG, TIFF, GIF and PhotoCD files are pictures; a picture of more
+  // than 100 megapixels is too large.
   static int32_t Probe(const std::string& path, vPictureInfo& info);
 
   // Decodes `path` into `out`. `size` is the wanted size in the file's shown

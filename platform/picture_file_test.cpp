@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QImageWriter>
 
@@ -286,6 +287,28 @@ TEST(PictureFile, AHeaderClaimingMoreThanAHundredMegapixelsIsTooLarge) {
     EXPECT_EQ(vPicture::Probe(path.string(), info), picture_code::kTooLarge);
     EXPECT_EQ(vPicture::Decode(path.string(), QSize(), 0, picture), picture_code::kTooLarge);
     EXPECT_EQ(vPicture::Decode(path.string(), QSize(200, 150), 0, picture), picture_code::kTooLarge);
+  }
+}
+
+// Only the formats a photo comes in are read. MNG animations claiming 32 x
+// 4,345,120 and 2,097,152 x 32 pixels once decoded for many seconds into
+// gigabytes; other formats Qt reads are refused alike, before decoding.
+TEST(PictureFile, FormatsNoPhotoComesInAreNoPictures) {
+  ScratchDir dir;
+  std::vector<std::string> paths = {
+      tsy::testing::FixturePath("damaged/pic-mng-139mp-declared.mng").string(),
+      tsy::testing::FixturePath("damaged/pic-mng-67mp-declared.mng").string()};
+  for (const char* format : {"ppm", "xpm", "ico"}) {
+    paths.push_back(Write(QuadrantPicture(32, 32), dir / (std::string("p.") + format), format));
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    vPictureInfo info;
+    vPicture picture;
+    EXPECT_EQ(vPicture::Probe(path, info), picture_code::kNotPicture);
+    EXPECT_EQ(vPicture::Decode(path, QSize(), 0, picture), picture_code::kNotPicture);
+    EXPECT_EQ(vPicture::Decode(path, QSize(20, 20), 0, picture), picture_code::kNotPicture);
+    EXPECT_TRUE(picture.IsNull());
   }
 }
 

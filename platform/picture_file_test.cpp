@@ -312,6 +312,51 @@ TEST(PictureFile, FormatsNoPhotoComesInAreNoPictures) {
   }
 }
 
+// A JPEG or BMP file cut short decodes without an error, the rest grey: the
+// cut is found by walking the file. pic-jpeg-cut-halfway.jpg is a photo cut
+// at half its bytes.
+TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
+  ScratchDir dir;
+  const QImage image = QuadrantPicture(320, 240);
+  const std::string jpeg = Write(image, dir / "whole.jpg", "jpeg");
+  const std::string bmp = Write(image, dir / "whole.bmp", "bmp");
+  const std::string png = Write(image, dir / "whole.png", "png");
+  const std::string exif = WriteJpegWithOrientation(image, dir / "exif.jpg", 6);
+  QImageWriter progressive(QString::fromStdString((dir / "progressive.jpg").string()), "jpeg");
+  progressive.setProgressiveScanWrite(true);
+  ASSERT_TRUE(progressive.write(image));
+  const auto cut = [&](const std::string& path, std::size_t keep, const char* name) {
+    const std::string bytes = tsy::testing::ReadFile(path);
+    const auto to = dir / name;
+    tsy::testing::WriteFile(to, bytes.substr(0, keep == 0 ? bytes.size() / 2 : bytes.size() - keep));
+    return to.string();
+  };
+  const struct {
+    std::string path;
+    bool damaged;
+  } cases[] = {
+      {jpeg, false},
+      {exif, false},
+      {(dir / "progressive.jpg").string(), false},
+      {bmp, false},
+      {png, false},
+      {(dir / "missing.jpg").string(), false},
+      {tsy::testing::FixturePath("damaged/pic-jpeg-cut-halfway.jpg").string(), true},
+      {cut(jpeg, 0, "half.jpg"), true},
+      {cut(jpeg, 2, "no-end.jpg"), true},
+      {cut((dir / "progressive.jpg").string(), 0, "half-progressive.jpg"), true},
+      {cut(bmp, 0, "half.bmp"), true},
+      {cut(bmp, 1, "short.bmp"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(vPicture::IsDamaged(c.path), c.damaged);
+  }
+  // A damaged picture still decodes, for what it shows.
+  vPicture picture;
+  EXPECT_EQ(vPicture::Decode(cases[6].path, QSize(), 0, picture), picture_code::kOk);
+}
+
 TEST(PictureFile, QuarterTurnsMoveTheQuadrantsClockwise) {
   for (int turns = -1; turns <= 4; ++turns) {
     vPicture p(QuadrantPicture(60, 40));

@@ -214,6 +214,45 @@ bool BmpIsWhole(const unsigned char* b, qint64 n) {
   return pixelsAt + rowBytes * (height < 0 ? -height : height) <= n;
 }
 
+// Walks a GIF's blocks; whole when every block ends inside the file and an
+// image came before the trailer (or before the end, where only the trailer
+// is missing).
+bool GifIsWhole(const unsigned char* b, qint64 n) {
+  constexpr qint64 kHeader = 13;  // signature and logical screen descriptor
+  if (n < kHeader) return false;
+  const auto colourTable = [](unsigned char packed) -> qint64 {
+    return (packed & 0x80) != 0 ? 3 * (qint64{2} << (packed & 0x07)) : 0;
+  };
+  // Data sub-blocks: a size byte, that many bytes, until a size of zero.
+  const auto skipSubBlocks = [&](qint64& at) {
+    while (at < n) {
+      const qint64 size = b[at++];
+      if (size == 0) return true;
+      at += size;
+    }
+    return false;
+  };
+  qint64 i = kHeader + colourTable(b[10]);
+  bool imaged = false;
+  while (i < n) {
+    const unsigned char block = b[i++];
+    if (block == 0x3B) return imaged;
+    if (block == 0x21) {
+      ++i;  // the extension's label
+      if (!skipSubBlocks(i)) return false;
+    } else if (block == 0x2C) {
+      if (i + 10 > n) return false;
+      i += 9 + colourTable(b[i + 8]);
+      ++i;  // the LZW code size
+      if (i > n || !skipSubBlocks(i)) return false;
+      imaged = true;
+    } else {
+      return false;
+    }
+  }
+  return imaged && i == n;
+}
+
 enum class WriteResult { kWritten, kCannotCreate, kDiskFull, kFailed };
 
 // Encodes in memory first, so that a failure to write the file is told apart
@@ -319,6 +358,7 @@ bool vPicture::IsDamaged(const std::string& path) {
   const qint64 n = bytes.size();
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return !JpegIsWhole(b, n);
   if (n >= 2 && b[0] == 'B' && b[1] == 'M') return !BmpIsWhole(b, n);
+  if (bytes.startsWith("GIF8")) return !GifIsWhole(b, n);
   return false;
 }
 

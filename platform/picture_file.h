@@ -69,9 +69,9 @@ class vPicture {
   static int32_t Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out);
 
   // Whether the file holds less than its picture: a JPEG cut short or with
-  // broken markers, an uncompressed BMP missing rows. Their decoders report
-  // no error and fill the rest grey. False for other files and for what
-  // cannot be opened.
+  // broken markers, an uncompressed BMP missing rows, a GIF cut inside its
+  // blocks. Their decoders report no error and fill the rest. False for
+  // other files and for what cannot be opened.
   static bool IsDamaged(const std::string& path);
 
   bool IsNull() const { return pixels_.isNull(); }

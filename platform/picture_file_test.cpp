@@ -322,6 +322,13 @@ TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
   const std::string bmp = Write(image, dir / "whole.bmp", "bmp");
   const std::string png = Write(image, dir / "whole.png", "png");
   const std::string exif = WriteJpegWithOrientation(image, dir / "exif.jpg", 6);
+  // A 1 x 1 GIF: header, screen, two colours, one image of two LZW bytes,
+  // trailer (Qt writes no GIF).
+  const unsigned char gifBytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+                                    0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  const std::string gif = (dir / "dot.gif").string();
+  tsy::testing::WriteFile(gif, std::string(reinterpret_cast<const char*>(gifBytes), sizeof gifBytes));
   QImageWriter progressive(QString::fromStdString((dir / "progressive.jpg").string()), "jpeg");
   progressive.setProgressiveScanWrite(true);
   ASSERT_TRUE(progressive.write(image));
@@ -347,14 +354,19 @@ TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
       {cut((dir / "progressive.jpg").string(), 0, "half-progressive.jpg"), true},
       {cut(bmp, 0, "half.bmp"), true},
       {cut(bmp, 1, "short.bmp"), true},
+      {gif, false},
+      {cut(gif, 1, "no-trailer.gif"), false},
+      {cut(gif, 4, "short.gif"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(vPicture::IsDamaged(c.path), c.damaged);
   }
-  // A damaged picture still decodes, for what it shows.
+  // A damaged picture still decodes, for what it shows; GIF is read too.
   vPicture picture;
   EXPECT_EQ(vPicture::Decode(cases[6].path, QSize(), 0, picture), picture_code::kOk);
+  EXPECT_EQ(vPicture::Decode(gif, QSize(), 0, picture), picture_code::kOk);
+  EXPECT_EQ(picture.Width(), 1);
 }
 
 TEST(PictureFile, QuarterTurnsMoveTheQuadrantsClockwise) {

@@ -33,6 +33,7 @@
 #include "objects/axis_curve.h"
 #include "objects/free_form_curve.h"
 #include "platform/list_snapshot.h"
+#include "platform/picture_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 #include "solver/calc_progress.h"
@@ -267,6 +268,10 @@ void vDoc::OnInsertPhoto(vLens* lens) {
         delete photo;
         if (station && station->photos.IsEmpty()) delete station;
         break;
+      }
+      // Its decoder would show the missing part grey without a word.
+      if (vPicture::IsDamaged(path)) {
+        ShowMessage(FormatTextId(kTextDamagedPicture, {path}), vButtons::kOk, vIcon::kWarning);
       }
       if (photos.Count() == 1) Text(kPictureFolderText) = std::filesystem::path(path).parent_path().string();
       ++added;

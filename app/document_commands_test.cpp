@@ -114,6 +114,18 @@ TEST_F(CommandsTest, AnInsertThatKeepsNoPhotoLeavesTheProjectUnmodified) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(CommandsTest, ADamagedPictureIsInsertedAndThePersonIsTold) {
+  WritePicture(dir / "a.png");
+  const std::string cut = (dir / "cut.jpg").string();
+  fs::copy_file(tsy::testing::FixturePath("damaged/pic-jpeg-cut-halfway.jpg"), cut);
+  WritePicture(dir / "c.png");
+  person.QueueFiles({(dir / "a.png").string(), cut, (dir / "c.png").string()});
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(doc.photos.Count(), 3);
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_NE(person.MessageTexts()[0].find(cut + " is damaged"), std::string::npos) << person.MessageTexts()[0];
+}
+
 TEST_F(CommandsTest, CancellingInsertPhotoChangesNothing) {
   doc.AddView(&view);
   person.QueueFileCancel();

@@ -23,3 +23,4 @@ inline constexpr int kTextCalculationRunning = 60500;
 inline constexpr int kTextSaveChanges = 60501;
 inline constexpr int kTextUnableToWrite = 60502;
 inline constexpr int kTextRuleBaseMissing = 60503;
+inline constexpr int kTextDamagedPicture = 60530;

@@ -127,10 +127,12 @@ TEST_F(CameraLibraryTest, BadLinesAreReportedOneByOne) {
            "3 2 1 F 36 24 18 12 0 768 512 1\n");
   std::vector<std::string> names;
   for (vCamera* camera : g_cameras) names.push_back(camera->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "E"}));
-  ASSERT_EQ(problems.size(), 2u);
+  // A line of another tag hides no camera after it.
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "E", "F"}));
+  ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0], "camera.dat line 2: the image height is missing");
   EXPECT_EQ(problems[1], "camera.dat line 4: the digital word \"99999\" is out of range");
+  EXPECT_EQ(problems[2], "camera.dat line 6: a record of another kind (tag 7), not read");
 }
 
 TEST_F(CameraLibraryTest, MissingFile) {

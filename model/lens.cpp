@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 
 #include "model/entity_lists.h"
 #include "model/library_line.h"
@@ -27,6 +28,26 @@ vCameraDataSink* g_cameraDataSink = nullptr;
 // reading. Writing the library keeps them, so a save never drops what the
 // user put into the file.
 std::vector<std::string> g_keptLensLines;
+
+// While lens.dat is read: the last library lens of each name, so that adding
+// a record need not walk the library (a library of 10^5 lenses would take
+// minutes). Reading only appends lenses of new names, so the map stays the
+// library's.
+std::unordered_map<std::string, vLens*>* g_readingIndex = nullptr;
+
+class ReadingIndexScope {
+ public:
+  ReadingIndexScope() {
+    for (vLens* lens : g_lenses) index_[lens->name] = lens;
+    g_readingIndex = &index_;
+  }
+  ~ReadingIndexScope() { g_readingIndex = nullptr; }
+  ReadingIndexScope(const ReadingIndexScope&) = delete;
+  ReadingIndexScope& operator=(const ReadingIndexScope&) = delete;
+
+ private:
+  std::unordered_map<std::string, vLens*> index_;
+};
 
 // Tolerances of IsSameCalibration: a thousandth of a millimetre for lengths,
 // well below what a calibration can tell apart for the coefficients.
@@ -237,8 +258,12 @@ void vLens::Serialize(vArchive& ar) {
 
 void vLens::AddToList() {
   vLens* namesake = nullptr;
-  for (vLens* lens : g_lenses) {
-    if (lens->name == name) namesake = lens;
+  if (g_readingIndex) {
+    if (auto found = g_readingIndex->find(name); found != g_readingIndex->end()) namesake = found->second;
+  } else {
+    for (vLens* lens : g_lenses) {
+      if (lens->name == name) namesake = lens;
+    }
   }
   if (namesake) {
     libraryFlag = IsSameCalibration(*namesake) ? kSameAsLibrary : kOtherCalibration;
@@ -247,6 +272,7 @@ void vLens::AddToList() {
   }
   libraryFlag = kLibraryEntry;
   g_lenses.AddTail(this);
+  if (g_readingIndex) (*g_readingIndex)[name] = this;
   if (index >= 0) index = g_lensIndexCounter++;
 }
 
@@ -322,6 +348,7 @@ int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems
   if (!ReadLibraryFile(path, text, problems)) return 0;
   std::istringstream in(text);
   g_keptLensLines.clear();
+  const ReadingIndexScope indexed;
   ReadLibraryRecords(
       in, vLens::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {
@@ -339,7 +366,11 @@ int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems
 }
 
 void EmptyLensLibrary() {
-  g_lenses.DeleteAll();
+  // Each lens leaves the list's head as it goes, without a walk; emptying is
+  // no change the person made to the library.
+  const int16_t changed = g_lensLibraryChanged;
+  while (vLens* lens = g_lenses.First()) delete lens;
+  g_lensLibraryChanged = changed;
   g_keptLensLines.clear();
 }
 

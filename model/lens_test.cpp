@@ -301,19 +301,18 @@ TEST_F(LensLibraryTest, ABadLineIsReportedAndNothingElseIsLost) {
   }
 }
 
-TEST_F(LensLibraryTest, AnotherTagEndsTheReadingAndTheRestIsKept) {
-  const std::string text =
-      "4 7 5 First 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n"
-      "\n"
-      "0\n"
-      "4 7 5 After 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
-  EXPECT_TRUE(ReadLines(text).empty());
-  EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"First"}));
+TEST_F(LensLibraryTest, ALineOfAnotherTagIsReportedAndKeptAndTheReadingGoesOn) {
+  const std::string first = "4 7 5 First 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
+  const std::string after = "4 7 5 After 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
+  const std::string material = "5 1 4 Wall 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0.1 0 ";
+  const std::vector<std::string> problems = ReadLines(first + "\n" + material + "\n0\n" + after);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].rfind("lens.dat line 3: ", 0), 0u) << problems[0];
+  EXPECT_NE(problems[0].find("another kind (tag 5)"), std::string::npos) << problems[0];
+  EXPECT_EQ(problems[1].rfind("lens.dat line 4: ", 0), 0u) << problems[1];
+  EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"First", "After"}));
   ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
-  EXPECT_EQ(tt::ReadFile(LensFile()),
-            "4 7 5 First 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n"
-            "0\n"
-            "4 7 5 After 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n");
+  EXPECT_EQ(tt::ReadFile(LensFile()), first + after + material + "\n0\n");
 }
 
 TEST_F(LensLibraryTest, ALensOfANameAlreadyReadIsNotAddedButKept) {
@@ -323,6 +322,11 @@ TEST_F(LensLibraryTest, ALensOfANameAlreadyReadIsNotAddedButKept) {
   EXPECT_EQ(g_lenses.First()->focalLength, 50.0);
   ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
   EXPECT_NE(tt::ReadFile(LensFile()).find(twice), std::string::npos);
+
+  // Nor is a lens whose name the library held before the file was read.
+  EXPECT_TRUE(ReadLines(twice + "4 7 4 Once 36 24 18 12 51 0 768 512 1 0 0 0 0 0 0 0\n").empty());
+  EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Twice", "Once"}));
+  EXPECT_EQ(g_lenses.First()->focalLength, 50.0);
 }
 
 TEST_F(LensLibraryTest, AFileThatCannotBeReadLeavesTheLibraryAloneAndSaysWhy) {

@@ -100,21 +100,18 @@ void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLa
                         std::vector<std::string>* problems, std::vector<std::string>* leftovers) {
   std::string text;
   int32_t lineNumber = 0;
-  bool ended = false;
   while (ReadTextLine(in, text)) {
     ++lineNumber;
-    if (ended) {
-      if (leftovers) leftovers->push_back(text);
-      continue;
-    }
     vLibraryLine line(text);
     if (line.IsBlank()) continue;
     bool taken = false;
     try {
-      if (line.ReadInt("record tag") != tag) {
-        ended = true;
-        if (leftovers) leftovers->push_back(text);
-        continue;
+      const int32_t lineTag = line.ReadInt("record tag");
+      // A record of another library pasted in, or an old end line: the
+      // records after it are still ours.
+      if (lineTag != tag) {
+        throw vLibraryLineError("a record of another kind (tag " + std::to_string(lineTag) +
+                                "), not read");
       }
       taken = readRecord(line);
     } catch (const vLibraryLineError& error) {

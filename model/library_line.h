@@ -47,13 +47,12 @@ class vLibraryLine {
 };
 
 // Reads the records of a library file line by line. Blank lines are passed
-// over; a line whose tag is another number ends the walk quietly (older files
-// close with such a line); every other line goes to `readRecord` after its
-// tag. A line that fails is reported as "<file> line <n>: <why>" to the log
-// and to `problems`. `readRecord` returns false for a record it read but did
-// not take. The lines that were rejected or not taken, and every line from
-// the one that ended the walk, are handed back in `leftovers` so that a
-// writer can keep them.
+// over; every other line goes to `readRecord` after its tag. A line that
+// fails, or whose tag is another number, is reported as "<file> line <n>:
+// <why>" to the log and to `problems`, and the walk goes on with the next
+// line. `readRecord` returns false for a record it read but did not take. The
+// lines that were rejected or not taken are handed back in `leftovers` so
+// that a writer can keep them.
 void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLabel,
                         const std::function<bool(vLibraryLine&)>& readRecord,
                         std::vector<std::string>* problems, std::vector<std::string>* leftovers);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 
 #include "model/entity_lists.h"
 #include "model/face.h"
@@ -25,6 +26,28 @@ vLibraryMaterial* g_currentMaterial = nullptr;
 namespace {
 
 vMaterialListHost* g_materialListHost = nullptr;
+
+// The lines of material.dat that the last load could not read: damaged
+// records and records of another kind. Saving writes them back after the
+// library, so a save never drops what the file held.
+std::vector<std::string> g_keptMaterialLines;
+
+// While material.dat is loaded: the library material of each name, so that
+// registering a record need not walk the library (a library of 10^5
+// materials would take minutes). Loading starts from an empty library and
+// Register keeps one material a name, so the map is the library.
+std::unordered_map<std::string, vLibraryMaterial*>* g_loadingIndex = nullptr;
+
+class LoadingIndexScope {
+ public:
+  LoadingIndexScope() { g_loadingIndex = &index_; }
+  ~LoadingIndexScope() { g_loadingIndex = nullptr; }
+  LoadingIndexScope(const LoadingIndexScope&) = delete;
+  LoadingIndexScope& operator=(const LoadingIndexScope&) = delete;
+
+ private:
+  std::unordered_map<std::string, vLibraryMaterial*> index_;
+};
 
 constexpr int32_t kTextVersion = 1;
 constexpr uint16_t kRecordVersion = 1;
@@ -148,8 +171,12 @@ void vLibraryMaterial::RefreshMaterialCombo() const {
 
 int32_t vLibraryMaterial::Register() {
   vLibraryMaterial* namesake = nullptr;
-  for (vLibraryMaterial* material : g_materials) {
-    if (material != this && material->name == name) namesake = material;
+  if (g_loadingIndex) {
+    if (auto found = g_loadingIndex->find(name); found != g_loadingIndex->end()) namesake = found->second;
+  } else {
+    for (vLibraryMaterial* material : g_materials) {
+      if (material != this && material->name == name) namesake = material;
+    }
   }
   if (namesake && SameAs(*namesake)) {
     registerState = kSame;
@@ -160,6 +187,7 @@ int32_t vLibraryMaterial::Register() {
     registerState = kReplaced;
     delete namesake;
   }
+  if (g_loadingIndex) (*g_loadingIndex)[name] = this;
   return g_materials.AddTail(this);
 }
 
@@ -278,10 +306,16 @@ void vLibraryMaterial::Serialize(vArchive& ar) {
 }
 
 void EmptyMaterialLibrary() {
-  while (vLibraryMaterial* material = g_materials.First()) {
-    g_materials.Remove(material);
-    delete material;
-  }
+  // The main frame refills its list once, not once a material: with a large
+  // library that alone took minutes.
+  vMaterialListHost* host = g_materialListHost;
+  g_materialListHost = nullptr;
+  const bool hadMaterials = !g_materials.IsEmpty();
+  // Each material leaves the list's head as it goes, without a walk.
+  while (vLibraryMaterial* material = g_materials.First()) delete material;
+  g_keptMaterialLines.clear();
+  g_materialListHost = host;
+  if (host && hadMaterials) host->RefreshMaterialCombo();
 }
 
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
@@ -289,16 +323,17 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
   if (!ReadLibraryFile(path, text, problems)) return false;
   EmptyMaterialLibrary();
   std::istringstream in(text);
+  const LoadingIndexScope indexed;
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {
         auto material = std::make_unique<vLibraryMaterial>(line);
-        // An equal material of the same name came earlier in the file.
-        if (material->registerState == vLibraryMaterial::kSame) return false;
-        material.release();  // the library holds it now
+        // Unless an equal material of the same name came earlier in the
+        // file, which stands for this one, the library holds it now.
+        if (material->registerState != vLibraryMaterial::kSame) material.release();
         return true;
       },
-      problems, nullptr);
+      problems, &g_keptMaterialLines);
   g_materialLibraryChanged = 0;
   return true;
 }
@@ -306,6 +341,7 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   std::ostringstream out;
   for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
+  for (const std::string& line : g_keptMaterialLines) out << line << '\n';
   std::string reason;
   if (!WriteLibraryFile(path, out.str(), reason)) {
     return Fail(error, "The material library cannot be written to " + path + ": " + reason);

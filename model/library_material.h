@@ -109,14 +109,16 @@ extern int16_t g_materialLibraryChanged;
 extern vLibraryMaterial* g_currentMaterial;
 
 // Empties the library and reads the file into it; false when it cannot be
-// read (missing, a folder, unreadable), and the library is then as it was. A bad record is reported (to the log and to `problems`) and passed
-// over; the first record of another kind ends the reading.
+// read (missing, a folder, unreadable), and the library is then as it was. A
+// bad record or a record of another kind is reported (to the log and to
+// `problems`), passed over and kept for SaveMaterialLibrary.
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems = nullptr);
-// Writes the library to a new file that replaces `path` (its target, when it
-// is a symbolic link) only once it is complete, with the old file's
-// permissions, then clears the changed words. False when it could not be
-// written (the reason in `error`): the old file, the changed words and
-// g_materialLibraryChanged stay as they were.
+// Writes the library, then the lines the last load could not read, to a new
+// file that replaces `path` (its target, when it is a symbolic link) only
+// once it is complete, with the old file's permissions, then clears the
+// changed words. False when it could not be written (the reason in `error`):
+// the old file, the changed words and g_materialLibraryChanged stay as they
+// were.
 bool SaveMaterialLibrary(const std::string& path, std::string* error = nullptr);
-// Deletes every library material.
+// Deletes every library material and forgets the lines the last load kept.
 void EmptyMaterialLibrary();

@@ -157,6 +157,17 @@ TEST_F(LibraryMaterialTest, ARepeatedNameKeepsAnEqualMaterialAndReplacesADiffere
   EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
   EXPECT_EQ(g_materials.Tail()->item->diffuse.r, 0.7);
   EXPECT_EQ(g_materials.Tail()->item->registerState, vLibraryMaterial::kReplaced);
+
+  // A third one replaces the second, and an equal fourth stays out.
+  const std::string third = "5 1 4 Wall 0.1 0.5 0.5 0.7 0.5 0.5 0 0 0 0 0.9 0 \n";
+  ASSERT_TRUE(LoadMaterialLibrary(Write("third.dat", wall + different + floor + third + third)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
+  EXPECT_EQ(g_materials.Tail()->item->ambient.r, 0.1);
+
+  // Emptying the library has the main frame refill its list once.
+  InstallMaterialListHost(&host);
+  EmptyMaterialLibrary();
+  EXPECT_EQ(host.refreshes, 1);
 }
 
 TEST_F(LibraryMaterialTest, SameAsComparesThreeColoursWithinAHundredthAndTheTexture) {
@@ -263,29 +274,68 @@ TEST_F(LibraryMaterialTest, AFileThatCannotBeReadKeepsTheLibraryAndSaysWhy) {
   }
 }
 
-TEST_F(LibraryMaterialTest, BadRecordsAreReportedAndPassedOverUntilAnotherTag) {
+TEST_F(LibraryMaterialTest, BadRecordsAndRecordsOfAnotherKindAreReportedPassedOverAndKept) {
   g_materialLibraryChanged = 1;
-  const std::string file =
+  const std::string good =
       "5 1 4 Wall 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0.1 0 \n"
+      "5 1 4 Step 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 5 a.jpg\n"
+      "5 1 4 Hall 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n";
+  const std::string bad =
       "5 1 5 Floor 0.2 O.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n"
       "5 1 40 Roof 0.2 0.2 0.2\n"
-      "\n"
       "5 1 4 Door 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 7 a.jpg\n"
       "5 1 4 Gate 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 extra\n"
-      "5 1 4 Step 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 5 a.jpg\n"
-      "6 0\n"
-      "5 1 4 Hall 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n";
+      "6 0\n";
+  const std::string file = "5 1 4 Wall 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0.1 0 \n"
+                           "5 1 5 Floor 0.2 O.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n"
+                           "5 1 40 Roof 0.2 0.2 0.2\n"
+                           "\n"
+                           "5 1 4 Door 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 7 a.jpg\n"
+                           "5 1 4 Gate 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 extra\n"
+                           "5 1 4 Step 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 5 a.jpg\n"
+                           "6 0\n"
+                           "5 1 4 Hall 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n";
+  const std::string path = Write("material.dat", file);
   std::vector<std::string> problems;
-  ASSERT_TRUE(LoadMaterialLibrary(Write("material.dat", file), &problems));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Step"}));
-  EXPECT_EQ(g_materials.Tail()->item->textureName, "a.jpg");
-  ASSERT_EQ(problems.size(), 4u);
-  EXPECT_TRUE(problems[0].starts_with("material.dat line 2: ")) << problems[0];
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Step", "Hall"}));
+  EXPECT_EQ(g_materials.Head()->next->item->textureName, "a.jpg");
+  const int lines[] = {2, 3, 5, 6, 8};
+  ASSERT_EQ(problems.size(), std::size(lines));
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    EXPECT_TRUE(problems[i].starts_with("material.dat line " + std::to_string(lines[i]) + ": "))
+        << problems[i];
+  }
   EXPECT_NE(problems[0].find("O.2"), std::string::npos) << problems[0];
-  EXPECT_TRUE(problems[1].starts_with("material.dat line 3: ")) << problems[1];
-  EXPECT_TRUE(problems[2].starts_with("material.dat line 5: ")) << problems[2];
-  EXPECT_TRUE(problems[3].starts_with("material.dat line 6: ")) << problems[3];
+  EXPECT_NE(problems[4].find("another kind (tag 6)"), std::string::npos) << problems[4];
   EXPECT_EQ(g_materialLibraryChanged, 0);
+
+  // Saving keeps the lines it could not read after the library, so a later
+  // mend of the file by hand still finds them; reading again finds the same.
+  ASSERT_TRUE(SaveMaterialLibrary(path));
+  EXPECT_EQ(tt::ReadFile(path), good + bad);
+  problems.clear();
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Step", "Hall"}));
+  EXPECT_EQ(problems.size(), std::size(lines));
+}
+
+TEST_F(LibraryMaterialTest, ALensLineInsideTheLibraryLosesNoMaterial) {
+  const std::string path = Write(
+      "material.dat", tt::ReadFile(tt::FixturePath("damaged/material-foreign-line.dat")));
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_EQ(g_materials.Count(), 11);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("material.dat line 2: ")) << problems[0];
+
+  ASSERT_TRUE(SaveMaterialLibrary(path));
+  EmptyMaterialLibrary();
+  problems.clear();
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_EQ(g_materials.Count(), 11);
+  EXPECT_EQ(problems.size(), 1u);
+  EXPECT_NE(tt::ReadFile(path).find("4 7 3 Foo "), std::string::npos);
 }
 
 TEST_F(LibraryMaterialTest, TheShippedLibraryRoundTrips) {

@@ -57,8 +57,9 @@ class vPicture {
   explicit vPicture(const QImage& image);
 
   // Learns type, size, depth and orientation without decoding the pixels.
-  // Only regular files are read (anything else cannot be opened); a picture
-  // of more than 100 megapixels is too large.
+  // Only regular files are read (anything else cannot be opened); only BMP,
+  // JPEG, PNG, TIFF, GIF and PhotoCD files are pictures; a picture of more
+  // than 100 megapixels is too large.
   static int32_t Probe(const std::string& path, vPictureInfo& info);
 
   // Decodes `path` into `out`. `size` is the wanted size in the file's shown
@@ -66,6 +67,12 @@ class vPicture {
   // JPEG files decode straight at a reduced size, which makes thumbnails
   // cheap. PhotoCD files ignore `size` and decode the resolution `photoCdLevel`.
   static int32_t Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out);
+
+  // Whether the file holds less than its picture: a JPEG cut short or with
+  // broken markers, an uncompressed BMP missing rows, a GIF cut inside its
+  // blocks. Their decoders report no error and fill the rest. False for
+  // other files and for what cannot be opened.
+  static bool IsDamaged(const std::string& path);
 
   bool IsNull() const { return pixels_.isNull(); }
   int32_t Width() const { return pixels_.width(); }

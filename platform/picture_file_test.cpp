@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QImageWriter>
 
@@ -287,6 +288,85 @@ TEST(PictureFile, AHeaderClaimingMoreThanAHundredMegapixelsIsTooLarge) {
     EXPECT_EQ(vPicture::Decode(path.string(), QSize(), 0, picture), picture_code::kTooLarge);
     EXPECT_EQ(vPicture::Decode(path.string(), QSize(200, 150), 0, picture), picture_code::kTooLarge);
   }
+}
+
+// Only the formats a photo comes in are read. MNG animations claiming 32 x
+// 4,345,120 and 2,097,152 x 32 pixels once decoded for many seconds into
+// gigabytes; other formats Qt reads are refused alike, before decoding.
+TEST(PictureFile, FormatsNoPhotoComesInAreNoPictures) {
+  ScratchDir dir;
+  std::vector<std::string> paths = {
+      tsy::testing::FixturePath("damaged/pic-mng-139mp-declared.mng").string(),
+      tsy::testing::FixturePath("damaged/pic-mng-67mp-declared.mng").string()};
+  for (const char* format : {"ppm", "xpm", "ico"}) {
+    paths.push_back(Write(QuadrantPicture(32, 32), dir / (std::string("p.") + format), format));
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    vPictureInfo info;
+    vPicture picture;
+    EXPECT_EQ(vPicture::Probe(path, info), picture_code::kNotPicture);
+    EXPECT_EQ(vPicture::Decode(path, QSize(), 0, picture), picture_code::kNotPicture);
+    EXPECT_EQ(vPicture::Decode(path, QSize(20, 20), 0, picture), picture_code::kNotPicture);
+    EXPECT_TRUE(picture.IsNull());
+  }
+}
+
+// A JPEG or BMP file cut short decodes without an error, the rest grey: the
+// cut is found by walking the file. pic-jpeg-cut-halfway.jpg is a photo cut
+// at half its bytes.
+TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
+  ScratchDir dir;
+  const QImage image = QuadrantPicture(320, 240);
+  const std::string jpeg = Write(image, dir / "whole.jpg", "jpeg");
+  const std::string bmp = Write(image, dir / "whole.bmp", "bmp");
+  const std::string png = Write(image, dir / "whole.png", "png");
+  const std::string exif = WriteJpegWithOrientation(image, dir / "exif.jpg", 6);
+  // A 1 x 1 GIF: header, screen, two colours, one image of two LZW bytes,
+  // trailer (Qt writes no GIF).
+  const unsigned char gifBytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+                                    0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  const std::string gif = (dir / "dot.gif").string();
+  tsy::testing::WriteFile(gif, std::string(reinterpret_cast<const char*>(gifBytes), sizeof gifBytes));
+  QImageWriter progressive(QString::fromStdString((dir / "progressive.jpg").string()), "jpeg");
+  progressive.setProgressiveScanWrite(true);
+  ASSERT_TRUE(progressive.write(image));
+  const auto cut = [&](const std::string& path, std::size_t keep, const char* name) {
+    const std::string bytes = tsy::testing::ReadFile(path);
+    const auto to = dir / name;
+    tsy::testing::WriteFile(to, bytes.substr(0, keep == 0 ? bytes.size() / 2 : bytes.size() - keep));
+    return to.string();
+  };
+  const struct {
+    std::string path;
+    bool damaged;
+  } cases[] = {
+      {jpeg, false},
+      {exif, false},
+      {(dir / "progressive.jpg").string(), false},
+      {bmp, false},
+      {png, false},
+      {(dir / "missing.jpg").string(), false},
+      {tsy::testing::FixturePath("damaged/pic-jpeg-cut-halfway.jpg").string(), true},
+      {cut(jpeg, 0, "half.jpg"), true},
+      {cut(jpeg, 2, "no-end.jpg"), true},
+      {cut((dir / "progressive.jpg").string(), 0, "half-progressive.jpg"), true},
+      {cut(bmp, 0, "half.bmp"), true},
+      {cut(bmp, 1, "short.bmp"), true},
+      {gif, false},
+      {cut(gif, 1, "no-trailer.gif"), false},
+      {cut(gif, 4, "short.gif"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(vPicture::IsDamaged(c.path), c.damaged);
+  }
+  // A damaged picture still decodes, for what it shows; GIF is read too.
+  vPicture picture;
+  EXPECT_EQ(vPicture::Decode(cases[6].path, QSize(), 0, picture), picture_code::kOk);
+  EXPECT_EQ(vPicture::Decode(gif, QSize(), 0, picture), picture_code::kOk);
+  EXPECT_EQ(picture.Width(), 1);
 }
 
 TEST(PictureFile, QuarterTurnsMoveTheQuadrantsClockwise) {

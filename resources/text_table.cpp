@@ -446,6 +446,8 @@ constexpr vTextEntry kTexts[] = {
     {60510, "Unable to print %1."},
     // Exporting to a format without a writer.
     {60520, "%1 files cannot be written.  Please choose another format."},
+    // A picture whose file holds less than its picture.
+    {60530, "The picture %1 is damaged: its file ends early or is corrupt, so part of the photo may be missing."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

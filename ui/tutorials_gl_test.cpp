@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +43,7 @@
 #include "app/edit_mode.h"
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
+#include "dialogs/image_list_box.h"
 #include "model/edge.h"
 #include "model/face.h"
 #include "model/face_boundary_entry.h"
@@ -160,12 +163,14 @@ class TutorialsGlTest : public ::testing::Test {
  protected:
   static void TearDownTestSuite() { tt::DeleteClosedWindows(); }
 
+  // A person's copy of the tutorials folder, as the pages ask.
   void Start(const std::string& project, const tt::SyntheticScene& truth) {
+    fs::create_directories(copy);
     for (const auto& entry : fs::directory_iterator(tt::SourceDir() / "data" / "tutorials")) {
-      fs::copy_file(entry.path(), dir / entry.path().filename().string());
+      fs::copy_file(entry.path(), copy / entry.path().filename());
     }
     scene = truth;
-    program = std::make_unique<tt::RunningProgram>((dir / project).string());
+    program = std::make_unique<tt::RunningProgram>((copy / project).string());
     ASSERT_TRUE(program->started);
     ASSERT_NE(program->Document(), nullptr);
     Frame().resize(1000, 720);
@@ -392,6 +397,7 @@ class TutorialsGlTest : public ::testing::Test {
   }
 
   tt::ScratchDir dir;
+  const fs::path copy = dir / "tutorials";
   tt::SyntheticScene scene;
   std::unique_ptr<tt::RunningProgram> program;
   std::map<int, vPoint*> points;  // scene point -> program point
@@ -477,7 +483,7 @@ TEST_F(TutorialsGlTest, TwoAddingTextureMappingCutsATextureForEachFaceAndExports
     const vLibraryMaterial* material = FaceOf(f)->material;
     ASSERT_NE(material, nullptr) << f;
     EXPECT_TRUE(fs::is_regular_file(material->TextureFileName())) << material->name;
-    EXPECT_EQ(fs::path(material->TextureFileName()).parent_path(), dir.Path());
+    EXPECT_EQ(fs::path(material->TextureFileName()).parent_path(), copy);
     materials.insert(material);
   }
   EXPECT_EQ(materials.size(), faces.size());
@@ -510,7 +516,7 @@ TEST_F(TutorialsGlTest, ThreeAddingASecondPhotoLocatesBothCameras) {
   ASSERT_EQ(points.size(), 7u);
 
   // Insert > Photo... and the second photo.
-  Person().QueueFiles({(dir / "crate-2.jpg").string()});
+  Person().QueueFiles({(copy / "crate-2.jpg").string()});
   ASSERT_TRUE(Frame().Execute(kCmdInsertPhoto));
   Settle(50);
   ASSERT_EQ(Doc().photos.Count(), 2);
@@ -559,6 +565,109 @@ TEST_F(TutorialsGlTest, ThreeAddingASecondPhotoLocatesBothCameras) {
   ASSERT_NO_FATAL_FAILURE(TextureFace(1, right));
   ASSERT_NE(FaceOf(right), nullptr);
   EXPECT_NE(FaceOf(right)->material, nullptr);
+  EXPECT_TRUE(Person().MessageTexts().empty());
+}
+
+TEST_F(TutorialsGlTest, FourWorkingWithMultiplePhotosLocatesAllFourCameras) {
+  const tt::HouseScene house = tt::MakeHouseScene(tt::kTutorialPictureWidth, tt::kTutorialPictureHeight);
+  ASSERT_NO_FATAL_FAILURE(Start("tutorial4.tsy", house.scene));
+  ASSERT_EQ(Doc().photos.Count(), 4);
+  for (int c = 0; c < 4; ++c) {
+    ASSERT_NE(PhotoOf(c), nullptr) << c;
+    ASSERT_NE(PhotoOf(c)->GetLens(), nullptr) << c;
+    EXPECT_EQ(PhotoOf(c)->GetLens()->name, tt::kTutorialLensName);
+  }
+  EXPECT_EQ(LocatedPoints(), 0);
+
+  // Every corner that two or more photos show: Point pair in the first two
+  // of them, then Same point for each further one.
+  for (int p = 0; p < static_cast<int>(scene.points.size()); ++p) {
+    std::vector<int> seeing;
+    for (int c = 0; c < 4; ++c) {
+      if (scene.Sees(c, p)) seeing.push_back(c);
+    }
+    if (seeing.size() < 2) continue;
+    const int before = Doc().points.Count();
+    ASSERT_TRUE(Frame().Execute(kCmdPoint));
+    ASSERT_TRUE(Frame().Execute(kCmdPointPair));
+    ASSERT_NO_FATAL_FAILURE(ShowPhoto(seeing[0]));
+    ClickAt(seeing[0], p);
+    ASSERT_NO_FATAL_FAILURE(ShowPhoto(seeing[1]));
+    ClickAt(seeing[1], p);
+    ASSERT_EQ(Doc().points.Count(), before + 1) << p;
+    vPoint* point = Doc().points.Tail()->item;
+    points[p] = point;
+    if (seeing.size() > 2) ASSERT_TRUE(Frame().Execute(kCmdSamePoint));
+    for (std::size_t k = 2; k < seeing.size(); ++k) {
+      ASSERT_NO_FATAL_FAILURE(ShowPhoto(seeing[0]));
+      ClickAt(seeing[0], p);
+      ASSERT_NO_FATAL_FAILURE(ShowPhoto(seeing[k]));
+      ClickAt(seeing[k], p);
+    }
+    for (int c : seeing) EXPECT_NE(point->FindMarkInPhoto(PhotoOf(c)), nullptr) << p << " in " << c;
+  }
+  // The two boxes' sixteen corners but one that fewer than two photos show.
+  EXPECT_EQ(points.size(), 15u);
+
+  // The house's edges as axis lines in one photo only, the one that shows
+  // the house's long front whole, and the front's ground edge its length.
+  const tt::SceneLine& measured = scene.lines[static_cast<std::size_t>(house.measured)];
+  int lined = 0;
+  while (lined < 4 && !(scene.Sees(lined, measured.first) && scene.Sees(lined, measured.second))) ++lined;
+  ASSERT_LT(lined, 4);
+  // View > Select Image... and the photo picked from its list.
+  const bool picked = WithModal([this] { Frame().Execute(kCmdSelectImage); },
+                                [&](QWidget& dialog) {
+                                  EXPECT_EQ(dialog.windowTitle(), "Select Image");
+                                  auto* list = dialog.findChild<QListWidget*>();
+                                  ASSERT_NE(list, nullptr);
+                                  for (int i = 0; i < list->count(); ++i) {
+                                    if (vImageListBox::ImageOf(list->item(i)) == PhotoOf(lined)) {
+                                      list->setCurrentItem(list->item(i));
+                                    }
+                                  }
+                                });
+  ASSERT_TRUE(picked);
+  Settle(50);
+  ASSERT_EQ(Window().Logic().CurrentPhoto(), PhotoOf(lined));
+  ASSERT_NO_FATAL_FAILURE(ShowPhoto(lined));
+  const tt::SceneBox& body = scene.boxes[static_cast<std::size_t>(house.house)];
+  const tt::SyntheticScene all = scene;
+  scene.lines.clear();
+  for (int l : body.lines) scene.lines.push_back(all.lines[static_cast<std::size_t>(l)]);
+  ASSERT_NO_FATAL_FAILURE(DrawAxisLines(lined));
+  std::map<int, int> perAxis;
+  for (vEdge* line : Doc().lines) ++perAxis[line->GetAxisType()];
+  EXPECT_GE(perAxis[1], 2);
+  EXPECT_GE(perAxis[2], 2);
+  EXPECT_GE(perAxis[3], 2);
+  ASSERT_NO_FATAL_FAILURE(GiveLength(lined, measured.first, measured.second, house.measuredLength));
+  SavePicture(Frame(), "tutorial4-marked.png");
+
+  const auto [locatedPoints, locatedCameras] = Calculate("tutorial4-calculate.png");
+  EXPECT_EQ(locatedPoints, static_cast<int>(points.size()));
+  EXPECT_EQ(locatedCameras, 4);
+
+  // Window > Project: the project tree beside the photo, its images and
+  // stations opened.
+  ASSERT_TRUE(Frame().Execute(kCmdProjectTree));
+  Settle(50);
+  ASSERT_TRUE(Frame().Execute(kCmdWindowTile));
+  Settle(100);
+  auto* tree = Frame().findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  int opened = 0;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree->topLevelItem(i);
+    if (item->text(0) == "Images" || item->text(0) == "Stations") {
+      item->setExpanded(true);
+      EXPECT_EQ(item->childCount(), 4) << item->text(0).toStdString();
+      ++opened;
+    }
+  }
+  EXPECT_EQ(opened, 2);
+  Settle(50);
+  SavePicture(Frame(), "tutorial4-project.png");
   EXPECT_TRUE(Person().MessageTexts().empty());
 }
 

@@ -6,7 +6,14 @@
 //   tutorial3.tsy  the same, with a second photo of the crate (crate-2.jpg)
 //                  lying beside it to be added;
 //   tutorial4.tsy  the four photos of the house and its garage, their lens
-//                  set, nothing marked.
+//                  set, nothing marked;
+//   tutorial5.tsy  two photos of the crate with a round lid, a painted
+//                  wave and a step before it: its corners, edges and length
+//                  as in tutorial2.tsy and the step's front corners and
+//                  edges, calculated; then the step extruded from its front
+//                  back to the crate, the lid traced as a circle in the XY
+//                  plane and the wave as a free-form curve, each as its
+//                  tool leaves it.
 //
 //   make_tutorial_projects <output folder> [<data folder>]
 //
@@ -26,10 +33,14 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
+#include <QPolygonF>
+
 #include "app/display_state.h"
 #include "dialogs/camera_lens_settings.h"
 #include "dialogs/object_edit_host.h"
 #include "model/camera.h"
+#include "model/edge.h"
 #include "model/face.h"
 #include "model/lens.h"
 #include "model/photo.h"
@@ -43,6 +54,10 @@
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/rule_functions.h"
+#include "objects/circle_test_rig.h"
+#include "objects/extruder.h"
+#include "objects/free_form_test_rig.h"
+#include "objects/record_classes.h"
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/scene_painter.h"
 #include "testing/scenes/scene_project.h"
@@ -151,6 +166,80 @@ void SaveMarkedCrate(const fs::path& folder, const fs::path& data, const fs::pat
   SaveProjectFile(built.Project(), file);
 }
 
+// Where the camera shows the model point, in picture pixels.
+QPointF PixelOf(const SceneCamera& camera, const Vec3& point) {
+  const ScenePicturePoint p = camera.Project(point);
+  return QPointF(camera.PixelX(p.x), camera.PixelY(p.y));
+}
+
+// The crate's photo with the lid and the wave painted on: the lid an orange
+// disc with a dark rim, the wave a dark blue band.
+void WriteLidPhoto(const SyntheticScene& scene, int camera, const fs::path& path) {
+  PaintOptions paint;
+  paint.textureSize = kTutorialTextureSize;
+  QImage picture = DrawPhoto(scene, camera, paint);
+  const SceneCamera& c = scene.cameras[static_cast<std::size_t>(camera)];
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPolygonF lid;
+  for (int k = 0; k < 180; ++k) lid << PixelOf(c, CrateLid().PointAt(2.0 * k));
+  painter.setPen(QPen(QColor(90, 40, 0), 2.0));
+  painter.setBrush(QColor(240, 140, 30));
+  painter.drawPolygon(lid);
+  const SceneBezierCurve wave = CrateWave();
+  QPolygonF band;
+  for (int k = 0; k <= 200; ++k) band << PixelOf(c, wave.PointAt(wave.SegmentCount() * k / 200.0));
+  painter.setPen(QPen(QColor(20, 40, 160), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(band);
+  painter.end();
+  Require(SavePhoto(picture, path), "cannot write " + path.string());
+}
+
+// The crate with its lid and wave as the fifth tutorial starts from it.
+void SaveLidCrate(const fs::path& folder, const fs::path& data, const fs::path& file) {
+  RegisterObjectRecordClasses();
+  const SyntheticScene painted = LidCrateScene();
+  SyntheticScene scene = LidCrateScene(false);
+  const CrateEdges edges = CrateMeasuredEdge(scene);
+  scene.AddDistance(edges.first, edges.second);
+  const StepProfile step = AddStepProfile(scene);
+  SceneProjectOptions options;
+  options.pictureFolder = folder;
+  options.pictureStems = {kLidStems[0], kLidStems[1]};
+  options.paint.textureSize = kTutorialTextureSize;
+  SceneProject built(scene, options);
+  for (int c = 0; c < 2; ++c) {
+    BindLibraryLens(*built.photos[static_cast<std::size_t>(c)]);
+    WriteLidPhoto(painted, c, built.pictures[static_cast<std::size_t>(c)]);
+  }
+  Solve(data);
+  // The step as the extrude tool leaves it: its front's edges chosen as the
+  // profile in the first photo and swept back along the path, a Y axis
+  // line, to the crate.
+  std::vector<vEdge*> profile;
+  for (int edge : step.edges) profile.push_back(built.lines[static_cast<std::size_t>(edge)]);
+  vExtruder extruder;
+  std::vector<vEdge*> created;
+  Require(extruder.Build(profile, {}, built.lines[static_cast<std::size_t>(step.path)], kAxisY, 1.0,
+                         built.photos[0], created) == 0,
+          "the step cannot be extruded");
+  // The lid as the circle tool leaves it: an ellipse traced in each photo
+  // with its centre, and points on it; in the XY plane; fitted.
+  const EnteredCircle lid = EnterCircle(built, scene, CrateLid(), {0, 1}, LidPointDegrees(), 4);
+  Require(lid.circle->Fit(0) == 1, "the lid cannot be fitted");
+  // The wave as the curve tool leaves it: points clicked along it in both
+  // photos and a trace through them in each; not yet known to be planar
+  // (the tutorial makes it so in its dialog); fitted.
+  FreeFormCurveMarks marks;
+  marks.shared = WaveParameters();
+  const EnteredFreeFormCurve wave = EnterFreeFormCurve(built, scene, CrateWave(), {0, 1}, marks, 0, 0);
+  Require(wave.curve->Fit(0) == 1 && wave.curve->IsFitted(0),
+          "the wave cannot be fitted: problems " + std::to_string(wave.curve->problemFlags));
+  built.Project().sceneOutOfDate = 1;
+  SaveProjectFile(built.Project(), file);
+}
+
 fs::path MakeWorkFolder() {
   std::string pattern = (fs::temp_directory_path() / "tessary-tutorials-XXXXXX").string();
   Require(mkdtemp(pattern.data()) != nullptr, "no working folder can be made");
@@ -177,6 +266,8 @@ void MakeAll(const fs::path& out, const fs::path& data) {
     WritePhoto(house.scene, c, housePhotos.back());
   }
   SavePhotosOnly(housePhotos, out / "tutorial4.tsy");
+
+  SaveLidCrate(out, data, out / "tutorial5.tsy");
 }
 
 }  // namespace

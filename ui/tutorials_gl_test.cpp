@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -34,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,9 @@
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
 #include "dialogs/image_list_box.h"
+#include "model/curve_object.h"
 #include "model/edge.h"
+#include "model/entity_lists.h"
 #include "model/face.h"
 #include "model/face_boundary_entry.h"
 #include "model/lens.h"
@@ -53,6 +57,9 @@
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/point_position.h"
+#include "objects/circle.h"
+#include "objects/circle_item.h"
+#include "objects/free_form_curve.h"
 #include "testing/running_program.h"
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/tutorial_scenes.h"
@@ -73,6 +80,13 @@ constexpr int kVrml2Radio = 1454;
 constexpr int kExportFileEdit = 1393;
 constexpr int kLocatedPointsLabel = 1012;
 constexpr int kLocatedCamerasLabel = 1008;
+constexpr int kDxfRadio = 1448;
+constexpr int kCalculatedRadius = 1568;
+constexpr int kMeasuredRadius = 1567;
+constexpr int kPlanarCheck = 1274;
+constexpr int kParallelCheck = 1240;
+constexpr int kSameLengthCheck = 1242;
+constexpr int kPlaneList = 1295;
 constexpr int kTextureWidthUp = 1397;
 constexpr int kTextureHeightUp = 1400;
 
@@ -127,11 +141,19 @@ void Drag(QWidget& widget, const QPoint& from, const QPoint& to) {
   SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
+// A double click as the windowing system delivers it: press, release, the
+// double click and its release.
+void DoubleClick(QWidget& widget, const QPoint& at) {
+  Click(widget, at);
+  SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
 void PressOk(QWidget& dialog) { FindControl<QPushButton>(&dialog, kIdOk)->click(); }
 
-// The picture in the 256 colours it uses most, each pixel the nearest of
-// them: the windows' flat colours stay as they are and the pages' pictures
-// a third of the size.
+// The picture in 256 colours: the 40 it uses most (the windows' flat
+// colours), and a cube of 216 even steps for the photos' shades, each pixel
+// the nearest of them. The pages' pictures come out a third of the size.
 QImage InFewColours(const QImage& picture) {
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
   std::map<QRgb, int> uses;
@@ -142,7 +164,12 @@ QImage InFewColours(const QImage& picture) {
   for (const auto& [colour, count] : uses) byUse.emplace_back(count, colour);
   std::sort(byUse.rbegin(), byUse.rend());
   QList<QRgb> table;
-  for (std::size_t k = 0; k < byUse.size() && k < 256; ++k) table.push_back(byUse[k].second);
+  for (std::size_t k = 0; k < byUse.size() && k < 40; ++k) table.push_back(byUse[k].second);
+  for (int r = 0; r < 6; ++r) {
+    for (int g = 0; g < 6; ++g) {
+      for (int b = 0; b < 6; ++b) table.push_back(qRgb(51 * r, 51 * g, 51 * b));
+    }
+  }
   return rgb.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
 }
 
@@ -171,7 +198,7 @@ class TutorialsGlTest : public ::testing::Test {
     }
     scene = truth;
     program = std::make_unique<tt::RunningProgram>((copy / project).string());
-    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(program->started) << ::testing::PrintToString(Person().MessageTexts());
     ASSERT_NE(program->Document(), nullptr);
     Frame().resize(1000, 720);
     Frame().show();
@@ -216,8 +243,9 @@ class TutorialsGlTest : public ::testing::Test {
   }
 
   // The window pixel nearest to where the camera's photo shows the point.
-  QPoint WhereSeen(int camera, int point) {
-    const tt::ScenePicturePoint p = scene.cameras.at(static_cast<std::size_t>(camera)).Project(scene.Position(point));
+  QPoint WhereSeen(int camera, int point) { return WhereSeen(camera, scene.Position(point)); }
+  QPoint WhereSeen(int camera, const tt::Vec3& point) {
+    const tt::ScenePicturePoint p = scene.cameras.at(static_cast<std::size_t>(camera)).Project(point);
     const v2DPoint at = View().Port().ImageToWindow(v2DPoint(p.x, p.y));
     return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
   }
@@ -669,6 +697,148 @@ TEST_F(TutorialsGlTest, FourWorkingWithMultiplePhotosLocatesAllFourCameras) {
   Settle(50);
   SavePicture(Frame(), "tutorial4-project.png");
   EXPECT_TRUE(Person().MessageTexts().empty());
+}
+
+// The project's circle and free-form curve.
+template <class Curve>
+Curve* FindCurve() {
+  for (vCurveObject* curve : *g_curves) {
+    if (auto* found = dynamic_cast<Curve*>(curve)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(TutorialsGlTest, FiveCurvesCirclesAndExtrusionAreCalculatedEditedAndExported) {
+  ASSERT_NO_FATAL_FAILURE(Start("tutorial5.tsy", tt::LidCrateScene()));
+  ASSERT_EQ(Doc().photos.Count(), 2);
+  vCircle* lid = FindCurve<vCircle>();
+  vFreeFormCurve* wave = FindCurve<vFreeFormCurve>();
+  ASSERT_NE(lid, nullptr);
+  ASSERT_NE(wave, nullptr);
+  // As the tools left them: traced in both photos and fitted.
+  EXPECT_TRUE(lid->IsFitted(0));
+  EXPECT_TRUE(wave->IsFitted(0));
+  EXPECT_EQ(wave->planar, 0);
+  FindMarkedCorners(0);
+  const tt::CrateEdges measured = tt::CrateMeasuredEdge(scene);
+  ASSERT_TRUE(points.count(measured.first) && points.count(measured.second));
+
+  // File > Calculate 3D: the cameras, the corners, the lid and the wave
+  // together.
+  const auto [locatedPoints, locatedCameras] = Calculate();
+  EXPECT_EQ(locatedCameras, 2);
+  EXPECT_EQ(locatedPoints, LocatedPoints());
+  EXPECT_EQ(LocatedPoints(), Doc().points.Count() - 2);  // all but the two stations
+  ASSERT_TRUE(lid->IsFitted(0));
+  vCircleItem* item = lid->FindItem(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_NEAR(item->radius, tt::CrateLid().radius, 0.02);
+  ASSERT_TRUE(wave->IsFitted(0));
+  // The step's back corners, which the extrusion made (two of them hidden
+  // behind the step), where the step has them.
+  const v3DPoint& o = points[measured.first]->positions.First()->coordinate;
+  const tt::Vec3 origin = scene.Position(measured.first);
+  for (const tt::Vec3& corner : {tt::Vec3{tt::kStepHalfWidth, tt::kStepBack, 0.0},
+                                 tt::Vec3{-tt::kStepHalfWidth, tt::kStepBack, 0.0},
+                                 tt::Vec3{tt::kStepHalfWidth, tt::kStepBack, tt::kStepHeight}}) {
+    double nearest = 1e300;
+    for (vPoint* point : Doc().points) {
+      const vPointPosition* at = point->positions.First();
+      if (point->IsStation() || !at || !at->IsCoordinateKnown()) continue;
+      const tt::Vec3 offset = corner - origin;
+      nearest = std::min(nearest, std::hypot(at->coordinate.x - o.x - offset.x, at->coordinate.y - o.y - offset.y,
+                                             at->coordinate.z - o.z - offset.z));
+    }
+    EXPECT_LT(nearest, 0.02 * measured.length) << corner.x << " " << corner.z;
+  }
+  ASSERT_NO_FATAL_FAILURE(ShowPhoto(0));
+  SavePicture(Frame(), "tutorial5-calculated.png");
+
+  // A side edge of the step that the extrusion made: its Line Properties
+  // sheet shows it parallel to and as long as the other side edges.
+  const tt::Vec3 sideMiddle{tt::kStepHalfWidth, (tt::kStepFront + tt::kStepBack) / 2, tt::kStepHeight};
+  const bool sideOpened = WithModal([&] { DoubleClick(View(), WhereSeen(0, sideMiddle)); },
+                                    [&](QWidget& sheet) {
+                                      EXPECT_EQ(sheet.windowTitle(), "Line Properties");
+                                      QWidget* page = sheet.findChild<QTabWidget*>()->widget(0);
+                                      EXPECT_TRUE(FindControl<QCheckBox>(page, kParallelCheck)->isChecked());
+                                      EXPECT_TRUE(FindControl<QCheckBox>(page, kSameLengthCheck)->isChecked());
+                                      SavePicture(sheet, "tutorial5-extrusion.png");
+                                      FindControl<QPushButton>(&sheet, kIdCancel)->click();
+                                    });
+  ASSERT_TRUE(sideOpened);
+
+  // The lid's Circle dialog: Select, a double click on the lid's outline
+  // between its points; its measured radius typed.
+  ASSERT_NO_FATAL_FAILURE(ShowPhoto(0));
+  ASSERT_TRUE(Frame().Execute(kCmdSelect));
+  const bool circleOpened = WithModal([this] { DoubleClick(View(), WhereSeen(0, tt::CrateLid().PointAt(75.0))); },
+                                      [&](QWidget& dialog) {
+                                        EXPECT_EQ(dialog.windowTitle(), "Circle");
+                                        EXPECT_NEAR(FindControl<QLabel>(&dialog, kCalculatedRadius)->text().toDouble(),
+                                                    1.0, 0.02);
+                                        FindControl<QLineEdit>(&dialog, kMeasuredRadius)->setText("1");
+                                        SavePicture(dialog, "tutorial5-circle.png");
+                                        PressOk(dialog);
+                                      });
+  ASSERT_TRUE(circleOpened);
+  EXPECT_EQ(item->measuredSet, 1);
+  EXPECT_DOUBLE_EQ(item->measuredRadius, 1.0);
+
+  // The wave's Free Form Curve dialog: a double click on the wave between
+  // its points; Planar ticked and the ZX plane chosen.
+  const bool curveOpened = WithModal([this] { DoubleClick(View(), WhereSeen(0, tt::CrateWave().PointAt(0.875))); },
+                                     [&](QWidget& dialog) {
+                                       EXPECT_EQ(dialog.windowTitle(), "Free Form Curve");
+                                       FindControl<QCheckBox>(&dialog, kPlanarCheck)->click();
+                                       auto* planes = FindControl<QComboBox>(&dialog, kPlaneList);
+                                       planes->setCurrentIndex(planes->findText("ZX"));
+                                       SavePicture(dialog, "tutorial5-curve.png");
+                                       PressOk(dialog);
+                                     });
+  ASSERT_TRUE(curveOpened);
+  EXPECT_EQ(wave->planar, 1);
+  EXPECT_EQ(wave->GetPlaneKind(), 6);
+
+  // Calculate again: the lid keeps the measured radius beside the
+  // calculated one, and the wave lies in the crate's front.
+  Calculate();
+  EXPECT_DOUBLE_EQ(item->measuredRadius, 1.0);
+  EXPECT_NEAR(item->radius, 1.0, 0.01);
+  ASSERT_TRUE(wave->IsFitted(0));
+  const double front = points[measured.first]->positions.First()->coordinate.y;
+  int onWave = 0;
+  for (vPoint* point : wave->points) {
+    const vPointPosition* at = point->positions.First();
+    ASSERT_TRUE(at && at->IsCoordinateKnown());
+    EXPECT_NEAR(at->coordinate.y, front, 0.01 * measured.length);
+    ++onWave;
+  }
+  EXPECT_EQ(onWave, static_cast<int>(tt::WaveParameters().size()));
+
+  ASSERT_NO_FATAL_FAILURE(ShowPreview());
+  SavePicture(Frame(), "tutorial5-preview.png");
+
+  // File > Export..., DXF: the points and lines of the crate and the step;
+  // the lid's and the wave's points belong to no object, so they stay out.
+  const fs::path file = copy / "crate.dxf";
+  const bool exported = WithModal([this] { Frame().Execute(kCmdExport); },
+                                  [&](QWidget& sheet) {
+                                    ChooseTab(sheet, "Export Options");
+                                    FindControl<QRadioButton>(&sheet, kDxfRadio)->click();
+                                    FindControl<QLineEdit>(&sheet, kExportFileEdit)
+                                        ->setText(QString::fromStdString(file.string()));
+                                    PressOk(sheet);
+                                  });
+  ASSERT_TRUE(exported);
+  const tt::CommandResult entities = tt::ReadDxfEntities(file);
+  ASSERT_EQ(entities.exitCode, 0) << entities.output;
+  std::map<std::string, int> counts;
+  std::istringstream lines(entities.output);
+  for (std::string entity; std::getline(lines, entity);) ++counts[entity];
+  EXPECT_EQ(counts["POINT"], 16) << entities.output;
+  EXPECT_GE(counts["LINE"], 12 + 8) << entities.output;
+  EXPECT_TRUE(Person().MessageTexts().empty()) << ::testing::PrintToString(Person().MessageTexts());
 }
 
 }  // namespace tutorials_gl_test

@@ -39,7 +39,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/command_ids.h"
+#include "app/command_router.h"
 #include "app/display_state.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
@@ -715,6 +717,12 @@ TEST_F(TutorialsGlTest, FiveCurvesCirclesAndExtrusionAreCalculatedEditedAndExpor
   vFreeFormCurve* wave = FindCurve<vFreeFormCurve>();
   ASSERT_NE(lid, nullptr);
   ASSERT_NE(wave, nullptr);
+  // Their drawing tools are not offered: the sample brings them.
+  {
+    vCommandRouter router(TheApp());
+    router.SetChainSource([this] { return Frame().Chain(); });
+    for (int command : {kCmdFreeFormCurve, kCmdCircleArc, kCmdExtrude}) EXPECT_FALSE(router.IsEnabled(command));
+  }
   // As the tools left them: traced in both photos and fitted.
   EXPECT_TRUE(lid->IsFitted(0));
   EXPECT_TRUE(wave->IsFitted(0));

@@ -517,6 +517,8 @@ TEST_F(TutorialsGlTest, TwoAddingTextureMappingCutsATextureForEachFaceAndExports
     materials.insert(material);
   }
   EXPECT_EQ(materials.size(), faces.size());
+  // The name the page shows the dialog proposing.
+  EXPECT_EQ(FaceOf(faces[0])->material->name, "matl-1");
 
   ASSERT_NO_FATAL_FAILURE(ShowPreview());
   SavePicture(Frame(), "tutorial2-preview.png");

@@ -552,6 +552,12 @@ TEST_F(TutorialsGlTest, ThreeAddingASecondPhotoLocatesBothCameras) {
   ASSERT_TRUE(Frame().Execute(kCmdInsertPhoto));
   Settle(50);
   ASSERT_EQ(Doc().photos.Count(), 2);
+  // The project window still shows the first photo; View > Next Image the
+  // new one.
+  EXPECT_EQ(Window().Logic().CurrentPhoto(), PhotoOf(0));
+  ASSERT_TRUE(Frame().Execute(kCmdNextImage));
+  Settle();
+  EXPECT_EQ(Window().Logic().CurrentPhoto(), PhotoOf(1));
   ASSERT_NO_FATAL_FAILURE(ShowPhoto(1));
   // View > Properties..., Camera Lens page: the lens.
   const bool opened = WithModal([this] { Frame().Execute(kCmdImageProperties); },

@@ -196,7 +196,7 @@ void WriteLidPhoto(const SyntheticScene& scene, int camera, const fs::path& path
   Require(SavePhoto(picture, path), "cannot write " + path.string());
 }
 
-// The crate with its lid and wave as the fifth tutorial starts from it.
+// The crate with its lid, wave and step as the fifth tutorial starts from it.
 void SaveLidCrate(const fs::path& folder, const fs::path& data, const fs::path& file) {
   RegisterObjectRecordClasses();
   const SyntheticScene painted = LidCrateScene();

@@ -12,6 +12,7 @@
 #include "model/lens.h"
 #include "model/library_material.h"
 #include "model/project.h"
+#include "objects/record_classes.h"
 #include "platform/log_stream.h"
 #include "resources/text_format.h"
 #include "resources/translation.h"
@@ -88,6 +89,11 @@ bool vApp::InitInstance() {
                                 options_.userFolder.empty() ? DefaultUserDataFolder() : options_.userFolder,
                                 &folderProblems);
   LoadLanguageResources();
+
+  // Curves, circles and constraints are kept in project files by makers
+  // their own layer registers; without them such a project cannot be opened
+  // again, nor its circles adjusted by Calculate 3D.
+  RegisterObjectRecordClasses();
 
   recentFiles_.Load(*profile_);
   LoadProfileSettings(*profile_, settings_);

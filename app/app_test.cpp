@@ -8,6 +8,8 @@
 #include "app/command_ids.h"
 #include "app/memory_status.h"
 #include "model/camera.h"
+#include "model/curve_object.h"
+#include "model/record_registry.h"
 #include "model/lens.h"
 #include "model/library_material.h"
 #include "model/project.h"
@@ -167,6 +169,19 @@ TEST(AppStartUp, RunsItsStepsInOrderAndStartsWithANewProject) {
   EXPECT_EQ(g_cameras.Count(), 0);
   EXPECT_EQ(g_lenses.Count(), 0);
   EXPECT_EQ(g_materials.Count(), 0);
+}
+
+TEST(AppStartUp, RegistersTheCurvesCirclesAndConstraintsThatProjectFilesHold) {
+  // As in a fresh process: a project with any of them could not be read.
+  const int16_t curves[] = {vCurveObject::kCodeCurve, vCurveObject::kCodeCircle, vCurveObject::kCodeFreeFormCurve};
+  for (int16_t code : curves) RegisterCurveObjectMaker(code, nullptr);
+  for (int16_t code = 50; code <= 54; ++code) RegisterConstraintMaker(code, nullptr);
+  RegisterPlaneObjectMaker(55, nullptr);
+  Install install;
+  auto app = install.Start();
+  for (int16_t code : curves) EXPECT_NE(FindCurveObjectMaker(code), nullptr) << code;
+  for (int16_t code = 50; code <= 54; ++code) EXPECT_NE(FindConstraintMaker(code), nullptr) << code;
+  EXPECT_NE(FindPlaneObjectMaker(55), nullptr);
 }
 
 TEST(AppStartUp, AMissingFactFileIsReportedAndTheBuiltInConstantsStay) {

@@ -9,6 +9,7 @@
 #include "objects/circle_item.h"
 #include "objects/circle_trace.h"
 #include "objects/circle_variables.h"
+#include "objects/free_form_curve.h"
 #include "solver/adjust_objective.h"
 
 namespace {
@@ -24,6 +25,17 @@ std::vector<vCircle*> ProjectCircles() {
     if (auto* circle = dynamic_cast<vCircle*>(curve)) circles.push_back(circle);
   }
   return circles;
+}
+
+// Whether the curve had a fit when the calculation began. The calculation
+// first forgets every curve's solution, which leaves a free-form curve's
+// control points in place but unknown: judged by IsFitted alone it would
+// never be fitted again, and each Calculate 3D would lose its fit.
+bool HadFit(vCurveObject& curve) {
+  if (curve.IsFitted(kSolveKey)) return true;
+  auto* freeForm = dynamic_cast<vFreeFormCurve*>(&curve);
+  const vFreeFormCurveItem* item = freeForm ? freeForm->FindItem(kSolveKey) : nullptr;
+  return item && item->controlPointCount >= 4;
 }
 
 }  // namespace
@@ -54,7 +66,7 @@ void vProjectCircles::RefitUnadjusted() {
   std::vector<vCurveObject*> curves;
   for (vCurveObject* curve : *g_curves) curves.push_back(curve);
   for (vCurveObject* curve : curves) {
-    if (!curve->IsFitted(kSolveKey) || curve->IsHeld(kSolveKey)) continue;
+    if (!HadFit(*curve) || curve->IsHeld(kSolveKey)) continue;
     curve->ResetSolution();
     curve->Fit(kSolveKey);
   }

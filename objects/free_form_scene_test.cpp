@@ -13,6 +13,7 @@
 
 #include "model/point.h"
 #include "model/point_position.h"
+#include "objects/circle_classes.h"
 #include "objects/free_form_classes.h"
 #include "objects/free_form_test_rig.h"
 #include "platform/log_stream.h"
@@ -180,6 +181,22 @@ TEST_F(FreeFormSceneTest, APointThatCannotBeLocatedIsNotPlaced) {
   for (std::size_t i = 0; i + 1 < entered.points.size(); ++i) {
     EXPECT_EQ(entered.points[i]->GetPosition(0)->placed, 1);
   }
+}
+
+TEST_F(FreeFormSceneTest, ACalculationFitsAgainTheCurvesItFoundFitted) {
+  SceneProject built(scene, options);
+  EnteredFreeFormCurve entered = EnterFreeFormCurve(built, scene, SpaceCurve(), {0, 1, 2}, Dense(2, 3, true));
+  ASSERT_EQ(entered.curve->Fit(0), 1);
+  // A calculation forgets every curve's solution first, and fits again at
+  // its end.
+  entered.curve->ResetSolution();
+  EXPECT_FALSE(entered.curve->IsFitted(0));
+  vProjectCircles().RefitUnadjusted();
+  EXPECT_TRUE(entered.curve->IsFitted(0));
+  // One never fitted stays as it is.
+  EnteredFreeFormCurve unfitted = EnterFreeFormCurve(built, scene, SpaceCurve(), {0, 1}, Dense(2, 2, true));
+  vProjectCircles().RefitUnadjusted();
+  EXPECT_FALSE(unfitted.curve->IsFitted(0));
 }
 
 }  // namespace

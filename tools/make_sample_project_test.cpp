@@ -8,71 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <set>
-#include <string>
 
-#include <QImage>
-
+#include "testing/made_files.h"
 #include "testing/test_support.h"
 
 namespace make_sample_project_test {
 
 namespace fs = std::filesystem;
-
-// The share of pixels that differ by more than a few levels in a channel,
-// or 1 when the pictures cannot be read or differ in size.
-double DifferingShare(const fs::path& a, const fs::path& b) {
-  const QImage first = QImage(QString::fromStdString(a.string())).convertToFormat(QImage::Format_RGB32);
-  const QImage second = QImage(QString::fromStdString(b.string())).convertToFormat(QImage::Format_RGB32);
-  if (first.isNull() || first.size() != second.size()) return 1.0;
-  long differing = 0;
-  for (int y = 0; y < first.height(); ++y) {
-    for (int x = 0; x < first.width(); ++x) {
-      const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
-          std::abs(qBlue(p) - qBlue(q)) > 8) {
-        ++differing;
-      }
-    }
-  }
-  return static_cast<double>(differing) / (static_cast<double>(first.width()) * first.height());
-}
-
-std::set<std::string> WorkFolders() {
-  std::set<std::string> folders;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("tessary-sample-", 0) == 0) folders.insert(name);
-  }
-  return folders;
-}
+namespace tt = tsy::testing;
 
 TEST(MakeSampleProject, MakesTheShippedPicturesBesideTheProjectAndCleansUp) {
-  tsy::testing::ScratchDir dir;
-  const std::set<std::string> before = WorkFolders();
-  const std::string command = tsy::testing::ShellQuote(TSY_MAKE_SAMPLE_PROJECT) + " " +
-                              tsy::testing::ShellQuote(dir.Path().string()) + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(WorkFolders(), before);
-
-  const fs::path shipped = fs::path(TSY_SOURCE_DATA_DIR) / "samples";
-  std::set<std::string> made;
-  std::uintmax_t bytes = 0;
-  for (const auto& entry : fs::directory_iterator(dir.Path())) {
-    const std::string name = entry.path().filename().string();
-    made.insert(name);
-    bytes += entry.file_size();
-    if (name == "house.tsy") continue;
-    EXPECT_LT(DifferingShare(entry.path(), shipped / name), 0.01) << name;
-  }
-  std::set<std::string> expected;
-  for (const auto& entry : fs::directory_iterator(shipped)) expected.insert(entry.path().filename().string());
-  EXPECT_EQ(made, expected);
+  tt::ScratchDir dir;
+  tt::MadeFiles made;
+  ASSERT_NO_FATAL_FAILURE(tt::CheckMakesShippedFiles(
+      TSY_MAKE_SAMPLE_PROJECT, dir.Path(), "tessary-sample-", fs::path(TSY_SOURCE_DATA_DIR) / "samples",
+      [](const fs::path& file) { return file.filename() != "house.tsy"; }, made));
   // Four photos and eight faces' textures.
-  EXPECT_EQ(made.size(), 1u + 4u + 2u * 8u);
-  EXPECT_LT(bytes, 600u * 1024u);
+  EXPECT_EQ(made.names.size(), 1u + 4u + 2u * 8u);
+  EXPECT_LT(made.bytes, 600u * 1024u);
 }
 
 }  // namespace make_sample_project_test

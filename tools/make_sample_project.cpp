@@ -13,12 +13,8 @@
 // make the materials, and the texture-map tool's selection gives them to the
 // faces.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,19 +31,15 @@
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
-#include "model/problem.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
-#include "model/vertex_chain.h"
-#include "platform/log_stream.h"
-#include "solver/calc_progress.h"
-#include "solver/calculate.h"
-#include "solver/rule_functions.h"
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/scene_project.h"
+#include "tools/sample_maker.h"
 
 namespace fs = std::filesystem;
 using namespace tsy::testing;
+using namespace tsy::tools;
 
 namespace {
 
@@ -64,17 +56,6 @@ constexpr double kFrameMargin = 3.0;
 
 const char* const kSideNames[] = {"west-wall", "east-wall", "south-wall", "north-wall", "floor", "roof"};
 
-// The dialogs write back to no open document here.
-class QuietEditHost final : public vObjectEditHost {
- public:
-  void SetModified() override {}
-  void SendHint(int) override {}
-};
-
-void Require(bool condition, const std::string& what) {
-  if (!condition) throw std::runtime_error(what);
-}
-
 // Every photo's Camera Lens page: the library lens picked, then OK.
 void BindLibraryLens(SceneProject& built, vObjectEditHost& host) {
   vLens* lens = nullptr;
@@ -89,21 +70,6 @@ void BindLibraryLens(SceneProject& built, vObjectEditHost& host) {
     Require(page.Apply(host) && photo->GetLens() == lens && photo->HasUsableCamera(),
             "the lens cannot be bound to " + photo->Path());
   }
-}
-
-// A face made as the four-point face tool makes it: the corners' marks in
-// the photo, closed on the first.
-vFace* AddFace(vProject& project, vPhoto& photo, const std::vector<vPoint*>& corners) {
-  vVertexChain chain;
-  for (vPoint* corner : corners) {
-    chain.AddTail(new vChainVertex(v2DPoint(), &photo, corner->FindMarkInPhoto(&photo), nullptr, 0));
-  }
-  chain.AddTail(new vChainVertex(v2DPoint(), &photo, chain.First()->mark, nullptr, 0));
-  vFace* face = CheckChainForFace(chain)
-                    ? project.AddFace(chain, project.currentObject, 1, 0, 0, 0, nullptr, g_displayMode)
-                    : nullptr;
-  chain.DeleteAll();
-  return face;
 }
 
 struct MadeFace {
@@ -131,21 +97,6 @@ std::vector<MadeFace> AddFaces(const HouseScene& house, SceneProject& built) {
     made.push_back({f, camera, corners, added});
   }
   return made;
-}
-
-void Solve(const fs::path& data) {
-  InstallRuleFunctions();
-  std::stringstream log;
-  RedirectLogStream(log.rdbuf());
-  std::string error;
-  bool solved = false;
-  {
-    vCalcProgress sink;
-    solved = LoadRuleBase((data / "tessary.dat").string(), &error) && SolveModel(0, nullptr, 0, 0, 1);
-  }
-  RedirectLogStream(nullptr);
-  DeleteProblems(g_ruleProblems);
-  Require(solved, "the sample project could not be calculated: " + error + "\n" + log.str().substr(0, 2000));
 }
 
 // The face's corners framed in its photo, a little wide, in picture
@@ -204,58 +155,29 @@ void TextureFaces(const HouseScene& house, SceneProject& built, const std::vecto
   }
 }
 
-// A fresh folder of its own under the temporary folder.
-fs::path MakeWorkFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tessary-sample-XXXXXX").string();
-  Require(mkdtemp(pattern.data()) != nullptr, "no working folder can be made");
-  return pattern;
+// The sample project and its files, made in `out`.
+void MakeSample(const fs::path& out, const fs::path& data) {
+  HouseScene house = MakeHouseScene(kPictureWidth, kPictureHeight);
+  const SceneLine& measured = house.scene.lines[static_cast<std::size_t>(house.measured)];
+  house.scene.AddDistance(measured.first, measured.second);
+
+  SceneProjectOptions options;
+  options.pictureFolder = out;
+  for (const SceneCamera& camera : house.scene.cameras) options.pictureStems.push_back(camera.name);
+  options.paint.textureSize = kPaintTextureSize;
+  SceneProject built(house.scene, options);
+  QuietEditHost host;
+  BindLibraryLens(built, host);
+  const std::vector<MadeFace> made = AddFaces(house, built);
+  Solve(data, "the sample project");
+  TextureFaces(house, built, made, host);
+
+  built.Project().sceneOutOfDate = 1;
+  SaveProjectFile(built.Project(), out / "house.tsy");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: make_sample_project <output folder> [<data folder>]\n";
-    return 2;
-  }
-  const fs::path target = fs::absolute(argv[1]);
-  const fs::path data = argc > 2 ? fs::path(argv[2]) : fs::path(TSY_SOURCE_DATA_DIR);
-  // The project names its files by the folder it was made in. Made in a
-  // folder that is gone afterwards, it finds them beside itself wherever
-  // it is opened, as on any machine it ships to, and never reads the
-  // files of another copy.
-  fs::path out;
-  try {
-    out = MakeWorkFolder();
-    Require(ReadCameraFile((data / "camera.dat").string()) && ReadLensFile((data / "lens.dat").string()),
-            "the camera and lens libraries cannot be read from " + data.string());
-    HouseScene house = MakeHouseScene(kPictureWidth, kPictureHeight);
-    const SceneLine& measured = house.scene.lines[static_cast<std::size_t>(house.measured)];
-    house.scene.AddDistance(measured.first, measured.second);
-
-    SceneProjectOptions options;
-    options.pictureFolder = out;
-    for (const SceneCamera& camera : house.scene.cameras) options.pictureStems.push_back(camera.name);
-    options.paint.textureSize = kPaintTextureSize;
-    SceneProject built(house.scene, options);
-    QuietEditHost host;
-    BindLibraryLens(built, host);
-    const std::vector<MadeFace> made = AddFaces(house, built);
-    Solve(data);
-    TextureFaces(house, built, made, host);
-
-    built.Project().sceneOutOfDate = 1;
-    SaveProjectFile(built.Project(), out / "house.tsy");
-    fs::create_directories(target);
-    for (const auto& entry : fs::directory_iterator(out)) {
-      fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
-  } catch (const std::exception& error) {
-    std::cerr << "make_sample_project: " << error.what() << "\n";
-    if (!out.empty()) fs::remove_all(out);
-    return 1;
-  }
-  fs::remove_all(out);
-  std::cout << (target / "house.tsy").string() << "\n";
-  return 0;
+  return RunMaker(argc, argv, "make_sample_project", "tessary-sample-", "house.tsy", MakeSample);
 }

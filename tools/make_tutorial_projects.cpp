@@ -22,13 +22,9 @@
 // the lens, the face tool's project call builds the faces, and the shipped
 // rule base calculates.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,14 +42,8 @@
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
-#include "model/problem.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
-#include "model/vertex_chain.h"
-#include "platform/log_stream.h"
-#include "solver/calc_progress.h"
-#include "solver/calculate.h"
-#include "solver/rule_functions.h"
 #include "objects/circle_test_rig.h"
 #include "objects/extruder.h"
 #include "objects/free_form_test_rig.h"
@@ -62,21 +52,13 @@
 #include "testing/scenes/scene_painter.h"
 #include "testing/scenes/scene_project.h"
 #include "testing/scenes/tutorial_scenes.h"
+#include "tools/sample_maker.h"
 
 namespace fs = std::filesystem;
 using namespace tsy::testing;
+using namespace tsy::tools;
 
 namespace {
-
-class QuietEditHost final : public vObjectEditHost {
- public:
-  void SetModified() override {}
-  void SendHint(int) override {}
-};
-
-void Require(bool condition, const std::string& what) {
-  if (!condition) throw std::runtime_error(what);
-}
 
 vLens* LibraryLens() {
   for (vLens* candidate : g_lenses) {
@@ -109,36 +91,6 @@ void SavePhotosOnly(const std::vector<fs::path>& pictures, const fs::path& file)
   SaveProjectFile(project, file);
 }
 
-// A face made as the four-point face tool makes it: the corners' marks in
-// the photo, closed on the first.
-vFace* AddFace(vProject& project, vPhoto& photo, const std::vector<vPoint*>& corners) {
-  vVertexChain chain;
-  for (vPoint* corner : corners) {
-    chain.AddTail(new vChainVertex(v2DPoint(), &photo, corner->FindMarkInPhoto(&photo), nullptr, 0));
-  }
-  chain.AddTail(new vChainVertex(v2DPoint(), &photo, chain.First()->mark, nullptr, 0));
-  vFace* face = CheckChainForFace(chain)
-                    ? project.AddFace(chain, project.currentObject, 1, 0, 0, 0, nullptr, g_displayMode)
-                    : nullptr;
-  chain.DeleteAll();
-  return face;
-}
-
-void Solve(const fs::path& data) {
-  InstallRuleFunctions();
-  std::stringstream log;
-  RedirectLogStream(log.rdbuf());
-  std::string error;
-  bool solved = false;
-  {
-    vCalcProgress sink;
-    solved = LoadRuleBase((data / "tessary.dat").string(), &error) && SolveModel(0, nullptr, 0, 0, 1);
-  }
-  RedirectLogStream(nullptr);
-  DeleteProblems(g_ruleProblems);
-  Require(solved, "the crate could not be calculated: " + error + "\n" + log.str().substr(0, 2000));
-}
-
 // The crate in its first photo as the first tutorial leaves it: every
 // corner the photo shows marked, every edge it shows an axis line, the
 // measured one with its length, a face on each side the photo shows,
@@ -161,7 +113,7 @@ void SaveMarkedCrate(const fs::path& folder, const fs::path& data, const fs::pat
     }
     Require(AddFace(built.Project(), *built.photos[0], corners) != nullptr, "a face of the crate cannot be made");
   }
-  Solve(data);
+  Solve(data, "the crate");
   built.Project().sceneOutOfDate = 1;
   SaveProjectFile(built.Project(), file);
 }
@@ -213,7 +165,7 @@ void SaveLidCrate(const fs::path& folder, const fs::path& data, const fs::path& 
     BindLibraryLens(*built.photos[static_cast<std::size_t>(c)]);
     WriteLidPhoto(painted, c, built.pictures[static_cast<std::size_t>(c)]);
   }
-  Solve(data);
+  Solve(data, "the crate");
   // The step as the extrude tool leaves it: its front's edges chosen as the
   // profile in the first photo and swept back along the path, a Y axis
   // line, to the crate.
@@ -240,15 +192,7 @@ void SaveLidCrate(const fs::path& folder, const fs::path& data, const fs::path& 
   SaveProjectFile(built.Project(), file);
 }
 
-fs::path MakeWorkFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tessary-tutorials-XXXXXX").string();
-  Require(mkdtemp(pattern.data()) != nullptr, "no working folder can be made");
-  return pattern;
-}
-
 void MakeAll(const fs::path& out, const fs::path& data) {
-  Require(ReadCameraFile((data / "camera.dat").string()) && ReadLensFile((data / "lens.dat").string()),
-          "the camera and lens libraries cannot be read from " + data.string());
   const SyntheticScene crate = CrateScene();
   std::vector<fs::path> cratePhotos;
   for (int c = 0; c < 2; ++c) {
@@ -273,28 +217,5 @@ void MakeAll(const fs::path& out, const fs::path& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: make_tutorial_projects <output folder> [<data folder>]\n";
-    return 2;
-  }
-  const fs::path target = fs::absolute(argv[1]);
-  const fs::path data = argc > 2 ? fs::path(argv[2]) : fs::path(TSY_SOURCE_DATA_DIR);
-  // Made in a folder that is gone afterwards, the projects find their
-  // photos beside themselves wherever they are opened.
-  fs::path out;
-  try {
-    out = MakeWorkFolder();
-    MakeAll(out, data);
-    fs::create_directories(target);
-    for (const auto& entry : fs::directory_iterator(out)) {
-      fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
-  } catch (const std::exception& error) {
-    std::cerr << "make_tutorial_projects: " << error.what() << "\n";
-    if (!out.empty()) fs::remove_all(out);
-    return 1;
-  }
-  fs::remove_all(out);
-  std::cout << target.string() << "\n";
-  return 0;
+  return RunMaker(argc, argv, "make_tutorial_projects", "tessary-tutorials-", "", MakeAll);
 }

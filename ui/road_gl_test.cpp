@@ -71,6 +71,7 @@
 #include "model/station.h"
 #include "testing/running_program.h"
 #include "testing/test_support.h"
+#include "testing/window_actions.h"
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scenes/scene_painter.h"
@@ -79,6 +80,12 @@ namespace road_gl_test {
 
 namespace fs = std::filesystem;
 namespace tt = tsy::testing;
+using tt::ChooseTab;
+using tt::Click;
+using tt::Drag;
+using tt::PressOk;
+using tt::Settle;
+using tt::WithModal;
 using tt::Vec3;
 
 constexpr int kLineKindCombo = 1295;
@@ -94,66 +101,12 @@ constexpr int kLocatedCamerasLabel = 1008;
 constexpr int kCalculatedCoordinate[] = {1211, 1213, 1212};
 constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
 
-void Settle(int milliseconds = 0) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  } while (clock.elapsed() < milliseconds);
-}
-
-// Runs `act`, which opens a modal dialog; `fill` gets the dialog as soon as
-// it is up and does what the person does in it. False when none opened.
-bool WithModal(const std::function<void()>& act, const std::function<void(QWidget&)>& fill) {
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    opened = true;
-    fill(*dialog);
-  });
-  act();
-  Settle();
-  return opened;
-}
-
 void Pick(QComboBox& list, const QString& text) {
   const int entry = list.findText(text);
   ASSERT_GE(entry, 0) << text.toStdString();
   list.setCurrentIndex(entry);
   emit list.activated(entry);
 }
-
-void ChooseTab(QWidget& sheet, const QString& caption) {
-  auto* tabs = sheet.findChild<QTabWidget*>();
-  ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->tabText(i) == caption) {
-      tabs->setCurrentIndex(i);
-      return;
-    }
-  }
-  FAIL() << "no tab " << caption.toStdString();
-}
-
-// A mouse event as the windowing system delivers it to the widget.
-void SendMouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
-void Click(QWidget& widget, const QPoint& at) {
-  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-void Drag(QWidget& widget, const QPoint& from, const QPoint& to) {
-  SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-void PressOk(QWidget& dialog) { FindControl<QPushButton>(&dialog, kIdOk)->click(); }
 
 std::optional<fs::path> ScreenshotFolder() {
   const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
@@ -372,25 +325,15 @@ class RoadGlTest : public ::testing::Test {
   }
   static vImageView& View() { return Window().PhotoView(); }
 
-  // Steps the project window to the camera's photo with Next Photo, and
-  // lets it draw (clicks reach the tools only once both panes have).
+  // Steps the project window to the camera's photo.
   static void ShowPhoto(int camera) {
-    vPhoto* wanted = R().photos.at(static_cast<std::size_t>(camera));
-    for (int step = 0; step < 8 && Window().Logic().CurrentPhoto() != wanted; ++step) {
-      ASSERT_TRUE(Frame().Execute(kCmdNextImage));
-      Settle();
-    }
-    ASSERT_EQ(Window().Logic().CurrentPhoto(), wanted);
-    for (int i = 0; i < 20 && !Window().Logic().PanesPainted(); ++i) Settle(10);
-    ASSERT_TRUE(Window().Logic().PanesPainted());
+    tt::StepToPhoto(Frame(), Window(), R().photos.at(static_cast<std::size_t>(camera)));
   }
 
   // The window pixel nearest to where the photo of the camera shows the
   // scene point. The click lands within half a window pixel of the truth.
   static QPoint WhereSeen(int camera, int point) {
-    const tt::ScenePicturePoint p = Scene().cameras.at(static_cast<std::size_t>(camera)).Project(Scene().Position(point));
-    const v2DPoint at = View().Port().ImageToWindow(v2DPoint(p.x, p.y));
-    return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+    return tt::WhereSeen(View(), Scene().cameras.at(static_cast<std::size_t>(camera)), Scene().Position(point));
   }
   static void ClickAt(int camera, int point) {
     Click(View(), WhereSeen(camera, point));

@@ -66,6 +66,7 @@
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/tutorial_scenes.h"
 #include "testing/test_support.h"
+#include "testing/window_actions.h"
 #include "ui/image_view.h"
 #include "ui/main_frame.h"
 #include "ui/preview_window.h"
@@ -75,6 +76,13 @@ namespace tutorials_gl_test {
 
 namespace fs = std::filesystem;
 namespace tt = tsy::testing;
+using tt::ChooseTab;
+using tt::Click;
+using tt::DoubleClick;
+using tt::Drag;
+using tt::PressOk;
+using tt::Settle;
+using tt::WithModal;
 
 constexpr int kLengthEdit = 1040;
 constexpr int kLensList = 1011;
@@ -91,67 +99,6 @@ constexpr int kSameLengthCheck = 1242;
 constexpr int kPlaneList = 1295;
 constexpr int kTextureWidthUp = 1397;
 constexpr int kTextureHeightUp = 1400;
-
-void Settle(int milliseconds = 0) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  } while (clock.elapsed() < milliseconds);
-}
-
-// Runs `act`, which opens a modal dialog; `fill` gets the dialog as soon as
-// it is up and does what the person does in it. False when none opened.
-bool WithModal(const std::function<void()>& act, const std::function<void(QWidget&)>& fill) {
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    opened = true;
-    fill(*dialog);
-  });
-  act();
-  Settle();
-  return opened;
-}
-
-void ChooseTab(QWidget& sheet, const QString& caption) {
-  auto* tabs = sheet.findChild<QTabWidget*>();
-  ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->tabText(i) == caption) {
-      tabs->setCurrentIndex(i);
-      return;
-    }
-  }
-  FAIL() << "no tab " << caption.toStdString();
-}
-
-void SendMouse(QWidget& widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
-void Click(QWidget& widget, const QPoint& at) {
-  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-void Drag(QWidget& widget, const QPoint& from, const QPoint& to) {
-  SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-// A double click as the windowing system delivers it: press, release, the
-// double click and its release.
-void DoubleClick(QWidget& widget, const QPoint& at) {
-  Click(widget, at);
-  SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-
-void PressOk(QWidget& dialog) { FindControl<QPushButton>(&dialog, kIdOk)->click(); }
 
 // The picture in 256 colours: the 40 it uses most (the windows' flat
 // colours), and a cube of 216 even steps for the photos' shades, each pixel
@@ -230,26 +177,17 @@ class TutorialsGlTest : public ::testing::Test {
     return nullptr;
   }
 
-  // Steps the project window to the camera's photo with View > Next Image
-  // and lets it draw (clicks reach the tools only once both panes have).
+  // Steps the project window to the camera's photo.
   void ShowPhoto(int camera) {
     vPhoto* wanted = PhotoOf(camera);
     ASSERT_NE(wanted, nullptr);
-    for (int step = 0; step < 8 && Window().Logic().CurrentPhoto() != wanted; ++step) {
-      ASSERT_TRUE(Frame().Execute(kCmdNextImage));
-      Settle();
-    }
-    ASSERT_EQ(Window().Logic().CurrentPhoto(), wanted);
-    for (int i = 0; i < 20 && !Window().Logic().PanesPainted(); ++i) Settle(10);
-    ASSERT_TRUE(Window().Logic().PanesPainted());
+    tt::StepToPhoto(Frame(), Window(), wanted);
   }
 
   // The window pixel nearest to where the camera's photo shows the point.
   QPoint WhereSeen(int camera, int point) { return WhereSeen(camera, scene.Position(point)); }
   QPoint WhereSeen(int camera, const tt::Vec3& point) {
-    const tt::ScenePicturePoint p = scene.cameras.at(static_cast<std::size_t>(camera)).Project(point);
-    const v2DPoint at = View().Port().ImageToWindow(v2DPoint(p.x, p.y));
-    return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+    return tt::WhereSeen(View(), scene.cameras.at(static_cast<std::size_t>(camera)), point);
   }
   void ClickAt(int camera, int point) {
     Click(View(), WhereSeen(camera, point));

@@ -4,18 +4,35 @@
 
 namespace tsy::testing {
 
-SyntheticScene CrateScene() {
+namespace {
+
+// The crate alone.
+SyntheticScene Crate() {
   SyntheticScene scene;
   scene.AddBox(Vec3{0, 0, 1.25}, Vec3{4, 3, 2.5});
+  return scene;
+}
+
+// The tutorials' camera at `count` places evenly round the crate, each
+// framing it, `elevation` degrees above it, the first at `azimuth` degrees.
+std::vector<SceneCamera> CamerasRoundCrate(const SyntheticScene& crate, int count, double elevation,
+                                           double azimuth) {
   SceneCamera model;
   model.focalLength = 50.0;
   model.pictureWidth = kTutorialPictureWidth;
   model.pictureHeight = kTutorialPictureHeight;
+  return CamerasAround(model, crate.Centre(), count, model.DistanceToFrame(crate.Radius(), 0.8), elevation,
+                       azimuth);
+}
+
+}  // namespace
+
+SyntheticScene CrateScene() {
+  SyntheticScene scene = Crate();
   // Eight places round the crate, of which the first two: in front of it
   // and to its right, both looking at two sides slanting enough for each
   // side's edges to meet in a vanishing point, from above.
-  std::vector<SceneCamera> cameras =
-      CamerasAround(model, scene.Centre(), 8, model.DistanceToFrame(scene.Radius(), 0.8), 30.0, -65.0);
+  std::vector<SceneCamera> cameras = CamerasRoundCrate(scene, 8, 30.0, -65.0);
   cameras.resize(2);
   for (std::size_t c = 0; c < cameras.size(); ++c) cameras[c].name = kCrateStems[c];
   scene.AddCameras(cameras);
@@ -23,16 +40,10 @@ SyntheticScene CrateScene() {
 }
 
 SyntheticScene LidCrateScene(bool withStep) {
-  SyntheticScene scene;
-  scene.AddBox(Vec3{0, 0, 1.25}, Vec3{4, 3, 2.5});
-  SceneCamera model;
-  model.focalLength = 50.0;
-  model.pictureWidth = kTutorialPictureWidth;
-  model.pictureHeight = kTutorialPictureHeight;
+  SyntheticScene scene = Crate();
   // Both from in front, 30 degrees to the left and to the right, higher
   // than for the crate alone: both see the lid and the wave well.
-  std::vector<SceneCamera> cameras =
-      CamerasAround(model, scene.Centre(), 12, model.DistanceToFrame(scene.Radius(), 0.8), 35.0, -120.0);
+  std::vector<SceneCamera> cameras = CamerasRoundCrate(scene, 12, 35.0, -120.0);
   cameras.erase(cameras.begin() + 1);
   cameras.resize(2);
   for (std::size_t c = 0; c < cameras.size(); ++c) cameras[c].name = kLidStems[c];

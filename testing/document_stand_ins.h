@@ -150,4 +150,11 @@ inline void WriteBoxProject(const std::filesystem::path& file, const std::filesy
   SaveProjectFile(built.Project(), file);
 }
 
+// The box project saved under the name in the folder, its photos beside
+// it; answers the project file.
+inline std::string SaveBoxProject(const std::filesystem::path& folder, const std::string& name = "box.tsy") {
+  WriteBoxProject(folder / name, folder);
+  return (folder / name).string();
+}
+
 }  // namespace tsy::testing

@@ -18,12 +18,8 @@ namespace background_pictures_test {
 namespace {
 
 using tsy::testing::RunningProgram;
+using tsy::testing::SaveBoxProject;
 using tsy::testing::ScratchDir;
-
-std::string BoxProject(const ScratchDir& dir) {
-  tsy::testing::WriteBoxProject(dir / "box.tsy", dir.Path());
-  return (dir / "box.tsy").string();
-}
 
 // The program as it runs, with photos decoded in the background.
 class BackgroundPicturesTest : public ::testing::Test {
@@ -31,7 +27,7 @@ class BackgroundPicturesTest : public ::testing::Test {
   ~BackgroundPicturesTest() override { background_work::WaitAndDeliver(); }
 
   ScratchDir dir;
-  std::string project = BoxProject(dir);
+  std::string project = SaveBoxProject(dir.Path());
   vBackgroundPictures pictures{(dir / "thumbnails").string()};
   RunningProgram program{project};
 };

@@ -42,12 +42,8 @@ namespace main_frame_feedback_test {
 namespace {
 
 using tsy::testing::RunningProgram;
+using tsy::testing::SaveBoxProject;
 using tsy::testing::ScratchDir;
-
-std::string BoxProject(const ScratchDir& dir, const char* name = "box.tsy") {
-  tsy::testing::WriteBoxProject(dir / name, dir.Path());
-  return (dir / name).string();
-}
 
 class MainFrameFeedbackTest : public ::testing::Test {
  protected:
@@ -62,8 +58,8 @@ class MainFrameFeedbackTest : public ::testing::Test {
 
   ScratchDir dir;
   // Written before the program starts: writing a project uses the model's lists.
-  std::string other = BoxProject(dir, "other.tsy");
-  RunningProgram program{BoxProject(dir)};
+  std::string other = SaveBoxProject(dir.Path(), "other.tsy");
+  RunningProgram program{SaveBoxProject(dir.Path())};
 };
 
 TEST_F(MainFrameFeedbackTest, TheApproximateButtonShowsThePointToolsSwitch) {

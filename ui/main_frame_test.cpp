@@ -45,12 +45,8 @@ namespace main_frame_test {
 namespace {
 
 using tsy::testing::RunningProgram;
+using tsy::testing::SaveBoxProject;
 using tsy::testing::ScratchDir;
-
-std::string BoxProject(const ScratchDir& dir) {
-  tsy::testing::WriteBoxProject(dir / "box.tsy", dir.Path());
-  return (dir / "box.tsy").string();
-}
 
 // Records which entity asked for its property dialog.
 class RecordingEntityDialogs final : public vEntityDialogHost {
@@ -71,7 +67,7 @@ class MainFrameTest : public ::testing::Test {
   vMainFrame& Frame() { return *program.Frame(); }
 
   ScratchDir dir;
-  RunningProgram program{BoxProject(dir)};
+  RunningProgram program{SaveBoxProject(dir.Path())};
 };
 
 TEST_F(MainFrameTest, StartsOnTheProjectWithItsWindowAndMenus) {

@@ -16,12 +16,8 @@ namespace overview_pane_test {
 namespace {
 
 using tsy::testing::RunningProgram;
+using tsy::testing::SaveBoxProject;
 using tsy::testing::ScratchDir;
-
-std::string BoxProject(const ScratchDir& dir) {
-  tsy::testing::WriteBoxProject(dir / "box.tsy", dir.Path());
-  return (dir / "box.tsy").string();
-}
 
 // The largest difference of a channel's mean, over a 6 x 6 grid of cells,
 // between the pane's thumbnail area and the photo's thumbnail as its display
@@ -68,7 +64,7 @@ double DifferenceFromThumbnail(vOverviewPane& pane, vPhoto& photo) {
 
 TEST(OverviewPaneTest, TheThumbnailShowsThePhotoTurnedAndInvertedAsTheViewDoes) {
   ScratchDir dir;
-  RunningProgram program{BoxProject(dir)};
+  RunningProgram program{SaveBoxProject(dir.Path())};
   ASSERT_TRUE(program.started);
   vProjectWindowWidget& window = *program.Frame()->ProjectWindows()[0];
   vOverviewPane& pane = window.Overview();

@@ -18,6 +18,7 @@
 #include "objects/circle_test_rig.h"
 #include "objects/circle_variables.h"
 #include "platform/log_stream.h"
+#include "solver/adjustment_gradient_check.h"
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/model_adjustment.h"
@@ -59,6 +60,17 @@ struct CircleCase {
   int32_t planeKind;
   double from, to;
 };
+
+// A tilted circle beside the box and a tilted arc, in the unit the box is
+// made in (MakeScene).
+std::vector<CircleCase> TiltedCircleAndArc(double unit) {
+  return {
+      {"tilted circle beside the box",
+       {Vec3{7.5, -2, 3} * unit, Vec3{0.3, -0.5, 0.81}.Normalized(), 1.5 * unit}, {0, 1}, 0, 0, 360},
+      {"tilted arc", {Vec3{-7, 1.5, 2} * unit, Vec3{-0.2, 0.3, 0.93}.Normalized(), 1.75 * unit},
+       {1, 2, 3}, 0, -30, 190},
+  };
+}
 
 struct Recovered {
   Vec3 centre;
@@ -173,12 +185,7 @@ TEST_F(CircleSceneTest, InALargeModelTheLastPassNeverLeavesTheCirclesWorse) {
   // the last pass tries, the model keeps the best values it found, not the
   // last ones it tried.
   MakeScene(20.0);
-  const std::vector<CircleCase> cases = {
-      {"tilted circle beside the box", {{150, -40, 60}, Vec3{0.3, -0.5, 0.81}.Normalized(), 30.0},
-       {0, 1}, 0, 0, 360},
-      {"tilted arc", {{-140, 30, 40}, Vec3{-0.2, 0.3, 0.93}.Normalized(), 35.0}, {1, 2, 3}, 0, -30,
-       190},
-  };
+  const std::vector<CircleCase> cases = TiltedCircleAndArc(20.0);
   const std::vector<Recovered> recovered = Solve(cases);
   ASSERT_EQ(recovered.size(), cases.size());
   ASSERT_FALSE(circles.lastPass.empty());
@@ -300,12 +307,7 @@ TEST_F(CircleSceneTest, CirclesComeOutAlikeInEveryModelUnit) {
       scene = SyntheticScene();
       circles.lastPass.clear();
       MakeScene(unit);
-      const std::vector<CircleCase> cases = {
-          {"tilted circle beside the box",
-           {Vec3{7.5, -2, 3} * unit, Vec3{0.3, -0.5, 0.81}.Normalized(), 1.5 * unit}, {0, 1}, 0, 0, 360},
-          {"tilted arc", {Vec3{-7, 1.5, 2} * unit, Vec3{-0.2, 0.3, 0.93}.Normalized(), 1.75 * unit},
-           {1, 2, 3}, 0, -30, 190},
-      };
+      const std::vector<CircleCase> cases = TiltedCircleAndArc(unit);
       g_lastPassEnd = PassEnd();
       SetPassEndObserver(&MeasureLastPass);
       const std::vector<Recovered> recovered = Solve(cases, noise.pixels, noise.seed);
@@ -358,24 +360,7 @@ void CheckLastPassGradient(vModelAdjustment& adjustment, int32_t pass, int32_t n
   std::vector<double> x(end, end + n);
   x.resize(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
   for (int32_t k = 0; k < n; ++k) x[static_cast<std::size_t>(k)] += (k % 3 == 0 ? 1e-3 : -1e-3) * g_unit;
-  std::vector<double> g(x.size(), 0.0);
-  adjustment.Gradient(x.data(), g.data());
-  double largest = 0.0;
-  for (int32_t k = 0; k < n; ++k) largest = std::max(largest, std::fabs(g[static_cast<std::size_t>(k)]));
-  g_worstGradientError = 0.0;
-  for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
-    const double saved = x[k];
-    const double h = 1e-5 * g_unit;
-    x[k] = saved + h;
-    const double up = adjustment.Evaluate(x.data());
-    x[k] = saved - h;
-    const double down = adjustment.Evaluate(x.data());
-    x[k] = saved;
-    const double difference = (up - down) / (2.0 * h);
-    const double error =
-        std::fabs(difference - g[k]) / (std::max(std::fabs(difference), std::fabs(g[k])) + 1e-3 * largest);
-    g_worstGradientError = std::max(g_worstGradientError, error);
-  }
+  g_worstGradientError = CheckGradientAt(adjustment, x, n, std::vector<double>(x.size(), 1e-5 * g_unit)).worst;
 }
 
 TEST_F(CircleSceneTest, TheLastPassGradientAgreesWithDifferencesInEveryUnit) {
@@ -383,12 +368,7 @@ TEST_F(CircleSceneTest, TheLastPassGradientAgreesWithDifferencesInEveryUnit) {
     SCOPED_TRACE("unit " + std::to_string(unit));
     scene = SyntheticScene();
     MakeScene(unit);
-    const std::vector<CircleCase> cases = {
-        {"tilted circle beside the box",
-         {Vec3{7.5, -2, 3} * unit, Vec3{0.3, -0.5, 0.81}.Normalized(), 1.5 * unit}, {0, 1}, 0, 0, 360},
-        {"tilted arc", {Vec3{-7, 1.5, 2} * unit, Vec3{-0.2, 0.3, 0.93}.Normalized(), 1.75 * unit},
-         {1, 2, 3}, 0, -30, 190},
-    };
+    const std::vector<CircleCase> cases = TiltedCircleAndArc(unit);
     g_unit = unit;
     g_worstGradientError = -1.0;
     SetPassEndObserver(&CheckLastPassGradient);

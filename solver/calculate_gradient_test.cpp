@@ -21,6 +21,7 @@
 #include "model/photo.h"
 #include "model/problem.h"
 #include "model/project.h"
+#include "solver/adjustment_gradient_check.h"
 #include "solver/calc_progress.h"
 #include "solver/calculate.h"
 #include "solver/camera_variables.h"
@@ -61,13 +62,6 @@ SyntheticScene BoxAmongPoints() {
   return scene;
 }
 
-struct GradientCheck {
-  int32_t parameters = 0;
-  double largest = 0.0;    // largest analytic entry
-  double worst = 0.0;      // largest relative disagreement
-  int32_t worstIndex = -1;
-};
-
 // Central differences of the objective at x for every parameter, against
 // the analytic gradient. The step follows each parameter's size (a
 // rotation's is its scale, as its offsets start at 0), so that quaternion
@@ -75,8 +69,6 @@ struct GradientCheck {
 // stepped alike; it is no smaller because the whole objective's rounding,
 // divided by the step, would swamp the entries of single points.
 GradientCheck CheckGradient(vModelAdjustment& adjustment, int32_t n) {
-  GradientCheck check;
-  check.parameters = n;
   std::vector<double> x(static_cast<std::size_t>(n) + vAdjustObjective::kSpareEntries, 0.0);
   adjustment.PackStart(x.data(), static_cast<int32_t>(x.size()) + 1);
   std::vector<double> size(x.size(), 1.0);
@@ -85,27 +77,9 @@ GradientCheck CheckGradient(vModelAdjustment& adjustment, int32_t n) {
     if (!dynamic_cast<const vPhotoOrientationVariable*>(block.get())) continue;
     for (int32_t k = 0; k < block->Size(); ++k) size[block->FirstIndex() + k] = block->ParameterScale(k);
   }
-  std::vector<double> g(x.size(), 0.0);
-  adjustment.Gradient(x.data(), g.data());
-  for (int32_t k = 0; k < n; ++k) check.largest = std::max(check.largest, std::fabs(g[k]));
-  for (int32_t k = 0; k < n; ++k) {
-    const double saved = x[k];
-    const double h = 1e-5 * size[k];
-    x[k] = saved + h;
-    const double up = adjustment.Evaluate(x.data());
-    x[k] = saved - h;
-    const double down = adjustment.Evaluate(x.data());
-    x[k] = saved;
-    const double difference = (up - down) / (2.0 * h);
-    // An entry a thousand times below the largest is judged on the
-    // largest's scale: its difference quotient is mostly rounding.
-    const double error = std::fabs(difference - g[k]) /
-                         (std::max(std::fabs(difference), std::fabs(g[k])) + 1e-3 * check.largest);
-    if (error > check.worst) {
-      check.worst = error;
-      check.worstIndex = k;
-    }
-  }
+  std::vector<double> steps(x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) steps[k] = 1e-5 * size[k];
+  const GradientCheck check = CheckGradientAt(adjustment, x, n, steps);
   adjustment.Evaluate(x.data());
   return check;
 }

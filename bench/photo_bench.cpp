@@ -35,15 +35,10 @@
 #include "app/document.h"
 #include "app/edit_mode.h"
 #include "app/project_window.h"
-#include "dialogs/entity_dialog_registry.h"
-#include "dialogs/entity_dialogs.h"
-#include "dialogs/lens_wizard_shared_pages.h"
-#include "dialogs/qt_document_dialogs.h"
-#include "export/mesh_node.h"
+#include "dialogs/program_dialogs.h"
 #include "model/decoded_picture_cache.h"
 #include "model/image_buffer.h"
 #include "model/photo.h"
-#include "model/scene_node.h"
 #include "platform/background_work.h"
 #include "platform/picture_file.h"
 #include "testing/scripted_person.h"
@@ -243,14 +238,7 @@ int main(int argc, char** argv) {
   }
 
   tsy::testing::ScriptedPerson person;
-  vSceneNodeFactory meshes;
-  InstallMeshNodeFactory(&meshes);
-  vQtDocumentDialogs dialogs;
-  InstallDocumentDialogs(&dialogs);
-  vEntityDialogRegistry entityDialogs;
-  RegisterEntityDialogs(entityDialogs, dialogs.EditHost());
-  entityDialogs.Install();
-  InstallLensWizardSharedPages();
+  vProgramDialogs programDialogs;
   const fs::path thumbnails = scratch / "thumbnails";
   std::string table;
   {
@@ -480,8 +468,6 @@ int main(int argc, char** argv) {
     shell.Document()->SetModifiedFlag(false);
     shell.Shutdown();
   }
-  InstallDocumentDialogs(nullptr);
-  InstallMeshNodeFactory(nullptr);
   std::fputs(table.c_str(), stdout);
   std::error_code ignored;
   fs::remove_all(scratch, ignored);

@@ -15,18 +15,12 @@
 
 #include "app/app.h"
 #include "app/display_state.h"
-#include "app/document_dialogs.h"
-#include "export/mesh_node.h"
 #include "app/person_interface.h"
 #include "ui/background_pictures.h"
 #include "ui/main_frame.h"
 #include "ui/qt_app_shell.h"
-#include "dialogs/entity_dialog_registry.h"
-#include "dialogs/entity_dialogs.h"
-#include "dialogs/lens_wizard_shared_pages.h"
-#include "dialogs/qt_document_dialogs.h"
+#include "dialogs/program_dialogs.h"
 #include "dialogs/qt_person.h"
-#include "model/scene_node.h"
 
 namespace {
 
@@ -87,14 +81,7 @@ int main(int argc, char** argv) {
   const std::string data = DataFolder(QCoreApplication::applicationDirPath());
   vQtPerson person(data + "help/");
   InstallPersonInterface(&person);
-  vSceneNodeFactory meshes;
-  InstallMeshNodeFactory(&meshes);
-  vQtDocumentDialogs dialogs;
-  InstallDocumentDialogs(&dialogs);
-  vEntityDialogRegistry entityDialogs;
-  RegisterEntityDialogs(entityDialogs, dialogs.EditHost());
-  entityDialogs.Install();
-  InstallLensWizardSharedPages();
+  vProgramDialogs programDialogs;
 
   // Photos are decoded on worker threads; the window answers meanwhile.
   vBackgroundPictures backgroundPictures;
@@ -107,7 +94,7 @@ int main(int argc, char** argv) {
     vApp app(shell, options);
     if (app.InitInstance()) {
       person.SetParentWindow(shell.MainFrame());
-      dialogs.SetParentWindow(shell.MainFrame());
+      programDialogs.dialogs.SetParentWindow(shell.MainFrame());
       result = qt.exec();
       // The 3D switches the commands changed are kept with the settings.
       app.Settings().show3DSolid = g_show3DSolid;
@@ -117,8 +104,6 @@ int main(int argc, char** argv) {
     shell.Shutdown();
   }
 
-  InstallDocumentDialogs(nullptr);
-  InstallMeshNodeFactory(nullptr);
   InstallPersonInterface(nullptr);
   return result;
 }

@@ -12,15 +12,9 @@
 
 #include "app/app.h"
 #include "app/document.h"
-#include "export/mesh_node.h"
 #include "ui/main_frame.h"
 #include "ui/qt_app_shell.h"
-#include "dialogs/entity_dialog_registry.h"
-#include "dialogs/entity_dialogs.h"
-#include "dialogs/lens_wizard_shared_pages.h"
-#include "dialogs/lens_wizard_sheet.h"
-#include "dialogs/qt_document_dialogs.h"
-#include "model/scene_node.h"
+#include "dialogs/program_dialogs.h"
 #include "model/solver_constants.h"
 #include "testing/qt_application.h"
 #include "testing/scripted_person.h"
@@ -36,11 +30,6 @@ class RunningProgram : public WithQtApplication {
     for (const char* name : {"fact.dat", "camera.dat", "lens.dat", "material.dat", "tessary.dat"}) {
       fs::copy_file(SourceDir() / "data" / name, program / name);
     }
-    InstallMeshNodeFactory(&meshes);
-    InstallDocumentDialogs(&dialogs);
-    RegisterEntityDialogs(entityDialogs, dialogs.EditHost());
-    entityDialogs.Install();
-    InstallLensWizardSharedPages();
     vAppOptions options;
     options.programFolder = program.Path().string() + "/";
     options.userFolder = (program / "user").string();
@@ -48,14 +37,11 @@ class RunningProgram : public WithQtApplication {
     if (!project.empty()) options.arguments = {project};
     app = std::make_unique<vApp>(shell, options);
     started = app->InitInstance();
-    if (Frame()) dialogs.SetParentWindow(Frame());
+    if (Frame()) programDialogs.dialogs.SetParentWindow(Frame());
   }
   ~RunningProgram() {
     shell.Shutdown();
     app.reset();
-    vLensWizardSheet::InstallSharedPageMaker(nullptr);
-    InstallDocumentDialogs(nullptr);
-    InstallMeshNodeFactory(nullptr);
     g_solverConstants = vSolverConstants{};
   }
 
@@ -64,9 +50,7 @@ class RunningProgram : public WithQtApplication {
 
   ScratchDir program;
   ScriptedPerson person;
-  vSceneNodeFactory meshes;
-  vQtDocumentDialogs dialogs;
-  vEntityDialogRegistry entityDialogs;
+  vProgramDialogs programDialogs;
   vQtAppShell shell;
   std::unique_ptr<vApp> app;
   bool started = false;

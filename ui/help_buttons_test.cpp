@@ -34,6 +34,7 @@
 #include "ui/main_frame.h"
 #include "testing/running_program.h"
 #include "testing/test_support.h"
+#include "testing/window_actions.h"
 
 namespace help_buttons_test {
 
@@ -42,27 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
+using tsy::testing::Settle;
+using tsy::testing::WithModal;
 
 constexpr int kNextProblemButton = 1029;
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-// Runs `act`, which opens a modal dialog, and hands the dialog to `use`
-// as soon as it is up. False when none opened.
-bool WithModal(const std::function<void()>& act, const std::function<void(QWidget&)>& use) {
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    opened = true;
-    use(*dialog);
-  });
-  act();
-  Settle();
-  return opened;
-}
 
 void SavePicture(QWidget& widget, const std::string& name) {
   const char* folder = std::getenv("TSY_SCREENSHOT_DIR");

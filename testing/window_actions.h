@@ -1,8 +1,8 @@
 #pragma once
 // What a window test does as a person at the real main window does it: the
 // events let through, a modal dialog filled in while it is up, mouse
-// clicks and drags as the windowing system delivers them, and a project
-// window stepped to a photo. Header-only, for test programs that link the
+// clicks and drags as the windowing system delivers them, a project
+// window stepped to a photo, and where the pictures it takes go. Header-only, for test programs that link the
 // window layer.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/command_ids.h"
 #include "dialogs/control_id.h"
@@ -106,6 +109,15 @@ inline QPoint WhereSeen(vImageView& view, const SceneCamera& camera, const Vec3&
   const ScenePicturePoint p = camera.Project(point);
   const v2DPoint at = view.Port().ImageToWindow(v2DPoint(p.x, p.y));
   return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+}
+
+// The folder TSY_SCREENSHOT_DIR names for the pictures a window test saves
+// (made when missing), or none when it is not set.
+inline std::optional<std::filesystem::path> ScreenshotFolder() {
+  const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
+  if (!folder || !*folder) return std::nullopt;
+  std::filesystem::create_directories(folder);
+  return std::filesystem::path(folder);
 }
 
 }  // namespace tsy::testing

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -49,10 +50,9 @@ using tsy::testing::WithModal;
 constexpr int kNextProblemButton = 1029;
 
 void SavePicture(QWidget& widget, const std::string& name) {
-  const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  fs::create_directories(folder);
-  widget.grab().toImage().save(QString::fromStdString((fs::path(folder) / name).string()));
+  const std::optional<fs::path> folder = tsy::testing::ScreenshotFolder();
+  if (!folder) return;
+  widget.grab().toImage().save(QString::fromStdString((*folder / name).string()));
 }
 
 // The shortcut that F1 triggers in the window, or none.

@@ -84,6 +84,7 @@ using tt::ChooseTab;
 using tt::Click;
 using tt::Drag;
 using tt::PressOk;
+using tt::ScreenshotFolder;
 using tt::Settle;
 using tt::WithModal;
 using tt::Vec3;
@@ -106,13 +107,6 @@ void Pick(QComboBox& list, const QString& text) {
   ASSERT_GE(entry, 0) << text.toStdString();
   list.setCurrentIndex(entry);
   emit list.activated(entry);
-}
-
-std::optional<fs::path> ScreenshotFolder() {
-  const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
-  if (!folder || !*folder) return std::nullopt;
-  fs::create_directories(folder);
-  return fs::path(folder);
 }
 
 // The hue (0-359) of a colour, -1 for greys.

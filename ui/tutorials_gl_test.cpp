@@ -125,12 +125,11 @@ QImage InFewColours(const QImage& picture) {
 // Saves the widget's picture under the name in TSY_SCREENSHOT_DIR, when
 // set.
 void SavePicture(QWidget& widget, const std::string& name) {
-  const char* folder = std::getenv("TSY_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  fs::create_directories(folder);
+  const std::optional<fs::path> folder = tt::ScreenshotFolder();
+  if (!folder) return;
   Settle(300);
   const QImage shot = InFewColours(widget.grab().toImage());
-  shot.save(QString::fromStdString((fs::path(folder) / name).string()));
+  shot.save(QString::fromStdString((*folder / name).string()));
 }
 
 // One tutorial: the program started on a copy of its sample project, and

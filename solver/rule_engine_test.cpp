@@ -1,9 +1,15 @@
 #include "solver/rule_engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,6 +146,31 @@ TEST_F(RuleEngineTest, MissingOrUnreadableFileIsReportedAndDropsTheOldRuleBase) 
     EXPECT_FALSE(AssertFactString("(test-point (id 1))"));
     EXPECT_EQ(RunRules(-1), 0);
   }
+}
+
+// A pipe in the rule file's place would keep the load waiting for a writer
+// for ever. Should the load wait all the same, a writer comes after a while,
+// so that the test fails instead of hanging.
+TEST_F(RuleEngineTest, APipeIsRefusedWithoutWaiting) {
+  const std::string path = (dir_ / "pipe.dat").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  LoadBridgeRules();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  std::string error;
+  const bool loaded = LoadRuleFile(path, &error);
+  done = true;
+  writer.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "Unable to open the rule file " + path +
+                       ": it is not a regular file (a device, a pipe or a socket).");
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  EXPECT_TRUE(LoadedRuleConstructs().empty());
 }
 
 TEST_F(RuleEngineTest, AFileWithoutRulesIsRefusedAndDropsTheOldRuleBase) {

@@ -204,6 +204,20 @@ void TextureFaces(const HouseScene& house, SceneProject& built, const std::vecto
   }
 }
 
+// The camera, lens and material libraries as the program holds them: read
+// (or added to by the Texture Map dialog's logic) while the sample is made,
+// freed once its project is gone, as the application frees them.
+struct Libraries {
+  Libraries() = default;
+  Libraries(const Libraries&) = delete;
+  Libraries& operator=(const Libraries&) = delete;
+  ~Libraries() {
+    EmptyMaterialLibrary();
+    EmptyLensLibrary();
+    g_cameras.DeleteAll();
+  }
+};
+
 // A fresh folder of its own under the temporary folder.
 fs::path MakeWorkFolder() {
   std::string pattern = (fs::temp_directory_path() / "tessary-sample-XXXXXX").string();
@@ -225,6 +239,7 @@ int main(int argc, char** argv) {
   // it is opened, as on any machine it ships to, and never reads the
   // files of another copy.
   fs::path out;
+  const Libraries libraries;  // outlives the project, whose faces use them
   try {
     out = MakeWorkFolder();
     Require(ReadCameraFile((data / "camera.dat").string()) && ReadLensFile((data / "lens.dat").string()),

@@ -24,6 +24,12 @@ constexpr int kRuleFilePriority = 50;
 constexpr const char* kLogRouterName = "tsylog";
 constexpr int kLogRouterPriority = 40;
 
+constexpr const char* kOutsideFunctions[] = {
+    "system", "exit",  "open",       "remove",     "rename",       "load",      "load*",
+    "bload",  "bsave", "save",       "batch",      "batch*",       "dribble-on", "save-facts",
+    "load-facts", "build", "eval", "bload-instances", "bsave-instances", "load-instances",
+    "restore-instances", "save-instances"};
+
 struct RuleFunction {
   std::string name;
   vRuleAction action = nullptr;
@@ -130,6 +136,10 @@ bool StartEngine(std::string* error) {
   }
   EnvAddRouter(g_engine, kLogRouterName, kLogRouterPriority, LogQuery, LogPrint, nullptr, nullptr,
                nullptr);
+  // A rule base only reasons over the facts: the engine's functions that
+  // run commands, end the process, touch files or parse text while the
+  // rules run (past the check the rule file gets) are not there for it.
+  for (const char* name : kOutsideFunctions) UndefineFunction(g_engine, name);
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -206,6 +207,23 @@ TEST_F(RuleEngineTest, RuleTextErrorsAreReportedInTheLogNotOnStdout) {
   EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
   EXPECT_TRUE(LoadedRuleConstructs().empty());
   LoadBridgeRules();
+}
+
+// The rules reason over facts; commands, files and text parsed while they
+// run are out of their reach.
+TEST_F(RuleEngineTest, RulesCannotReachOutsideTheProgram) {
+  const auto marker = dir_ / "marker";
+  for (const std::string& call : {"(system \"touch " + marker.string() + "\")", std::string("(exit)"),
+                                   "(open \"" + marker.string() + "\" out \"w\")",
+                                   std::string("(build \"(defrule x (test (or (::))) =>)\")")}) {
+    SCOPED_TRACE(call);
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(
+        WriteRuleFile(EncodeRuleFile("(defglobal ?*done* = " + call + ")\n(defrule r (a) => " + call + ")\n", false)),
+        &error));
+    EXPECT_NE(log_.str().find("Missing function declaration"), std::string::npos) << log_.str();
+    EXPECT_FALSE(std::filesystem::exists(marker));
+  }
 }
 
 TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {

@@ -169,6 +169,37 @@ class DirectoryCheck {
         if (entry != kNoStream && entry >= count) Refuse("damaged directory (a link leads outside it)");
       }
     }
+    CheckTree(sectors, count);
+  }
+
+  // The links must make one tree below the root: the root has no siblings,
+  // a stream no children, and no entry is reached twice or is an unused
+  // one. The library keeps an entry it reaches a second time nowhere, and
+  // it is lost.
+  void CheckTree(const std::vector<std::size_t>& sectors, std::size_t count) const {
+    const std::size_t perSector = sectorSize_ / kEntrySize;
+    const auto entryAt = [&](uint32_t i) { return sectors[i / perSector] + (i % perSector) * kEntrySize; };
+    if (U32(entryAt(0) + 68) != kNoStream || U32(entryAt(0) + 72) != kNoStream) {
+      Refuse("damaged directory (the root has siblings)");
+    }
+    std::vector<bool> reached(count, false);
+    reached[0] = true;
+    std::vector<uint32_t> pending = {U32(entryAt(0) + 76)};
+    while (!pending.empty()) {
+      const uint32_t entry = pending.back();
+      pending.pop_back();
+      if (entry == kNoStream) continue;
+      if (reached[entry]) Refuse("damaged directory (an entry is linked twice)");
+      reached[entry] = true;
+      const std::size_t at = entryAt(entry);
+      const unsigned type = static_cast<unsigned char>(bytes_[at + 66]);
+      if (type == 0) Refuse("damaged directory (a link leads to an unused entry)");
+      pending.push_back(U32(at + 68));
+      pending.push_back(U32(at + 72));
+      const uint32_t child = U32(at + 76);
+      if (type == 2 && child != kNoStream) Refuse("damaged directory (a stream has children)");
+      pending.push_back(child);
+    }
   }
 
   std::string_view bytes_;

@@ -136,6 +136,35 @@ TEST(CompoundFile, DamagedFilesRaiseArchiveErrors) {
   }
 }
 
+// Directories whose links make no tree: the library leaks what it built of
+// them on the failed open, so they are refused before it reads them.
+TEST(CompoundFile, LinksThatMakeNoTreeAreRefused) {
+  // The root is its own sibling, and its one stream both its sibling and
+  // its child.
+  const std::string found =
+      tsy::testing::ReadFile(tsy::testing::FixturePath("damaged/tsy-leak-msole-no-contents.tsy"));
+  EXPECT_THROW(vCompoundFile::Parse(found), vArchiveError);
+
+  // Its directory is sector 27; the links of entry i lie at 68 (left), 72
+  // (right) and 76 (child) of its 128 bytes.
+  const auto withLink = [](std::string bytes, std::size_t entry, std::size_t link, uint32_t to) {
+    const std::size_t at = 512 + 27 * 512 + entry * 128 + link;
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(to >> (8 * i) & 0xFF);
+    return bytes;
+  };
+  std::string tree = withLink(withLink(found, 0, 68, 0xFFFFFFFF), 0, 72, 0xFFFFFFFF);
+  const vCompoundFile mended = vCompoundFile::Parse(tree);
+  ASSERT_EQ(mended.Streams().size(), 1u);
+  EXPECT_EQ(mended.Streams()[0].first, "Contents");
+  const std::string cases[] = {
+      withLink(tree, 1, 68, 1),  // the stream is its own sibling
+      withLink(tree, 1, 72, 0),  // the root is the stream's sibling
+      withLink(tree, 1, 76, 2),  // a stream with a child, an unused entry
+      withLink(tree, 0, 76, 2),  // the root's child is an unused entry
+  };
+  for (const std::string& bytes : cases) EXPECT_THROW(vCompoundFile::Parse(bytes), vArchiveError);
+}
+
 }  // namespace
 
 }  // namespace compound_file_test

@@ -541,6 +541,64 @@ TEST_F(RuleBaseTest, LoadsWithoutEngineMessages) {
   EXPECT_EQ(loadedRules, rules);
 }
 
+// A rule file of `text` as it stands, with no end mark added: plain or
+// scrambled, padded to whole blocks.
+std::string RuleFileOf(std::string text, bool scrambled) {
+  text.append((kRuleBlockSize - text.size() % kRuleBlockSize) % kRuleBlockSize, ' ');
+  if (scrambled) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<std::uint8_t>(text[i]);
+      text[i] = static_cast<char>(static_cast<std::uint8_t>(byte + kRuleScrambleOffsets[i % kRuleBlockSize]));
+    }
+  }
+  return (scrambled ? kScrambledRuleMode : kPlainRuleMode) + text;
+}
+
+TEST_F(RuleBaseTest, ScrambledCopyLoadsTheSameConstructs) {
+  const std::vector<std::string> plain = LoadedRuleConstructs();
+  tt::ScratchDir dir;
+  const auto path = (dir / "tessary.dat").string();
+  tt::WriteFile(path, RuleFileOf(RuleFileBytes().substr(1), true));
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(path, &error)) << error;
+  EXPECT_EQ(LoadedRuleConstructs(), plain);
+}
+
+// Cut or mangled copies, plain and scrambled: each is refused before the
+// engine parses it (the engine's parser reads through a null pointer on a
+// cut "(test (or" and on an empty module name), and none leaves rules behind.
+TEST_F(RuleBaseTest, DamagedCopiesAreRefusedAndLeaveNothingLoaded) {
+  const std::string text = RuleFileBytes().substr(1);
+  // Between two constructs, about a third of the way in.
+  std::size_t boundary = 0;
+  for (int constructs = 0; constructs < 48; ++constructs) boundary = text.find("\n(def", boundary + 1);
+  ASSERT_NE(boundary, std::string::npos);
+  std::string moduleName = text;
+  const std::size_t testOr = moduleName.find("(test (or ");
+  ASSERT_NE(testOr, std::string::npos);
+  moduleName.insert(testOr + 10, "(::) ");
+  const std::string cutInTestOr = tt::ReadFile(tt::FixturePath("damaged/rule-crash-cut-test-or.dat"));
+  ASSERT_EQ(cutInTestOr[0], kPlainRuleMode);
+
+  const std::string texts[] = {text.substr(0, boundary + 1), moduleName, cutInTestOr.substr(1)};
+  tt::ScratchDir dir;
+  const auto path = (dir / "tessary.dat").string();
+  for (const std::string& damaged : texts) {
+    for (const bool scrambled : {false, true}) {
+      SCOPED_TRACE(damaged.substr(damaged.size() - std::min<std::size_t>(damaged.size(), 60)) +
+                   (scrambled ? " (scrambled)" : ""));
+      std::string error;
+      ASSERT_TRUE(LoadRuleFile((tt::SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
+      tt::WriteFile(path, RuleFileOf(damaged, scrambled));
+      EXPECT_FALSE(LoadRuleFile(path, &error));
+      EXPECT_EQ(error.rfind("The rule file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(log_.str().find(error), std::string::npos);
+      EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+      EXPECT_TRUE(LoadedRuleConstructs().empty());
+    }
+  }
+}
+
 TEST_F(RuleBaseTest, NoRuleCallsTheUnusableSteps) {
   const std::string code = RuleCode();
   for (const char* name : kNeverUsed) {

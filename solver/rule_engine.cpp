@@ -9,6 +9,7 @@
 
 #include "platform/log_stream.h"
 #include "solver/rule_file_reader.h"
+#include "solver/rule_text_check.h"
 
 // The engine's header declares plain C functions without saying so.
 extern "C" {
@@ -22,6 +23,12 @@ constexpr int kRuleFilePriority = 50;
 // Above the engine's own terminal router, so nothing it says reaches stdout.
 constexpr const char* kLogRouterName = "tsylog";
 constexpr int kLogRouterPriority = 40;
+
+constexpr const char* kOutsideFunctions[] = {
+    "system", "exit",  "open",       "remove",     "rename",       "load",      "load*",
+    "bload",  "bsave", "save",       "batch",      "batch*",       "dribble-on", "save-facts",
+    "load-facts", "build", "eval", "bload-instances", "bsave-instances", "load-instances",
+    "restore-instances", "save-instances"};
 
 struct RuleFunction {
   std::string name;
@@ -129,6 +136,10 @@ bool StartEngine(std::string* error) {
   }
   EnvAddRouter(g_engine, kLogRouterName, kLogRouterPriority, LogQuery, LogPrint, nullptr, nullptr,
                nullptr);
+  // A rule base only reasons over the facts: the engine's functions that
+  // run commands, end the process, touch files or parse text while the
+  // rules run (past the check the rule file gets) are not there for it.
+  for (const char* name : kOutsideFunctions) UndefineFunction(g_engine, name);
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }
@@ -145,6 +156,14 @@ bool ResetRuleEngine(const char* logicalName) {
   const int loaded = LoadConstructsFromLogicalName(g_engine, logicalName);
   EnvReset(g_engine);
   return loaded != 0;
+}
+
+// The rule text as the engine would read it: up to the end of the file (or
+// a byte that reads as the end), unscrambled.
+std::string ReadRuleText() {
+  std::string text;
+  for (int c = g_ruleFile.Getc(); c != -1; c = g_ruleFile.Getc()) text.push_back(static_cast<char>(c));
+  return text;
 }
 
 bool IsKnownRuleMode(char mode) { return mode == kPlainRuleMode || mode == kScrambledRuleMode; }
@@ -167,12 +186,9 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
   // A calculation that stopped early leaves its rule base and facts behind;
   // the engine refuses to redefine templates that facts still use.
   if (g_state == kRuleEngineLoaded) ClearRuleEngine();
-  const bool opened = g_ruleFile.Open(path);
-  if (!opened) {
-    const bool readFailed = g_ruleFile.ReadFailed();
+  if (!g_ruleFile.Open(path)) {
     g_ruleFile.Close();
-    return Fail(error, (readFailed ? "Unable to read the rule file " : "Unable to open the rule file ") +
-                           path + ".");
+    return Fail(error, "Unable to open the rule file " + path + ": " + g_ruleFile.Failure() + ".");
   }
   // An empty or foreign file would load as a rule base without rules, and
   // Calculate 3D would then report success having located nothing.
@@ -182,11 +198,18 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
     return Fail(error, "The rule file " + path +
                            (empty ? " is empty." : " is not a rule file: its first character is no known mode."));
   }
+  // The engine's parser is given only whole text: a construct cut short can
+  // make it read through a null pointer, and a file cut between constructs
+  // would load as a part of the rule base.
+  const std::string text = ReadRuleText();
+  g_ruleFile.Close();
+  if (const std::string problem = RuleTextProblem(text); !problem.empty()) {
+    return Fail(error, "The rule file " + path + " is damaged: " + problem + ".");
+  }
+  g_ruleFile.OpenText(text);
   const bool loaded = ResetRuleEngine(kRuleFileName);
-  const bool readFailed = g_ruleFile.ReadFailed();
   g_ruleFile.Close();
   g_state = kRuleEngineLoaded;
-  if (readFailed) return Fail(error, "Unable to read the rule file " + path + ".");
   if (!loaded) {
     return Fail(error, "The rule file " + path +
                            " could not be loaded: the rule engine found errors in it (see the log).");

@@ -1,9 +1,16 @@
 #include "solver/rule_engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,6 +149,31 @@ TEST_F(RuleEngineTest, MissingOrUnreadableFileIsReportedAndDropsTheOldRuleBase) 
   }
 }
 
+// A pipe in the rule file's place would keep the load waiting for a writer
+// for ever. Should the load wait all the same, a writer comes after a while,
+// so that the test fails instead of hanging.
+TEST_F(RuleEngineTest, APipeIsRefusedWithoutWaiting) {
+  const std::string path = (dir_ / "pipe.dat").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  LoadBridgeRules();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  std::string error;
+  const bool loaded = LoadRuleFile(path, &error);
+  done = true;
+  writer.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "Unable to open the rule file " + path +
+                       ": it is not a regular file (a device, a pipe or a socket).");
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  EXPECT_TRUE(LoadedRuleConstructs().empty());
+}
+
 TEST_F(RuleEngineTest, AFileWithoutRulesIsRefusedAndDropsTheOldRuleBase) {
   const std::string templatesOnly = EncodeRuleFile("(deftemplate lonely (slot a))\n", false);
   for (const std::string& bytes : {std::string(), std::string("1"), std::string("0abc"),
@@ -175,6 +207,23 @@ TEST_F(RuleEngineTest, RuleTextErrorsAreReportedInTheLogNotOnStdout) {
   EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
   EXPECT_TRUE(LoadedRuleConstructs().empty());
   LoadBridgeRules();
+}
+
+// The rules reason over facts; commands, files and text parsed while they
+// run are out of their reach.
+TEST_F(RuleEngineTest, RulesCannotReachOutsideTheProgram) {
+  const auto marker = dir_ / "marker";
+  for (const std::string& call : {"(system \"touch " + marker.string() + "\")", std::string("(exit)"),
+                                   "(open \"" + marker.string() + "\" out \"w\")",
+                                   std::string("(build \"(defrule x (test (or (::))) =>)\")")}) {
+    SCOPED_TRACE(call);
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(
+        WriteRuleFile(EncodeRuleFile("(defglobal ?*done* = " + call + ")\n(defrule r (a) => " + call + ")\n", false)),
+        &error));
+    EXPECT_NE(log_.str().find("Missing function declaration"), std::string::npos) << log_.str();
+    EXPECT_FALSE(std::filesystem::exists(marker));
+  }
 }
 
 TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {

@@ -12,8 +12,22 @@ bool IsPlainRuleText(std::string_view text) {
   return true;
 }
 
+bool HasRuleFileEndMark(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string_view::npos) return false;
+  text = text.substr(0, end + 1);
+  if (!text.ends_with(kRuleFileEndMark)) return false;
+  const std::size_t start = text.size() - kRuleFileEndMark.size();
+  return start == 0 || text[start - 1] == '\n' || text[start - 1] == '\r';
+}
+
 std::string EncodeRuleFile(std::string_view text, bool scrambled) {
   std::string body(text);
+  if (!HasRuleFileEndMark(body)) {
+    if (!body.empty() && body.back() != '\n') body += '\n';
+    body.append(kRuleFileEndMark);
+    body += '\n';
+  }
   const std::size_t partial = body.size() % kRuleBlockSize;
   if (partial != 0) body.append(kRuleBlockSize - partial, ' ');
   if (scrambled) {

@@ -18,6 +18,16 @@ inline constexpr char kPlainRuleMode = '0';
 inline constexpr std::array<std::uint8_t, kRuleBlockSize> kRuleScrambleOffsets = {
     23, 5, 41, 17, 2, 37, 11, 29};
 
+// The last line of every rule file's text. The text is read whole before the
+// engine sees it, and a text without this line at its end was cut short: a
+// file cut between two constructs would otherwise load as a rule base with
+// only some of its rules.
+inline constexpr std::string_view kRuleFileEndMark = ";;;; End of the rule file.";
+
+// Whether `text` ends with the end mark as its own last line (blanks after
+// it are the padding of the last block).
+bool HasRuleFileEndMark(std::string_view text);
+
 // The character at `position` (0 to 7) of a scrambled block, unscrambled.
 char UnscrambleRuleChar(char scrambled, int position);
 
@@ -27,6 +37,7 @@ char UnscrambleRuleChar(char scrambled, int position);
 bool IsPlainRuleText(std::string_view text);
 
 // The bytes of a rule file holding `text`: the mode character, then the text
-// padded with blanks to whole blocks (the reader drops a final part-block),
-// scrambled when asked.
+// with the end mark as its last line (unless it has it already), padded with
+// blanks to whole blocks (the reader drops a final part-block), scrambled
+// when asked.
 std::string EncodeRuleFile(std::string_view text, bool scrambled);

@@ -1,6 +1,11 @@
 #include "solver/rule_file_reader.h"
 
+#include "platform/regular_file.h"
+
 namespace {
+
+// A rule base is a few ten thousand characters; anything near this is not one.
+constexpr std::uintmax_t kLargestRuleFile = 8u << 20;
 
 int SignedByte(char c) { return static_cast<signed char>(c); }
 
@@ -8,18 +13,31 @@ int SignedByte(char c) { return static_cast<signed char>(c); }
 
 bool vRuleFileReader::Open(const std::string& path) {
   pushedBack_ = 0;
-  readFailed_ = false;
-  stream_ = std::make_unique<std::ifstream>(path, std::ios_base::in);
   remaining_ = 0;
+  failure_.clear();
+  stream_.reset();
   mode_ = static_cast<char>(std::char_traits<char>::eof());
-  if (!stream_->is_open()) return false;
-  stream_->get(mode_);
-  // A folder or an unreadable file opens but fails its first read.
-  if (stream_->bad()) {
-    readFailed_ = true;
+  std::string bytes;
+  vFileFailure failure;
+  if (!ReadRegularFile(path, kLargestRuleFile, bytes, failure)) {
+    failure_ = failure.reason;
     return false;
   }
+  if (!bytes.empty()) mode_ = bytes[0];
+  stream_ = std::make_unique<std::istringstream>(bytes.empty() ? std::string() : bytes.substr(1));
   return true;
+}
+
+void vRuleFileReader::OpenText(const std::string& text) {
+  pushedBack_ = 0;
+  remaining_ = 0;
+  failure_.clear();
+  mode_ = kPlainRuleMode;
+  std::string body = text;
+  if (const std::size_t partial = body.size() % kRuleBlockSize; partial != 0) {
+    body.append(kRuleBlockSize - partial, ' ');
+  }
+  stream_ = std::make_unique<std::istringstream>(std::move(body));
 }
 
 void vRuleFileReader::Close() { stream_.reset(); }
@@ -29,7 +47,6 @@ int vRuleFileReader::ReadRuleChars() {
   for (char& c : block_) {
     if (!stream_->get(c)) break;
   }
-  if (stream_->bad()) readFailed_ = true;
   if (stream_->fail()) return 0;
   if (mode_ == kScrambledRuleMode) {
     for (int i = 0; i < kRuleBlockSize; ++i) block_[i] = UnscrambleRuleChar(block_[i], i);

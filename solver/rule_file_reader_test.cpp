@@ -59,8 +59,8 @@ TEST_F(RuleFileReaderTest, ModeOneUnscramblesEachBlockPosition) {
   const std::string file = EncodeRuleFile(text, true);
   EXPECT_EQ(file.substr(1, 8), "?i\x8e" "wt\x9a" "w\x82");  // "(defrule"
   ASSERT_TRUE(Open(file));
-  const std::string padded = text + std::string((8 - text.size() % 8) % 8, ' ');
-  EXPECT_EQ(ReadAll(), Chars(padded));
+  // The same text as the plain file holds: marked and padded.
+  EXPECT_EQ(ReadAll(), Chars(EncodeRuleFile(text, false).substr(1)));
 }
 
 TEST_F(RuleFileReaderTest, FinalPartBlockIsLost) {
@@ -98,17 +98,25 @@ TEST_F(RuleFileReaderTest, BytesAbove127ComeOutNegative) {
 TEST_F(RuleFileReaderTest, EmptyFileOpensAndDeliversNothing) {
   ASSERT_TRUE(Open(""));
   EXPECT_EQ(reader_.Getc(), -1);
-  EXPECT_FALSE(reader_.ReadFailed());
+  EXPECT_EQ(reader_.Failure(), "");
   ASSERT_TRUE(Open("1"));
   EXPECT_EQ(reader_.Getc(), -1);
 }
 
 TEST_F(RuleFileReaderTest, MissingFileOrFolderDoesNotOpen) {
   EXPECT_FALSE(reader_.Open((dir_ / "missing.dat").string()));
+  EXPECT_EQ(reader_.Failure(), "there is no such file");
   EXPECT_EQ(reader_.Getc(), -1);
   EXPECT_FALSE(reader_.Open(dir_.Path().string()));
-  EXPECT_TRUE(reader_.ReadFailed());
+  EXPECT_EQ(reader_.Failure(), "it is a folder");
   EXPECT_EQ(reader_.Getc(), -1);
+}
+
+TEST_F(RuleFileReaderTest, TextOpensAsAPlainFileInWholeBlocks) {
+  ASSERT_TRUE(Open("1?-Q9*M3E"));
+  reader_.OpenText("(a)\n(b)\nxy");
+  EXPECT_EQ(reader_.Mode(), '0');
+  EXPECT_EQ(ReadAll(), Chars("(a)\n(b)\nxy      "));
 }
 
 TEST_F(RuleFileReaderTest, ClosedReaderDeliversOnlyThePushedCharacter) {
@@ -131,10 +139,22 @@ TEST(RuleFileFormatTest, EncodingPadsToWholeBlocks) {
       EXPECT_EQ(file[0], scrambled ? '1' : '0');
       EXPECT_EQ((file.size() - 1) % 8, 0u);
       EXPECT_GE(file.size() - 1, length);
-      EXPECT_LT(file.size() - 1, length + 8);
+      // The end mark's line is added: the mark and two line ends at most.
+      EXPECT_LT(file.size() - 1, length + kRuleFileEndMark.size() + 2 + 8);
     }
   }
-  EXPECT_EQ(EncodeRuleFile("abc", false), "0abc     ");
+  EXPECT_EQ(EncodeRuleFile("abc", false), "0abc\n;;;; End of the rule file.\n ");
+}
+
+TEST(RuleFileFormatTest, EndMarkIsTheLastLine) {
+  EXPECT_TRUE(HasRuleFileEndMark(";;;; End of the rule file."));
+  EXPECT_TRUE(HasRuleFileEndMark("(a)\r\n;;;; End of the rule file.\r\n      "));
+  EXPECT_FALSE(HasRuleFileEndMark("(a) ;;;; End of the rule file.\n"));
+  EXPECT_FALSE(HasRuleFileEndMark(";;;; End of the rule file.\n(a)\n"));
+  EXPECT_FALSE(HasRuleFileEndMark(";;;; End of the rule"));
+  // Text that has its mark already is not marked twice.
+  const std::string marked = EncodeRuleFile("(a)", false).substr(1);
+  EXPECT_EQ(EncodeRuleFile(marked, false), "0" + marked);
 }
 
 TEST(RuleFileFormatTest, PlainTextIsSevenBit) {

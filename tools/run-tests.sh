@@ -20,12 +20,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
-# The project reader's fuzz targets, briefly, when clang is there: each runs
-# from the committed seeds for TSY_FUZZ_SECONDS (20 unless set), and any
-# finding fails the run. TSY_FUZZ=0 leaves them out.
+# The fuzz targets of the project reader and the rule-file loader, briefly,
+# when clang is there: each runs from its seeds for TSY_FUZZ_SECONDS (20
+# unless set), and any finding fails the run. TSY_FUZZ=0 leaves them out.
 if [ "${TSY_FUZZ:-1}" = 1 ] && command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTSY_FUZZ=ON -DTSY_SANITIZE=ON -DTSY_FUZZ_SECONDS="${TSY_FUZZ_SECONDS:-20}"
-  cmake --build build-fuzz --target project_file_fuzz project_document_file_fuzz
+  cmake --build build-fuzz --target project_file_fuzz project_document_file_fuzz rule_file_fuzz
   ctest --test-dir build-fuzz -R '_fuzz$' --output-on-failure
 fi

@@ -10,6 +10,7 @@
 #include "model/camera.h"
 #include "model/face.h"
 #include "model/lens.h"
+#include "model/library_material.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -60,6 +61,20 @@ void Solve(const fs::path& data, const std::string& what) {
 namespace {
 
 // A fresh folder of its own under the temporary folder.
+// The camera, lens and material libraries as the program holds them: read
+// (or added to by the Texture Map dialog's logic) while a project is made,
+// freed once the project is gone, as the application frees them.
+struct Libraries {
+  Libraries() = default;
+  Libraries(const Libraries&) = delete;
+  Libraries& operator=(const Libraries&) = delete;
+  ~Libraries() {
+    EmptyMaterialLibrary();
+    EmptyLensLibrary();
+    g_cameras.DeleteAll();
+  }
+};
+
 fs::path MakeWorkFolder(const std::string& prefix) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
   Require(mkdtemp(pattern.data()) != nullptr, "no working folder can be made");
@@ -82,6 +97,7 @@ int RunMaker(int argc, char** argv, const std::string& name, const std::string& 
   // is opened, as on any machine it ships to, and never reads the files of
   // another copy.
   fs::path out;
+  const Libraries libraries;  // outlives the project `make` builds, whose faces use them
   try {
     out = MakeWorkFolder(workPrefix);
     Require(ReadCameraFile((data / "camera.dat").string()) && ReadLensFile((data / "lens.dat").string()),

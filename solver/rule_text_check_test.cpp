@@ -1,0 +1,59 @@
+#include "solver/rule_text_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rule_text_check_test {
+
+namespace {
+
+const std::string kMark = "\n;;;; End of the rule file.\n";
+
+TEST(RuleTextCheckTest, WholeTextPasses) {
+  const std::string whole =
+      "; a comment with ( and \" in it\n"
+      "(deftemplate t \"doc (\" (slot a (default 0)))\n"
+      "(deffacts f (t (a 1)))\n"
+      "(deffunction g (?x) (+ ?x 1))\n"
+      "(defglobal ?*w* = 2)\n"
+      "(defrule r (t (a ?x&:(> ?x 0))) (test (or (= ?x 1) (= ?x 2)))\n"
+      "  => (printout t \"say \\\"hi\\\" ;)\" crlf))";
+  EXPECT_EQ(RuleTextProblem(whole + kMark), "");
+  EXPECT_EQ(RuleTextProblem(whole + kMark + "        "), "");
+}
+
+TEST(RuleTextCheckTest, DamagedTextNamesWhatIsWrong) {
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"(defrule r (a) => (b))\n(defrule s\n  (test (or (= ?x 1) (=" + kMark,
+       "the construct that starts at line 2 is cut short"},
+      {"(defrule r (a) => (b))\n(defrule s (test (or (::))) => )" + kMark,
+       "line 2 names a module (\"::\"), which a rule base does not use"},
+      {"(defrule r (a ?x&:(foo::bar ?x)) => )" + kMark, "line 1 names a module"},
+      {"(defrule r (a) => (printout t \"open" + kMark, "line 1 opens a string that is never closed"},
+      {"(defrule r (a) => (b)))" + kMark, "line 1 closes a parenthesis that was never opened"},
+      {"(defrule r (a) => (b))\nb" + kMark, "line 2 holds text outside the constructs"},
+      {"(defmodule m)" + kMark, "line 1 starts something that is not a rule construct"},
+      {"()" + kMark, "line 1 starts something that is not a rule construct"},
+      {"(defrule r (a) => (b \x01))" + kMark, "line 1 holds a character that is not plain text"},
+      {"(defrule r (a) => (b \xC3\xA9))" + kMark, "line 1 holds a character that is not plain text"},
+      {"(defrule r (a) => " + std::string(40, '(') + std::string(40, ')') + ")" + kMark,
+       "line 1 nests parentheses too deeply"},
+      {"(defrule r (a) => (b))\n", "it ends before its end mark: the file is cut short"},
+      {"(defrule r (a) => (b))\n;;;; End of the rule", "it ends before its end mark"},
+      {"", "it ends before its end mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string problem = RuleTextProblem(c.text);
+    EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
+  }
+}
+
+}  // namespace
+
+}  // namespace rule_text_check_test

@@ -260,7 +260,6 @@ int main(int argc, char** argv) {
     options.programFolder = program.string() + "/";
     options.userFolder = (program / "user").string();
     options.profilePath = (program / "tessary.ini").string();
-    options.programFolderWritable = true;
     vApp app(shell, options);
     if (!app.InitInstance() || !shell.MainFrame() || !shell.Document()) {
       std::fprintf(stderr, "the program did not start\n");

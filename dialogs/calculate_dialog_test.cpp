@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/document_dialogs.h"
+#include "dialogs/calc_problem_messages.h"
 #include "dialogs/control_id.h"
+#include "model/photo.h"
 #include "model/problem.h"
 #include "solver/calc_progress.h"
 #include "testing/document_stand_ins.h"
@@ -98,12 +101,21 @@ TEST_F(CalculateDialogTest, OpensCompactAndOnlyOnce) {
 
 TEST_F(CalculateDialogTest, EveryTextIsWholeAndApartInBothFormsAtTheUsualAndALargerFont) {
   vDoc doc;
+  // Every problem the dialog can word, with four-figure counts where the
+  // message has one (the unlocated-point kinds only show when reported);
+  // each names a photo, whose path takes a line of the problem area.
+  doc.reportUnlocated = 1;
+  const fs::path picture = dir / "IMG_20240512_143022.jpg";
+  tsy::testing::WritePicture(picture, 64, 48);
+  vPhoto* photo = doc.AddPhoto(picture.string(), nullptr, nullptr);
+  ASSERT_NE(photo, nullptr);
+  const std::vector<int32_t> kinds = CalcProblemKinds();
   const QFont usual = QApplication::font();
   for (double scale : {1.0, 1.25}) {
     QFont font = usual;
     font.setPointSizeF(usual.pointSizeF() * scale);
     QApplication::setFont(font);
-    for (int32_t kind : {30, 31}) g_ruleProblems.AddTail(new vProblem(kind, nullptr, int32_t{0}));
+    for (int32_t kind : kinds) g_ruleProblems.AddTail(new vProblem(kind, photo, int32_t{1234}));
     vCalculateDialog* dialog = vCalculateDialog::Open(nullptr);
     for (bool full : {false, true}) {
       if (full) FakeRun(1, 1);
@@ -140,6 +152,24 @@ TEST_F(CalculateDialogTest, EveryTextIsWholeAndApartInBothFormsAtTheUsualAndALar
                 dialog->fontMetrics().horizontalAdvance(QStringLiteral("  ")))
           << scale;
       EXPECT_EQ(Control<QPushButton>(1029)->isVisibleTo(dialog), full) << scale;
+      if (full) {
+        // Each message wraps within its area: no line runs past the right
+        // edge and no line drops below the bottom.
+        std::set<std::string> shown;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          QLabel* message = Control(1023);
+          const std::string text = message->text().toStdString();
+          shown.insert(text);
+          const QRect area = message->contentsRect();
+          const QRect needed = message->fontMetrics().boundingRect(area, Qt::TextWordWrap, message->text());
+          EXPECT_LE(needed.width(), area.width()) << text << " " << scale;
+          EXPECT_LE(needed.height(), area.height()) << text << " " << scale;
+          Control<QPushButton>(1029)->click();
+          QApplication::processEvents();
+        }
+        EXPECT_EQ(shown.size(), kinds.size()) << scale;
+        EXPECT_TRUE(shown.count(FormatCalcProblem(vProblem(36, photo, int32_t{1234})).text)) << scale;
+      }
       for (QWidget* child : dialog->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(dialog) || child->isWindow()) continue;
         EXPECT_TRUE(dialog->rect().contains(QRect(child->mapTo(dialog, QPoint(0, 0)), child->size())))

@@ -28,6 +28,8 @@ class vSelectImageDialog final : public vDialog {
 
  private:
   void OnSelectionChanged();
+  // As wide as the longest file name of the list needs, within the screen.
+  void WidenToTheNames();
 
   int kind_;
   vProjectImage* chosen_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
@@ -65,6 +66,22 @@ TEST_F(ImageListTest, ChoosingAnImageEndsTheDialogWithIt) {
   EXPECT_EQ(dialog.result(), kIdOk);
   EXPECT_EQ(dialog.GetSelectedImage(), tall);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ImageListTest, TheDialogIsWideEnoughForTypicalFileNames) {
+  for (const char* name : {"IMG_20240512_143022.jpg", "chessboard-from-the-window-sill.png"}) {
+    WritePicture(dir / name, 40, 30);
+    ASSERT_NE(project.AddPhoto((dir / name).string(), nullptr, nullptr), nullptr);
+  }
+  vSelectImageDialog dialog(nullptr, 1);
+  dialog.show();
+  vImageListBox& list = dialog.List();
+  ASSERT_EQ(list.count(), 4);
+  // The paths are drawn right-aligned across the viewport, so the names are
+  // whole when the viewport holds the longest one.
+  EXPECT_GE(list.viewport()->width(),
+            list.fontMetrics().horizontalAdvance(QStringLiteral("chessboard-from-the-window-sill.png")));
+  EXPECT_LE(dialog.width(), QApplication::primaryScreen()->availableGeometry().width());
 }
 
 TEST(ColorSwatchTest, PaintsItsColourInsideABlackFrame) {

@@ -772,8 +772,9 @@ TEST_F(TutorialsGlTest, FiveCurvesCirclesAndExtrusionAreCalculatedEditedAndExpor
   ASSERT_NO_FATAL_FAILURE(ShowPreview());
   SavePicture(Frame(), "tutorial5-preview.png");
 
-  // File > Export..., DXF: the points and lines of the crate and the step;
-  // the lid's and the wave's points belong to no object, so they stay out.
+  // File > Export..., DXF: the points and lines of the crate and the step
+  // and the step's four extruded sides, two triangles each; the lid's and
+  // the wave's points belong to no object, so they stay out.
   const fs::path file = copy / "crate.dxf";
   const bool exported = WithModal([this] { Frame().Execute(kCmdExport); },
                                   [&](QWidget& sheet) {
@@ -791,6 +792,7 @@ TEST_F(TutorialsGlTest, FiveCurvesCirclesAndExtrusionAreCalculatedEditedAndExpor
   for (std::string entity; std::getline(lines, entity);) ++counts[entity];
   EXPECT_EQ(counts["POINT"], 16) << entities.output;
   EXPECT_GE(counts["LINE"], 12 + 8) << entities.output;
+  EXPECT_EQ(counts["3DFACE"], 4 * 2) << entities.output;
   EXPECT_TRUE(Person().MessageTexts().empty()) << ::testing::PrintToString(Person().MessageTexts());
 }
 

@@ -20,7 +20,6 @@ struct vDataPaths {
   std::string FactFile() const { return shippedFolder + "fact.dat"; }
   std::string CameraFile() const { return shippedFolder + "camera.dat"; }
   std::string LogFile() const { return writableFolder + "logfile.txt"; }
-  std::string TutorialsFolder() const { return shippedFolder + "Tutorials/"; }
   std::string HelpFolder() const { return shippedFolder + "help/"; }
   // The help file's path; the rule base is found by replacing its last three
   // characters with "dat".

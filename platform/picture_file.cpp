@@ -211,7 +211,8 @@ bool BmpIsWhole(const unsigned char* b, qint64 n) {
   // A header the reader refuses is no concern here.
   if (width <= 0 || height == 0 || bits <= 0 || bits > 32) return true;
   const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-  return pixelsAt + rowBytes * (height < 0 ? -height : height) <= n;
+  // Rows times their length may pass any count of bytes: divided instead.
+  return pixelsAt <= n && (height < 0 ? -height : height) <= (n - pixelsAt) / rowBytes;
 }
 
 // Walks a GIF's blocks; whole when every block ends inside the file and an

@@ -329,6 +329,12 @@ TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
                                     0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
   const std::string gif = (dir / "dot.gif").string();
   tsy::testing::WriteFile(gif, std::string(reinterpret_cast<const char*>(gifBytes), sizeof gifBytes));
+  // A header whose rows times row length pass any 64-bit count of bytes.
+  std::string hugeBmp = tsy::testing::ReadFile(bmp).substr(0, 64);
+  for (const std::size_t at : {std::size_t{18}, std::size_t{22}}) hugeBmp.replace(at, 4, "\xFF\xFF\xFF\x7F");
+  hugeBmp.replace(28, 2, std::string("\x20\x00", 2));
+  const std::string huge = (dir / "huge.bmp").string();
+  tsy::testing::WriteFile(huge, hugeBmp);
   QImageWriter progressive(QString::fromStdString((dir / "progressive.jpg").string()), "jpeg");
   progressive.setProgressiveScanWrite(true);
   ASSERT_TRUE(progressive.write(image));
@@ -354,6 +360,7 @@ TEST(PictureFile, FilesThatHoldLessThanTheirPictureAreDamaged) {
       {cut((dir / "progressive.jpg").string(), 0, "half-progressive.jpg"), true},
       {cut(bmp, 0, "half.bmp"), true},
       {cut(bmp, 1, "short.bmp"), true},
+      {huge, true},
       {gif, false},
       {cut(gif, 1, "no-trailer.gif"), false},
       {cut(gif, 4, "short.gif"), true},

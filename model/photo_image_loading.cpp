@@ -139,7 +139,12 @@ void vPhotoImage::StartLoad(bool reduced) {
         vPhotoImage* owner = shared->owner;
         if (!owner || shared->generation != generation) return;
         (reduced ? shared->reduced : shared->full) = false;
-        if (result->skipped) return;
+        if (result->skipped) {
+          // Shown again after the worker skipped it: the request made
+          // meanwhile found this decode pending and started none.
+          if (!reduced && shared->wanted && background_work::Enabled()) owner->StartLoad(false);
+          return;
+        }
         if (result->code < 0) {
           // A reduced picture that fails leaves the full one to tell.
           if (reduced) return;

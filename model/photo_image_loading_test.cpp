@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ TEST_F(PhotoLoadingTest, ALeftPhotoIsKeptWithinTheBoundAndTakenBackWithoutDecodi
   photos[2].reset();
   EXPECT_EQ(cache.Count(), 0);
   EXPECT_EQ(cache.Bytes(), 0);
+}
+
+// The person leaves a photo while its full decode waits for a worker, and
+// comes back before that decode is delivered: the worker skipped it, and the
+// photo asks again rather than stay on its thumbnail.
+TEST_F(PhotoLoadingTest, APhotoLeftAndShownAgainWhileItsDecodeWaitedIsStillDecoded) {
+  vPhotoImage photo(WritePicture(dir / "a.png", 600, 400, qRgb(10, 10, 200)));
+  background_work::WaitAndDeliver();
+  events.clear();
+
+  // The one urgent worker is held, so that the full decode waits in line.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  background_work::Run([released] { released.wait(); }, [] {}, 5);
+  Show(photo, 600);
+  ASSERT_TRUE(photo.Loading());
+  photo.FreeBuffer();
+  release.set_value();
+  // Other work starts once no urgent work is left: the full decode has been
+  // skipped by then, not yet delivered.
+  std::promise<void> skipped;
+  background_work::Run([&skipped] { skipped.set_value(); }, [] {});
+  skipped.get_future().wait();
+
+  Show(photo, 600);
+  background_work::WaitAndDeliver();
+  ASSERT_NE(photo.FullBuffer(), nullptr);
+  EXPECT_EQ(photo.FullBuffer()->Width(), 600);
+  EXPECT_EQ(events, std::vector<std::string>{"full 600"});
 }
 
 TEST_F(PhotoLoadingTest, AThumbnailIsReadFromDiskUntilItsFileChanges) {

@@ -209,10 +209,11 @@ void vImageViewPort::OnUpdate(int32_t hint, void* object) {
       picks_.DeleteAll();
       break;
     case kHintIdle:
-      if (photo_ && photo_->FullBufferWanted() && !photo_->FullBuffer() && background_work::Enabled()) {
+      if (!photo_ || !photo_->FullBufferWanted() || photo_->FullBuffer()) break;
+      if (background_work::Enabled()) {
         // Decoded on a worker; the loaded hook has the view redrawn.
         if (photo_->RequestFullBuffer()) window_.InvalidateWindow(nullptr, true);
-      } else if (photo_ && photo_->FullBufferWanted() && !photo_->FullBuffer()) {
+      } else {
         window_.BeginWaitCursor();
         photo_->EnsureBuffer();
         window_.InvalidateWindow(nullptr, true);

@@ -136,7 +136,7 @@ bool vQtAppShell::OpenProjectWindow(const std::string& path) {
 void vQtAppShell::ShowProject() {
   if (!frame_) return;
   frame_->ShowProjectMenus(true);
-  frame_->setWindowTitle(QStringLiteral("Tessary - %1").arg(QString::fromStdString(doc_->Title())));
+  frame_->UpdateFrameTitles();
   frame_->FillObjectCombo();
   frame_->FillGridCombo();
   frame_->FillMaterialCombo(2);

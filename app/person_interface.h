@@ -30,7 +30,7 @@ struct vMessageRequest {
   vButtons buttons = vButtons::kOk;
   vIcon icon = vIcon::kDefault;
   // A line beneath the text, such as the file a message is about; empty: none.
-  std::string detail;
+  std::string detail = {};
 };
 
 // A file chooser. The filter list is in the resource form

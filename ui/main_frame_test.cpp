@@ -412,7 +412,9 @@ TEST_F(MainFrameTest, HelpCommandsAskForTheirPages) {
     EXPECT_TRUE(Frame().Execute(c.command)) << c.command;
     ASSERT_FALSE(program.person.HelpRequests().empty()) << c.command;
     EXPECT_EQ(program.person.HelpRequests().back().kind, c.kind) << c.command;
-    if (c.kind == vHelpRequest::kContext) EXPECT_EQ(program.person.HelpRequests().back().context, c.context);
+    if (c.kind == vHelpRequest::kContext) {
+      EXPECT_EQ(program.person.HelpRequests().back().context, c.context);
+    }
   }
 }
 

@@ -572,7 +572,9 @@ TEST_F(TutorialsGlTest, FourWorkingWithMultiplePhotosLocatesAllFourCameras) {
     ASSERT_EQ(Doc().points.Count(), before + 1) << p;
     vPoint* point = Doc().points.Tail()->item;
     points[p] = point;
-    if (seeing.size() > 2) ASSERT_TRUE(Frame().Execute(kCmdSamePoint));
+    if (seeing.size() > 2) {
+      ASSERT_TRUE(Frame().Execute(kCmdSamePoint));
+    }
     for (std::size_t k = 2; k < seeing.size(); ++k) {
       ASSERT_NO_FATAL_FAILURE(ShowPhoto(seeing[0]));
       ClickAt(seeing[0], p);

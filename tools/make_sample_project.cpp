@@ -15,18 +15,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/display_filter.h"
 #include "app/display_state.h"
-#include "dialogs/camera_lens_settings.h"
 #include "dialogs/object_edit_host.h"
 #include "dialogs/texture_map_settings.h"
 #include "model/camera.h"
 #include "model/face.h"
-#include "model/lens.h"
 #include "model/library_material.h"
 #include "model/photo.h"
 #include "model/point.h"
@@ -55,22 +52,6 @@ constexpr int kPaintTextureSize = 120;
 constexpr double kFrameMargin = 3.0;
 
 const char* const kSideNames[] = {"west-wall", "east-wall", "south-wall", "north-wall", "floor", "roof"};
-
-// Every photo's Camera Lens page: the library lens picked, then OK.
-void BindLibraryLens(SceneProject& built, vObjectEditHost& host) {
-  vLens* lens = nullptr;
-  for (vLens* candidate : g_lenses) {
-    if (candidate->name == kLensName) lens = candidate;
-  }
-  Require(lens != nullptr, std::string("the lens library has no \"") + kLensName + "\"");
-  for (vPhoto* photo : built.photos) {
-    vCameraLensSettings page(*photo);
-    page.Load();
-    page.ChooseLens(lens);
-    Require(page.Apply(host) && photo->GetLens() == lens && photo->HasUsableCamera(),
-            "the lens cannot be bound to " + photo->Path());
-  }
-}
 
 struct MadeFace {
   int sceneFace = 0;
@@ -167,7 +148,7 @@ void MakeSample(const fs::path& out, const fs::path& data) {
   options.paint.textureSize = kPaintTextureSize;
   SceneProject built(house.scene, options);
   QuietEditHost host;
-  BindLibraryLens(built, host);
+  for (vPhoto* photo : built.photos) BindLibraryLens(*photo, kLensName);
   const std::vector<MadeFace> made = AddFaces(house, built);
   Solve(data, "the sample project");
   TextureFaces(house, built, made, host);

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,9 @@
 #include <QPolygonF>
 
 #include "app/display_state.h"
-#include "dialogs/camera_lens_settings.h"
-#include "dialogs/object_edit_host.h"
 #include "model/camera.h"
 #include "model/edge.h"
 #include "model/face.h"
-#include "model/lens.h"
 #include "model/photo.h"
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -60,22 +56,6 @@ using namespace tsy::tools;
 
 namespace {
 
-vLens* LibraryLens() {
-  for (vLens* candidate : g_lenses) {
-    if (candidate->name == kTutorialLensName) return candidate;
-  }
-  throw std::runtime_error(std::string("the lens library has no \"") + kTutorialLensName + "\"");
-}
-
-// The photo's Camera Lens page: the library lens picked, then OK.
-void BindLibraryLens(vPhoto& photo) {
-  QuietEditHost host;
-  vCameraLensSettings page(photo);
-  page.Load();
-  page.ChooseLens(LibraryLens());
-  Require(page.Apply(host) && photo.HasUsableCamera(), "the lens cannot be bound to " + photo.Path());
-}
-
 void WritePhoto(const SyntheticScene& scene, int camera, const fs::path& path) {
   PaintOptions paint;
   paint.textureSize = kTutorialTextureSize;
@@ -87,7 +67,9 @@ void WritePhoto(const SyntheticScene& scene, int camera, const fs::path& path) {
 void SavePhotosOnly(const std::vector<fs::path>& pictures, const fs::path& file) {
   vProject project;
   project.NewProject("unnamed-1", "Background");
-  for (const fs::path& picture : pictures) BindLibraryLens(*project.AddPhoto(picture.string(), nullptr, nullptr));
+  for (const fs::path& picture : pictures) {
+    BindLibraryLens(*project.AddPhoto(picture.string(), nullptr, nullptr), kTutorialLensName);
+  }
   SaveProjectFile(project, file);
 }
 
@@ -105,7 +87,7 @@ void SaveMarkedCrate(const fs::path& folder, const fs::path& data, const fs::pat
   options.pictureStems = {kCrateStems[0]};
   options.paint.textureSize = kTutorialTextureSize;
   SceneProject built(scene, options);
-  BindLibraryLens(*built.photos[0]);
+  BindLibraryLens(*built.photos[0], kTutorialLensName);
   for (int f : CrateFacesSeen(scene, 0)) {
     std::vector<vPoint*> corners;
     for (int corner : scene.faces[static_cast<std::size_t>(f)].corners) {
@@ -162,7 +144,7 @@ void SaveLidCrate(const fs::path& folder, const fs::path& data, const fs::path& 
   options.paint.textureSize = kTutorialTextureSize;
   SceneProject built(scene, options);
   for (int c = 0; c < 2; ++c) {
-    BindLibraryLens(*built.photos[static_cast<std::size_t>(c)]);
+    BindLibraryLens(*built.photos[static_cast<std::size_t>(c)], kTutorialLensName);
     WriteLidPhoto(painted, c, built.pictures[static_cast<std::size_t>(c)]);
   }
   Solve(data, "the crate");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/display_state.h"
+#include "dialogs/camera_lens_settings.h"
 #include "model/camera.h"
 #include "model/face.h"
 #include "model/lens.h"
@@ -28,6 +29,20 @@ namespace fs = std::filesystem;
 
 void Require(bool condition, const std::string& what) {
   if (!condition) throw std::runtime_error(what);
+}
+
+void BindLibraryLens(vPhoto& photo, const std::string& lensName) {
+  vLens* lens = nullptr;
+  for (vLens* candidate : g_lenses) {
+    if (candidate->name == lensName) lens = candidate;
+  }
+  Require(lens != nullptr, "the lens library has no \"" + lensName + "\"");
+  QuietEditHost host;
+  vCameraLensSettings page(photo);
+  page.Load();
+  page.ChooseLens(lens);
+  Require(page.Apply(host) && photo.GetLens() == lens && photo.HasUsableCamera(),
+          "the lens cannot be bound to " + photo.Path());
 }
 
 vFace* AddFace(vProject& project, vPhoto& photo, const std::vector<vPoint*>& corners) {

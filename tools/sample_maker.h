@@ -27,6 +27,11 @@ class QuietEditHost final : public vObjectEditHost {
 // Stops the maker with the message when the condition fails.
 void Require(bool condition, const std::string& what);
 
+// The photo's Camera Lens page: the library lens named `lensName` picked,
+// then OK. Stops the maker when the library has no such lens or the photo
+// does not take it.
+void BindLibraryLens(vPhoto& photo, const std::string& lensName);
+
 // A face made as the four-point face tool makes it: the corners' marks in
 // the photo, closed on the first. Null when they make no face.
 vFace* AddFace(vProject& project, vPhoto& photo, const std::vector<vPoint*>& corners);

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/command_ids.h"
 #include "app/person_interface.h"
 #include "dialogs/control_id.h"
 #include "dialogs/window_placement.h"
@@ -115,7 +116,7 @@ void vDialog::showEvent(QShowEvent* event) {
     initialised_ = true;
     OnInitDialog();
     // The Help button is 9, or the help command's id in dialogs that send it.
-    for (int id : {kIdHelp, 57670}) {
+    for (int id : {kIdHelp, static_cast<int>(kCmdHelp)}) {
       if (auto* help = FindControl<QPushButton>(this, id)) {
         AddHelpKey(*this, *help);
         break;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "app/document.h"
 #include "app/image_view_port.h"
@@ -92,11 +94,13 @@ std::vector<vLensComboEntry> vOverview::LensEntries() {
   for (vCamera* camera : g_cameras) entries.push_back({camera->name, vLensComboEntry::kCamera});
   // A lens named like a camera would show the same line twice; the line
   // stands for the camera, which is also the entry a photo bound to either
-  // finds (Image Properties still offers the lens).
+  // finds (Image Properties still offers the lens). The names are looked up,
+  // not searched for: the list is made at every step to another photo, and
+  // a library may hold many thousands of lenses.
+  std::unordered_set<std::string> listed;
+  for (const vLensComboEntry& entry : entries) listed.insert(entry.name);
   for (vLens* lens : g_lenses) {
-    const bool listed = std::any_of(entries.begin(), entries.end(),
-                                    [lens](const vLensComboEntry& entry) { return entry.name == lens->name; });
-    if (!listed) entries.push_back({lens->name, vLensComboEntry::kLens});
+    if (listed.insert(lens->name).second) entries.push_back({lens->name, vLensComboEntry::kLens});
   }
   return entries;
 }

@@ -18,11 +18,12 @@ if [ -z "${TSY_SCREENSHOT_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$out"
 fi
 
-# A profile and a data folder of its own, so that the picture does not depend
-# on the person's.
+# A profile, a data folder and a thumbnail cache of its own, so that the
+# picture does not depend on the person's and leaves nothing in their folders.
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$XDG_CONFIG_HOME"
 export XDG_DATA_HOME="$XDG_CONFIG_HOME/data"
+export XDG_CACHE_HOME="$XDG_CONFIG_HOME/cache"
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 "$program" "$here/data/samples/house.tsy" &
 pid=$!

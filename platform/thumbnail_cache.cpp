@@ -29,8 +29,6 @@ void SetFolder(const std::string& folder) {
   g_folder = folder;
 }
 
-std::string Folder() { return CurrentFolder(); }
-
 std::string EntryPath(const std::string& photoPath, QSize size, int32_t photoCdLevel) {
   const std::string folder = CurrentFolder();
   if (folder.empty()) return {};

@@ -17,7 +17,6 @@ namespace thumbnail_cache {
 
 // The folder entries go to; empty (the default) keeps none.
 void SetFolder(const std::string& folder);
-std::string Folder();
 
 // The entry's file name for the photo as it is now on disk; empty when no
 // folder is set or the file cannot be examined.

@@ -143,30 +143,7 @@ vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
   return AnswerOfButton(box->standardButton(const_cast<QAbstractButton*>(clicked)));
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent) {
-  auto made = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title));
-  QFileDialog& dialog = *made;
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (save) {
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else if (request.multiple) {
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
-  } else {
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  }
-  if (save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  const QStringList filters = QtNameFilters(request.filter);
-  if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
-    dialog.selectNameFilter(filters.at(index - 1));
-  }
-  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
-  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
-  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
-  FitFileColumns(dialog);
-  return made;
-}
+namespace {
 
 void FitFileColumns(QFileDialog& dialog) {
   // The chooser's own widths clip its columns: each gets room for what it
@@ -193,6 +170,33 @@ void FitFileColumns(QFileDialog& dialog) {
       header->resizeSection(column, widths[static_cast<std::size_t>(column - 1)]);
     }
   }
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent) {
+  auto made = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title));
+  QFileDialog& dialog = *made;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save) {
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else if (request.multiple) {
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+  } else {
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  if (save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = QtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+    dialog.selectNameFilter(filters.at(index - 1));
+  }
+  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  FitFileColumns(dialog);
+  return made;
 }
 
 vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {

@@ -55,7 +55,6 @@ bool PrintPages(QPrinter& printer, const vPrintJob& job);
 // The file chooser for a request, not yet shown, sized so that its
 // columns show what they hold.
 std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent);
-void FitFileColumns(QFileDialog& dialog);
 // The message box for a request, not yet shown.
 std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent);
 // The answer a clicked button gives.

@@ -167,16 +167,15 @@ bool vImageViewPort::PreparePaint() {
   vImageViewFrame& frame = frame_ ? *frame_ : g_noFrame;
   bool drawable = photo_ && photo_->IsReadable() && geometry_.ClientWidth() > 2 &&
                   geometry_.ClientHeight() > 2;
-  if (drawable) {
-    geometry_.Refit();
-    if (photo_->FullBufferWanted() && !photo_->FullBuffer()) {
-      frame.SetStatusText(FormatTextId(kLoadingImageText, {photo_->name}));
-      loadingShown_ = true;
-    } else if (loadingShown_ && photo_->FullBuffer()) {
-      // Decoded in the background: no idle pass clears the text.
-      frame.SetStatusText(std::string());
-      loadingShown_ = false;
-    }
+  if (drawable) geometry_.Refit();
+  if (drawable && photo_->FullBufferWanted() && !photo_->FullBuffer()) {
+    frame.SetStatusText(FormatTextId(kLoadingImageText, {photo_->name}));
+    loadingShown_ = true;
+  } else if (loadingShown_) {
+    // Decoded in the background, or failed there, or another photo shows:
+    // no idle pass clears the text.
+    frame.SetStatusText(std::string());
+    loadingShown_ = false;
   }
   if (!frame.IsViewPainted()) {
     window_.EndWaitCursor();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <QLabel>
+
 #include "app/project_window.h"
 #include "model/image_buffer.h"
 #include "model/photo.h"
@@ -63,6 +65,30 @@ TEST_F(BackgroundPicturesTest, StepsThroughThePhotosWithoutDecodingAFullOneOnThe
   window.Logic().SelectStation(photos[0]);
   window.PhotoView().grab();
   EXPECT_NE(photos[0]->FullBuffer(), nullptr);
+}
+
+// A photo whose file went bad after the project was opened: its full
+// decode fails on a worker, and the status bar stops saying it loads.
+TEST_F(BackgroundPicturesTest, AFullDecodeThatFailsLeavesNoLoadingTextBehind) {
+  ASSERT_TRUE(program.started);
+  vProjectWindowWidget& window = *program.Frame()->ProjectWindows()[0];
+  window.resize(900, 700);
+  background_work::WaitAndDeliver();
+  ASSERT_NE(program.Document()->photos.Tail(), nullptr);
+  vPhoto* photo = program.Document()->photos.Tail()->item;
+  ASSERT_NE(photo->Thumbnail(), nullptr);
+  tsy::testing::WriteFile(photo->Path(), "no picture any more");
+
+  window.Logic().SelectStation(photo);
+  // The first drawing asks for the full picture, the next says it loads.
+  window.PhotoView().grab();
+  window.PhotoView().grab();
+  const QLabel& pane = program.Frame()->Pane(0);
+  ASSERT_TRUE(pane.text().startsWith("Loading image")) << pane.text().toStdString();
+  background_work::WaitAndDeliver();
+  window.PhotoView().grab();
+  EXPECT_FALSE(photo->IsReadable());
+  EXPECT_FALSE(pane.text().startsWith("Loading image")) << pane.text().toStdString();
 }
 
 }  // namespace

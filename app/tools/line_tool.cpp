@@ -7,9 +7,12 @@
 #include "app/document.h"
 #include "app/document_host.h"
 #include "app/image_view_port.h"
+#include "app/update_hints.h"
 #include "model/edge.h"
 #include "model/entity_lists.h"
 #include "model/vertex_chain.h"
+#include "objects/line_constraint.h"
+#include "resources/text_format.h"
 #include "resources/text_table.h"
 
 int32_t g_lineKind = kKindNone;
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int kMoveToEndText = 60150;
 constexpr int kClickAtStartText = 60410;
+constexpr int kKeepsItsKindText = 60550;
 // A drag of this many window pixels (|dx| + |dy|) or less is a click, not a
 // line.
 constexpr int32_t kShortestLine = 14;
@@ -43,6 +47,10 @@ int KindCaption(int32_t kind, bool hintOnly) {
     default: return 60409;
   }
 }
+
+// The sense that makes the line run the way it was drawn: the drag goes
+// from the axis' low end to its high end.
+int32_t SenseOfDrawing(const vEdge& line, const vPoint* dragStart) { return line.pointA == dragStart ? 1 : -1; }
 
 }  // namespace
 
@@ -82,6 +90,7 @@ void vLineTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& poi
   g_lastLineId = 0;
   lineStarted_ = 0;
   const vIntPoint start = ToWindow(view, startImagePoint_);
+  std::string prompt = LoadText(kClickAtStartText);
   if (DragLength(start, endPoint_) > kShortestLine && view.Photo()) {
     lineStarted_ = 1;
     const int32_t m = g_displayMode;
@@ -90,11 +99,14 @@ void vLineTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& poi
     view.PickAtImage(startImagePoint_, tolerance, ends);
     view.PickAt(endPoint_, tolerance, ends);
     vDoc* doc = Document();
+    const int32_t linesBefore = g_lines ? g_lines->Count() : 0;
     vEdge* line = CreateEdgeFromChain(g_lineKind, kKindNone, ends, doc ? doc->currentObject : nullptr,
                                       g_axisHintOnly ? 0 : 2, m);
     if (line) {
       g_lastLineId = line->Id();
-      if (Host().ToolId() == kModeLine && IsAxisKind(line->axisKind)) line->sense = 1;
+      const vChainVertex* first = ends.First();
+      const bool made = g_lines && g_lines->Count() > linesBefore;
+      if (Host().ToolId() == kModeLine) prompt = TakeDrawnAxis(*line, first ? first->point : nullptr, made);
       line->Redraw(m);
       MarkModified();
     }
@@ -102,7 +114,28 @@ void vLineTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint& poi
   }
   view.ReleaseMouse();
   if (g_polyline) startImagePoint_ = view.WindowToImage(endPoint_);
-  view.ShowStatusMessage(kClickAtStartText);
+  view.SetStatusText(prompt);
+}
+
+std::string vLineTool::TakeDrawnAxis(vEdge& line, const vPoint* dragStart, bool made) {
+  if (!IsAxisKind(g_lineKind)) return LoadText(kClickAtStartText);
+  // A line drawn over a line that has a kind of its own keeps that kind: the
+  // person may not have seen it, so say which it is and where it changes.
+  if (line.axisKind != kKindNone && line.axisKind != g_lineKind) {
+    return FormatTextId(kKeepsItsKindText, {LoadText(KindCaption(line.axisKind, false))});
+  }
+  const int32_t sense = SenseOfDrawing(line, dragStart);
+  if (line.axisKind == g_lineKind && line.sense == sense) return LoadText(kClickAtStartText);
+  if (line.axisKind == kKindNone) {
+    // A line without a kind (a face's edge, a skew line) becomes the axis
+    // line drawn over it, weighed as a new one would be.
+    line.SetAxisType(g_lineKind);
+    line.SetRepresentation(g_axisHintOnly ? 0 : 2);
+    if (auto* group = dynamic_cast<vParallelConstraint*>(line.parallel)) group->UpdateAxisType();
+  }
+  line.sense = sense;
+  if (!made) UpdateAllViews(kHintModelEdited);
+  return LoadText(kClickAtStartText);
 }
 
 void vLineTool::Reset(vImageViewPort* view) {

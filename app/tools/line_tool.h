@@ -5,11 +5,13 @@
 // starts where the last one ended. The extrude tool drives it too.
 
 #include <cstdint>
+#include <string>
 
 #include "app/tools/image_tool.h"
 #include "geometry/point2d.h"
 
 class vEdge;
+class vPoint;
 
 // The kind of the next line: 0 skew, 1-3 the X, Y, Z axis, 4-6 the XY, YZ,
 // ZX plane.
@@ -46,6 +48,10 @@ class vLineTool : public vImageTool {
  private:
   void RegisterCommands();
   void SetKind(int32_t kind, bool clearHint);
+  // An axis drag gives the line it made or found its axis and the drag's
+  // direction, unless the line has another kind, which it keeps. The prompt
+  // to show next: how to draw a line, or which kind the line kept.
+  std::string TakeDrawnAxis(vEdge& line, const vPoint* dragStart, bool made);
   // Toggles the rubber line from the start to endPoint_.
   void DrawRubberLine(vImageViewPort& view);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/command_ids.h"
+#include "app/update_hints.h"
 #include "model/edge.h"
 #include "model/entity_lists.h"
+#include "resources/text_format.h"
 #include "resources/text_table.h"
 #include "testing/tool_scene.h"
 
@@ -25,6 +29,13 @@ class LineToolTest : public ::testing::Test {
       if (std::abs(mark->measuredX - x) < 0.005 && std::abs(mark->measuredY - y) < 0.005) return mark->Point();
     }
     return nullptr;
+  }
+
+  // The point the line starts from when it runs the way its sense says.
+  static vPoint* StartBySense(const vEdge& line) { return line.sense < 0 ? line.pointB : line.pointA; }
+  bool SentModelEdited() const {
+    const std::vector<int>& hints = scene.hints.hints;
+    return std::find(hints.begin(), hints.end(), kHintModelEdited) != hints.end();
   }
 
   ToolScene scene;
@@ -100,6 +111,74 @@ TEST_F(LineToolTest, AxisLinesGetTheirKindSenseAndHintFlag) {
     EXPECT_EQ(line->GetRepresentation(), c.representation);
     EXPECT_EQ(line->sense, c.sense);
     if (c.hintOnly) Tool().RunCommand(kCmdAxisHint);
+  }
+}
+
+// A face's edges are lines without a kind; an axis line drawn over one
+// makes it that axis line, running the way it was drawn, as a new one would.
+TEST_F(LineToolTest, AnAxisLineDrawnOverAFacesEdgeGivesTheEdgeItsAxisAndDirection) {
+  scene.toolHost.toolId = kModeFace;
+  const v2DPoint corners[] = {{0.2, 0.2}, {0.8, 0.2}, {0.5, 0.8}};
+  for (const v2DPoint& c : corners) scene.Click(scene.At(c.x, c.y));
+  ASSERT_EQ(g_faces->Count(), 1);
+  ASSERT_EQ(g_lines->Count(), 3);
+  scene.toolHost.toolId = kModeLine;
+  Tool().RunCommand(kCmdXAxisLine);
+
+  struct Case {
+    v2DPoint from;
+    v2DPoint to;
+  };
+  // Along the first edge, against the second, and the first again the
+  // other way: the last drawing says the direction.
+  const Case cases[] = {{corners[0], corners[1]}, {corners[2], corners[1]}, {corners[1], corners[0]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << ", " << c.from.y << " to " << c.to.x << ", " << c.to.y);
+    scene.doc->SetModifiedFlag(false);
+    scene.hints.hints.clear();
+    scene.Drag(scene.At(c.from.x, c.from.y), scene.At(c.to.x, c.to.y));
+    vEdge* line = vLineTool::LastLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(g_lines->Count(), 3);
+    EXPECT_EQ(line->faceEntries.Count(), 1);
+    EXPECT_EQ(line->GetAxisType(), kKindAxisX);
+    EXPECT_EQ(line->GetAxisHint(), kKindAxisX);
+    EXPECT_EQ(line->GetRepresentation(), 2);
+    EXPECT_EQ(StartBySense(*line), PointAt(c.from.x, c.from.y));
+    EXPECT_TRUE(scene.doc->IsModified());
+    EXPECT_TRUE(SentModelEdited());
+    EXPECT_EQ(scene.frame.status, LoadText(60410));
+  }
+}
+
+// A line that already has another kind keeps it, and the status bar says
+// so and where to change it.
+TEST_F(LineToolTest, AnAxisLineDrawnOverALineOfAnotherKindKeepsThatKind) {
+  struct Case {
+    int firstCommand;
+    int32_t kind;
+    const char* name;
+  };
+  const Case cases[] = {{kCmdYAxisLine, kKindAxisY, "Y axis"}, {kCmdXYPlaneLine, kKindPlaneXY, "XY plane"}};
+  double y = 0.2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool().RunCommand(c.firstCommand);
+    scene.Drag(scene.At(0.2, y), scene.At(0.7, y));
+    vEdge* line = vLineTool::LastLine();
+    ASSERT_NE(line, nullptr);
+    const int32_t sense = line->sense;
+
+    Tool().RunCommand(kCmdXAxisLine);
+    scene.hints.hints.clear();
+    scene.Drag(scene.At(0.7, y), scene.At(0.2, y));
+    EXPECT_EQ(vLineTool::LastLine(), line);
+    EXPECT_EQ(line->GetAxisType(), c.kind);
+    EXPECT_EQ(line->sense, sense);
+    EXPECT_FALSE(SentModelEdited());
+    EXPECT_EQ(scene.frame.status, FormatTextId(60550, {c.name}));
+    EXPECT_NE(scene.frame.status.find("Edit > Properties"), std::string::npos) << scene.frame.status;
+    y += 0.3;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/tools/point_tool.h"
 
+#include <string>
+
 #include "app/command_ids.h"
 #include "app/display_filter.h"
 #include "app/display_state.h"
@@ -83,6 +85,7 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
       g_pointMark.Set(mark);
       mark->Point()->SelectMark(1, mark);
       MarkModified();
+      view.ShowStatusMessage(kPointCreatedText);
       break;
     }
     case kPointSamePick: {
@@ -108,6 +111,10 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
         g_pointMark.Clear();
         MarkModified();
         view.ShowStatusMessage(kPointCreatedText);
+      } else {
+        // Marked here already: back to waiting for a point, and the call
+        // to locate it in another photo no longer holds.
+        view.SetStatusText(std::string());
       }
       g_pointMode = kPointSamePick;
       UpdateAllViews(kHintGuideForget);
@@ -128,12 +135,17 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
     case kPointKeepMarking: {
       if (current->photo == photo) break;
       vPoint* point = current->Point();
-      if (!point->FindMarkInPhoto(photo)) {
+      const bool placed = !point->FindMarkInPhoto(photo);
+      if (placed) {
         vPointMark* mark = point->PlaceMark(photo, kind, x, y, m, vertex->curveMark);
         point->SelectMark(m, mark);
         MarkModified();
       }
       if (g_pointMode == kPointPairSecond) {
+        // The pair is complete (or the point was marked here already): the
+        // call to locate it in another photo no longer holds.
+        if (placed) view.ShowStatusMessage(kPointCreatedText);
+        else view.SetStatusText(std::string());
         g_pointMode = kPointPairFirst;
         g_pointMark.Clear();
         g_lastPlacedMark.Clear();
@@ -151,6 +163,7 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
       if (vPointMark* mark = grid->MarkLatticePoint(column, row, request)) {
         mark->Invalidate(m);
         MarkModified();
+        view.SetStatusText(std::string());
       } else {
         ShowMessageId(kGridPointExistsText);
       }

@@ -61,6 +61,8 @@ TEST_F(PointToolTest, APointPairIsMarkedInTwoPhotos) {
   EXPECT_EQ(g_pointMode, kPointPairFirst);
   EXPECT_EQ(scene.tools.LastPlacedMark(), nullptr);
   EXPECT_EQ(scene.hints.hints.back(), kHintGuideForget);
+  // The call to locate the point in another photo went with the pair.
+  EXPECT_EQ(scene.frame.status, LoadText(60153));
 }
 
 TEST_F(PointToolTest, SamePointPicksAnExistingPointAndMarksItElsewhere) {
@@ -92,13 +94,26 @@ TEST_F(PointToolTest, SamePointOnAPointAlreadyMarkedHereWaitsForTheNextPointSile
   g_pointMode = kPointSamePick;
   scene.Click(scene.At(0.4, 0.4));
   ASSERT_EQ(g_pointMode, kPointSamePlace);
-  scene.frame.status.clear();
+  ASSERT_EQ(scene.frame.status, LoadText(60152));
 
+  // The call to locate the point in another photo goes with the mode.
   scene.Click(scene.At(0.7, 0.7));
   EXPECT_EQ(g_pointMode, kPointSamePick);
   EXPECT_EQ(existing->position->marks.Count(), 1);
   EXPECT_TRUE(scene.frame.status.empty());
   EXPECT_TRUE(scene.person.Messages().empty());
+}
+
+TEST_F(PointToolTest, APointPlacedAfterAMissSaysSoInPlaceOfTheMiss) {
+  g_pointMode = kPointSamePick;
+  scene.Click(scene.At(0.8, 0.8));
+  ASSERT_EQ(scene.frame.status, LoadText(60198));
+
+  ASSERT_TRUE(scene.tools.Point().RunCommand(kCmdSinglePoint));
+  const int32_t before = PointCount();
+  scene.Click(scene.At(0.8, 0.8));
+  EXPECT_EQ(PointCount(), before + 1);
+  EXPECT_EQ(scene.frame.status, LoadText(60153));
 }
 
 TEST_F(PointToolTest, ASinglePointTakesItsKindFromWhereItLies) {

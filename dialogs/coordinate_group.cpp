@@ -8,6 +8,22 @@
 #include "dialogs/control_id.h"
 #include "dialogs/data_exchange.h"
 
+namespace {
+
+// A calculated coordinate as the pages write it: six decimals, here with a
+// sign and five whole digits (eights, the widest digit in most fonts).
+constexpr char kWidestCoordinate[] = "-88888.888888";
+
+// The calculated box takes such a coordinate whole in its own font.
+int CalculatedBoxWidth(const QLabel& box) {
+  const QFontMetrics metrics = box.fontMetrics();
+  const QMargins margins = box.contentsMargins();
+  return metrics.horizontalAdvance(QString::fromLatin1(kWidestCoordinate)) + margins.left() + margins.right() +
+         2 * (box.frameWidth() + box.margin()) + metrics.averageCharWidth();
+}
+
+}  // namespace
+
 QGroupBox* MakeCoordinateGroup(const QString& title, QWidget* parent) {
   auto* group = new QGroupBox(title, parent);
   auto* grid = new QGridLayout(group);
@@ -19,7 +35,7 @@ QGroupBox* MakeCoordinateGroup(const QString& title, QWidget* parent) {
     grid->addWidget(WithId(new QLineEdit(group), kIdMeasuredCoordinate[axis]), axis + 1, 1);
     auto* calculated = WithId(new QLabel(group), kIdCalculatedCoordinate[axis]);
     calculated->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    calculated->setMinimumWidth(90);
+    calculated->setMinimumWidth(CalculatedBoxWidth(*calculated));
     grid->addWidget(calculated, axis + 1, 2);
   }
   return group;

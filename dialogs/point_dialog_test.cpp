@@ -119,6 +119,24 @@ TEST_F(PointSheetTest, ACalculatedPointShowsItsGlobalAndLocalCoordinates) {
   }
 }
 
+// A coordinate of five whole digits and a sign shows whole in the box, in
+// the box's own font.
+TEST_F(PointSheetTest, TheCalculatedBoxesShowALongCoordinateWhole) {
+  vAxisStateCoord& global = mark->position->coordinate;
+  global.SetXYZ(-12345.678901, 88888.888888, -0.5);
+  global.stateX = global.stateY = global.stateZ = kAxisComputed;
+  vPointPropertiesSheet sheet(*mark, host);
+  sheet.show();
+  for (int axis = 0; axis < 3; ++axis) {
+    const QLabel* box = General<QLabel>(sheet, kIdCalculated[axis]);
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(box->text()));
+    // Nor does the page cut it off.
+    const QRect onPage(box->mapTo(&sheet.General(), QPoint(0, 0)), box->size());
+    EXPECT_TRUE(sheet.General().rect().contains(onPage));
+  }
+}
+
 TEST_F(PointSheetTest, TheToolLockDisablesTheEnteredCoordinates) {
   scene.project.reservedWord = 1;
   vPointPropertiesSheet sheet(*mark, host);

@@ -27,6 +27,7 @@
 #include "app/app.h"
 #include "app/command_ids.h"
 #include "app/document.h"
+#include "app/document_texts.h"
 #include "app/help_pages.h"
 #include "app/main_menus.h"
 #include "app/person_interface.h"
@@ -66,6 +67,22 @@ QKeySequence KeysOf(const char* keys) {
 }
 
 int CommandOf(const QAction& action) { return action.property(kCommandProperty).toInt(); }
+
+// The display-mode pane takes the longer of its two texts whole, in the
+// pane's own font and whatever language the texts are in; the stored width
+// is the least it gets.
+int DisplayModePaneWidth(const QLabel& pane) {
+  const QFontMetrics metrics = pane.fontMetrics();
+  int widest = 0;
+  for (const int id : {kTextAsInput, kTextAsCalculated}) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(LoadText(id))));
+  }
+  const QMargins margins = pane.contentsMargins();
+  // A character's room beyond the text keeps it off the pane's edge.
+  const int fitting = widest + margins.left() + margins.right() + 2 * (pane.frameWidth() + pane.margin()) +
+                      metrics.averageCharWidth();
+  return std::max(LayoutValue(kStatusPaneWidthText, LayoutFallback(kStatusPaneWidthText)), fitting);
+}
 
 }  // namespace
 
@@ -342,7 +359,7 @@ void vMainFrame::CreateGridBar() {
 void vMainFrame::CreateStatusBar() {
   for (QLabel*& pane : panes_) pane = new QLabel(this);
   statusBar()->addWidget(panes_[0], 1);
-  panes_[1]->setFixedWidth(LayoutValue(kStatusPaneWidthText, LayoutFallback(kStatusPaneWidthText)));
+  panes_[1]->setFixedWidth(DisplayModePaneWidth(*panes_[1]));
   panes_[2]->setFixedWidth(kMemoryPaneWidth);
   statusBar()->addPermanentWidget(panes_[1]);
   statusBar()->addPermanentWidget(panes_[2]);

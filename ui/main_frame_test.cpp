@@ -22,6 +22,7 @@
 #include "app/command_ids.h"
 #include "app/display_state.h"
 #include "app/document.h"
+#include "app/document_texts.h"
 #include "app/edit_mode.h"
 #include "app/help_pages.h"
 #include "app/tools/image_tool_set.h"
@@ -38,6 +39,7 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "testing/document_stand_ins.h"
+#include "resources/text_table.h"
 #include "testing/running_program.h"
 
 namespace main_frame_test {
@@ -84,6 +86,14 @@ TEST_F(MainFrameTest, StartsOnTheProjectWithItsWindowAndMenus) {
   EXPECT_EQ(Frame().menuBar()->actions().size(), 9);
   program.shell.RunIdle();
   EXPECT_EQ(Frame().Pane(2).text().left(7), "Memory ");
+}
+
+TEST_F(MainFrameTest, TheDisplayModePaneShowsItsTextsWhole) {
+  const QLabel& pane = Frame().Pane(1);
+  for (const int id : {kTextAsInput, kTextAsCalculated}) {
+    const QString text = QString::fromStdString(LoadText(id));
+    EXPECT_GE(pane.contentsRect().width(), pane.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+  }
 }
 
 TEST_F(MainFrameTest, ToolBarsFollowTheEditMode) {

@@ -449,7 +449,7 @@ constexpr vTextEntry kTexts[] = {
     // A picture whose file holds less than its picture.
     {60530, "The picture %1 is damaged: its file ends early or is corrupt, so part of the photo may be missing."},
     // A line drawn over a line of another kind keeps its kind.
-    {60550, "This line is already a %1 line and stays one: select it and change it with Edit > Properties..."},
+    {60550, "This line keeps its kind (%1): to change it, select the line and use Edit > Properties..."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -272,10 +272,13 @@ TEST_F(PointToolTest, GridPointsNeedAGridAndAreMarkedOnce) {
   scene.host.gridColumn = 2;
   scene.host.gridRow = 1;
   tool.RunCommand(kCmdGridPoint);
+  // A word of the same-point mode before does not outlive the mark.
+  scene.frame.status = LoadText(60198);
   scene.Click(scene.At(0.3, 0.3));
   ASSERT_NE(grid->FindGridPoint(2, 1), nullptr);
   EXPECT_EQ(scene.host.gridAdvances, 1);
   EXPECT_TRUE(scene.person.Messages().empty());
+  EXPECT_TRUE(scene.frame.status.empty());
 
   scene.Click(scene.At(0.6, 0.3));
   EXPECT_EQ(scene.person.MessageTexts(), std::vector<std::string>{LoadText(60320)});

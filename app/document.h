@@ -85,12 +85,15 @@ class vDoc : public vCommandTarget, public vProject {
   // abandoned the project (it has been closed then: touch nothing of it).
   bool RunPostOpenChecks();
   // Looks for the pictures that are not where the project says; false when
-  // the person abandoned the project (the close command has been sent).
+  // the person abandoned the project (the close command has been sent). A
+  // picture the person located or removed marks the project modified; one
+  // found in the usual places does not (the next save writes it).
   bool CheckImageFiles();
   // Tries the usual places of a missing picture; true when one was readable.
   bool TryRelinkImage(vProjectImage& image);
   // Converts texture pictures to BMP and finds their JPEG files; false when
-  // a JPEG file is still missing.
+  // a JPEG file is still missing. What it finds leaves the modified flag as
+  // it was, and the next save writes it.
   bool CheckTextureFiles();
 
   // ---- Idle ----

@@ -428,7 +428,8 @@ TEST_F(DocumentTest, TextureFilesAreConvertedWithoutHarm) {
   // A different file of the BMP name is never overwritten.
   EXPECT_EQ(ReadFile(dir / "stone.bmp"), "someone else's file");
   EXPECT_EQ(stone->Path(), (dir / "stone.png").string());
-  EXPECT_TRUE(doc.IsModified());
+  // Found without the person: written with the next save, never asked about.
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(person.MessageTexts().empty());
 }
 

@@ -104,7 +104,8 @@ TEST_F(DocumentTest, ADamagedFileLeavesTheOpenProjectAsItWas) {
     EXPECT_TRUE(doc.IsModified());
   }
   ASSERT_EQ(person.MessageTexts().size(), 3u);
-  EXPECT_NE(person.MessageTexts()[0].find("cut.tsy"), std::string::npos);
+  EXPECT_NE(person.MessageTexts()[0].find("cut.tsy\": the file is damaged or cut short"), std::string::npos)
+      << person.MessageTexts()[0];
   EXPECT_EQ(host.timersStarted, 0);
 }
 

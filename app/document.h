@@ -131,6 +131,11 @@ class vDoc : public vCommandTarget, public vProject {
   // views, as every calculation does; false when solving failed.
   bool SolveAndUpdateViews(int32_t calcType, vLens* lens);
   void OnExport();
+  // What export files are named after when the person chose no name, up to
+  // and with the dot before the extension: the project file's path, or for a
+  // project never saved "unnamed." in the folder of its photos (the home
+  // folder when it has none).
+  std::string ExportBaseName() const;
 
  private:
   void AddDefaultContent();

@@ -6,7 +6,9 @@
 
 #include "app/app_shell.h"
 #include "app/command_ids.h"
+#include "app/document.h"
 #include "app/memory_status.h"
+#include "app/profile.h"
 #include "model/camera.h"
 #include "model/curve_object.h"
 #include "model/record_registry.h"
@@ -422,6 +424,31 @@ TEST(AppCommands, CloseProjectClosesTheOpenProjectUnlessThePersonCancels) {
   EXPECT_EQ(install.shell.calls, std::vector<std::string>{"close"});
   // Without a project there is nothing to close.
   EXPECT_FALSE(app->Router().IsEnabled(kCmdFileClose));
+}
+
+// A project saved under a new name is the one the person works on now: it
+// goes first in the recent files, and the profile keeps it there.
+TEST(AppRecentFiles, SaveAsPutsTheNewNameFirst) {
+  Install install;
+  const vAppOptions options = install.Options();
+  {
+    vApp app(install.shell, options);
+    app.RecentFiles().Add("/p/older.tsy");
+    app.RecentFiles().Add("/p/opened.tsy");
+    vDoc doc;
+    install.person.QueueFileCancel();
+    EXPECT_FALSE(doc.DoSave(true));
+    EXPECT_EQ(app.RecentFiles().Entries(), (std::vector<std::string>{"/p/opened.tsy", "/p/older.tsy"}));
+    const std::string saved = (install.user / "saved as.tsy").string();
+    install.person.QueueFiles({saved});
+    ASSERT_TRUE(doc.DoSave(true));
+    EXPECT_EQ(app.RecentFiles().Entries(),
+              (std::vector<std::string>{saved, "/p/opened.tsy", "/p/older.tsy"}));
+    app.ExitInstance();
+  }
+  const vProfile profile(options.profilePath);
+  EXPECT_EQ(profile.GetString("Recent File List", "File1"), (install.user / "saved as.tsy").string());
+  EXPECT_EQ(profile.GetString("Recent File List", "File2"), "/p/opened.tsy");
 }
 
 TEST(AppIdle, TheSplashGoesAfter3000MillisecondsOrAtTheFirstPress) {

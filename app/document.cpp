@@ -140,6 +140,7 @@ bool vDoc::OnSaveDocument(const std::string& path) {
   pathName_ = path;
   modified_ = false;
   if (renamed) DocumentHost().UpdateFrameTitles();
+  DocumentHost().AddRecentFile(path);
   return true;
 }
 

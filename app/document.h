@@ -85,12 +85,15 @@ class vDoc : public vCommandTarget, public vProject {
   // abandoned the project (it has been closed then: touch nothing of it).
   bool RunPostOpenChecks();
   // Looks for the pictures that are not where the project says; false when
-  // the person abandoned the project (the close command has been sent).
+  // the person abandoned the project (the close command has been sent). A
+  // picture the person located or removed marks the project modified; one
+  // found in the usual places does not (the next save writes it).
   bool CheckImageFiles();
   // Tries the usual places of a missing picture; true when one was readable.
   bool TryRelinkImage(vProjectImage& image);
   // Converts texture pictures to BMP and finds their JPEG files; false when
-  // a JPEG file is still missing.
+  // a JPEG file is still missing. What it finds leaves the modified flag as
+  // it was, and the next save writes it.
   bool CheckTextureFiles();
 
   // ---- Idle ----
@@ -128,6 +131,11 @@ class vDoc : public vCommandTarget, public vProject {
   // views, as every calculation does; false when solving failed.
   bool SolveAndUpdateViews(int32_t calcType, vLens* lens);
   void OnExport();
+  // What export files are named after when the person chose no name, up to
+  // and with the dot before the extension: the project file's path, or for a
+  // project never saved "unnamed." in the folder of its photos (the home
+  // folder when it has none).
+  std::string ExportBaseName() const;
 
  private:
   void AddDefaultContent();

@@ -2,6 +2,7 @@
 // checked or marked.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -339,14 +340,35 @@ void vDoc::OnExport() {
     case vExportReadiness::kReady:
       break;
   }
-  const std::string name = PathName().empty() ? LoadText(kTextUnnamedFile) : PathName();
-  const std::string base = name.substr(0, name.size() >= 3 ? name.size() - 3 : 0);
+  const std::string base = ExportBaseName();
   int number = 1;
   for (const char* extension : kExportExtensions) {
     std::string& path = Text(number++);
-    if (path.empty()) path = base + extension;
+    // A bare name without a folder was proposed by an older version and
+    // would be written wherever the program happens to run: it is proposed
+    // anew like a missing one.
+    if (path.empty() || !std::filesystem::path(path).has_parent_path()) path = base + extension;
   }
   DocumentDialogs().RunExportSheet(*this);
+}
+
+std::string vDoc::ExportBaseName() const {
+  if (!PathName().empty()) return PathName().substr(0, PathName().size() >= 3 ? PathName().size() - 3 : 0);
+  const std::string unnamed = LoadText(kTextUnnamedFile);
+  const std::string stem = unnamed.substr(0, unnamed.size() >= 3 ? unnamed.size() - 3 : 0);
+  // Never the program's working folder, which the person did not choose:
+  // the folder of the photos, or the home folder of a project without any.
+  std::filesystem::path folder;
+  for (const vPhoto* photo : photos) {
+    if (photo->IsReadable()) {
+      folder = std::filesystem::path(photo->Path()).parent_path();
+      break;
+    }
+  }
+  if (folder.empty()) {
+    if (const char* home = std::getenv("HOME"); home && *home) folder = home;
+  }
+  return folder.empty() ? stem : (folder / stem).string();
 }
 
 // ---- Properties ----

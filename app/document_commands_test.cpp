@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/command_ids.h"
 #include "app/display_state.h"
@@ -263,25 +266,61 @@ TEST_F(CommandsTest, ExportWithNothingCalculatedIsRefused) {
   EXPECT_EQ(dialogs.exportSheets, 0);
 }
 
+// Points HOME at a folder of the test's own while it lives.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const fs::path& folder) {
+    if (const char* old = std::getenv("HOME")) old_ = old;
+    setenv("HOME", folder.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (old_) {
+      setenv("HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A project never saved names its export files in the folder of its
+// photos, or the home folder without any: never in the program's working
+// folder, which the person did not choose.
 TEST_F(CommandsTest, ExportPresetsThePathsOfANeverSavedProject) {
   for (int id : {1, 2}) {
     vPointPosition* position = (new vPoint(id))->GetPosition(0);
     position->enteredX = position->enteredY = position->enteredZ = 1;
   }
+  const HomeFolder home(dir / "home");
   doc.Text(5) = "/chosen/earlier.iv";
+  doc.Text(3) = "unnamed.dxf";  // a bare name an older version proposed
   doc.RunCommand(kCmdExport);
   EXPECT_EQ(dialogs.exportSheets, 1);
-  const char* expected[] = {"unnamed.3ds", "unnamed.cob", "unnamed.dxf", "unnamed.igs", "/chosen/earlier.iv",
-                            "unnamed.raw", "unnamed.stl", "unnamed.wrl", "unnamed.obj"};
+  const std::string unnamed = (dir / "home" / "unnamed.").string();
+  const std::string expected[] = {unnamed + "3ds", unnamed + "cob", unnamed + "dxf",
+                                  unnamed + "igs", "/chosen/earlier.iv", unnamed + "raw",
+                                  unnamed + "stl", unnamed + "wrl", unnamed + "obj"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(doc.Text(i + 1), expected[i]);
-  EXPECT_TRUE(person.MessageTexts().empty());
 
-  // A saved project names them after its file.
+  // With a photo, its folder.
+  WritePicture(dir / "p.png");
+  doc.AddPhoto((dir / "p.png").string(), nullptr, nullptr);
+  doc.Text(3).clear();
+  doc.RunCommand(kCmdExport);
+  EXPECT_EQ(doc.Text(3), (dir / "unnamed.dxf").string());
+  EXPECT_EQ(doc.Text(5), "/chosen/earlier.iv");
+
+  // A saved project names them after its file; paths already set stay.
   ASSERT_TRUE(doc.OnSaveDocument((dir / "house.tsy").string()));
   doc.Text(3).clear();
   doc.RunCommand(kCmdExport);
   EXPECT_EQ(doc.Text(3), (dir / "house.dxf").string());
-  EXPECT_EQ(doc.Text(1), "unnamed.3ds");
+  EXPECT_EQ(doc.Text(1), unnamed + "3ds");
+  EXPECT_TRUE(person.MessageTexts().empty());
 }
 
 // ---- Properties ----

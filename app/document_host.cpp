@@ -42,6 +42,10 @@ void vDocumentHost::StartPostOpenTimer() {
   if (TheApp()) TheApp()->StartPostOpenTimer();
 }
 
+void vDocumentHost::AddRecentFile(const std::string& path) {
+  if (TheApp()) TheApp()->RecentFiles().Add(path);
+}
+
 void vDocumentHost::CloseProject() {
   if (TheApp()) TheApp()->CloseOpenProject();
 }

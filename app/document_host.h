@@ -51,6 +51,9 @@ class vDocumentHost {
   // The document's path changed (it was saved under a new name): every
   // window that names the document takes its new title.
   virtual void UpdateFrameTitles() {}
+  // The project was saved under the path: it goes first in the File menu's
+  // recent files, as an opened one does.
+  virtual void AddRecentFile(const std::string& path);
   // The close command: closes the project through vDoc::CloseDocument and
   // destroys it. The document calls it last and touches nothing afterwards.
   virtual void CloseProject();

@@ -178,6 +178,10 @@ bool vDoc::CheckImageFiles() {
   return true;
 }
 
+// What this finds by itself (a BMP written for a texture, a JPEG texture
+// file beside its picture) is the next save's to write, as the pictures that
+// TryRelinkImage found: the person changed nothing, so closing asks nothing,
+// and the next open finds them again when the project was not saved.
 bool vDoc::CheckTextureFiles() {
   bool allFound = true;
   const std::vector<vLibraryMaterial*> materials = Snapshot(g_materials);
@@ -194,7 +198,6 @@ bool vDoc::CheckTextureFiles() {
       if (!FileExists(bitmap)) {
         if (texture->SaveBitmap(bitmap) == picture_status::kReadable) {
           texture->SetPath(bitmap);
-          SetModifiedFlag();
         } else {
           std::error_code ignored;
           std::filesystem::remove(bitmap, ignored);
@@ -206,7 +209,6 @@ bool vDoc::CheckTextureFiles() {
     const std::string jpeg = WithExtension(texture->Path(), ".jpg");
     if (FileExists(jpeg)) {
       material->SetTexturePath(jpeg);
-      SetModifiedFlag();
       continue;
     }
     ShowMessageId(kTextJpegTextureMissing);

@@ -104,7 +104,8 @@ TEST_F(DocumentTest, ADamagedFileLeavesTheOpenProjectAsItWas) {
     EXPECT_TRUE(doc.IsModified());
   }
   ASSERT_EQ(person.MessageTexts().size(), 3u);
-  EXPECT_NE(person.MessageTexts()[0].find("cut.tsy"), std::string::npos);
+  EXPECT_NE(person.MessageTexts()[0].find("cut.tsy\": the file is damaged or cut short"), std::string::npos)
+      << person.MessageTexts()[0];
   EXPECT_EQ(host.timersStarted, 0);
 }
 
@@ -428,7 +429,8 @@ TEST_F(DocumentTest, TextureFilesAreConvertedWithoutHarm) {
   // A different file of the BMP name is never overwritten.
   EXPECT_EQ(ReadFile(dir / "stone.bmp"), "someone else's file");
   EXPECT_EQ(stone->Path(), (dir / "stone.png").string());
-  EXPECT_TRUE(doc.IsModified());
+  // Found without the person: written with the next save, never asked about.
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(person.MessageTexts().empty());
 }
 

@@ -168,4 +168,14 @@ TEST_F(SampleProjectTest, PointsAndStationsLieWhereTheHouseSceneHasThem) {
   }
 }
 
+// Opened from another folder than the one it was made in, the sample finds
+// its pictures and textures beside the project file: nothing the person did,
+// so closing it again asks nothing.
+TEST_F(SampleProjectTest, OpeningThenClosingAsksNothing) {
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(doc.CloseDocument());
+  EXPECT_TRUE(person.MessageTexts().empty());
+}
+
 }  // namespace sample_project_test

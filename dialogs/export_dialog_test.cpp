@@ -114,6 +114,42 @@ TEST_F(ExportDialogTest, EachFormatBringsTheFileNameTheProjectKeepsForIt) {
   EXPECT_EQ(person.SaveRequests()[0].filter, "VRML file (*.wrl)|*.wrl||");
 }
 
+// A project never saved proposes its names in the photos' folder; a format
+// change keeps the folder and name the person has, with the new extension,
+// unless a name was chosen for that format before.
+TEST_F(ExportDialogTest, AFormatChangeKeepsTheFolderAndNameThePersonHas) {
+  Box("house");
+  for (int slot = 1; slot <= 9; ++slot) doc.Text(slot).clear();
+  tt::WritePicture(dir / "p.png");
+  doc.AddPhoto((dir / "p.png").string(), nullptr, nullptr);
+  doc.OnExport();
+  ASSERT_EQ(dialogs.exportSheets, 1);
+  vExportSettings settings(doc);
+  settings.LoadOptions();
+  EXPECT_EQ(settings.fileName, (dir / "unnamed.wrl").string());
+
+  // The proposal itself changes only its extension.
+  EXPECT_TRUE(settings.ChooseFormat(1));
+  EXPECT_EQ(settings.fileName, (dir / "unnamed.dxf").string());
+  // So does a name typed in another folder.
+  settings.fileName = (dir / "out" / "garden.dxf").string();
+  EXPECT_TRUE(settings.ChooseFormat(3));
+  EXPECT_EQ(settings.fileName, (dir / "out" / "garden.iv").string());
+  EXPECT_TRUE(settings.ChooseFormat(6));
+  EXPECT_EQ(settings.fileName, (dir / "out" / "garden.wrl").string());
+  // The two VRML versions share their extension: the name stays.
+  EXPECT_TRUE(settings.ChooseFormat(7));
+  EXPECT_EQ(settings.fileName, (dir / "out" / "garden.wrl").string());
+  // A name chosen for a format before is that format's, and a bare name an
+  // older version proposed gives way.
+  doc.Text(3) = "/kept/plan.dxf";
+  doc.Text(5) = "unnamed.iv";
+  EXPECT_TRUE(settings.ChooseFormat(1));
+  EXPECT_EQ(settings.fileName, "/kept/plan.dxf");
+  EXPECT_TRUE(settings.ChooseFormat(3));
+  EXPECT_EQ(settings.fileName, "/kept/plan.iv");
+}
+
 TEST_F(ExportDialogTest, ProblemMessagesTakeTheirInserts) {
   vPhoto* photo = new vPhoto("/pics/front.jpg", nullptr, nullptr, 0);
   struct Case {

@@ -169,10 +169,28 @@ bool vExportSettings::ChooseFormat(int radioIndex) {
   if (!format) return false;
   formatIndex = radioIndex;
   if (format->code == g_exportFormat) return false;
-  if (format->slot > 0) fileName = Slot(*format);
+  if (format->slot > 0) fileName = NameForFormat(*format);
   g_exportFormat = format->code;
   RefreshProblems();
   return true;
+}
+
+std::string vExportSettings::NameForFormat(const vExportFormat& format) {
+  const std::string& kept = Slot(format);
+  const std::string extension = LoadText(format.extensionId);
+  const std::filesystem::path current(fileName);
+  if (fileName.empty()) return kept;
+  // The two VRML versions share their extension: the name stays as it is.
+  if (current.extension() == "." + extension) return fileName;
+  // A full path the person chose for this format before is its own; a
+  // proposal (or a bare name an older version proposed) gives way to the
+  // folder and name the person has now, with this format's extension.
+  const bool chosen =
+      std::filesystem::path(kept).has_parent_path() && kept != doc_.ExportBaseName() + extension;
+  if (chosen) return kept;
+  std::filesystem::path renamed = current;
+  renamed.replace_extension(extension);
+  return renamed.string();
 }
 
 void vExportSettings::ChoosePerspective(int index) {

@@ -61,8 +61,10 @@ class vExportSettings {
 
   // The options page's values from the program and the project.
   void LoadOptions();
-  // A format radio was chosen: a new format brings its own file name.
-  // Returns true when the format changed (the problems are then refreshed).
+  // A format radio was chosen: a new format brings the name the person chose
+  // for it before, or else keeps the folder and name of the current file
+  // name with the new format's extension. Returns true when the format
+  // changed (the problems are then refreshed).
   bool ChooseFormat(int radioIndex);
   // The perspective radios act at once, even when the sheet is cancelled.
   void ChoosePerspective(int index);
@@ -97,6 +99,7 @@ class vExportSettings {
 
  private:
   std::string& Slot(const vExportFormat& format);
+  std::string NameForFormat(const vExportFormat& format);
 
   vDoc& doc_;
   vLinkedList<vProblem> problems_;

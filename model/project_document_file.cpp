@@ -30,7 +30,10 @@ std::string ReadProjectBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
-// The compound file's streams, or why the bytes are not a project file.
+// The compound file's streams, or why the bytes are not a project file. A
+// file that begins as one but does not hold together was most likely cut
+// short (a copy or a download that stopped): the person is told so, not that
+// it is some other kind of file.
 vCompoundFile ParseProjectContainer(const std::string& bytes) {
   try {
     vCompoundFile file = vCompoundFile::Parse(bytes);
@@ -38,6 +41,8 @@ vCompoundFile ParseProjectContainer(const std::string& bytes) {
       throw vArchiveError(std::string("it has no \"") + kProjectContentStream + "\" stream");
     }
     return file;
+  } catch (const vDamagedCompoundFile& error) {
+    throw vArchiveError(std::string("the file is damaged or cut short (") + error.what() + ")");
   } catch (const vArchiveError& error) {
     throw vArchiveError(std::string("it is not a project file (") + error.what() + ")");
   }

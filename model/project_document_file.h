@@ -29,7 +29,8 @@ void ReadProjectArchive(vProject& project, vArchive& ar);
 void SaveProjectFile(vProject& project, const std::filesystem::path& path);
 // Reads the file into the project (the published one), replacing its
 // content; raises vArchiveError with a message for the user when the file
-// cannot be read ("Unable to read the project file "<path>": <reason>."),
+// cannot be read ("Unable to read the project file "<path>": <reason>.",
+// where a file cut short or otherwise damaged says so in the reason),
 // and the project is then as before. Only a regular file of at most 2 GB
 // is read: a folder, a pipe or a device is refused without waiting on it.
 void OpenProjectFile(vProject& project, const std::filesystem::path& path);

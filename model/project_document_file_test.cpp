@@ -395,6 +395,37 @@ TEST(ProjectDocumentFile, WhatIsNoRegularProjectFileIsRefusedWithItsReason) {
   }
 }
 
+// A project file cut short (a copy or a download that stopped) says so, not
+// that it is some other kind of file; so does one cut inside its header.
+TEST(ProjectDocumentFile, AFileCutShortIsReportedAsDamagedOrCutShort) {
+  tt::ScratchDir dir;
+  const std::string sample = tt::ReadFile(tt::SourceDir() / "data" / "samples" / "house.tsy");
+  ASSERT_GT(sample.size(), 1024u);
+  struct Case {
+    const char* name;
+    std::size_t length;
+  };
+  for (const Case& c : {Case{"half.tsy", sample.size() / 2}, Case{"header.tsy", 100}}) {
+    SCOPED_TRACE(c.name);
+    tt::WriteFile(dir / c.name, sample.substr(0, c.length));
+    vProject project;
+    project.NewProject("open", "Background");
+    try {
+      OpenProjectFile(project, dir / c.name);
+      ADD_FAILURE() << "no error";
+    } catch (const vArchiveError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("Unable to read the project file \"" + (dir / c.name).string() +
+                                  "\": the file is damaged or cut short (",
+                              0),
+                0u)
+          << message;
+      EXPECT_EQ(message.find("not a project file"), std::string::npos) << message;
+    }
+    EXPECT_EQ(project.objects.First()->name, "open");
+  }
+}
+
 // A photo whose picture path names a pipe: the probe while the project is
 // read must not wait on it; the picture is missing.
 TEST(ProjectDocumentFile, APhotoWhosePathIsAPipeOpensWithItsPictureMissing) {

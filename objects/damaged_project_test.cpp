@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Reproducers, DamagedProjectTest,
                          ::testing::Values("uaf-circle-failed-load", "uaf-freeform-failed-load",
                                            "uaf-circle-trace-centremark", "uaf-midpoint-end-handle"));
 
-// A compound file whose directory is damaged: refused as no project file
+// A compound file whose directory is damaged: refused as a damaged file
 // (the compound-file library once leaked on this failed open).
-TEST(DamagedProjectFile, ADamagedDirectoryIsNotAProjectFile) {
+TEST(DamagedProjectFile, ADamagedDirectoryIsReportedAsDamaged) {
   vProject project;
   project.NewProject("open", "Background");
   const std::filesystem::path path = tt::FixturePath("damaged/tsy-leak-in-libgsf-msole-new.tsy");
@@ -94,7 +94,7 @@ TEST(DamagedProjectFile, ADamagedDirectoryIsNotAProjectFile) {
     ADD_FAILURE() << "no error";
   } catch (const vArchiveError& error) {
     const std::string message = error.what();
-    EXPECT_NE(message.find("it is not a project file"), std::string::npos) << message;
+    EXPECT_NE(message.find("the file is damaged or cut short"), std::string::npos) << message;
   }
   EXPECT_EQ(project.objects.First()->name, "open");
 }

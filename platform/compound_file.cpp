@@ -62,11 +62,11 @@ vCompoundFile::Bytes ReadWholeStream(GsfInput* stream, std::size_t fileSize,
   // The data of a stream lies inside the file, so a larger size is damage
   // and must not turn into a huge allocation.
   if (size < 0 || static_cast<uint64_t>(size) > fileSize) {
-    throw vArchiveError("compound file: the stream \"" + name + "\" claims more bytes than the file holds");
+    throw vDamagedCompoundFile("compound file: the stream \"" + name + "\" claims more bytes than the file holds");
   }
   vCompoundFile::Bytes bytes(static_cast<std::size_t>(size));
   if (!bytes.empty() && !gsf_input_read(stream, bytes.size(), bytes.data())) {
-    throw vArchiveError("compound file: the stream \"" + name + "\" cannot be read");
+    throw vDamagedCompoundFile("compound file: the stream \"" + name + "\" cannot be read");
   }
   return bytes;
 }
@@ -82,12 +82,15 @@ class DirectoryCheck {
 
   void Run() {
     static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (bytes_.size() < kHeaderSize ||
+    if (bytes_.size() < sizeof kSignature ||
         std::memcmp(bytes_.data(), kSignature, sizeof kSignature) != 0) {
-      Refuse("not a compound file (no compound-file header)");
+      throw vArchiveError("compound file: not a compound file (no compound-file header)");
     }
+    // From here on the bytes began as a compound file: what does not hold
+    // together is damage, most often a file cut short.
+    if (bytes_.size() < kHeaderSize) Refuse("the file ends inside its header");
     const uint16_t shift = U16(0x1E);
-    if (shift != 9 && shift != 12) Refuse("not a compound file (sector size)");
+    if (shift != 9 && shift != 12) Refuse("its header names no known sector size");
     sectorSize_ = std::size_t{1} << shift;
     ReadFat();
     CheckEntries(ReadChain(U32(0x30), "directory"));
@@ -99,7 +102,9 @@ class DirectoryCheck {
   static constexpr uint32_t kNoStream = 0xFFFFFFFF;
   static constexpr std::size_t kEntrySize = 128;
 
-  [[noreturn]] static void Refuse(const std::string& why) { throw vArchiveError("compound file: " + why); }
+  [[noreturn]] static void Refuse(const std::string& why) {
+    throw vDamagedCompoundFile("compound file: " + why);
+  }
 
   uint16_t U16(std::size_t at) const {
     return static_cast<uint16_t>(static_cast<unsigned char>(bytes_[at]) |
@@ -109,7 +114,7 @@ class DirectoryCheck {
 
   std::size_t SectorCount() const { return (bytes_.size() - kHeaderSize) / sectorSize_; }
   std::size_t SectorAt(uint32_t sector) const {
-    if (sector >= SectorCount()) Refuse("damaged directory (a sector lies beyond the file)");
+    if (sector >= SectorCount()) Refuse("the file ends before a sector it names");
     return kHeaderSize + sector * sectorSize_;
   }
 
@@ -123,7 +128,7 @@ class DirectoryCheck {
     }
     uint32_t next = U32(0x44);
     for (std::size_t hops = 0; next <= kLastRegular; ++hops) {
-      if (hops > SectorCount()) Refuse("damaged directory (the table index runs in a loop)");
+      if (hops > SectorCount()) Refuse("the table index runs in a loop");
       const std::size_t at = SectorAt(next);
       const std::size_t perSector = sectorSize_ / 4 - 1;
       for (std::size_t i = 0; i < perSector; ++i) {
@@ -133,7 +138,7 @@ class DirectoryCheck {
       next = U32(at + 4 * perSector);
     }
     // A table larger than the file would describe sectors it does not have.
-    if (fatSectors.size() > SectorCount()) Refuse("damaged directory (the table is larger than the file)");
+    if (fatSectors.size() > SectorCount()) Refuse("the table is larger than the file");
     for (uint32_t sector : fatSectors) {
       const std::size_t at = SectorAt(sector);
       for (std::size_t i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(U32(at + 4 * i));
@@ -144,12 +149,12 @@ class DirectoryCheck {
     std::vector<std::size_t> starts;
     for (uint32_t sector = first; sector <= kLastRegular;) {
       if (starts.size() > SectorCount() || sector >= fat_.size()) {
-        Refuse(std::string("damaged directory (the ") + what + " chain is broken)");
+        Refuse(std::string("the ") + what + " chain is broken");
       }
       starts.push_back(SectorAt(sector));
       sector = fat_[sector];
     }
-    if (starts.empty()) Refuse(std::string("damaged directory (no ") + what + ")");
+    if (starts.empty()) Refuse(std::string("it has no ") + what);
     return starts;
   }
 
@@ -159,14 +164,14 @@ class DirectoryCheck {
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t at = sectors[i / perSector] + (i % perSector) * kEntrySize;
       const unsigned type = static_cast<unsigned char>(bytes_[at + 66]);
-      if (i == 0 && type != 5) Refuse("damaged directory (the first entry is not the root)");
-      if (i > 0 && type != 0 && type != 1 && type != 2) Refuse("damaged directory (an entry of unknown type)");
+      if (i == 0 && type != 5) Refuse("the directory's first entry is not the root");
+      if (i > 0 && type != 0 && type != 1 && type != 2) Refuse("a directory entry is of unknown type");
       if (type == 0) continue;
       const uint16_t nameBytes = U16(at + 64);
-      if (nameBytes > 64 || nameBytes % 2 != 0) Refuse("damaged directory (an entry's name)");
+      if (nameBytes > 64 || nameBytes % 2 != 0) Refuse("a directory entry's name has a bad length");
       for (std::size_t link = 68; link <= 76; link += 4) {
         const uint32_t entry = U32(at + link);
-        if (entry != kNoStream && entry >= count) Refuse("damaged directory (a link leads outside it)");
+        if (entry != kNoStream && entry >= count) Refuse("a link leads outside the directory");
       }
     }
     CheckTree(sectors, count);
@@ -180,7 +185,7 @@ class DirectoryCheck {
     const std::size_t perSector = sectorSize_ / kEntrySize;
     const auto entryAt = [&](uint32_t i) { return sectors[i / perSector] + (i % perSector) * kEntrySize; };
     if (U32(entryAt(0) + 68) != kNoStream || U32(entryAt(0) + 72) != kNoStream) {
-      Refuse("damaged directory (the root has siblings)");
+      Refuse("the directory's root has siblings");
     }
     std::vector<bool> reached(count, false);
     reached[0] = true;
@@ -189,15 +194,15 @@ class DirectoryCheck {
       const uint32_t entry = pending.back();
       pending.pop_back();
       if (entry == kNoStream) continue;
-      if (reached[entry]) Refuse("damaged directory (an entry is linked twice)");
+      if (reached[entry]) Refuse("a directory entry is linked twice");
       reached[entry] = true;
       const std::size_t at = entryAt(entry);
       const unsigned type = static_cast<unsigned char>(bytes_[at + 66]);
-      if (type == 0) Refuse("damaged directory (a link leads to an unused entry)");
+      if (type == 0) Refuse("a link leads to an unused directory entry");
       pending.push_back(U32(at + 68));
       pending.push_back(U32(at + 72));
       const uint32_t child = U32(at + 76);
-      if (type == 2 && child != kNoStream) Refuse("damaged directory (a stream has children)");
+      if (type == 2 && child != kNoStream) Refuse("a stream has children");
       pending.push_back(child);
     }
   }
@@ -218,8 +223,7 @@ vCompoundFile vCompoundFile::Parse(std::string_view bytes) {
   GError* error = nullptr;
   GsfPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &error));
   if (!root) {
-    throw vArchiveError("compound file: not a compound file (" +
-                        TakeMessage(error, "unknown layout") + ")");
+    throw vDamagedCompoundFile("compound file: " + TakeMessage(error, "its layout cannot be read"));
   }
   if (error) g_error_free(error);
 
@@ -229,7 +233,7 @@ vCompoundFile vCompoundFile::Parse(std::string_view bytes) {
     const char* childName = gsf_infile_name_by_index(root.get(), i);
     const std::string name = childName ? childName : std::string();
     GsfPtr<GsfInput> child(gsf_infile_child_by_index(root.get(), i));
-    if (!child) throw vArchiveError("compound file: the entry \"" + name + "\" cannot be opened");
+    if (!child) throw vDamagedCompoundFile("compound file: the entry \"" + name + "\" cannot be opened");
     if (IsStorage(child.get())) continue;
     file.SetStream(name, ReadWholeStream(child.get(), bytes.size(), name));
   }

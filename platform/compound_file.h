@@ -10,6 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/archive.h"
+
+// Raised by vCompoundFile::Parse for bytes that begin as a compound file but
+// do not hold together past its first bytes: the file is damaged or was cut
+// short, rather than some other kind of file.
+class vDamagedCompoundFile : public vArchiveError {
+ public:
+  using vArchiveError::vArchiveError;
+};
+
 class vCompoundFile {
  public:
   using Bytes = std::vector<uint8_t>;
@@ -17,8 +27,8 @@ class vCompoundFile {
   vCompoundFile() = default;
 
   // Reads every stream of the root storage (storages below it are passed
-  // over). Raises vArchiveError when the bytes are not a readable compound
-  // file.
+  // over). Raises vArchiveError when the bytes are not a compound file, and
+  // vDamagedCompoundFile when they are one that cannot be read whole.
   static vCompoundFile Parse(std::string_view bytes);
   // The whole file; raises vArchiveError when it cannot be built.
   Bytes Build() const;

@@ -122,17 +122,34 @@ TEST(CompoundFile, StoragesArePassedOver) {
   EXPECT_EQ(read.Streams()[0].second.size(), 4u);
 }
 
+// Bytes that never were a compound file, and one that was but is damaged
+// or cut short: only the second kind raises vDamagedCompoundFile.
 TEST(CompoundFile, DamagedFilesRaiseArchiveErrors) {
   const std::string good = AsString(TwoStreams().Build());
-  const std::string cases[] = {
-      std::string(),
-      "not a compound file at all",
-      good.substr(0, 512),                // the header without anything it points to
-      good.substr(0, good.size() / 2),    // cut in the middle
-      std::string(good.size(), '\xff'),
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool damaged;
   };
-  for (const std::string& bytes : cases) {
-    EXPECT_THROW(vCompoundFile::Parse(bytes), vArchiveError) << "size " << bytes.size();
+  const Case cases[] = {
+      {"empty", std::string(), false},
+      {"text", "not a compound file at all", false},
+      {"all ones", std::string(good.size(), '\xff'), false},
+      {"cut in its header", good.substr(0, 100), true},
+      {"the header alone", good.substr(0, 512), true},
+      {"cut in the middle", good.substr(0, good.size() / 2), true},
+      {"one byte short", good.substr(0, good.size() - 1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      vCompoundFile::Parse(c.bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const vDamagedCompoundFile&) {
+      EXPECT_TRUE(c.damaged);
+    } catch (const vArchiveError&) {
+      EXPECT_FALSE(c.damaged);
+    }
   }
 }
 

@@ -260,10 +260,8 @@ TEST(AppStartUp, AnUnusableDataFolderIsToldOnceAndTheShippedFilesAreNeverWritten
   ASSERT_EQ(install.person.Messages().size(), 1u);
   const vMessageRequest& told = install.person.Messages()[0];
   EXPECT_EQ(told.text, "Changes to the lens and material libraries cannot be kept: the data folder " +
-                           (install.user / "data").string() +
-                           "/ cannot be used.  The libraries that came with the program are read "
-                           "instead, and they are never written.");
-  EXPECT_EQ(told.detail, "it cannot be made: a file is in its place");
+                           (install.user / "data").string() + "/ cannot be used.");
+  EXPECT_EQ(told.detail, "It cannot be made: a file is in its place");
   // The shipped libraries are there to use.
   EXPECT_GT(g_lenses.Count(), 0);
   EXPECT_GT(g_materials.Count(), 0);

@@ -58,7 +58,7 @@ void CheckWritable(const fs::path& folder, const vFileWriter& writer,
   const fs::path check = folder / kWriteCheckName;
   vFileFailure failure;
   if (!writer(check.string(), {}, failure)) {
-    problems.push_back("nothing can be written into it: " + failure.reason);
+    problems.push_back("Nothing can be written into it: " + failure.reason);
     return;
   }
   std::error_code ignored;
@@ -87,7 +87,7 @@ vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string&
   std::error_code error;
   fs::create_directories(paths.writableFolder, error);
   if (error || !fs::is_directory(paths.writableFolder, error)) {
-    found.push_back("it cannot be made: " + FolderFailure(userFolder, error));
+    found.push_back("It cannot be made: " + FolderFailure(userFolder, error));
   } else {
     bool wrote = false;
     const bool lensCopied =

@@ -73,7 +73,7 @@ TEST(DataFolder, AFileInTheFoldersPlaceIsReportedAndTheShippedLibrariesAreOnlyRe
   WriteFile(install.home / "Tessary", "");
   std::vector<std::string> problems;
   const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
-  EXPECT_EQ(problems, std::vector<std::string>{"it cannot be made: a file is in its place"});
+  EXPECT_EQ(problems, std::vector<std::string>{"It cannot be made: a file is in its place"});
   // Read from the shipped files, written (if ever) only where the user's
   // copies belong.
   EXPECT_EQ(paths.LensReadFile(), install.Shipped("lens.dat"));
@@ -138,7 +138,7 @@ TEST(DataFolder, AFolderThatRefusesWritesIsReportedWithTheReason) {
     const vDataPaths second =
         ResolveDataPaths(install.program.Path().string(), install.User(), &problems, refusing);
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(problems, std::vector<std::string>{std::string("nothing can be written into it: ") + reason});
+    EXPECT_EQ(problems, std::vector<std::string>{std::string("Nothing can be written into it: ") + reason});
     EXPECT_EQ(second.LensReadFile(), second.lensFile);
     EXPECT_EQ(Entries(install.User()), (std::vector<std::string>{"lens.dat", "material.dat"}));
   }

@@ -449,7 +449,7 @@ constexpr vTextEntry kTexts[] = {
     // A picture whose file holds less than its picture.
     {60530, "The picture %1 is damaged: its file ends early or is corrupt, so part of the photo may be missing."},
     // The libraries and the user's data folder at start-up.
-    {60580, "Changes to the lens and material libraries cannot be kept: the data folder %1 cannot be used.  The libraries that came with the program are read instead, and they are never written."},
+    {60580, "Changes to the lens and material libraries cannot be kept: the data folder %1 cannot be used."},
     {60581, "Some lines of %1 were not read into the library.  The file keeps them as they are."},
     {60582, "... and %1 more."},
     {60583, "The file is left as it is: changes to the library are not saved over it."},

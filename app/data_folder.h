@@ -51,8 +51,8 @@ using vFileWriter =
 // beside and renamed, so it is whole or absent, and one that fails is tried
 // again at the next start. When the folder cannot be made or written, or a
 // copy fails, a line saying why goes to `problems`: the person's library
-// changes cannot be kept this time (the libraries are then read from the
-// shipped files, and saving them fails with its reason).
+// changes cannot be kept this time (a library without a copy is read from
+// its shipped file, and saving fails with its reason).
 vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string& userFolder,
                             std::vector<std::string>* problems = nullptr,
                             const vFileWriter& writer = {});

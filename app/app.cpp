@@ -87,7 +87,7 @@ bool vApp::InitInstance() {
   std::vector<std::string> folderProblems;
   dataPaths_ = ResolveDataPaths(options_.programFolder,
                                 options_.userFolder.empty() ? DefaultUserDataFolder() : options_.userFolder,
-                                &folderProblems);
+                                &folderProblems, options_.dataFolderWriter);
   LoadLanguageResources();
 
   // Curves, circles and constraints are kept in project files by makers
@@ -97,15 +97,31 @@ bool vApp::InitInstance() {
 
   recentFiles_.Load(*profile_);
   LoadProfileSettings(*profile_, settings_);
+  // Told once, before the libraries are read: what the person changes in
+  // them this time is lost at the end.
+  if (!folderProblems.empty()) ReportUnusableDataFolder(folderProblems);
   dataFileResults_ = LoadDataFiles(dataPaths_);
-  // The log is open only now: the folder's problems go there.
-  for (const std::string& problem : folderProblems) GetLogStream() << problem << std::endl;
+  // The log is open only now (when the folder allows): the folder's
+  // problems go there too.
+  for (const std::string& problem : folderProblems) {
+    GetLogStream() << "The data folder " << dataPaths_.writableFolder << ": " << problem << std::endl;
+  }
 
   if (!shell_.CreateMainFrame(settings_.toolbarPlacement)) return false;
   commandLine_ = ParseCommandLine(options_.arguments);
   if (!ProcessShellCommand()) return false;
   shell_.ShowMainWindow();
   return true;
+}
+
+void vApp::ReportUnusableDataFolder(const std::vector<std::string>& problems) {
+  vMessageRequest request;
+  request.text = FormatTextId(60580, {dataPaths_.writableFolder});
+  for (const std::string& problem : problems) {
+    if (!request.detail.empty()) request.detail += '\n';
+    request.detail += problem;
+  }
+  Person().ShowMessage(request);
 }
 
 void vApp::LoadLanguageResources() {
@@ -180,7 +196,7 @@ bool vApp::FileNew() {
   // A new project starts from the material library as saved, dropping
   // changes that were not saved.
   EmptyMaterialLibrary();
-  LoadMaterialLibrary(dataPaths_.materialFile);
+  LoadMaterialLibrary(dataPaths_.MaterialReadFile());
   return NewDocument();
 }
 

@@ -32,6 +32,8 @@ struct vAppOptions {
   std::vector<std::string> arguments;  // the command line, without the program's name
   // The millisecond clock of the splash window (tests give their own).
   std::function<uint32_t()> tickCount;
+  // How the user's data folder is written (tests give one that fails).
+  vFileWriter dataFolderWriter;
 };
 
 class vApp : public vCommandTarget {
@@ -104,6 +106,8 @@ class vApp : public vCommandTarget {
 
  private:
   void RegisterCommands();
+  // The one message that says the person's library changes cannot be kept.
+  void ReportUnusableDataFolder(const std::vector<std::string>& problems);
   void LoadLanguageResources();
   bool ProcessShellCommand();
   // Creates an empty project after closing the open one; false when a

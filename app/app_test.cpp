@@ -17,6 +17,7 @@
 #include "model/project.h"
 #include "model/solver_constants.h"
 #include "platform/log_stream.h"
+#include "platform/regular_file.h"
 #include "solver/calc_progress.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
@@ -240,6 +241,93 @@ TEST(AppStartUp, TheProgramKeepsItsWrittenFilesInTheUserFolderEvenWhereItsOwnIsW
   EXPECT_EQ(g_lenses.Head()->item->name, "Renamed lens");
   EXPECT_EQ(ReadFile(install.program / "lens.dat"), ReadFile(ShippedData("lens.dat")));
   EXPECT_EQ(ReadFile(install.program / "material.dat"), shippedMaterials);
+}
+
+// What a program folder holds, name and bytes, to show it was not written.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    contents[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return contents;
+}
+
+TEST(AppStartUp, AnUnusableDataFolderIsToldOnceAndTheShippedFilesAreNeverWritten) {
+  Install install;
+  // A file where the user's data folder should be.
+  WriteFile(install.user / "data", "");
+  const auto shipped = FolderContents(install.program.Path());
+  auto app = install.Start();
+  ASSERT_EQ(install.person.Messages().size(), 1u);
+  const vMessageRequest& told = install.person.Messages()[0];
+  EXPECT_EQ(told.text, "Changes to the lens and material libraries cannot be kept: the data folder " +
+                           (install.user / "data").string() + "/ cannot be used.");
+  EXPECT_EQ(told.detail, "It cannot be made: a file is in its place");
+  // The shipped libraries are there to use.
+  EXPECT_GT(g_lenses.Count(), 0);
+  EXPECT_GT(g_materials.Count(), 0);
+
+  // A lens and a material edit, saved on close: the save fails with its
+  // reason, and the program's folder is as shipped.
+  {
+    vDoc doc;
+    g_lenses.Head()->item->focalLength = 99.0;
+    g_lensLibraryChanged = 1;
+    g_materials.Head()->item->name = "Edited";
+    g_materialLibraryChanged = 1;
+    install.person.QueueAnswer(kAnswerYes);
+    install.person.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(doc.CloseDocument());
+  }
+  const std::vector<std::string> texts = install.person.MessageTexts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_TRUE(texts[2].starts_with("Unable to write " + app->DataPaths().lensFile + ": ")) << texts[2];
+  EXPECT_TRUE(texts[4].starts_with("Unable to write " + app->DataPaths().materialFile + ": ")) << texts[4];
+  EXPECT_EQ(FolderContents(install.program.Path()), shipped);
+}
+
+TEST(AppStartUp, AFolderThatRefusesWritesIsToldWithItsReason) {
+  for (const char* reason : {"permission denied", "the disk is full"}) {
+    SCOPED_TRACE(reason);
+    Install install;
+    vAppOptions options = install.Options();
+    options.dataFolderWriter = [&](const std::string&, std::string_view, vFileFailure& failure) {
+      failure.reason = reason;
+      return false;
+    };
+    vApp app(install.shell, options);
+    install.shell.app = &app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(install.person.Messages().size(), 1u);
+    EXPECT_TRUE(install.person.Messages()[0].text.starts_with("Changes to the lens and material libraries cannot be kept"));
+    EXPECT_EQ(install.person.Messages()[0].detail,
+              std::string("lens.dat could not be copied into it: ") + reason +
+                  "\nmaterial.dat could not be copied into it: " + reason);
+    EXPECT_GT(g_lenses.Count(), 0);
+  }
+}
+
+TEST(AppStartUp, ALibraryThatDidNotLoadWholeSaysWhyAtStartUp) {
+  Install install;
+  // The person's lens.dat past the size the reader takes (sparse: no disk
+  // used), and a material.dat with a line the reader cannot take.
+  const fs::path lenses = install.Written("lens.dat");
+  WriteFile(lenses, ReadFile(ShippedData("lens.dat")));
+  fs::resize_file(lenses, (std::uintmax_t{64} << 20) + 1);
+  WriteFile(install.Written("material.dat"),
+            ReadFile(ShippedData("material.dat")) + "5 1 4 Roof 0.2 0.2\n");
+  auto app = install.Start();
+  const std::vector<vMessageRequest>& told = install.person.Messages();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].text, "Unable to read LENS.DAT file");
+  EXPECT_TRUE(told[0].detail.starts_with(lenses.string() + ": it is too large")) << told[0].detail;
+  EXPECT_TRUE(told[0].detail.ends_with(
+      "\nThe file is left as it is: changes to the library are not saved over it."))
+      << told[0].detail;
+  EXPECT_EQ(told[1].text, "Some lines of " + app->DataPaths().materialFile +
+                              " were not read into the library.  The file keeps them as they are.");
+  EXPECT_TRUE(told[1].detail.starts_with("material.dat line ")) << told[1].detail;
+  EXPECT_NE(told[1].detail.find("is missing"), std::string::npos) << told[1].detail;
 }
 
 TEST(AppStartUp, TheCommandLineOpensItsFileAndSetsTheReportSwitch) {

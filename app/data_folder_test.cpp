@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/regular_file.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
 namespace data_folder_test {
 
 namespace {
 
+namespace fs = std::filesystem;
 using tsy::testing::ReadFile;
 using tsy::testing::ScratchDir;
 using tsy::testing::WriteFile;
@@ -43,17 +49,114 @@ TEST(DataFolder, TheWrittenFilesLiveInTheUsersCopiesAndTheShippedOnesStayAsShipp
   EXPECT_EQ(ReadFile(program / "lens.dat"), "shipped lenses\n");
 }
 
-TEST(DataFolder, ACopyThatCannotBeMadeLeavesTheShippedLibrary) {
+// Every name in a folder, so that a test sees what a failed step left.
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Program {
   ScratchDir program;
   ScratchDir home;
-  WriteFile(program / "lens.dat", "shipped lenses\n");
-  // A file where the user folder should be: nothing can be made in it.
-  WriteFile(home / "blocked", "");
+  Program() {
+    fs::copy_file(tsy::testing::SourceDir() / "data" / "lens.dat", program / "lens.dat");
+    fs::copy_file(tsy::testing::SourceDir() / "data" / "material.dat", program / "material.dat");
+  }
+  std::string Shipped(const char* name) const { return (program / name).string(); }
+  std::string User() const { return (home / "Tessary").string(); }
+};
+
+TEST(DataFolder, AFileInTheFoldersPlaceIsReportedAndTheShippedLibrariesAreOnlyRead) {
+  Program install;
+  WriteFile(install.home / "Tessary", "");
   std::vector<std::string> problems;
-  const vDataPaths paths =
-      ResolveDataPaths(program.Path().string(), (home / "blocked").string(), &problems);
-  EXPECT_EQ(paths.lensFile, program.Path().string() + "/lens.dat");
-  EXPECT_FALSE(problems.empty());
+  const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  EXPECT_EQ(problems, std::vector<std::string>{"It cannot be made: a file is in its place"});
+  // Read from the shipped files, written (if ever) only where the user's
+  // copies belong.
+  EXPECT_EQ(paths.LensReadFile(), install.Shipped("lens.dat"));
+  EXPECT_EQ(paths.MaterialReadFile(), install.Shipped("material.dat"));
+  EXPECT_EQ(paths.lensFile, install.User() + "/lens.dat");
+  EXPECT_EQ(paths.materialFile, install.User() + "/material.dat");
+  EXPECT_EQ(Entries(install.program.Path()), (std::vector<std::string>{"lens.dat", "material.dat"}));
+}
+
+TEST(DataFolder, AFirstCopyCutShortLeavesNoHalfFileAndIsMadeAgainAtTheNextStart) {
+  Program install;
+  const std::uintmax_t lensBytes = fs::file_size(install.Shipped("lens.dat"));
+  const std::uintmax_t materialBytes = fs::file_size(install.Shipped("material.dat"));
+  ASSERT_GT(lensBytes, 1024u);
+  ASSERT_LT(materialBytes, 1024u);
+  std::vector<std::string> problems;
+  {
+    // Room for material.dat, not for lens.dat: the write fails part way.
+    tsy::testing::FileSizeLimit limit(1024);
+    ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("lens.dat could not be copied into it: ", 0), 0u) << problems[0];
+  EXPECT_EQ(Entries(install.User()), std::vector<std::string>{"material.dat"});
+  EXPECT_EQ(ReadFile(install.User() + "/material.dat"), ReadFile(install.Shipped("material.dat")));
+
+  problems.clear();
+  const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(paths.LensReadFile(), paths.lensFile);
+  EXPECT_EQ(ReadFile(paths.lensFile), ReadFile(install.Shipped("lens.dat")));
+  EXPECT_EQ(Entries(install.User()), (std::vector<std::string>{"lens.dat", "material.dat"}));
+}
+
+TEST(DataFolder, AFolderThatRefusesWritesIsReportedWithTheReason) {
+  // Root writes into read-only folders, and a full disk cannot be had at
+  // will: the writes fail through the writer the folder is given.
+  for (const char* reason : {"permission denied", "the disk is full"}) {
+    SCOPED_TRACE(reason);
+    int writes = 0;
+    const vFileWriter refusing = [&](const std::string&, std::string_view, vFileFailure& failure) {
+      ++writes;
+      failure.reason = reason;
+      return false;
+    };
+    Program install;
+    std::vector<std::string> problems;
+    const vDataPaths first =
+        ResolveDataPaths(install.program.Path().string(), install.User(), &problems, refusing);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            std::string("lens.dat could not be copied into it: ") + reason,
+                            std::string("material.dat could not be copied into it: ") + reason}));
+    EXPECT_EQ(first.LensReadFile(), install.Shipped("lens.dat"));
+    EXPECT_EQ(first.MaterialReadFile(), install.Shipped("material.dat"));
+    EXPECT_TRUE(Entries(install.User()).empty());
+
+    // Copies made before the folder turned read-only (or the disk filled):
+    // the check at start-up finds it all the same.
+    ResolveDataPaths(install.program.Path().string(), install.User());
+    problems.clear();
+    writes = 0;
+    const vDataPaths second =
+        ResolveDataPaths(install.program.Path().string(), install.User(), &problems, refusing);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(problems, std::vector<std::string>{std::string("Nothing can be written into it: ") + reason});
+    EXPECT_EQ(second.LensReadFile(), second.lensFile);
+    EXPECT_EQ(Entries(install.User()), (std::vector<std::string>{"lens.dat", "material.dat"}));
+  }
+  // A folder that takes writes is left as it was found.
+  Program install;
+  ResolveDataPaths(install.program.Path().string(), install.User());
+  std::vector<std::string> problems;
+  ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Entries(install.User()), (std::vector<std::string>{"lens.dat", "material.dat"}));
+}
+
+TEST(DataFolder, ADeletedCopyIsReadFromTheShippedFileUntilTheNextSaveOrStart) {
+  Program install;
+  const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User());
+  fs::remove(paths.lensFile);
+  EXPECT_EQ(paths.LensReadFile(), install.Shipped("lens.dat"));
+  EXPECT_EQ(paths.MaterialReadFile(), paths.materialFile);
 }
 
 }  // namespace

@@ -195,29 +195,26 @@ void vDoc::OnCloseDocument() {
   UpdateAllViews(nullptr, kHintProjectReset);
 
   if (g_lensLibraryChanged && !host.TextReportSwitch()) {
-    const std::string path = host.LensFilePath();
     if (ShowMessageId(kTextSaveLensLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
       // A library that could not be written keeps its changes for a later try.
-      if (!WriteLensFile(path)) {
-        ShowMessage(FormatTextId(kTextUnableToWrite, {path, "the file could not be written"}));
-      }
+      const std::string path = host.LensFilePath();
+      std::string error;
+      if (!WriteLensFile(path, &error)) ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));
     } else {
       EmptyLensLibrary();
-      ReadLensFile(path);
+      ReadLensFile(host.LensReadPath());
     }
   }
 
-  const std::string materialPath = host.MaterialFilePath();
   bool reloadMaterials = true;
   if (g_materialLibraryChanged &&
       ShowMessageId(kTextSaveMaterialLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+    const std::string path = host.MaterialFilePath();
     std::string error;
-    if (!SaveMaterialLibrary(materialPath, &error)) {
-      ShowMessage(FormatTextId(kTextUnableToWrite, {materialPath, error}));
-    }
+    if (!SaveMaterialLibrary(path, &error)) ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));
     reloadMaterials = false;
   }
-  if (reloadMaterials) LoadMaterialLibrary(materialPath);
+  if (reloadMaterials) LoadMaterialLibrary(host.MaterialReadPath());
   host.RefillMaterialCombo(1);
 }
 

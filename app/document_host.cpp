@@ -20,6 +20,14 @@ std::string vDocumentHost::MaterialFilePath() const {
   return TheApp() ? TheApp()->DataPaths().materialFile : DataFolder() + "material.dat";
 }
 
+std::string vDocumentHost::LensReadPath() const {
+  return TheApp() ? TheApp()->DataPaths().LensReadFile() : LensFilePath();
+}
+
+std::string vDocumentHost::MaterialReadPath() const {
+  return TheApp() ? TheApp()->DataPaths().MaterialReadFile() : MaterialFilePath();
+}
+
 std::string vDocumentHost::HelpFilePath() const {
   return TheApp() ? TheApp()->DataPaths().HelpFile() : DataFolder() + "tessary.hlp";
 }

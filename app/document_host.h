@@ -21,9 +21,13 @@ class vDocumentHost {
   // The folder the program's files ship in (with its "pic" folder), with
   // its trailing separator.
   virtual std::string DataFolder() const;
-  // The full paths of "lens.dat" and "material.dat".
+  // The full paths of "lens.dat" and "material.dat" that saving writes.
   virtual std::string LensFilePath() const;
   virtual std::string MaterialFilePath() const;
+  // The paths they are read again from: the same files, or the shipped ones
+  // while the person has no copies of their own.
+  virtual std::string LensReadPath() const;
+  virtual std::string MaterialReadPath() const;
   // The help file's path; the rule base is named like it, with "dat".
   virtual std::string HelpFilePath() const;
   // Started with the switch "t".

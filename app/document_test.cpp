@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/command_ids.h"
 #include "app/update_hints.h"
@@ -15,6 +18,7 @@
 #include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "testing/document_stand_ins.h"
+#include "testing/file_size_limit.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -207,6 +211,95 @@ TEST_F(DocumentTest, TheLensLibraryIsSavedOnYes) {
   person.QueueAnswer(kAnswerYes);
   ASSERT_TRUE(doc.CloseDocument());
   EXPECT_TRUE(fs::exists(host.LensFilePath()));
+  // Saved: the next close has nothing to ask.
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  vDoc next;
+  ASSERT_TRUE(next.CloseDocument());
+  EXPECT_EQ(person.MessageTexts().size(), 1u);
+}
+
+// The libraries as before any test, so that one case's unsaved change does
+// not bring its question into the next.
+void ForgetLibraries() {
+  EmptyLensLibrary();
+  EmptyMaterialLibrary();
+  g_lensLibraryChanged = 0;
+  g_materialLibraryChanged = 0;
+}
+
+// The two library questions at close, for tests that treat them alike.
+struct LibraryCase {
+  const char* name;
+  std::function<std::string()> path;
+  std::function<bool()> read;
+  std::function<void()> change;
+};
+
+std::vector<LibraryCase> LibraryCases(const FakeDocumentHost& host) {
+  return {
+      {"lens.dat", [&host] { return host.LensFilePath(); },
+       [&host] { return ReadLensFile(host.LensFilePath()) != 0; },
+       [] {
+         auto* lens = new vLens();
+         lens->name = "Added";
+         lens->AddToList();
+         g_lensLibraryChanged = 1;
+       }},
+      {"material.dat", [&host] { return host.MaterialFilePath(); },
+       [&host] { return LoadMaterialLibrary(host.MaterialFilePath()); },
+       [] {
+         (new vLibraryMaterial("Added"))->Register();
+         g_materialLibraryChanged = 1;
+       }},
+  };
+}
+
+TEST_F(DocumentTest, ALibraryThatCouldNotBeReadIsNotSavedOverAndThePersonHearsWhy) {
+  for (const LibraryCase& library : LibraryCases(host)) {
+    SCOPED_TRACE(library.name);
+    ScriptedPerson local;
+    const std::string path = library.path();
+    // Past the size the reader takes; sparse, so it costs no disk.
+    WriteFile(path, "the person's records\n");
+    const std::uintmax_t large = (std::uintmax_t{64} << 20) + 1;
+    fs::resize_file(path, large);
+    ASSERT_FALSE(library.read());
+    vDoc doc;
+    library.change();
+    local.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_EQ(local.MessageTexts().size(), 2u) << ::testing::PrintToString(local.MessageTexts());
+    EXPECT_TRUE(local.MessageTexts()[1].starts_with("Unable to write " + path +
+                                                    ": it could not be read (it is too large"))
+        << local.MessageTexts()[1];
+    EXPECT_EQ(fs::file_size(path), large);
+    fs::remove(path);
+    ForgetLibraries();
+  }
+}
+
+TEST_F(DocumentTest, ASaveThatFailsNamesTheReason) {
+  for (const LibraryCase& library : LibraryCases(host)) {
+    SCOPED_TRACE(library.name);
+    ScriptedPerson local;
+    const std::string path = library.path();
+    WriteFile(path, "");
+    ASSERT_TRUE(library.read());
+    vDoc doc;
+    library.change();
+    local.QueueAnswer(kAnswerYes);
+    {
+      // The disk fills part way through the new file.
+      tsy::testing::FileSizeLimit limit(8);
+      ASSERT_TRUE(doc.CloseDocument());
+    }
+    ASSERT_EQ(local.MessageTexts().size(), 2u);
+    EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(fs::directory_iterator(fs::path(path).parent_path())->path(), fs::path(path));
+    fs::remove(path);
+    ForgetLibraries();
+  }
 }
 
 TEST_F(DocumentTest, MaterialsAreReadAgainUnlessSaved) {

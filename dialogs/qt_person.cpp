@@ -137,6 +137,10 @@ QPrinter& vQtPerson::Printer() {
 
 vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
+  // Before the main window exists (the data files' messages at start-up) a
+  // box has no window to sit on, and the splash screen, which stays on top,
+  // would hide it.
+  if (!parent_) box->setWindowFlag(Qt::WindowStaysOnTopHint);
   box->exec();
   const QAbstractButton* clicked = box->clickedButton();
   if (!clicked) return request.buttons == vButtons::kOk ? kAnswerOk : kAnswerCancel;

@@ -70,6 +70,23 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(person.ShowMessage({"Save changes?", vButtons::kYesNoCancel, vIcon::kQuestion}), kAnswerNo);
+
+  // Before the main window exists (the start-up messages) a box has nothing
+  // to sit on and stays on top, above the splash screen; on a window it is
+  // an ordinary box.
+  QWidget window;
+  for (QWidget* parent : {static_cast<QWidget*>(nullptr), &window}) {
+    vQtPerson startUp("/nonexistent/help", parent);
+    bool onTop = false;
+    QTimer::singleShot(0, [&onTop] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      box->button(QMessageBox::Ok)->click();
+    });
+    startUp.ShowMessage({"Unable to read LENS.DAT file"});
+    EXPECT_EQ(onTop, parent == nullptr);
+  }
 }
 
 TEST(QtPerson, FileChoosersShowTheirColumnsUnclipped) {

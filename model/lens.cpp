@@ -374,14 +374,19 @@ void EmptyLensLibrary() {
   g_keptLensLines.clear();
 }
 
-int16_t WriteLensFile(const std::string& path) {
+int16_t WriteLensFile(const std::string& path, std::string* error) {
   std::ostringstream out;
   UseClassicNumbers(out);
   for (vLens* lens : g_lenses) lens->WriteText(out);
   for (const std::string& line : g_keptLensLines) out << line << '\n';
   std::string reason;
-  if (WriteLibraryFile(path, out.str(), reason)) return 1;
+  if (WriteLibraryFile(path, out.str(), reason)) {
+    // The file now holds every change: closing need not ask again.
+    g_lensLibraryChanged = 0;
+    return 1;
+  }
   GetLogStream() << "The lens library cannot be written to " << path << ": " << reason << '\n'
                  << std::flush;
+  if (error) *error = reason;
   return 0;
 }

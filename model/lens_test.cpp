@@ -360,6 +360,36 @@ TEST_F(LensLibraryTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(tt::ReadFile(LensFile()).substr(0, 4), "4 7 ");
 }
 
+TEST_F(LensLibraryTest, AFileThatCouldNotBeReadIsNeverWrittenOverAndAWriteClearsTheChange) {
+  // Past the size the reader takes (sparse: no disk is used), its records
+  // start as any library's.
+  const std::string record = "4 7 3 Old 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
+  tt::WriteFile(LensFile(), record);
+  const std::uintmax_t large = (std::uintmax_t{64} << 20) + 1;
+  std::filesystem::resize_file(LensFile(), large);
+  std::vector<std::string> problems;
+  EXPECT_EQ(ReadLensFile(LensFile().string(), &problems), 0);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("too large"), std::string::npos) << problems[0];
+
+  (new vLens())->AddToList();
+  g_lensLibraryChanged = 1;
+  std::string error;
+  EXPECT_EQ(WriteLensFile(LensFile().string(), &error), 0);
+  EXPECT_TRUE(error.starts_with("it could not be read (it is too large")) << error;
+  EXPECT_EQ(std::filesystem::file_size(LensFile()), large);
+  EXPECT_EQ(g_lensLibraryChanged, 1);
+
+  // Once it reads whole again, writing it takes the change with it.
+  std::filesystem::resize_file(LensFile(), record.size());
+  ASSERT_EQ(ReadLensFile(LensFile().string()), 1);
+  (new vLens())->AddToList();
+  g_lensLibraryChanged = 1;
+  ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
+  EXPECT_EQ(g_lensLibraryChanged, 0);
+  EXPECT_NE(tt::ReadFile(LensFile()).find(record), std::string::npos);
+}
+
 TEST_F(LensLibraryTest, WritingGoesThroughALinkAndKeepsPermissions) {
   const auto target = dir / "shared-lens.dat";
   tt::WriteFile(target, "old contents\n");

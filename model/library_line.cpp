@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <system_error>
 
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
@@ -13,6 +16,20 @@ namespace {
 // A library of thousands of entries takes a few hundred kilobytes; a file
 // far beyond that is no library and is not read.
 constexpr std::uintmax_t kLargestLibraryFile = std::uintmax_t{64} << 20;
+
+// The library files that were there but could not be read, by the file
+// their paths name, with why.
+std::map<std::string, std::string>& UnreadLibraryFiles() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
+// One spelling for every path of a file, through its links.
+std::string FileKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
+  return error ? path : key.string();
+}
 
 bool IsBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -126,14 +143,32 @@ void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLa
 
 bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std::string>* problems) {
   vFileFailure failure;
-  if (ReadRegularFile(path, kLargestLibraryFile, text, failure)) return true;
+  if (ReadRegularFile(path, kLargestLibraryFile, text, failure)) {
+    UnreadLibraryFiles().erase(FileKey(path));
+    return true;
+  }
+  // A missing file holds no records: saving may make it.
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+    UnreadLibraryFiles()[FileKey(path)] = failure.reason;
+  }
   const std::string message = path + ": " + failure.reason;
   GetLogStream() << message << '\n' << std::flush;
   if (problems) problems->push_back(message);
   return false;
 }
 
+std::string WhyLibraryFileIsKept(const std::string& path) {
+  const auto& unread = UnreadLibraryFiles();
+  const auto found = unread.find(FileKey(path));
+  if (found == unread.end()) return std::string();
+  return "it could not be read (" + found->second +
+         "), so it is left as it is: saving over it would lose its records";
+}
+
 bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason) {
+  reason = WhyLibraryFileIsKept(path);
+  if (!reason.empty()) return false;
   vFileFailure failure;
   if (ReplaceFileContents(path, text, failure)) return true;
   reason = failure.reason;

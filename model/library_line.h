@@ -58,11 +58,18 @@ void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLa
                         std::vector<std::string>* problems, std::vector<std::string>* leftovers);
 
 // The whole text of a library file, read before the library is touched, so
-// that a file that cannot be read (missing, a folder, unreadable) leaves the
-// library as it was. False when it cannot be read, with "<path>: <reason>"
-// reported to the log and to `problems`.
+// that a file that cannot be read (missing, a folder, unreadable, too large)
+// leaves the library as it was. False when it cannot be read, with "<path>:
+// <reason>" reported to the log and to `problems`. A file that is there but
+// could not be read is kept from WriteLibraryFile until a later read of it
+// succeeds: the library holds none of its records, and writing the library
+// over it would lose them all.
 bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std::string>* problems);
+// Why WriteLibraryFile leaves `path` alone (it could not be read whole), or
+// empty when it may be written.
+std::string WhyLibraryFileIsKept(const std::string& path);
 // Replaces the library file by a complete new one written beside it (with
 // the old file's permissions, through a symbolic link to its target). False
-// with the reason in `reason` when it cannot; the old file is then whole.
+// with the reason in `reason` when it cannot or may not; the old file is
+// then whole.
 bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason);

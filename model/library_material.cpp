@@ -113,12 +113,6 @@ bool IsCutFrom(const vProjectImage* image, const vProjectImage* old) {
   return false;
 }
 
-bool Fail(std::string* error, const std::string& message) {
-  GetLogStream() << message << '\n' << std::flush;
-  if (error) *error = message;
-  return false;
-}
-
 }  // namespace
 
 void InstallMaterialListHost(vMaterialListHost* host) { g_materialListHost = host; }
@@ -130,6 +124,11 @@ vLibraryMaterial::vLibraryMaterial() = default;
 vLibraryMaterial::vLibraryMaterial(const std::string& materialName) { name = materialName; }
 
 vLibraryMaterial::vLibraryMaterial(vLibraryLine& line) {
+  ReadText(line);
+  Register();
+}
+
+void vLibraryMaterial::ReadText(vLibraryLine& line) {
   const int32_t version = line.ReadInt("version");
   name = line.ReadName(line.ReadInt("name length"), "name");
   ReadColour(line, ambient, "ambient red", "ambient green", "ambient blue");
@@ -142,7 +141,6 @@ vLibraryMaterial::vLibraryMaterial(vLibraryLine& line) {
   }
   // A later version may carry more fields; ours ends here.
   if (version <= kTextVersion) line.ExpectEnd();
-  Register();
 }
 
 vLibraryMaterial::~vLibraryMaterial() {
@@ -327,10 +325,20 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
       [](vLibraryLine& line) {
-        auto material = std::make_unique<vLibraryMaterial>(line);
-        // Unless an equal material of the same name came earlier in the
-        // file, which stands for this one, the library holds it now.
-        if (material->registerState != vLibraryMaterial::kSame) material.release();
+        auto material = std::make_unique<vLibraryMaterial>();
+        material->ReadText(line);
+        // A name already read keeps its first material, as lens.dat keeps
+        // its first lens; the later record stays in the file for the person
+        // to settle (replacing the first would lose it for good at the next
+        // save). Only one that differs is worth a word.
+        if (auto found = g_loadingIndex->find(material->name); found != g_loadingIndex->end()) {
+          if (material->SameAs(*found->second)) return false;
+          throw vLibraryLineError("a material named \"" + material->name +
+                                  "\" came earlier in the file with other values; this one is "
+                                  "not used but stays in the file");
+        }
+        material->Register();
+        material.release();  // the library holds it now
         return true;
       },
       problems, &g_keptMaterialLines);
@@ -344,7 +352,10 @@ bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   for (const std::string& line : g_keptMaterialLines) out << line << '\n';
   std::string reason;
   if (!WriteLibraryFile(path, out.str(), reason)) {
-    return Fail(error, "The material library cannot be written to " + path + ": " + reason);
+    GetLogStream() << "The material library cannot be written to " << path << ": " << reason << '\n'
+                   << std::flush;
+    if (error) *error = reason;
+    return false;
   }
   for (vLibraryMaterial* material : g_materials) material->changed = 0;
   g_materialLibraryChanged = 0;

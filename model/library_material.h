@@ -34,6 +34,8 @@ class vLibraryMaterial : public vModelEntity, public vMaterial {
   // Reads one material.dat record after its tag, then registers; a bad
   // field raises vLibraryLineError and registers nothing.
   explicit vLibraryMaterial(vLibraryLine& line);
+  // Reads one material.dat record after its tag, without registering.
+  void ReadText(vLibraryLine& line);
   vLibraryMaterial(const vLibraryMaterial&) = delete;
   vLibraryMaterial& operator=(const vLibraryMaterial&) = delete;
   // Leaves the library; the faces and objects that use it lose their
@@ -109,16 +111,18 @@ extern int16_t g_materialLibraryChanged;
 extern vLibraryMaterial* g_currentMaterial;
 
 // Empties the library and reads the file into it; false when it cannot be
-// read (missing, a folder, unreadable), and the library is then as it was. A
-// bad record or a record of another kind is reported (to the log and to
-// `problems`), passed over and kept for SaveMaterialLibrary.
+// read (missing, a folder, unreadable, too large), and the library is then as
+// it was. A bad record or a record of another kind is reported (to the log
+// and to `problems`), passed over and kept for SaveMaterialLibrary; so is a
+// record whose name came earlier in the file (the first keeps the name),
+// reported when its values differ.
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems = nullptr);
-// Writes the library, then the lines the last load could not read, to a new
+// Writes the library, then the lines the last load did not take, to a new
 // file that replaces `path` (its target, when it is a symbolic link) only
 // once it is complete, with the old file's permissions, then clears the
-// changed words. False when it could not be written (the reason in `error`):
-// the old file, the changed words and g_materialLibraryChanged stay as they
-// were.
+// changed words. False when it could not be written, or when `path` is a
+// file that could not be read whole (the reason in `error`): the old file,
+// the changed words and g_materialLibraryChanged stay as they were.
 bool SaveMaterialLibrary(const std::string& path, std::string* error = nullptr);
 // Deletes every library material and forgets the lines the last load kept.
 void EmptyMaterialLibrary();

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -142,32 +144,69 @@ TEST_F(LibraryMaterialTest, NamesKeepTheirBlanksAndLengthsIgnoreTheStreamLocale)
   EXPECT_EQ(read->specular.b, 0.3);
 }
 
-TEST_F(LibraryMaterialTest, ARepeatedNameKeepsAnEqualMaterialAndReplacesADifferentOne) {
+TEST_F(LibraryMaterialTest, ARepeatedNameInTheFileKeepsTheFirstAndLosesNoLine) {
   const std::string wall = "5 1 4 Wall 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0.1 0 \n";
   const std::string floor = "5 1 5 Floor 0.2 0.2 0.2 0.4 0.4 0.4 0 0 0 0 0 0 \n";
-  // Equal colours: the first one stays, in its place.
+  // Equal colours: the first one stands for both, without a word.
   const std::string equal = "5 1 4 Wall 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0.9 0 \n";
-  ASSERT_TRUE(LoadMaterialLibrary(Write("equal.dat", wall + floor + equal)));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Floor"}));
-  EXPECT_EQ(g_materials.First()->shininess, 0.1);
-
-  // Different colours: the later one replaces it, at the end.
+  // Different colours: the first one stays, and the person hears of it.
   const std::string different = "5 1 4 Wall 0.5 0.5 0.5 0.7 0.5 0.5 0 0 0 0 0.9 0 \n";
-  ASSERT_TRUE(LoadMaterialLibrary(Write("different.dat", wall + floor + different)));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
-  EXPECT_EQ(g_materials.Tail()->item->diffuse.r, 0.7);
-  EXPECT_EQ(g_materials.Tail()->item->registerState, vLibraryMaterial::kReplaced);
-
-  // A third one replaces the second, and an equal fourth stays out.
   const std::string third = "5 1 4 Wall 0.1 0.5 0.5 0.7 0.5 0.5 0 0 0 0 0.9 0 \n";
-  ASSERT_TRUE(LoadMaterialLibrary(Write("third.dat", wall + different + floor + third + third)));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Floor", "Wall"}));
-  EXPECT_EQ(g_materials.Tail()->item->ambient.r, 0.1);
+  const struct {
+    std::string file;
+    std::vector<int> reportedLines;
+  } cases[] = {
+      {wall + floor + equal, {}},
+      {wall + floor + different, {3}},
+      {wall + different + floor + third + third, {2, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write("material.dat", c.file);
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Floor"}));
+    EXPECT_EQ(g_materials.First()->diffuse.r, 0.5);
+    EXPECT_EQ(g_materials.First()->shininess, 0.1);
+    ASSERT_EQ(problems.size(), c.reportedLines.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_TRUE(problems[i].starts_with("material.dat line " + std::to_string(c.reportedLines[i]) +
+                                          ": a material named \"Wall\" came earlier"))
+          << problems[i];
+    }
+    // Saving writes every line back, and reading that finds the same.
+    ASSERT_TRUE(SaveMaterialLibrary(path));
+    std::size_t lines = 0;
+    for (char ch : tt::ReadFile(path)) lines += ch == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, static_cast<std::size_t>(std::count(c.file.begin(), c.file.end(), '\n')));
+    problems.clear();
+    ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Wall", "Floor"}));
+    EXPECT_EQ(g_materials.First()->diffuse.r, 0.5);
+    EXPECT_EQ(problems.size(), c.reportedLines.size());
+  }
 
   // Emptying the library has the main frame refill its list once.
   InstallMaterialListHost(&host);
   EmptyMaterialLibrary();
   EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(LibraryMaterialTest, TwoBricksOfOneNameAreBothKept) {
+  const std::string fixture = tt::ReadFile(tt::FixturePath("damaged/material-dup-name.dat"));
+  const std::string path = Write("material.dat", fixture);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Brick", "White"}));
+  EXPECT_EQ(g_materials.First()->diffuse.r, 0.7);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("material.dat line 3: a material named \"Brick\"")) << problems[0];
+  ASSERT_TRUE(SaveMaterialLibrary(path));
+  const std::string saved = tt::ReadFile(path);
+  std::istringstream lines(fixture);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line;
+  }
 }
 
 TEST_F(LibraryMaterialTest, SameAsComparesThreeColoursWithinAHundredthAndTheTexture) {
@@ -368,7 +407,7 @@ TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged
   std::filesystem::create_directory(folder);
   std::string error;
   EXPECT_FALSE(SaveMaterialLibrary(folder, &error));
-  EXPECT_NE(error.find("folder.dat: it is a folder"), std::string::npos) << error;
+  EXPECT_EQ(error, "it is a folder");
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   EXPECT_EQ(tt::ReadFile(path), old);
   EXPECT_EQ(m->changed, 1);
@@ -383,6 +422,41 @@ TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged
   EXPECT_EQ(tt::ReadFile(path), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
   EXPECT_EQ(m->changed, 0);
   EXPECT_EQ(g_materialLibraryChanged, 0);
+}
+
+TEST_F(LibraryMaterialTest, AFileThatCouldNotBeReadIsNeverSavedOver) {
+  // Past the size the reader takes (sparse: no disk is used), its records
+  // start as any library's.
+  const std::string record = "5 1 3 Old 1 1 1 1 1 1 0 0 0 0 0 0 \n";
+  const std::string path = Write("material.dat", record);
+  const std::uintmax_t large = (std::uintmax_t{64} << 20) + 1;
+  std::filesystem::resize_file(path, large);
+  std::vector<std::string> problems;
+  EXPECT_FALSE(LoadMaterialLibrary(path, &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("too large"), std::string::npos) << problems[0];
+
+  Add("New", 0.5, 0.5);
+  g_materialLibraryChanged = 1;
+  std::string error;
+  EXPECT_FALSE(SaveMaterialLibrary(path, &error));
+  EXPECT_TRUE(error.starts_with("it could not be read (it is too large")) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), large);
+  std::string head(record.size(), '\0');
+  std::ifstream(path, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, record);
+  EXPECT_EQ(g_materialLibraryChanged, 1);
+  // Through a link to it, too.
+  const std::string link = (dir / "link.dat").string();
+  std::filesystem::create_symlink(path, link);
+  EXPECT_FALSE(SaveMaterialLibrary(link, &error));
+
+  // Once it reads whole again, it is the library's file as before.
+  std::filesystem::resize_file(path, record.size());
+  ASSERT_TRUE(LoadMaterialLibrary(path));
+  Add("New", 0.5, 0.5);
+  EXPECT_TRUE(SaveMaterialLibrary(path, &error)) << error;
+  EXPECT_EQ(tt::ReadFile(path), record + "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
 }
 
 // Saved as projects are: beside, then renamed over the target of a link,

@@ -450,6 +450,11 @@ constexpr vTextEntry kTexts[] = {
     {60530, "The picture %1 is damaged: its file ends early or is corrupt, so part of the photo may be missing."},
     // A line drawn over a line of another kind keeps its kind.
     {60550, "This line keeps its kind (%1): to change it, select the line and use Edit > Properties..."},
+    // The libraries and the user's data folder at start-up.
+    {60580, "Changes to the lens and material libraries cannot be kept: the data folder %1 cannot be used."},
+    {60581, "Some lines of %1 were not read into the library.  The file keeps them as they are."},
+    {60582, "... and %1 more."},
+    {60583, "The file is left as it is: changes to the library are not saved over it."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -1,9 +1,9 @@
 #include "solver/rule_engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <algorithm>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -110,7 +110,7 @@ int RuleFileExit(void*, int) { return 1; }
 // --- the log router: the engine's messages go to the solver log ---
 
 int LogQuery(void*, const char* logicalName) {
-  static constexpr const char* kNames[] = {"stdout", "t", "wdisplay", "wdialog", "werror",
+  static constexpr const char* kNames[] = {"stdout", "t", "wclips", "wdisplay", "wdialog", "werror",
                                            "wwarning", "wtrace", "wprompt"};
   for (const char* name : kNames) {
     if (std::strcmp(logicalName, name) == 0) return 1;

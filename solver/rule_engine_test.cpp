@@ -327,6 +327,18 @@ TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {
   RunRules(-1);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_NE(log_.str().find("said hello\n"), std::string::npos) << log_.str();
+  // Whichever of the engine's output names a rule prints to.
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile("(defrule p (to ?n) => (printout ?n \"to \" ?n crlf))\n", false)),
+                           &error))
+      << error;
+  ::testing::internal::CaptureStdout();
+  for (const char* name : {"wclips", "stdout", "wdisplay"}) ASSERT_TRUE(AssertFactString(std::string("(to ") + name + ")"));
+  RunRules(-1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  for (const char* name : {"wclips", "stdout", "wdisplay"}) {
+    EXPECT_NE(log_.str().find(std::string("to ") + name + "\n"), std::string::npos) << log_.str();
+  }
 }
 
 TEST_F(RuleEngineTest, RefusedFactsLeaveTheEngineClearable) {

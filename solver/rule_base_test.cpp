@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
@@ -516,11 +517,10 @@ class RuleBaseTest : public ::testing::Test {
   std::stringstream log_;
 };
 
-TEST_F(RuleBaseTest, FileIsPlainTextInWholeBlocks) {
+TEST_F(RuleBaseTest, FileIsPlainText) {
   const std::string bytes = RuleFileBytes();
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes[0], kPlainRuleMode);
-  EXPECT_EQ((bytes.size() - 1) % kRuleBlockSize, 0u) << "a final part-block would be dropped";
   EXPECT_TRUE(IsPlainRuleText(bytes));
 }
 
@@ -596,6 +596,55 @@ TEST_F(RuleBaseTest, DamagedCopiesAreRefusedAndLeaveNothingLoaded) {
       EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
       EXPECT_TRUE(LoadedRuleConstructs().empty());
     }
+  }
+}
+
+// The shipped rule base with something added that reaches outside the
+// program or runs away while it loads: each is refused with its reason, and
+// the load writes no file into the current folder.
+TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
+  struct Case {
+    const char* fixture;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"rule-constructs-to-c-writes-files.dat", "could not be loaded: the rule engine found errors in it"},
+      {"rule-or-expansion-hang.dat", "is damaged: the rule that starts at line"},
+      {"rule-deffunction-recursion-stack-overflow.dat",
+       "could not be loaded: its deffunctions call each other more than 64 calls deep"},
+  };
+  tt::ScratchDir cwd;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(cwd.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string error;
+    const std::string path = tt::FixturePath(std::string("damaged/") + c.fixture).string();
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_EQ(error.rfind("The rule file " + path + " " + c.reason, 0), 0u) << error;
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.Path()));
+  }
+  std::filesystem::current_path(before);
+  EXPECT_NE(log_.str().find("Missing function declaration for constructs-to-c"), std::string::npos) << log_.str();
+  // The engine takes the shipped rule base again after each.
+  std::string error;
+  EXPECT_TRUE(LoadRuleFile((tt::SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
+}
+
+// A person who edits the plain rules need not keep its length to whole
+// blocks: an edited copy and one whose trailing blanks an editor trimmed load
+// whole.
+TEST_F(RuleBaseTest, EditedPlainCopiesOfAnyLengthLoad) {
+  const std::vector<std::string> shipped = LoadedRuleConstructs();
+  for (const char* fixture : {"rule-plain-edited-not-block-padded.dat", "rule-plain-trailing-blanks-trimmed.dat"}) {
+    SCOPED_TRACE(fixture);
+    const std::string path = tt::FixturePath(std::string("damaged/") + fixture).string();
+    ASSERT_NE((tt::ReadFile(path).size() - 1) % kRuleBlockSize, 0u);
+    std::string error;
+    EXPECT_TRUE(LoadRuleFile(path, &error)) << error;
+    EXPECT_EQ(LoadedRuleConstructs(), shipped);
   }
 }
 

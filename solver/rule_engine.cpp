@@ -1,5 +1,6 @@
 #include "solver/rule_engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -24,11 +25,47 @@ constexpr int kRuleFilePriority = 50;
 constexpr const char* kLogRouterName = "tsylog";
 constexpr int kLogRouterPriority = 40;
 
-constexpr const char* kOutsideFunctions[] = {
-    "system", "exit",  "open",       "remove",     "rename",       "load",      "load*",
-    "bload",  "bsave", "save",       "batch",      "batch*",       "dribble-on", "save-facts",
-    "load-facts", "build", "eval", "bload-instances", "bsave-instances", "load-instances",
-    "restore-instances", "save-instances"};
+// The engine's own functions that a rule base reasons with: arithmetic,
+// comparison, logic, type tests, values of text and lists, facts, and the
+// bindings and branches of an action. Every other function the engine has
+// is removed when it starts, whatever engine version it is, so a function a
+// later version adds is gone by default: those that touch files, the
+// terminal or standard input, run commands or end the process, parse text as
+// code, change the engine's own constructs, agenda or settings, and the
+// loops, with which a rule file could keep its load running for ever.
+// printout stays: every name it can reach is the log.
+constexpr std::string_view kRuleBaseFunctions[] = {
+    // logic and comparison
+    "and", "or", "not", "eq", "neq", "=", "<>", "!=", ">", ">=", "<", "<=",
+    // types
+    "numberp", "integerp", "floatp", "symbolp", "stringp", "lexemep", "wordp", "multifieldp",
+    "sequencep", "evenp", "oddp",
+    // arithmetic
+    "+", "-", "*", "/", "div", "mod", "abs", "min", "max", "float", "integer", "round", "**", "sqrt",
+    "exp", "log", "log10", "pi", "sin", "cos", "tan", "sec", "csc", "cot", "asin", "acos", "atan",
+    "asec", "acsc", "acot", "sinh", "cosh", "tanh", "sech", "csch", "coth", "asinh", "acosh",
+    "atanh", "asech", "acsch", "acoth", "deg-rad", "rad-deg", "deg-grad", "grad-deg",
+    // text
+    "str-cat", "sym-cat", "str-length", "str-compare", "sub-string", "str-index", "upcase",
+    "lowcase",
+    // lists
+    "create$", "nth$", "length$", "member$", "subsetp", "first$", "rest$", "subseq$", "delete$",
+    "replace$", "insert$", "implode$", "delete-member$", "replace-member$", "expand$",
+    // facts
+    "assert", "retract", "modify", "duplicate", "fact-index", "fact-existp", "fact-relation",
+    "fact-slot-value", "fact-slot-names",
+    // actions
+    "bind", "if", "switch", "progn", "return", "printout",
+    // the engine's own start-up instance: every reset and clear makes or
+    // deletes it through these, which its start-up code holds on to
+    "make-instance", "init-slots", "delete-instance"};
+
+// Far deeper than the rule base's functions call each other; a deffunction
+// that calls itself without end would otherwise overflow the stack.
+constexpr int kDeepestDeffunctionCalls = 64;
+// Bounds the time one load, one assert or one run of the rules can take:
+// the rule base makes a handful of such calls.
+constexpr std::int64_t kMostDeffunctionCalls = 100000;
 
 struct RuleFunction {
   std::string name;
@@ -49,6 +86,14 @@ int g_callDepth = 0;  // > 0 while a rule function runs
 // engine could be neither cleared nor loaded again. It is kept here and
 // raised again once the engine has returned.
 std::exception_ptr g_failure;
+// The engine's own way into a deffunction, and the calls made through it
+// since the program last called into the engine.
+intBool (*g_callDeffunction)(void*, void*, DATA_OBJECT*) = nullptr;
+int g_deffunctionDepth = 0;
+std::int64_t g_deffunctionCalls = 0;
+// Why a call was refused (empty while none was): the engine then stops
+// what it evaluates.
+std::string g_runaway;
 
 // --- the "rulefile" router: the rule text, whatever logical name is asked ---
 
@@ -65,7 +110,7 @@ int RuleFileExit(void*, int) { return 1; }
 // --- the log router: the engine's messages go to the solver log ---
 
 int LogQuery(void*, const char* logicalName) {
-  static constexpr const char* kNames[] = {"stdout", "t", "wdisplay", "wdialog", "werror",
+  static constexpr const char* kNames[] = {"stdout", "t", "wclips", "wdisplay", "wdialog", "werror",
                                            "wwarning", "wtrace", "wprompt"};
   for (const char* name : kNames) {
     if (std::strcmp(logicalName, name) == 0) return 1;
@@ -117,6 +162,54 @@ int CallQuery(void* engine) {
   }
 }
 
+// --- deffunction calls, within bounds ---
+
+void StartCallBudget() {
+  g_deffunctionDepth = 0;
+  g_deffunctionCalls = 0;
+  g_runaway.clear();
+}
+
+intBool CallDeffunctionWithinBounds(void* engine, void* deffunction, DATA_OBJECT* result) {
+  if (g_runaway.empty()) {
+    if (g_deffunctionDepth >= kDeepestDeffunctionCalls) {
+      g_runaway = "its deffunctions call each other more than " + std::to_string(kDeepestDeffunctionCalls) +
+                  " calls deep";
+    } else if (g_deffunctionCalls >= kMostDeffunctionCalls) {
+      g_runaway = "its deffunctions were called more than " + std::to_string(kMostDeffunctionCalls) + " times";
+    }
+    if (!g_runaway.empty()) EnvPrintRouter(engine, WERROR, ("The rules stopped: " + g_runaway + ".\n").c_str());
+  }
+  if (!g_runaway.empty()) {
+    SetEvaluationError(engine, TRUE);
+    SetHaltExecution(engine, TRUE);
+    SetpType(result, SYMBOL);
+    SetpValue(result, EnvFalseSymbol(engine));
+    return FALSE;
+  }
+  ++g_deffunctionCalls;
+  ++g_deffunctionDepth;
+  const intBool called = g_callDeffunction(engine, deffunction, result);
+  --g_deffunctionDepth;
+  return called;
+}
+
+void BoundDeffunctionCalls(void* engine) {
+  entityRecord* deffunctions = EvaluationData(engine)->PrimitivesArray[PCALL];
+  g_callDeffunction = deffunctions->evaluateFunction;
+  deffunctions->evaluateFunction = CallDeffunctionWithinBounds;
+}
+
+// Removes every engine function that is not on the allow-list.
+void KeepOnlyRuleBaseFunctions(void* engine) {
+  std::vector<std::string> outside;
+  for (FunctionDefinition* f = GetFunctionList(engine); f != nullptr; f = f->next) {
+    const char* name = ValueToString(f->callFunctionName);
+    if (!IsRuleBaseEngineFunction(name)) outside.emplace_back(name);
+  }
+  for (const std::string& name : outside) UndefineFunction(engine, name.c_str());
+}
+
 bool DefineFunction(RuleFunction function) {
   if (g_engine == nullptr) return false;
   RuleFunction& entry = g_functions.emplace_back(std::move(function));
@@ -136,10 +229,10 @@ bool StartEngine(std::string* error) {
   }
   EnvAddRouter(g_engine, kLogRouterName, kLogRouterPriority, LogQuery, LogPrint, nullptr, nullptr,
                nullptr);
-  // A rule base only reasons over the facts: the engine's functions that
-  // run commands, end the process, touch files or parse text while the
-  // rules run (past the check the rule file gets) are not there for it.
-  for (const char* name : kOutsideFunctions) UndefineFunction(g_engine, name);
+  // A rule base only reasons over the facts; the program's own functions
+  // come after this.
+  KeepOnlyRuleBaseFunctions(g_engine);
+  BoundDeffunctionCalls(g_engine);
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }
@@ -181,6 +274,23 @@ bool Fail(std::string* error, const std::string& message) {
 
 std::uint16_t RuleEngineState() { return g_state; }
 
+bool IsRuleBaseEngineFunction(std::string_view name) {
+  // Names in parentheses are the engine's inner helpers, which its parser
+  // puts into the code it builds; no rule text can name them.
+  if (name.starts_with('(')) return true;
+  return std::find(std::begin(kRuleBaseFunctions), std::end(kRuleBaseFunctions), name) !=
+         std::end(kRuleBaseFunctions);
+}
+
+std::vector<std::string> RuleEngineFunctions() {
+  std::vector<std::string> names;
+  if (g_engine == nullptr) return names;
+  for (FunctionDefinition* f = GetFunctionList(g_engine); f != nullptr; f = f->next) {
+    names.emplace_back(ValueToString(f->callFunctionName));
+  }
+  return names;
+}
+
 bool LoadRuleFile(const std::string& path, std::string* error) {
   if (g_state == kRuleEngineIdle && !StartEngine(error)) return false;
   // A calculation that stopped early leaves its rule base and facts behind;
@@ -207,9 +317,13 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
     return Fail(error, "The rule file " + path + " is damaged: " + problem + ".");
   }
   g_ruleFile.OpenText(text);
+  StartCallBudget();
   const bool loaded = ResetRuleEngine(kRuleFileName);
   g_ruleFile.Close();
   g_state = kRuleEngineLoaded;
+  if (!g_runaway.empty()) {
+    return Fail(error, "The rule file " + path + " could not be loaded: " + g_runaway + ".");
+  }
   if (!loaded) {
     return Fail(error, "The rule file " + path +
                            " could not be loaded: the rule engine found errors in it (see the log).");
@@ -222,6 +336,11 @@ bool LoadRuleFile(const std::string& path, std::string* error) {
 
 bool ClearRuleEngine() {
   if (g_engine == nullptr) return true;
+  // Rules that ran away stopped the engine, which then refuses to clear.
+  if (g_callDepth == 0) {
+    SetHaltExecution(g_engine, FALSE);
+    SetEvaluationError(g_engine, FALSE);
+  }
   const bool ready = ClearReady(g_engine) != 0;
   EnvClear(g_engine);
   g_state = kRuleEngineReady;
@@ -240,6 +359,9 @@ bool AssertFactString(const std::string& text) {
   const int dangling = ConstructData(g_engine)->DanglingConstructs;
   const int evaluationError = GetEvaluationError(g_engine);
   const int haltExecution = GetHaltExecution(g_engine);
+  // The rules' tests run as the fact enters; a fact a rule function asserts
+  // counts within the firing's calls.
+  if (g_callDepth == 0) StartCallBudget();
   void* fact = EnvAssertString(g_engine, text.c_str());
   ConstructData(g_engine)->DanglingConstructs = dangling;
   if (fact == nullptr) {
@@ -252,6 +374,7 @@ bool AssertFactString(const std::string& text) {
 
 std::int64_t RunRules(std::int64_t limit) {
   if (g_state != kRuleEngineLoaded) return 0;
+  StartCallBudget();
   const std::int64_t fired = EnvRun(g_engine, limit);
   if (g_failure) std::rethrow_exception(std::exchange(g_failure, nullptr));
   return fired;

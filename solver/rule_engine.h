@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Engine states: not started yet, started with no rule base, rule base loaded
@@ -20,7 +21,8 @@ std::uint16_t RuleEngineState();
 // through the engine's "rulefile" input and resets the engine (which retracts
 // every fact). Returns false, with the reason (naming the file) in `error` and
 // in the log, when the file cannot be opened or read, is empty, starts with no
-// known mode character, defines no rules or the engine rejects its text; the
+// known mode character, defines no rules, the engine rejects its text or its
+// deffunctions run away while it loads (too deep or too many calls); the
 // engine is then left without a rule base, so no stale rules can run and
 // Calculate 3D does not run.
 bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
@@ -38,11 +40,20 @@ bool AssertFactString(const std::string& text);
 // Fires at most `limit` rules (a negative limit: until the agenda is empty);
 // returns how many fired. An exception that a rule function raised ends the
 // run after the firing under way and is raised again here, with the engine
-// left clearable.
+// left clearable. Deffunctions that call each other too deep or too often
+// stop the rules, with the reason in the log.
 std::int64_t RunRules(std::int64_t limit);
 
 // The loaded constructs as "<kind> <name>" lines, for checks and the log.
 std::vector<std::string> LoadedRuleConstructs();
+
+// Whether `name` is one of the engine's own functions that a rule base
+// reasons with (arithmetic, comparison, logic, text and list values, facts,
+// bindings and branches); the engine keeps only these and the program's
+// registered functions. Loops are left out, so that a load ends.
+bool IsRuleBaseEngineFunction(std::string_view name);
+// Every function the engine offers the rules; empty before it starts.
+std::vector<std::string> RuleEngineFunctions();
 
 // Host functions that the rules call. Registration happens in the host hook,
 // which the engine runs once when it starts; the rules of a rule base may only

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -215,7 +216,10 @@ TEST_F(RuleEngineTest, RulesCannotReachOutsideTheProgram) {
   const auto marker = dir_ / "marker";
   for (const std::string& call : {"(system \"touch " + marker.string() + "\")", std::string("(exit)"),
                                    "(open \"" + marker.string() + "\" out \"w\")",
-                                   std::string("(build \"(defrule x (test (or (::))) =>)\")")}) {
+                                   std::string("(build \"(defrule x (test (or (::))) =>)\")"),
+                                   "(constructs-to-c " + marker.string() + " 1)",
+                                   "(fetch \"" + marker.string() + "\")", std::string("(read)"),
+                                   std::string("(readline)"), std::string("(get-char)")}) {
     SCOPED_TRACE(call);
     std::string error;
     EXPECT_FALSE(LoadRuleFile(
@@ -226,6 +230,96 @@ TEST_F(RuleEngineTest, RulesCannotReachOutsideTheProgram) {
   }
 }
 
+// After start-up the engine offers the rules only what a rule base reasons
+// with: every function it still has, whichever the engine's version defines,
+// is on the allow-list or one of the program's registered functions, and
+// those that reach files, the terminal, the process or the engine's own
+// constructs are gone.
+TEST_F(RuleEngineTest, EngineKeepsOnlyTheFunctionsARuleBaseReasonsWith) {
+  LoadBridgeRules();
+  const std::vector<std::string> names = RuleEngineFunctions();
+  const std::vector<std::string> registered = {"test-note", "test-weigh", "test-twice", "test-assert-line"};
+  const auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  for (const std::string& name : names) {
+    EXPECT_TRUE(IsRuleBaseEngineFunction(name) ||
+                std::find(registered.begin(), registered.end(), name) != registered.end())
+        << name;
+  }
+  for (const std::string& name : registered) EXPECT_TRUE(has(name)) << name;
+  for (const char* name : {"+", "<>", "and", "assert", "retract", "modify", "bind", "if", "switch", "nth$",
+                           "create$", "max", "float", "floatp", "printout"}) {
+    EXPECT_TRUE(has(name)) << name;
+  }
+  for (const char* name :
+       {"constructs-to-c", "fetch", "print-region", "get-region", "toss", "read", "readline", "get-char",
+        "read-number", "open", "close", "format", "system", "exit", "batch", "batch*", "dribble-on", "save",
+        "bsave", "load", "load*", "bload", "save-facts", "load-facts", "remove", "rename", "eval", "build",
+        "str-assert", "assert-string", "string-to-field", "funcall", "undefrule", "clear", "reset", "run",
+        "set-locale", "while", "loop-for-count", "foreach", "progn$", "do-for-all-facts"}) {
+    EXPECT_FALSE(has(name)) << name;
+  }
+}
+
+// A deffunction that calls itself without end, or so often that the load
+// would take for ever, stops the load with its reason; calls within the
+// bounds work, and the engine loads the next file.
+TEST_F(RuleEngineTest, DeffunctionsThatRunAwayStopTheLoad) {
+  const std::string rule = "(defrule r (a) => )\n";
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"(deffunction r (?n) (r (+ ?n 1)))\n(defglobal ?*r* = (r 1))\n",
+       "its deffunctions call each other more than 64 calls deep"},
+      {"(deffunction b (?n))\n(deffunction a (?n) (b ?n))\n(deffunction b (?n) (a ?n))\n"
+       "(deffacts start (f (a 1)))\n",
+       "its deffunctions call each other more than 64 calls deep"},
+      {"(deffunction tree (?n) (if (> ?n 0) then (tree (- ?n 1)) (tree (- ?n 1))))\n"
+       "(defrule s (initial-fact) (test (tree 30)) => )\n",
+       "its deffunctions were called more than 100000 times"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = WriteRuleFile(EncodeRuleFile(c.text + rule, false));
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + c.reason + ".");
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+    LoadBridgeRules();
+    EXPECT_EQ(RunRules(-1), 1);
+  }
+  g_notes.clear();
+  std::string error;
+  EXPECT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(
+                               "(deffunction f (?n) (if (> ?n 0) then (+ 1 (f (- ?n 1))) else 0))\n"
+                               "(defglobal ?*f* = (f 60))\n(defrule r (a) => (test-note ?*f* 0))\n",
+                               false)),
+                           &error))
+      << error << log_.str();
+  ASSERT_TRUE(AssertFactString("(a)"));
+  EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{60, 0}}));
+}
+
+// The same bounds hold while the rules fire: the run stops with the reason
+// in the log, and the engine is clearable.
+TEST_F(RuleEngineTest, ARuleWhoseDeffunctionRunsAwayStopsTheRun) {
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile("(deffunction r (?n) (r (+ ?n 1)))\n"
+                                                        "(defrule go (a) => (r 1) (test-note 1 1))\n",
+                                                        false)),
+                           &error))
+      << error;
+  ASSERT_TRUE(AssertFactString("(a)"));
+  EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_TRUE(g_notes.empty());
+  EXPECT_NE(log_.str().find("more than 64 calls deep"), std::string::npos) << log_.str();
+  EXPECT_TRUE(ClearRuleEngine()) << log_.str();
+  LoadBridgeRules();
+  EXPECT_EQ(RunRules(-1), 1);
+}
+
 TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {
   LoadBridgeRules();
   ::testing::internal::CaptureStdout();
@@ -233,6 +327,18 @@ TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {
   RunRules(-1);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_NE(log_.str().find("said hello\n"), std::string::npos) << log_.str();
+  // Whichever of the engine's output names a rule prints to.
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile("(defrule p (to ?n) => (printout ?n \"to \" ?n crlf))\n", false)),
+                           &error))
+      << error;
+  ::testing::internal::CaptureStdout();
+  for (const char* name : {"wclips", "stdout", "wdisplay"}) ASSERT_TRUE(AssertFactString(std::string("(to ") + name + ")"));
+  RunRules(-1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  for (const char* name : {"wclips", "stdout", "wdisplay"}) {
+    EXPECT_NE(log_.str().find(std::string("to ") + name + "\n"), std::string::npos) << log_.str();
+  }
 }
 
 TEST_F(RuleEngineTest, RefusedFactsLeaveTheEngineClearable) {

@@ -28,9 +28,9 @@ std::string EncodeRuleFile(std::string_view text, bool scrambled) {
     body.append(kRuleFileEndMark);
     body += '\n';
   }
-  const std::size_t partial = body.size() % kRuleBlockSize;
-  if (partial != 0) body.append(kRuleBlockSize - partial, ' ');
   if (scrambled) {
+    const std::size_t partial = body.size() % kRuleBlockSize;
+    if (partial != 0) body.append(kRuleBlockSize - partial, ' ');
     for (std::size_t i = 0; i < body.size(); ++i) {
       const auto byte = static_cast<std::uint8_t>(body[i]);
       body[i] = static_cast<char>(static_cast<std::uint8_t>(byte + kRuleScrambleOffsets[i % kRuleBlockSize]));

@@ -1,8 +1,9 @@
 #pragma once
 // The layout of the rule file, shared by the rule-engine bridge that reads it
-// and the tool that writes it: a mode character, then the rule text in blocks
-// of eight characters, scrambled by a fixed offset per block position when the
-// mode character is kScrambledRuleMode.
+// and the tool that writes it: a mode character, then the rule text, as it
+// stands in a plain file, or in blocks of eight characters scrambled by a
+// fixed offset per block position when the mode character is
+// kScrambledRuleMode.
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,8 @@ inline constexpr std::array<std::uint8_t, kRuleBlockSize> kRuleScrambleOffsets =
 inline constexpr std::string_view kRuleFileEndMark = ";;;; End of the rule file.";
 
 // Whether `text` ends with the end mark as its own last line (blanks after
-// it are the padding of the last block).
+// it are allowed: the padding of a scrambled file's last block, or what an
+// editor left in a plain one).
 bool HasRuleFileEndMark(std::string_view text);
 
 // The character at `position` (0 to 7) of a scrambled block, unscrambled.
@@ -37,7 +39,7 @@ char UnscrambleRuleChar(char scrambled, int position);
 bool IsPlainRuleText(std::string_view text);
 
 // The bytes of a rule file holding `text`: the mode character, then the text
-// with the end mark as its last line (unless it has it already), padded with
-// blanks to whole blocks (the reader drops a final part-block), scrambled
-// when asked.
+// with the end mark as its last line (unless it has it already); scrambled
+// when asked, and then first padded with blanks to whole blocks (the reader
+// drops a scrambled file's final part-block).
 std::string EncodeRuleFile(std::string_view text, bool scrambled);

@@ -33,24 +33,23 @@ void vRuleFileReader::OpenText(const std::string& text) {
   remaining_ = 0;
   failure_.clear();
   mode_ = kPlainRuleMode;
-  std::string body = text;
-  if (const std::size_t partial = body.size() % kRuleBlockSize; partial != 0) {
-    body.append(kRuleBlockSize - partial, ' ');
-  }
-  stream_ = std::make_unique<std::istringstream>(std::move(body));
+  stream_ = std::make_unique<std::istringstream>(text);
 }
 
 void vRuleFileReader::Close() { stream_.reset(); }
 
 int vRuleFileReader::ReadRuleChars() {
   if (!stream_) return 0;
+  int read = 0;
   for (char& c : block_) {
     if (!stream_->get(c)) break;
+    ++read;
   }
-  if (stream_->fail()) return 0;
-  if (mode_ == kScrambledRuleMode) {
-    for (int i = 0; i < kRuleBlockSize; ++i) block_[i] = UnscrambleRuleChar(block_[i], i);
-  }
+  if (mode_ != kScrambledRuleMode) return read;
+  // The scrambled form is written in whole blocks: a part-block means the
+  // file was cut, and it is dropped.
+  if (read < kRuleBlockSize) return 0;
+  for (int i = 0; i < kRuleBlockSize; ++i) block_[i] = UnscrambleRuleChar(block_[i], i);
   return kRuleBlockSize;
 }
 
@@ -59,8 +58,8 @@ int vRuleFileReader::Getc() {
     pushedBack_ = 0;
     return pushedChar_;
   }
-  if (remaining_ < 1) remaining_ = ReadRuleChars();
-  const int result = remaining_ < 1 ? -1 : SignedByte(block_[kRuleBlockSize - remaining_]);
+  if (remaining_ < 1) filled_ = remaining_ = ReadRuleChars();
+  const int result = remaining_ < 1 ? -1 : SignedByte(block_[filled_ - remaining_]);
   --remaining_;
   return result;
 }

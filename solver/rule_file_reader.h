@@ -2,7 +2,9 @@
 // Reads the rule file for the rule engine one character at a time: takes the
 // mode character, then hands out the text block by block (unscrambled when the
 // mode asks for it), with one character of push-back for the engine's parser.
-// The file is read whole when it is opened.
+// A plain file is delivered to its last character, whatever its length; a
+// scrambled one only in whole blocks. The file is read whole when it is
+// opened.
 
 #include <cstdint>
 #include <memory>
@@ -36,13 +38,15 @@ class vRuleFileReader {
   char Mode() const { return mode_; }
 
  private:
-  // Fills the block from the text; 8 for a whole block, 0 when the text ended
-  // before the block was complete, which discards the part-block.
+  // Fills the block from the text and returns how many characters it holds:
+  // 8 for a whole block; at the end of a plain text the characters left, at
+  // the end of a scrambled one 0, which discards the part-block.
   int ReadRuleChars();
 
   std::unique_ptr<std::istringstream> stream_;
   char mode_ = 0;
   char block_[kRuleBlockSize] = {};
+  std::int32_t filled_ = 0;     // characters in the block
   std::int32_t remaining_ = 0;  // goes below 0 after the end; refilled below 1
   std::int32_t pushedBack_ = 0;
   std::int32_t pushedChar_ = 0;

@@ -59,19 +59,30 @@ TEST_F(RuleFileReaderTest, ModeOneUnscramblesEachBlockPosition) {
   const std::string file = EncodeRuleFile(text, true);
   EXPECT_EQ(file.substr(1, 8), "?i\x8e" "wt\x9a" "w\x82");  // "(defrule"
   ASSERT_TRUE(Open(file));
-  // The same text as the plain file holds: marked and padded.
-  EXPECT_EQ(ReadAll(), Chars(EncodeRuleFile(text, false).substr(1)));
+  // The same text as the plain file holds (marked), padded to whole blocks.
+  const std::string plain = EncodeRuleFile(text, false).substr(1);
+  EXPECT_EQ(ReadAll(), Chars(plain + std::string((8 - plain.size() % 8) % 8, ' ')));
 }
 
-TEST_F(RuleFileReaderTest, FinalPartBlockIsLost) {
+// A plain file is read to its last character, whatever its length; a
+// scrambled one is written in whole blocks, and a part-block at its end
+// (a file cut short) is dropped.
+TEST_F(RuleFileReaderTest, OnlyTheScrambledFormDropsAFinalPartBlock) {
   for (const std::string tail : {"X", "XYZ", "XYZUVWT"}) {
     SCOPED_TRACE(tail);
     ASSERT_TRUE(Open("0abcdefgh" + tail));
-    EXPECT_EQ(ReadAll(), Chars("abcdefgh"));
+    EXPECT_EQ(ReadAll(), Chars("abcdefgh" + tail));
     // Every later read stays at the end.
     EXPECT_EQ(reader_.Getc(), -1);
     EXPECT_EQ(reader_.Getc(), -1);
+    ASSERT_TRUE(Open("1?-Q9*M3E" + tail));
+    EXPECT_EQ(ReadAll(), Chars("(((((((("));
+    EXPECT_EQ(reader_.Getc(), -1);
   }
+  ASSERT_TRUE(Open("0abc"));
+  EXPECT_EQ(reader_.Getc(), 'a');
+  EXPECT_EQ(reader_.Ungetc('a'), 'a');
+  EXPECT_EQ(ReadAll(), Chars("abc"));
 }
 
 TEST_F(RuleFileReaderTest, SecondPushReplacesTheFirst) {
@@ -112,11 +123,11 @@ TEST_F(RuleFileReaderTest, MissingFileOrFolderDoesNotOpen) {
   EXPECT_EQ(reader_.Getc(), -1);
 }
 
-TEST_F(RuleFileReaderTest, TextOpensAsAPlainFileInWholeBlocks) {
+TEST_F(RuleFileReaderTest, TextOpensAsAPlainFile) {
   ASSERT_TRUE(Open("1?-Q9*M3E"));
   reader_.OpenText("(a)\n(b)\nxy");
   EXPECT_EQ(reader_.Mode(), '0');
-  EXPECT_EQ(ReadAll(), Chars("(a)\n(b)\nxy      "));
+  EXPECT_EQ(ReadAll(), Chars("(a)\n(b)\nxy"));
 }
 
 TEST_F(RuleFileReaderTest, ClosedReaderDeliversOnlyThePushedCharacter) {
@@ -131,19 +142,21 @@ TEST_F(RuleFileReaderTest, ClosedReaderDeliversOnlyThePushedCharacter) {
   EXPECT_EQ(reader_.Getc(), -1);
 }
 
-TEST(RuleFileFormatTest, EncodingPadsToWholeBlocks) {
+TEST(RuleFileFormatTest, EncodingPadsTheScrambledFormToWholeBlocks) {
   for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 23u}) {
     const std::string text(length, 'a');
     for (const bool scrambled : {false, true}) {
       const std::string file = EncodeRuleFile(text, scrambled);
       EXPECT_EQ(file[0], scrambled ? '1' : '0');
-      EXPECT_EQ((file.size() - 1) % 8, 0u);
+      if (scrambled) {
+        EXPECT_EQ((file.size() - 1) % 8, 0u);
+      }
       EXPECT_GE(file.size() - 1, length);
       // The end mark's line is added: the mark and two line ends at most.
-      EXPECT_LT(file.size() - 1, length + kRuleFileEndMark.size() + 2 + 8);
+      EXPECT_LT(file.size() - 1, length + kRuleFileEndMark.size() + 2 + (scrambled ? 8 : 1));
     }
   }
-  EXPECT_EQ(EncodeRuleFile("abc", false), "0abc\n;;;; End of the rule file.\n ");
+  EXPECT_EQ(EncodeRuleFile("abc", false), "0abc\n;;;; End of the rule file.\n");
 }
 
 TEST(RuleFileFormatTest, EndMarkIsTheLastLine) {

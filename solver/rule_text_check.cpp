@@ -1,7 +1,10 @@
 #include "solver/rule_text_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "solver/rule_file_format.h"
 
@@ -14,6 +17,15 @@ constexpr std::array<std::string_view, 5> kRuleConstructs = {"deftemplate", "def
 
 // Far deeper than any rule needs; the engine's parser recurses once a level.
 constexpr int kDeepestNesting = 32;
+
+// The engine turns a rule with (or ...) conditions into one rule for every
+// way of choosing among them, each a copy of the rule: twenty two-way ors
+// make a million copies. The rule base needs four at most.
+constexpr std::uint64_t kMostRuleAlternatives = 64;
+
+// The conditional elements that hold other conditional elements.
+constexpr std::array<std::string_view, 6> kConditionGroups = {"and", "or", "not", "exists", "logical",
+                                                              "forall"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -45,17 +57,26 @@ class RuleTextScan {
           if (!OpensRuleConstruct()) return OnLine("starts something that is not a rule construct");
         }
         if (++depth_ > kDeepestNesting) return OnLine("nests parentheses too deeply");
+        OpenList();
         ++at_;
       } else if (c == ')') {
         if (depth_ == 0) return OnLine("closes a parenthesis that was never opened");
         --depth_;
         ++at_;
+        if (!CloseList()) {
+          return "the rule that starts at line " + std::to_string(constructLine_) +
+                 " has (or ...) conditions that expand it into more than " +
+                 std::to_string(kMostRuleAlternatives) + " rules";
+        }
       } else if (IsBlank(c)) {
         ++at_;
       } else if (depth_ == 0) {
         return OnLine("holds text outside the constructs");
       } else {
+        const std::size_t start = at_;
         if (!SkipSymbol()) return OnLine("names a module (\"::\"), which a rule base does not use");
+        // The rule's conditions end at its arrow; its actions follow.
+        if (depth_ == 1 && text_.substr(start, at_ - start) == "=>") lists_.back().holdsConditions = false;
       }
     }
     if (depth_ != 0) {
@@ -101,24 +122,66 @@ class RuleTextScan {
     return text_.substr(start, at_ - start).find("::") == std::string_view::npos;
   }
 
-  // Whether the parenthesis at the cursor opens one of the rule constructs.
-  bool OpensRuleConstruct() const {
+  // The first symbol after the parenthesis at the cursor.
+  std::string_view Keyword() const {
     std::size_t start = at_ + 1;
     while (start < text_.size() && IsBlank(text_[start]) && text_[start] != '\n') ++start;
     std::size_t end = start;
     while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
-    const std::string_view keyword = text_.substr(start, end - start);
-    for (const std::string_view construct : kRuleConstructs) {
-      if (keyword == construct) return true;
-    }
-    return false;
+    return text_.substr(start, end - start);
   }
+
+  // Whether the parenthesis at the cursor opens one of the rule constructs.
+  bool OpensRuleConstruct() const {
+    return std::find(kRuleConstructs.begin(), kRuleConstructs.end(), Keyword()) != kRuleConstructs.end();
+  }
+
+  // Notes what the list opened at the cursor is: a rule, a conditional
+  // element (a group of them, such as an (or ...), or a pattern), or anything
+  // else.
+  void OpenList() {
+    const std::string_view keyword = Keyword();
+    if (lists_.empty()) {
+      lists_.push_back({keyword == "defrule", false, false, 1});
+      return;
+    }
+    const bool condition = lists_.back().holdsConditions;
+    const bool group =
+        condition && std::find(kConditionGroups.begin(), kConditionGroups.end(), keyword) != kConditionGroups.end();
+    const bool isOr = group && keyword == "or";
+    lists_.push_back({group, condition, isOr, isOr ? 0u : 1u});
+  }
+
+  // Counts the rules the engine makes of the closed list: an (or ...) as
+  // many as its members together, any other group the product of its
+  // members' (an upper bound for not and exists). False once a rule has too
+  // many.
+  bool CloseList() {
+    const List list = lists_.back();
+    lists_.pop_back();
+    const std::uint64_t rules = std::max<std::uint64_t>(list.rules, 1);
+    if (lists_.empty()) return rules <= kMostRuleAlternatives;
+    if (list.isCondition) {
+      List& parent = lists_.back();
+      parent.rules = std::min(parent.isOr ? parent.rules + rules : parent.rules * rules, kMostRuleAlternatives + 1);
+      return parent.rules <= kMostRuleAlternatives;
+    }
+    return true;
+  }
+
+  struct List {
+    bool holdsConditions;
+    bool isCondition;
+    bool isOr;
+    std::uint64_t rules;  // so far
+  };
 
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
   int depth_ = 0;
   int constructLine_ = 0;
+  std::vector<List> lists_;  // the lists open at the cursor, outermost first
 };
 
 }  // namespace

@@ -10,5 +10,6 @@
 // file ... is damaged: <clause>."; empty when the text is whole: 7-bit text
 // of complete constructs of the kinds a rule base holds (every parenthesis
 // and string closed, nothing between them but blanks and comments, no module
-// names), ending with the rule file's end mark.
+// names, no rule whose (or ...) conditions the engine would expand into more
+// than 64 rules), ending with the rule file's end mark.
 std::string RuleTextProblem(std::string_view text);

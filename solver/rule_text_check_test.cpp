@@ -23,6 +23,32 @@ TEST(RuleTextCheckTest, WholeTextPasses) {
   EXPECT_EQ(RuleTextProblem(whole + kMark + "        "), "");
 }
 
+// A rule's (or ...) conditions make the engine copy it once for every way of
+// choosing among them; the count is bounded, while an or that is a function
+// (in a test, a field's constraint or an action) counts for nothing.
+TEST(RuleTextCheckTest, OrConditionsAreBounded) {
+  std::string six;
+  std::string seven;
+  for (int i = 0; i < 6; ++i) six += " (or (a" + std::to_string(i) + ") (b))";
+  seven = six + " (or (a) (b))";
+  const std::string functions = " (test (or 1 2 3 4 5 6 7 8 9)) (p ?x&:(or (= ?x 1) (= ?x 2) (= ?x 3)))";
+  const std::string eight = " (or (a) (b) (c) (d) (e) (f) (g) (h))";
+  EXPECT_EQ(RuleTextProblem("(defrule r" + six + functions + " => (or 1 2 3 4 5 6 7 8))" + kMark), "");
+  EXPECT_EQ(RuleTextProblem("(defrule r" + eight + " (not (or (a) ?f <- (b) (c) (d) (e) (f) (g) (h))) =>)" + kMark),
+            "");
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) =>)\n(defrule s" + seven + " =>)" + kMark),
+            "the rule that starts at line 2 has (or ...) conditions that expand it into more than 64 rules");
+  EXPECT_NE(RuleTextProblem("(defrule r" + eight + " (exists (and (x) (or (a) (b) (c) (d) (e) (f) (g) (h) (i)))) =>)" +
+                            kMark),
+            "");
+  // Nested ors add up.
+  EXPECT_EQ(RuleTextProblem("(defrule r (or (or (a) (b) (c) (d) (e) (f) (g) (h)) (or (a) (b) (c) (d) (e) (f) (g) "
+                            "(h))) (or (a) (b)) (or (a) (b)) =>)" + kMark),
+            "");
+  // Each rule counts its own.
+  EXPECT_EQ(RuleTextProblem("(defrule r" + six + " =>)\n(defrule s" + six + " =>)" + kMark), "");
+}
+
 TEST(RuleTextCheckTest, DamagedTextNamesWhatIsWrong) {
   struct Case {
     std::string text;

@@ -448,6 +448,9 @@ constexpr vTextEntry kTexts[] = {
     {60520, "%1 files cannot be written.  Please choose another format."},
     // A picture whose file holds less than its picture.
     {60530, "The picture %1 is damaged: its file ends early or is corrupt, so part of the photo may be missing."},
+    // Pictures refused for their size, and damage found after the fact.
+    {60600, "The picture %1 is too large: %2 x %3 pixels, more than the limit of %4 megapixels."},
+    {60601, "%1 pictures of the project are damaged: their files end early or are corrupt, so parts of those photos may be missing."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -51,9 +51,10 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // 271 of the program's own, four messages of the document (60500 to 60503),
   // the two calculation problems without words of their own (60504, 60505),
   // the views' printing message (60510), the export's refusal of a format
-  // without a writer (60520), the damaged picture's message (60530) and the
-  // dialogs' five field and help messages.
-  EXPECT_EQ(count, 285);
+  // without a writer (60520), the damaged picture's message (60530), the
+  // too large and damaged pictures' messages (60600, 60601) and the dialogs'
+  // five field and help messages.
+  EXPECT_EQ(count, 287);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

@@ -243,7 +243,7 @@ bool GifIsWhole(vByteStream& s) {
 
 enum class vWalked { kNotWalked, kWhole, kDamaged };
 
-vWalked Walk(vByteStream& s) {
+vWalked Walk(vByteStream& s, bool& jpeg) {
   std::array<unsigned char, 4> magic{};
   int n = 0;
   while (n < static_cast<int>(magic.size())) {
@@ -253,16 +253,18 @@ vWalked Walk(vByteStream& s) {
   }
   const auto whole = [](bool w) { return w ? vWalked::kWhole : vWalked::kDamaged; };
   // Each walk starts again from the buffer, reading nothing twice.
-  if (n >= 2 && magic[0] == 0xFF && magic[1] == 0xD8) return whole(s.SeekTo(2) && JpegIsWhole(s));
+  jpeg = n >= 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+  if (jpeg) return whole(s.SeekTo(2) && JpegIsWhole(s));
   if (n >= 2 && magic[0] == 'B' && magic[1] == 'M') return whole(s.SeekTo(0) && BmpIsWhole(s));
   if (n == 4 && std::memcmp(magic.data(), "GIF8", 4) == 0) return whole(s.SeekTo(0) && GifIsWhole(s));
   return vWalked::kNotWalked;
 }
 
 // The walk alone, with the file's size.
-vDamageCheck WalkFile(const std::string& path, int64_t readBudget, int64_t& fileSize) {
+vDamageCheck WalkFile(const std::string& path, int64_t readBudget, int64_t& fileSize, bool& jpeg) {
   vDamageCheck check;
   fileSize = 0;
+  jpeg = false;
   vFileFailure failure;
   const int fd = OpenRegularFile(path, failure);
   if (fd < 0) return check;
@@ -273,7 +275,7 @@ vDamageCheck WalkFile(const std::string& path, int64_t readBudget, int64_t& file
   }
   fileSize = info.st_size;
   vByteStream stream(fd, info.st_size, readBudget);
-  const vWalked walked = Walk(stream);
+  const vWalked walked = Walk(stream, jpeg);
   ::close(fd);
   check.bytesRead = stream.BytesRead();
   check.finished = !stream.OutOfBudget();
@@ -285,13 +287,15 @@ vDamageCheck WalkFile(const std::string& path, int64_t readBudget, int64_t& file
 
 vDamageCheck vPicture::CheckDamage(const std::string& path, int64_t readBudget) {
   int64_t fileSize = 0;
-  vDamageCheck check = WalkFile(path, readBudget, fileSize);
-  if (!check.damaged) return check;
-  // Its decoder may refuse it only after it has decoded every row the
-  // header claims, which for a header that claims many takes seconds and
-  // hundreds of megabytes: a decode at a small size tells the same at a
-  // fraction of the cost (JPEG decodes straight at an eighth). A file
-  // larger than the budget is left to a check without one.
+  bool jpeg = false;
+  vDamageCheck check = WalkFile(path, readBudget, fileSize, jpeg);
+  // A damaged JPEG's decoder may refuse it only after it has decoded every
+  // row the header claims, which for a header that claims many takes
+  // seconds and hundreds of megabytes: a decode at a small size tells the
+  // same at a fraction of the cost, since JPEG decodes straight at an
+  // eighth. (The other decoders would decode the whole to scale it.) A
+  // file larger than the budget is left to a check without one.
+  if (!check.damaged || !jpeg) return check;
   if (readBudget >= 0 && fileSize > readBudget) {
     check.finished = false;
     check.damaged = false;
@@ -305,5 +309,6 @@ vDamageCheck vPicture::CheckDamage(const std::string& path, int64_t readBudget) 
 
 bool vPicture::IsDamaged(const std::string& path) {
   int64_t fileSize = 0;
-  return WalkFile(path, -1, fileSize).damaged;
+  bool jpeg = false;
+  return WalkFile(path, -1, fileSize, jpeg).damaged;
 }

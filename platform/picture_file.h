@@ -55,7 +55,7 @@ struct vDamageCheck {
   bool finished = true;
   // The file holds less than its picture (see vPicture::IsDamaged).
   bool damaged = false;
-  // Damaged so that its decoder refuses it: no picture at all.
+  // A damaged JPEG that its decoder refuses: no picture at all.
   bool refused = false;
   // Bytes of the file the check read (it seeks over the rest).
   int64_t bytesRead = 0;
@@ -90,7 +90,7 @@ class vPicture {
   // blocks. Their decoders report no error and fill the rest. False for
   // other files and for what cannot be opened.
   static bool IsDamaged(const std::string& path);
-  // The same check, telling also whether a damaged file is refused by its
+  // The same check, telling also whether a damaged JPEG is refused by its
   // decoder (found by a decode at a small size, before anything decodes it
   // whole). It looks at the file's type first and reads through a buffer of
   // fixed size, seeking over segments it need not see; with a budget

@@ -63,10 +63,15 @@ TEST(PictureDamage, AHugeFileIsCheckedReadingOnlyItsPicture) {
   ScratchDir dir;
   constexpr std::uintmax_t kHuge = std::uintmax_t{3} << 30;
   constexpr int64_t kFewBuffers = 256 << 10;
-  for (const char* format : {"jpeg", "bmp"}) {
+  // A 1 x 1 GIF: header, screen, two colours, one image, trailer (Qt
+  // writes no GIF).
+  const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                               0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  for (const char* format : {"jpeg", "bmp", "gif"}) {
     SCOPED_TRACE(format);
     const fs::path path = dir / (std::string("huge.") + format);
-    WriteFile(path, Encoded(120, 80, format));
+    WriteFile(path, std::string(format) == "gif" ? std::string(reinterpret_cast<const char*>(gif), sizeof gif)
+                                                 : Encoded(120, 80, format));
     fs::resize_file(path, kHuge);
     const vDamageCheck check = vPicture::CheckDamage(path.string());
     EXPECT_TRUE(check.finished);

@@ -12,10 +12,12 @@
 #include "app/update_hints.h"
 #include "model/lens.h"
 #include "model/library_material.h"
+#include "model/photo.h"
 #include "model/point_mark.h"
 #include "model/project_document_file.h"
 #include "model/project_image.h"
 #include "platform/archive.h"
+#include "platform/picture_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -95,6 +97,8 @@ void vDoc::AddDefaultContent() {
 }
 
 void vDoc::AfterNewOrOpen() {
+  // What the background still checks belongs to the project before.
+  lifetime_ = std::make_shared<const char>();
   vDocumentHost& host = DocumentHost();
   host.RefillObjectCombo();
   host.RefillGridCombo();
@@ -252,6 +256,13 @@ bool vDoc::RunPostOpenChecks() {
   if (!CheckImageFiles()) return false;
   CheckTextureFiles();
   UpdateAllViews(nullptr, kHintPhotosChanged);
+  // A photo may have been cut short or spoilt since it was inserted (the
+  // missing ones were looked for above).
+  std::vector<std::string> pictures;
+  for (const vPhoto* photo : photos) {
+    if (photo->Status() != picture_status::kCannotOpen) pictures.push_back(photo->Path());
+  }
+  CheckPicturesInBackground(std::move(pictures));
   return true;
 }
 
@@ -272,6 +283,16 @@ int CheckPictureStatus(vPhotoImage& picture) {
     case picture_status::kNoMemory:
       tell(kTextNoMemory);
       return 0;
+    case picture_status::kTooLarge: {
+      // Named with its size and the limit, since it is a picture after all.
+      vPictureInfo info;
+      vPicture::Probe(picture.Path(), info);
+      const std::string text =
+          FormatTextId(kTextPictureTooLarge, {picture.Path(), info.width, info.height,
+                                              static_cast<long long>(vPicture::kLargestPixels / 1'000'000)});
+      Person().ShowMessage(vMessageRequest{text, vButtons::kOk, vIcon::kDefault});
+      return 0;
+    }
     default:
       return 0;
   }

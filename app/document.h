@@ -9,6 +9,7 @@
 // vDocumentDialogs.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ class vDoc : public vCommandTarget, public vProject {
   // a JPEG file is still missing. What it finds leaves the modified flag as
   // it was, and the next save writes it.
   bool CheckTextureFiles();
+  // Looks for damage in the pictures of `paths` on a worker (at once without
+  // background work) and then, on the window thread, tells the person of
+  // those that are damaged, when the project is still open and they are
+  // still in it.
+  void CheckPicturesInBackground(std::vector<std::string> paths);
 
   // ---- Idle ----
   int OnIdle(int count);
@@ -163,6 +169,9 @@ class vDoc : public vCommandTarget, public vProject {
   bool AskRelinkLocation(vProjectImage& image, bool& explained);
 
   std::vector<vDocumentView*> views_;
+  // Work in the background holds a weak reference: it finds the document
+  // gone, or started anew, by its expiry.
+  std::shared_ptr<const char> lifetime_ = std::make_shared<const char>();
   std::string pathName_;
   bool modified_ = false;
   bool calculating_ = false;

@@ -57,6 +57,12 @@ constexpr const char* kExportExtensions[] = {"3ds", "cob", "dxf", "igs", "iv",
 // Where the project keeps its picture folder.
 constexpr int kPictureFolderText = 10;
 
+// The damage check reads a picture file whole. Up to this much it reads
+// while the person waits for the insertion (a photo of today is a few
+// megabytes; this takes a fraction of a second even from a slow disk); a
+// larger file is checked on a worker.
+constexpr int64_t kDamageCheckBudget = int64_t{16} << 20;
+
 // Commands that only change what the views show may run while a calculation
 // pumps messages; everything else waits until it has finished.
 const std::set<int> kCommandsDuringCalculation = {
@@ -247,6 +253,8 @@ void vDoc::OnInsertPhoto(vLens* lens) {
     DocumentHost().BeginWaitCursor();
     int emptyViews = 0;
     for (const vDocumentView* view : views_) emptyViews += view->IsEmptyPhotoView() ? 1 : 0;
+    // Pictures too large to check here are checked on a worker.
+    std::vector<std::string> checkLater;
     for (const std::string& path : answer.paths) {
       if (FindImageByPath(path)) {
         ShowMessageId(kTextAlreadyInProject);
@@ -257,26 +265,39 @@ void vDoc::OnInsertPhoto(vLens* lens) {
         ShowMessageId(kTextUnableToRead);
         continue;
       }
-      if (emptyViews > 0) {
-        // Decoded in the background where the windows allow it.
-        photo->RequestFullBuffer();
-        --emptyViews;
+      // A picture past the size limit is no fault of the files after it.
+      const bool tooLarge = photo->Status() == picture_status::kTooLarge;
+      const vDamageCheck damage = photo->IsReadable() ? vPicture::CheckDamage(path, kDamageCheckBudget)
+                                                      : vDamageCheck{};
+      if (damage.refused) {
+        // Its decoder would refuse it after decoding every row the header
+        // claims: told now, as any file that is no picture.
+        Person().ShowMessage(vMessageRequest{LoadText(kTextFileNotImage), vButtons::kOk, vIcon::kDefault, path});
       }
-      if (!CheckPictureStatus(*photo)) {
+      if (damage.refused || !CheckPictureStatus(*photo)) {
         // The station made for the photo goes with it when it serves no
         // other photo.
         vStation* station = photo->station;
         delete photo;
         if (station && station->photos.IsEmpty()) delete station;
+        if (tooLarge) continue;
         break;
       }
+      if (emptyViews > 0) {
+        // Decoded in the background where the windows allow it.
+        photo->RequestFullBuffer();
+        --emptyViews;
+      }
       // Its decoder would show the missing part grey without a word.
-      if (vPicture::IsDamaged(path)) {
+      if (damage.damaged) {
         ShowMessage(FormatTextId(kTextDamagedPicture, {path}), vButtons::kOk, vIcon::kWarning);
+      } else if (!damage.finished) {
+        checkLater.push_back(path);
       }
       if (photos.Count() == 1) Text(kPictureFolderText) = std::filesystem::path(path).parent_path().string();
       ++added;
     }
+    CheckPicturesInBackground(std::move(checkLater));
     if (added > 0) SetModifiedFlag();
     settings.imageDirectory = answer.folder;
     settings.imageType = answer.filterIndex;

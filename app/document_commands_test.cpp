@@ -17,6 +17,7 @@
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/station.h"
+#include "platform/background_work.h"
 #include "solver/calc_progress.h"
 #include "testing/document_stand_ins.h"
 #include "testing/scripted_person.h"
@@ -66,6 +67,15 @@ class CommandsTest : public ::testing::Test {
 };
 
 // ---- Insert Photo ----
+
+// Background work on while it lives, delivered only when a test says so.
+struct BackgroundWorkOn {
+  BackgroundWorkOn() { background_work::SetWake([] {}); }
+  ~BackgroundWorkOn() {
+    background_work::SetWake({});
+    background_work::WaitAndDeliver();
+  }
+};
 
 TEST_F(CommandsTest, InsertPhotoSkipsADuplicateInTheMiddle) {
   for (const char* name : {"a.png", "b.png", "c.png"}) WritePicture(dir / name);
@@ -127,6 +137,68 @@ TEST_F(CommandsTest, ADamagedPictureIsInsertedAndThePersonIsTold) {
   EXPECT_EQ(doc.photos.Count(), 3);
   ASSERT_EQ(person.MessageTexts().size(), 1u);
   EXPECT_NE(person.MessageTexts()[0].find(cut + " is damaged"), std::string::npos) << person.MessageTexts()[0];
+}
+
+// photo-too-large-20000x20000.png says 20000 x 20000 in 138 bytes. The
+// insertion once stopped at it without a word, dropping the files after it.
+TEST_F(CommandsTest, APictureTooLargeIsNamedAndTheInsertionGoesOn) {
+  WritePicture(dir / "a.png");
+  const std::string large = (dir / "large.png").string();
+  fs::copy_file(tsy::testing::FixturePath("damaged/photo-too-large-20000x20000.png"), large);
+  WritePicture(dir / "c.png");
+  person.QueueFiles({(dir / "a.png").string(), large, (dir / "c.png").string()});
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(PhotoPaths(), (std::vector<std::string>{(dir / "a.png").string(), (dir / "c.png").string()}));
+  EXPECT_EQ(person.MessageTexts(),
+            std::vector<std::string>{"The picture " + large +
+                                     " is too large: 20000 x 20000 pixels, more than the limit of 100 megapixels."});
+  // Its station went with it.
+  EXPECT_EQ(doc.stations.Count(), 2);
+}
+
+// A view that shows no photo yet: the first inserted photo decodes at once.
+class EmptyPhotoView final : public vDocumentView {
+ public:
+  void OnUpdate(vDocumentView*, int, void*) override {}
+  bool IsEmptyPhotoView() const override { return true; }
+};
+
+// pic-jpeg-decode-slow.jpg claims 720 x 57,345 pixels in 1.2 KB; its decoder
+// refused it only after decoding every row (seconds, 250 MB), while the
+// person waited. Now it is refused before any decode of the whole.
+TEST_F(CommandsTest, APictureItsDecoderRefusesIsNoPictureBeforeItIsDecoded) {
+  EmptyPhotoView empty;
+  doc.AddView(&empty);
+  const std::string slow = (dir / "slow.jpg").string();
+  fs::copy_file(tsy::testing::FixturePath("damaged/pic-jpeg-decode-slow.jpg"), slow);
+  WritePicture(dir / "c.png");
+  person.QueueFiles({slow, (dir / "c.png").string()});
+  const int32_t fullDecodes = vImageBuffer::FullDecodes();
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(vImageBuffer::FullDecodes(), fullDecodes);
+  EXPECT_EQ(doc.photos.Count(), 0);
+  EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"File not an image"});
+  EXPECT_EQ(person.Messages()[0].detail, slow);
+  doc.RemoveView(&empty);
+}
+
+// A photo larger than what is read while the person waits is checked on a
+// worker, and its damage told when the worker is done.
+TEST_F(CommandsTest, ALargePictureIsCheckedInTheBackground) {
+  BackgroundWorkOn background;
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(qRgb(30, 60, 90));
+  const std::string path = (dir / "cut-then-hole.jpg").string();
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "jpeg"));
+  fs::resize_file(path, fs::file_size(path) / 2);
+  fs::resize_file(path, std::uintmax_t{40} << 20);  // a hole inside the scan: no marker
+  person.QueueFiles({path});
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(doc.photos.Count(), 1);
+  EXPECT_TRUE(person.MessageTexts().empty());
+  background_work::WaitAndDeliver();
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_NE(person.MessageTexts()[0].find(path + " is damaged"), std::string::npos) << person.MessageTexts()[0];
 }
 
 TEST_F(CommandsTest, CancellingInsertPhotoChangesNothing) {

@@ -16,6 +16,7 @@
 #include "model/photo.h"
 #include "model/project_document_file.h"
 #include "platform/archive.h"
+#include "platform/background_work.h"
 #include "platform/compound_file.h"
 #include "testing/document_stand_ins.h"
 #include "testing/file_size_limit.h"
@@ -63,6 +64,15 @@ class DocumentTest : public ::testing::Test {
 };
 
 // ---- Files ----
+
+// Background work on while it lives, delivered only when a test says so.
+struct BackgroundWorkOn {
+  BackgroundWorkOn() { background_work::SetWake([] {}); }
+  ~BackgroundWorkOn() {
+    background_work::SetWake({});
+    background_work::WaitAndDeliver();
+  }
+};
 
 TEST_F(DocumentTest, AnEmptyNewProjectIsFramedAndReadsBack) {
   const fs::path file = dir / "empty.tsy";
@@ -405,6 +415,55 @@ TEST_F(DocumentTest, ThePostOpenChecksEndWithHint900UnlessAbandoned) {
   EXPECT_FALSE(doc.RunPostOpenChecks());
   EXPECT_TRUE(view.hints.empty());
   EXPECT_EQ(host.closeRequests, 1);
+}
+
+// A photo cut short after it was inserted: the project opens, and a worker
+// finds the damage; the person is told on the window thread, once it is
+// delivered there. Several are told in one box.
+TEST_F(DocumentTest, DamagedPhotosOfAnOpenedProjectAreToldAfterTheOpen) {
+  const fs::path file = dir / "cut.tsy";
+  std::vector<std::string> paths;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    // Detail enough that the scan holds most of the file.
+    QImage image(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 37 % 256, y * 53 % 256, x * y % 256));
+    }
+    paths.push_back((dir / name).string());
+    ASSERT_TRUE(image.save(QString::fromStdString(paths.back()), "jpeg"));
+  }
+  {
+    vDoc doc;
+    for (const std::string& path : paths) doc.AddPhoto(path, nullptr, nullptr);
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+  }
+  const auto cut = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
+  cut(paths[0]);
+
+  {
+    BackgroundWorkOn background;
+    vDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+    EXPECT_TRUE(doc.RunPostOpenChecks());
+    EXPECT_TRUE(person.MessageTexts().empty());
+    background_work::WaitAndDeliver();
+    ASSERT_EQ(person.MessageTexts().size(), 1u);
+    EXPECT_NE(person.MessageTexts()[0].find(paths[0] + " is damaged"), std::string::npos);
+
+    cut(paths[2]);
+    ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+    EXPECT_TRUE(doc.RunPostOpenChecks());
+    background_work::WaitAndDeliver();
+    ASSERT_EQ(person.MessageTexts().size(), 2u);
+    EXPECT_EQ(person.MessageTexts()[1].rfind("2 pictures of the project are damaged", 0), 0u);
+    EXPECT_EQ(person.Messages()[1].detail, paths[0] + "\n" + paths[2]);
+
+    // What is found for a project that has gone meanwhile is not told.
+    EXPECT_TRUE(doc.RunPostOpenChecks());
+    doc.OnNewDocument();
+    background_work::WaitAndDeliver();
+    EXPECT_EQ(person.MessageTexts().size(), 2u);
+  }
 }
 
 // ---- Relinking ----

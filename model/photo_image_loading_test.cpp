@@ -201,6 +201,19 @@ TEST_F(PhotoLoadingTest, AThumbnailIsReadFromDiskUntilItsFileChanges) {
     ASSERT_NE(again.Thumbnail(), nullptr);
     EXPECT_EQ(again.Thumbnail()->Picture().Pixels().pixel(5, 5), qRgb(0, 0, 250));
   }
+  // Another picture in the entry's place (here larger than the thumbnail):
+  // decoded anew, and the entry made right again.
+  QImage larger(900, 900, QImage::Format_RGB32);
+  larger.fill(qRgb(0, 250, 0));
+  ASSERT_TRUE(larger.save(QString::fromStdString(entry), "png"));
+  {
+    vPhotoImage again(path);
+    background_work::WaitAndDeliver();
+    ASSERT_NE(again.Thumbnail(), nullptr);
+    EXPECT_EQ(again.Thumbnail()->Width(), 200);
+    EXPECT_EQ(again.Thumbnail()->Picture().Pixels().pixel(5, 5), qRgb(200, 10, 10));
+    EXPECT_EQ(QImage(QString::fromStdString(entry)).size(), QSize(200, 133));
+  }
   // The file changes (its size with it): decoded anew.
   WritePicture(dir / "a.png", 900, 600, qRgb(10, 200, 10));
   std::filesystem::resize_file(path, std::filesystem::file_size(path) + 16);

@@ -119,6 +119,12 @@ int32_t ProbePhotoCd(QIODevice& device, vPhotoCdInfo& info) {
   return picture_code::kOk;
 }
 
+QSize PhotoCdLevelSize(int32_t level) {
+  if (level < 0 || level >= static_cast<int32_t>(kBaseResolutions.size())) return {};
+  const Resolution& res = kBaseResolutions[static_cast<std::size_t>(level)];
+  return {res.width, res.height};
+}
+
 int32_t DecodePhotoCd(QIODevice& device, int32_t level, QImage& out) {
   std::vector<char> header;
   if (!ReadHeader(device, header)) return picture_code::kNotPicture;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <QImage>
+#include <QSize>
 
 class QIODevice;
 
@@ -23,6 +24,10 @@ bool IsPhotoCd(QIODevice& device);
 
 // Reads the header; returns a picture code (platform/picture_file.h).
 int32_t ProbePhotoCd(QIODevice& device, vPhotoCdInfo& info);
+
+// The stored size of a resolution level (landscape; the scan's quarter turns
+// may swap it); empty for the levels we do not decode.
+QSize PhotoCdLevelSize(int32_t level);
 
 // Decodes one resolution, turned as the scan is to be shown: level 0 is the
 // base (768 x 512), 1 a quarter of it (384 x 256), 2 a sixteenth (192 x 128).

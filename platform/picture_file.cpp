@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -24,7 +23,7 @@ QString FromPath(const std::string& path) { return QString::fromStdString(path);
 // Cameras of today make photos of 24 to 60 megapixels, which Qt's default
 // allocation limit refuses from about 32 on: room for 100, at the eight bytes
 // a pixel of a 16-bit picture (Qt holds an 8-bit one in four).
-constexpr qint64 kLargestPicturePixels = 100'000'000;
+constexpr qint64 kLargestPicturePixels = vPicture::kLargestPixels;
 constexpr qint64 kMostBytesPerPixel = 8;
 constexpr int kDecodeLimitMegabytes =
     static_cast<int>((kLargestPicturePixels * kMostBytesPerPixel + (1 << 20) - 1) >> 20);
@@ -139,121 +138,6 @@ int32_t ProbePhotoCdFile(QFile& file, vPictureInfo& info) {
   return picture_code::kOk;
 }
 
-uint32_t Bytes(const unsigned char* at, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
-
-// Walks a JPEG's marker segments and the entropy-coded data of every scan;
-// whole when it reaches the end-of-image marker after a scan.
-bool JpegIsWhole(const unsigned char* b, qint64 n) {
-  qint64 i = 2;  // past the start-of-image marker
-  bool scanned = false;
-  while (i < n) {
-    if (b[i] != 0xFF) return false;  // no marker where one must be
-    while (i < n && b[i] == 0xFF) ++i;  // markers may be padded
-    if (i >= n) return false;
-    const unsigned char marker = b[i++];
-    if (marker == 0xD9) return scanned;
-    // Markers without a segment: TEM and the restart markers.
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    if (marker == 0x00 || i + 2 > n) return false;
-    const qint64 length = qint64{b[i]} << 8 | b[i + 1];
-    if (length < 2 || i + length > n) return false;
-    i += length;
-    if (marker != 0xDA) continue;
-    scanned = true;
-    // The scan's data runs to the next marker; FF 00 is a stuffed data
-    // byte and FF D0 to FF D7 are restart markers inside the data.
-    for (;;) {
-      const void* ff = std::memchr(b + i, 0xFF, static_cast<std::size_t>(n - i));
-      if (!ff) return false;
-      i = static_cast<const unsigned char*>(ff) - b;
-      if (i + 1 >= n) return false;
-      const unsigned char next = b[i + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        i += 2;
-      } else if (next == 0xFF) {
-        ++i;
-      } else {
-        break;
-      }
-    }
-  }
-  return false;
-}
-
-// An uncompressed BMP holds every row its header promises. Compressed ones
-// cannot be told without decoding and count as whole.
-bool BmpIsWhole(const unsigned char* b, qint64 n) {
-  constexpr qint64 kFileHeader = 14;
-  if (n < kFileHeader + 12) return false;
-  const qint64 pixelsAt = Bytes(b + 10, 4);
-  const uint32_t infoSize = Bytes(b + 14, 4);
-  qint64 width = 0;
-  qint64 height = 0;
-  qint64 bits = 0;
-  uint32_t compression = 0;
-  if (infoSize == 12) {
-    width = Bytes(b + 18, 2);
-    height = Bytes(b + 20, 2);
-    bits = Bytes(b + 24, 2);
-  } else {
-    if (n < kFileHeader + 20) return false;
-    width = static_cast<int32_t>(Bytes(b + 18, 4));
-    height = static_cast<int32_t>(Bytes(b + 22, 4));
-    bits = Bytes(b + 28, 2);
-    compression = Bytes(b + 30, 4);
-  }
-  constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
-  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) return true;
-  // A header the reader refuses is no concern here.
-  if (width <= 0 || height == 0 || bits <= 0 || bits > 32) return true;
-  const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-  // Rows times their length may pass any count of bytes: divided instead.
-  return pixelsAt <= n && (height < 0 ? -height : height) <= (n - pixelsAt) / rowBytes;
-}
-
-// Walks a GIF's blocks; whole when every block ends inside the file and an
-// image came before the trailer (or before the end, where only the trailer
-// is missing).
-bool GifIsWhole(const unsigned char* b, qint64 n) {
-  constexpr qint64 kHeader = 13;  // signature and logical screen descriptor
-  if (n < kHeader) return false;
-  const auto colourTable = [](unsigned char packed) -> qint64 {
-    return (packed & 0x80) != 0 ? 3 * (qint64{2} << (packed & 0x07)) : 0;
-  };
-  // Data sub-blocks: a size byte, that many bytes, until a size of zero.
-  const auto skipSubBlocks = [&](qint64& at) {
-    while (at < n) {
-      const qint64 size = b[at++];
-      if (size == 0) return true;
-      at += size;
-    }
-    return false;
-  };
-  qint64 i = kHeader + colourTable(b[10]);
-  bool imaged = false;
-  while (i < n) {
-    const unsigned char block = b[i++];
-    if (block == 0x3B) return imaged;
-    if (block == 0x21) {
-      ++i;  // the extension's label
-      if (!skipSubBlocks(i)) return false;
-    } else if (block == 0x2C) {
-      if (i + 10 > n) return false;
-      i += 9 + colourTable(b[i + 8]);
-      ++i;  // the LZW code size
-      if (i > n || !skipSubBlocks(i)) return false;
-      imaged = true;
-    } else {
-      return false;
-    }
-  }
-  return imaged && i == n;
-}
-
 enum class WriteResult { kWritten, kCannotCreate, kDiskFull, kFailed };
 
 // Encodes in memory first, so that a failure to write the file is told apart
@@ -304,7 +188,12 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   QSize size = reader.size();
   const QImageIOHandler::Transformations transformation = reader.transformation();
   info.type = TypeOfFormat(format);
-  if (IsTooLarge(size)) return picture_code::kTooLarge;
+  if (IsTooLarge(size)) {
+    // What it claims, for the message that refuses it.
+    info.width = size.width();
+    info.height = size.height();
+    return picture_code::kTooLarge;
+  }
   if (size.isValid()) {
     info.bitsPerPixel = BitsOfFormat(StoredFormat(reader));
   } else {
@@ -349,18 +238,6 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   if (picture.IsNull()) return picture_code::kNoMemory;
   out = picture;
   return picture_code::kOk;
-}
-
-bool vPicture::IsDamaged(const std::string& path) {
-  QFile file;
-  if (!OpenPicture(path, file)) return false;
-  const QByteArray bytes = file.readAll();
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qint64 n = bytes.size();
-  if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return !JpegIsWhole(b, n);
-  if (n >= 2 && b[0] == 'B' && b[1] == 'M') return !BmpIsWhole(b, n);
-  if (bytes.startsWith("GIF8")) return !GifIsWhole(b, n);
-  return false;
 }
 
 void vPicture::SetCropRect(const QRect& rect) { crop_ = rect.normalized() & pixels_.rect(); }

@@ -48,6 +48,19 @@ struct vPictureInfo {
   bool mirrored = false;      // the orientation also mirrors the picture
 };
 
+// What the damage check found of a picture file.
+struct vDamageCheck {
+  // False when the read budget ran out before the check could tell: then
+  // nothing below is known, and a check without a budget will tell.
+  bool finished = true;
+  // The file holds less than its picture (see vPicture::IsDamaged).
+  bool damaged = false;
+  // A damaged JPEG that its decoder refuses: no picture at all.
+  bool refused = false;
+  // Bytes of the file the check read (it seeks over the rest).
+  int64_t bytesRead = 0;
+};
+
 // One decoded picture: RGB pixels, a crop rectangle that drawing and saving
 // use, and a display look-up table (contrast and brightness) that changes what
 // is shown without touching the pixels, so it can be set again at will.
@@ -56,10 +69,14 @@ class vPicture {
   vPicture() = default;
   explicit vPicture(const QImage& image);
 
+  // The most pixels a picture may have: a hundred megapixels.
+  static constexpr int64_t kLargestPixels = 100'000'000;
+
   // Learns type, size, depth and orientation without decoding the pixels.
   // Only regular files are read (anything else cannot be opened); only BMP,
   // JPEG, PNG, TIFF, GIF and PhotoCD files are pictures; a picture of more
-  // than 100 megapixels is too large.
+  // than kLargestPixels is too large (its type and claimed size are still
+  // told).
   static int32_t Probe(const std::string& path, vPictureInfo& info);
 
   // Decodes `path` into `out`. `size` is the wanted size in the file's shown
@@ -73,6 +90,13 @@ class vPicture {
   // blocks. Their decoders report no error and fill the rest. False for
   // other files and for what cannot be opened.
   static bool IsDamaged(const std::string& path);
+  // The same check, telling also whether a damaged JPEG is refused by its
+  // decoder (found by a decode at a small size, before anything decodes it
+  // whole). It looks at the file's type first and reads through a buffer of
+  // fixed size, seeking over segments it need not see; with a budget
+  // (bytes, negative for none) it stops unfinished once it has read that
+  // much, so that the caller can leave a large file to a worker.
+  static vDamageCheck CheckDamage(const std::string& path, int64_t readBudget = -1);
 
   bool IsNull() const { return pixels_.isNull(); }
   int32_t Width() const { return pixels_.width(); }

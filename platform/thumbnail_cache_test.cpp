@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "testing/test_support.h"
 
@@ -57,6 +59,83 @@ TEST_F(ThumbnailCacheTest, AChangedFileMissesItsOldEntry) {
   std::filesystem::last_write_time(photo, written);
   EXPECT_NE(thumbnail_cache::EntryPath(photo, QSize(20, 10), 0), before);
   EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+}
+
+// A valid 9000 x 9000 PNG in an entry once became the photo's thumbnail:
+// the wrong picture, decoded for seconds into gigabytes.
+TEST_F(ThumbnailCacheTest, AnEntryOfAnotherSizeIsNotUsed) {
+  thumbnail_cache::SetFolder((dir / "cache").string());
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  const std::string entry = thumbnail_cache::EntryPath(photo, QSize(20, 10), 0);
+  QImage other(90, 90, QImage::Format_RGB32);
+  other.fill(qRgb(9, 9, 9));
+  ASSERT_TRUE(other.save(QString::fromStdString(entry), "png"));
+  vPicture read;
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+  // A PhotoCD thumbnail has its resolution's size, either way round.
+  QImage level2(128, 192, QImage::Format_RGB32);
+  level2.fill(qRgb(4, 5, 6));
+  thumbnail_cache::Write(photo, QSize(), 2, vPicture(level2));
+  EXPECT_TRUE(thumbnail_cache::Read(photo, QSize(), 2, read));
+  ASSERT_TRUE(other.save(QString::fromStdString(thumbnail_cache::EntryPath(photo, QSize(), 2)), "png"));
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(), 2, read));
+}
+
+// A photo replaced by another of the same name, size and modification time
+// once showed the old thumbnail.
+TEST_F(ThumbnailCacheTest, APhotoReplacedWithTheSameSizeAndTimeMisses) {
+  thumbnail_cache::SetFolder((dir / "cache").string());
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  const auto written = std::filesystem::last_write_time(photo);
+  // Written over in place (the same file), then given the old time.
+  std::fstream(photo, std::ios::in | std::ios::out) << "The";
+  std::filesystem::last_write_time(photo, written);
+  vPicture read;
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+
+  // Another file put in its place, with the same bytes and time.
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  const std::string other = (dir / "other.jpg").string();
+  std::filesystem::copy_file(photo, other);
+  std::filesystem::last_write_time(other, written);
+  std::filesystem::rename(other, photo);
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+}
+
+// The folder keeps within its limit: the entries used longest ago go.
+TEST_F(ThumbnailCacheTest, TheEntriesUsedLongestAgoGoFirst) {
+  const std::string folder = (dir / "cache").string();
+  thumbnail_cache::SetFolder(folder);
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  const auto entryBytes =
+      static_cast<int64_t>(std::filesystem::file_size(thumbnail_cache::EntryPath(photo, QSize(20, 10), 0)));
+  std::filesystem::remove_all(folder);
+  // Room for three and a half entries.
+  thumbnail_cache::SetFolder(folder, entryBytes * 7 / 2);
+
+  std::vector<std::string> photos;
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (int i = 0; i < 3; ++i) {
+    photos.push_back((dir / ("p" + std::to_string(i) + ".jpg")).string());
+    std::ofstream(photos.back()) << "photo " << i;
+    thumbnail_cache::Write(photos.back(), QSize(20, 10), 0, thumbnail);
+    // Written in this order, long ago.
+    std::filesystem::last_write_time(thumbnail_cache::EntryPath(photos.back(), QSize(20, 10), 0),
+                                     past + std::chrono::minutes(i));
+  }
+  vPicture read;
+  ASSERT_TRUE(thumbnail_cache::Read(photos[0], QSize(20, 10), 0, read));  // used now
+  photos.push_back((dir / "p3.jpg").string());
+  std::ofstream(photos.back()) << "photo 3";
+  thumbnail_cache::Write(photos.back(), QSize(20, 10), 0, thumbnail);
+
+  EXPECT_TRUE(thumbnail_cache::Read(photos[0], QSize(20, 10), 0, read));
+  EXPECT_FALSE(thumbnail_cache::Read(photos[1], QSize(20, 10), 0, read));
+  EXPECT_TRUE(thumbnail_cache::Read(photos[2], QSize(20, 10), 0, read));
+  EXPECT_TRUE(thumbnail_cache::Read(photos[3], QSize(20, 10), 0, read));
+  std::uintmax_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) kept += entry.file_size();
+  EXPECT_LE(static_cast<int64_t>(kept), entryBytes * 7 / 2);
 }
 
 TEST_F(ThumbnailCacheTest, NothingIsKeptWithoutAFolderOrForAMissingFile) {

@@ -455,6 +455,9 @@ constexpr vTextEntry kTexts[] = {
     {60581, "Some lines of %1 were not read into the library.  The file keeps them as they are."},
     {60582, "... and %1 more."},
     {60583, "The file is left as it is: changes to the library are not saved over it."},
+    // Pictures refused for their size, and damage found after the fact.
+    {60600, "The picture %1 is too large: %2 x %3 pixels, more than the limit of %4 megapixels."},
+    {60601, "%1 pictures of the project are damaged: their files end early or are corrupt, so parts of those photos may be missing."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -105,15 +105,14 @@ bool vImageViewGeometry::ZoomToRect(const v2DPoint& p, const v2DPoint& q) {
   } else {
     r.ScaleAboutCenter(1.0, 1.0 / k);
   }
-  // Each edge is tested on the rectangle as the earlier moves left it, so a
-  // rectangle larger than the picture ends up on its right and bottom edges.
+  // Every edge is tested on the widened rectangle and the moves add up: a
+  // rectangle that fits is moved inside the picture, and one larger than
+  // the picture, reaching past both edges, keeps it centred (moved by the
+  // difference of its overhangs) instead of being pushed against one edge.
   v2DPoint centre = r.Center();
   if (r.left < 0.0) centre.x -= r.left;
-  r.CenterOn(centre);
   if (r.top < 0.0) centre.y -= r.top;
-  r.CenterOn(centre);
   if (r.right > 1.0) centre.x -= r.right - 1.0;
-  r.CenterOn(centre);
   if (r.bottom > 1.0) centre.y -= r.bottom - 1.0;
   r.CenterOn(centre);
   zoom_ = r.Width() * r.Height() / aspect;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "model/point.h"
 #include "model/point_mark.h"
@@ -80,11 +81,45 @@ TEST_F(ImageViewGeometryTest, ZoomAllFitsThePictureOnItsEdges) {
   ASSERT_TRUE(geometry.ZoomAll());
   const v2DRect& r = geometry.RequestedRect();
   // The picture is wider than the window: the full width shows, and the
-  // taller rectangle ends on the bottom edge after being moved down and up.
+  // taller rectangle keeps the picture in the middle, with equal margins
+  // above and below.
   EXPECT_DOUBLE_EQ(r.left, 0.0);
   EXPECT_DOUBLE_EQ(r.right, 1.0);
-  EXPECT_DOUBLE_EQ(r.bottom, 1.0);
   EXPECT_NEAR(r.Height(), 1.125, 1e-12);
+  EXPECT_NEAR(r.top, -0.0625, 1e-12);
+  EXPECT_NEAR(r.bottom, 1.0625, 1e-12);
+}
+
+// View > All in windows of other shapes than the picture's: the whole 3:2
+// picture shows, in the middle, with the window's shape kept.
+TEST_F(ImageViewGeometryTest, ZoomAllShowsTheWholePictureCentredInAnyWindow) {
+  struct Case {
+    int32_t width, height;
+  };
+  for (const Case c : {Case{1600, 794}, Case{1600, 1000}, Case{1389, 690}, Case{300, 900}, Case{600, 400}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    geometry.SetClientSize(c.width, c.height);
+    ASSERT_TRUE(geometry.ZoomAll());
+    geometry.Refit();
+    const v2DRect& shown = geometry.ShownRect();
+    // The whole picture lies in the window, up to the snapping to whole
+    // picture pixels.
+    EXPECT_LE(shown.left, kPixelX);
+    EXPECT_LE(shown.top, kPixelY);
+    EXPECT_GE(shown.right, 1.0 - kPixelX);
+    EXPECT_GE(shown.bottom, 1.0 - kPixelY);
+    // Centred: its middle is the window's middle.
+    const v2DPoint middle = geometry.ImageToWindow(v2DPoint(0.5, 0.5));
+    EXPECT_NEAR(middle.x, c.width / 2.0, c.width * kPixelX * 2);
+    EXPECT_NEAR(middle.y, c.height / 2.0, c.height * kPixelY * 2);
+    // Undistorted: a picture pixel is as wide as it is high on the screen.
+    const v2DPoint corner = geometry.ImageToWindow(v2DPoint(1.0, 1.0));
+    const v2DPoint origin = geometry.ImageToWindow(v2DPoint(0.0, 0.0));
+    EXPECT_NEAR((corner.x - origin.x) / (corner.y - origin.y), 1.5, 0.01);
+    // And it fills the window one way, up to a picture pixel (2.5 window
+    // pixels at most here).
+    EXPECT_TRUE(std::abs(corner.x - origin.x - c.width) < 3.0 || std::abs(corner.y - origin.y - c.height) < 3.0);
+  }
 }
 
 TEST_F(ImageViewGeometryTest, ZoomingToAClickWithoutADragStillShowsSomething) {

@@ -52,15 +52,15 @@ TEST(PrintLayout, ThePhotoViewPrintsWhereThePictureCoversTheWindow) {
   geometry.SetPicture(scene.photo);
   geometry.SetClientSize(400, 300);
   // The whole picture is wider than the window in shape: the shown
-  // rectangle is 1.125 high, and the clamp into the picture leaves it from
-  // -0.125 to 1, so the picture covers window rows 33 to 300.
+  // rectangle is 1.125 high, from -0.0625 to 1.0625 with the picture in the
+  // middle, so the picture covers window rows 17 to 283.
   geometry.ZoomAll();
   geometry.Refit();
   const vIntRect all = PrintedWindowArea(geometry);
   EXPECT_EQ(all.left, 0);
   EXPECT_EQ(all.right, 400);
-  EXPECT_NEAR(all.top, 33, 1);
-  EXPECT_EQ(all.bottom, 300);
+  EXPECT_NEAR(all.top, 17, 1);
+  EXPECT_NEAR(all.bottom, 283, 1);
 
   // Zoomed into the picture, the whole window is picture.
   geometry.ZoomToRect({0.25, 0.25}, {0.5, 0.5});

@@ -134,27 +134,51 @@ struct Visit {
   double longestPassMs = 0;
 };
 
-// Steps the window to `photo` as Next Image does and waits for its pictures.
+// Notes which pictures of the photo the view has painted, as the event loop
+// runs its paints: the benchmark never repaints on the program's behalf, so
+// a picture that is delivered but not shown counts as not there.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget& view, vPhoto& photo) : view_(view), photo_(photo) { view_.installEventFilter(this); }
+  ~PaintWatch() override { view_.removeEventFilter(this); }
+  bool smooth = false;  // a reduced or the full picture painted
+  bool sharp = false;   // the full picture painted
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    // The paint runs here, so that what it drew from is known after it: a
+    // picture kept from a recent visit is taken during the paint.
+    watched->event(event);
+    if (photo_.FullBuffer()) sharp = smooth = true;
+    if (photo_.ReducedBuffer()) smooth = true;
+    return true;
+  }
+
+ private:
+  QWidget& view_;
+  vPhoto& photo_;
+};
+
+// Steps the window to `photo` as Next Image does and waits until the view
+// has painted its pictures (each time measured at the end of the event
+// loop's pass that painted it).
 Visit VisitPhoto(vProjectWindowWidget& window, vPhoto* photo) {
   Visit visit;
+  PaintWatch watch(window.PhotoView(), *photo);
   const Clock::time_point start = Clock::now();
   window.Logic().SelectStation(photo);
-  window.PhotoView().repaint();
   visit.longestPassMs = MsSince(start);
   double smoothAt = -1;
   RunUntil(
       [&] {
-        if (smoothAt < 0 && (photo->ReducedBuffer() || photo->FullBuffer())) {
-          window.PhotoView().repaint();
-          smoothAt = MsSince(start);
-        }
-        return photo->FullBuffer() != nullptr;
+        if (smoothAt < 0 && watch.smooth) smoothAt = MsSince(start);
+        return watch.sharp;
       },
       visit.longestPassMs);
-  // Painted, not only delivered.
-  window.PhotoView().repaint();
   visit.sharpMs = MsSince(start);
   visit.smoothMs = smoothAt < 0 ? visit.sharpMs : smoothAt;
+  if (!watch.sharp) std::fprintf(stderr, "%s: the sharp picture was never painted\n", photo->name.c_str());
   return visit;
 }
 
@@ -263,8 +287,8 @@ int main(int argc, char** argv) {
     person.QueueFiles(paths);
     Clock::time_point start = Clock::now();
     shell.Document()->OnInsertPhoto(nullptr);
+    // The repaints the program asked for run in these passes.
     Settle();
-    frame.repaint();
     const double insertAnswersMs = MsSince(start);
     background_work::WaitAndDeliver();
     Settle();
@@ -288,7 +312,6 @@ int main(int argc, char** argv) {
         return 1;
       }
       Settle();
-      frame.repaint();
       openAnswersMs[pass] = MsSince(start);
       background_work::WaitAndDeliver();
       Settle();

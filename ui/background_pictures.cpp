@@ -27,11 +27,26 @@ void Wake() {
       Qt::QueuedConnection);
 }
 
+// Qt repaints a window's children with the window, except those that paint
+// every pixel themselves (the photo view, the overview pane, a list's
+// viewport, the MDI area): those are left out of their parent's repaint, and
+// so are their own children. Each of them is told as well.
+bool PaintsOpaquely(const QWidget& widget) {
+  if (widget.testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+  if (!widget.autoFillBackground()) return false;
+  const QBrush& fill = widget.palette().brush(widget.backgroundRole());
+  return fill.style() != Qt::NoBrush && fill.isOpaque();
+}
+
 // Which windows show the photo is the views' business; a repaint of the
 // visible windows is cheap next to a decode.
 void Repaint(vPhotoImage& /*photo*/) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->update();
+    if (!window->isVisible()) continue;
+    window->update();
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (PaintsOpaquely(*child) && child->isVisible()) child->update();
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 #include "app/project_window.h"
@@ -89,6 +91,61 @@ TEST_F(BackgroundPicturesTest, AFullDecodeThatFailsLeavesNoLoadingTextBehind) {
   window.PhotoView().grab();
   EXPECT_FALSE(photo->IsReadable());
   EXPECT_FALSE(pane.text().startsWith("Loading image")) << pane.text().toStdString();
+}
+
+// Counts the paints a widget gets from the event loop.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+  ~PaintCount() override { widget_.removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget& widget_;
+};
+
+// Runs the paints the windows asked for, and nothing else (no delivery).
+void RunPaints() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+// Nobody repaints on the program's behalf here: a picture delivered in the
+// background must have the photo view and the overview (which paint every
+// pixel themselves, inside the main window) paint it by themselves.
+TEST_F(BackgroundPicturesTest, ADeliveredPictureRepaintsThePanesThatShowIt) {
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  frame.resize(1000, 800);
+  frame.show();
+  vProjectWindowWidget& window = *frame.ProjectWindows()[0];
+  // Everything decoded so far delivered and painted.
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    background_work::WaitAndDeliver();
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(window.PhotoView().isVisible());
+  vPhoto* other = nullptr;
+  for (vPhoto* photo : program.Document()->photos) {
+    if (photo != window.Logic().CurrentPhoto()) other = photo;
+  }
+  ASSERT_NE(other, nullptr);
+  // A first visit: the view paints the thumbnail and asks for the full
+  // picture.
+  window.Logic().SelectStation(other);
+  RunPaints();
+  ASSERT_EQ(other->FullBuffer(), nullptr);
+  PaintCount view(window.PhotoView());
+  PaintCount overview(window.Overview());
+  background_work::WaitAndDeliver();
+  ASSERT_NE(other->FullBuffer(), nullptr);
+  RunPaints();
+  EXPECT_GT(view.paints, 0);
+  EXPECT_GT(overview.paints, 0);
 }
 
 }  // namespace

@@ -72,11 +72,12 @@ TEST_F(ImageViewTest, MarksShowTheirColoursWhereTheTransformPutsThem) {
   EXPECT_EQ(shot.pixel(selected + QPoint(-2, 1)), Rgb(style.selected));
   EXPECT_EQ(shot.pixel(selected + QPoint(8, 8)), qRgb(60, 60, 60));
 
-  // The whole picture is wider than the window: the strip above it is the
-  // margin beyond the picture's edge.
-  EXPECT_LT(Window(0.5, 0.0).y(), 40);
-  EXPECT_GT(Window(0.5, 0.0).y(), 20);
+  // The whole picture is wider than the window: it sits in the middle,
+  // with strips of the margin beyond its edges above and below.
+  EXPECT_NEAR(Window(0.5, 0.0).y(), 16, 1);
+  EXPECT_NEAR(Window(0.5, 1.0).y(), 283, 1);
   EXPECT_EQ(shot.pixel(200, 5), qRgb(240, 240, 240));
+  EXPECT_EQ(shot.pixel(200, 295), qRgb(240, 240, 240));
   EXPECT_EQ(shot.pixel(200, Window(0.5, 0.0).y() + 3), qRgb(60, 60, 60));
 }
 
@@ -127,8 +128,9 @@ TEST_F(ImageViewTest, PrintingPutsWhatTheViewShowsOfThePictureOnThePage) {
   view.Port().Overlays().DrawXorRect(vIntRect{100, 262, 300, 290});
   const QImage shot = Grab();
 
-  // The whole picture is wider than the window: it covers rows 33 to 300
-  // of the 400 x 300 window (the strip above is margin, not printed).
+  // The whole picture is wider than the window: it covers rows 16 to 283
+  // of the 400 x 300 window (the strips above and below are margin, not
+  // printed).
   // The letter page of 800 x 1050 dots at 100 dots an inch keeps 10 mm
   // (39 dots) free, so the picture is 722 dots wide and 482 high.
   person.QueuePrintChoice(true);
@@ -144,7 +146,9 @@ TEST_F(ImageViewTest, PrintingPutsWhatTheViewShowsOfThePictureOnThePage) {
     page.save(QString::fromStdString(std::string(folder) + "/photo_view_printed.png"));
   }
 
-  const vIntRect window{0, 33, 400, 300};
+  const vIntRect window{0, 16, 400, 283};
+  EXPECT_EQ(PrintedWindowArea(view.Port().Geometry()).top, window.top);
+  EXPECT_EQ(PrintedWindowArea(view.Port().Geometry()).bottom, window.bottom);
   const vIntRect expected{39, 39, 761, 39 + 722 * 267 / 400};
   const vPrintTransform t = TransformOnPage(window, expected);
   EXPECT_NEAR(t.scaleX, t.scaleY, 0.01);
@@ -152,7 +156,7 @@ TEST_F(ImageViewTest, PrintingPutsWhatTheViewShowsOfThePictureOnThePage) {
   // and lines alike) shows that colour where it lands on the page, except
   // the tools' feedback, which is not printed.
   int compared = 0;
-  for (int y = 35; y < 299; y += 3) {
+  for (int y = 18; y < 282; y += 3) {
     for (int x = 1; x < 399; x += 3) {
       const QRgb colour = shot.pixel(x, y);
       bool uniform = true;

@@ -20,6 +20,20 @@
 
 namespace {
 
+// Input that may run a command or change the edit mode (a shortcut reaches
+// its action as its own event).
+bool IsCommandInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: return true;
+    default: return false;
+  }
+}
+
 bool IsPress(QEvent::Type type) {
   switch (type) {
     case QEvent::KeyPress:
@@ -35,6 +49,10 @@ vQtAppShell::vQtAppShell() {
   idle_ = new QTimer(this);
   idle_->setInterval(kIdleIntervalMs);
   connect(idle_, &QTimer::timeout, this, &vQtAppShell::RunIdle);
+  afterInput_ = new QTimer(this);
+  afterInput_->setSingleShot(true);
+  afterInput_->setInterval(0);
+  connect(afterInput_, &QTimer::timeout, this, &vQtAppShell::RunIdle);
   qApp->installEventFilter(this);
 }
 
@@ -45,6 +63,7 @@ vQtAppShell::~vQtAppShell() {
 
 void vQtAppShell::Shutdown() {
   idle_->stop();
+  afterInput_->stop();
   if (AreaWizardTools() == &wizardTools_) InstallAreaWizardTools(nullptr);
   if (lensWizard_ && WizardInput(kModeLensWizard) == lensWizard_.get()) InstallWizardInput(kModeLensWizard, nullptr);
   if (frame_) frame_->CloseProjectWindows();
@@ -72,6 +91,9 @@ bool vQtAppShell::eventFilter(QObject* watched, QEvent* event) {
   if (splash_ && TheApp() && IsPress(event->type()) && watched->isWidgetType()) {
     TheApp()->OnInputWhileSplash(watched == splash_.data());
   }
+  // The periodic pass alone would leave a pressed tool button dark for up
+  // to its interval.
+  if (frame_ && idle_->isActive() && IsCommandInput(event->type())) afterInput_->start();
   return QObject::eventFilter(watched, event);
 }
 

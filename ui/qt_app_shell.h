@@ -72,5 +72,8 @@ class vQtAppShell final : public QObject, public vAppShell {
   // The lens wizards' controller, made on first use and kept for the run.
   std::unique_ptr<vLensWizard> lensWizard_;
   QTimer* idle_ = nullptr;
+  // The idle pass right after input, once the events it queued have run,
+  // so that the tool bars follow a key or a click at once.
+  QTimer* afterInput_ = nullptr;
   int idleCount_ = 0;
 };

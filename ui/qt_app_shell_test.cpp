@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QShortcutEvent>
 
 #include "app/app.h"
 #include "app/command_ids.h"
@@ -13,6 +14,7 @@
 #include "dialogs/lens_wizard_sheet.h"
 #include "model/lens.h"
 #include "ui/main_frame.h"
+#include "testing/document_stand_ins.h"
 #include "testing/running_program.h"
 
 namespace qt_app_shell_test {
@@ -36,6 +38,43 @@ TEST(QtAppShellTest, AKeyPressElsewhereRemovesTheSplashAtOnce) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QApplication::sendEvent(program.Frame(), &key);
   EXPECT_EQ(program.shell.Splash(), nullptr);
+}
+
+// A key's action, as the window's shortcuts reach it.
+void PressKey(vMainFrame& frame, const QKeySequence& keys) {
+  for (QAction* action : frame.actions()) {
+    if (action->shortcut() != keys) continue;
+    QShortcutEvent shortcut(keys, 0);
+    QApplication::sendEvent(action, &shortcut);
+    return;
+  }
+  ADD_FAILURE() << "no action has the key " << keys.toString().toStdString();
+}
+
+// N and Z light their tool buttons as soon as the events they queued have
+// run, not at the next periodic idle pass.
+TEST(QtAppShellTest, AToolKeyLightsItsButtonAtOnce) {
+  tsy::testing::ScratchDir dir;
+  RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  QApplication::processEvents();
+  frame.UpdateToolbars();
+  struct Case {
+    const char* key;
+    int command;
+  };
+  for (const Case c : {Case{"N", kCmdPan}, Case{"Z", kCmdZoom}}) {
+    SCOPED_TRACE(c.key);
+    QAction* button = frame.ToolbarAction(c.command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(button->isChecked());
+    PressKey(frame, QKeySequence(QString::fromLatin1(c.key)));
+    QApplication::processEvents();
+    EXPECT_TRUE(button->isChecked());
+    program.app->Router().Execute(kCmdSelect);
+    frame.UpdateToolbars();
+  }
 }
 
 TEST(QtAppShellTest, ThePumpStopsOnceTheProgramWasAskedToQuit) {

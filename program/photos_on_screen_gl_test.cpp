@@ -1,0 +1,280 @@
+// The program as a person meets it: started under a virtual display with a
+// window manager on a copy of a project with photos, and judged by what the
+// screen shows, with no key pressed until the photo is there. The photos are
+// painted here: a disc of one colour on a ground of another (where it lies
+// and how round it is tell where the photo shows and whether it keeps its
+// shape), and a band of fine stripes beside it that only the full picture
+// shows (the thumbnail averages them to a flat tone).
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/project.h"
+#include "model/project_document_file.h"
+#include "testing/qt_application.h"
+#include "testing/test_support.h"
+
+namespace photos_on_screen_gl_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The photos' size: a 3:2 camera frame, shown larger than 1:1 in a
+// maximised window, so that the thumbnail (200 pixels across) cannot pass
+// for the full picture.
+constexpr int kPhotoWidth = 720;
+constexpr int kPhotoHeight = 480;
+// The disc about the photo's middle, and the stripes' band left of it (in
+// photo pixels).
+constexpr int kDiscRadius = 144;
+const QRect kStripes(40, 170, 100, 140);
+// How long a photo may take to show sharp: far longer than the decode of so
+// small a photo, so that only a photo that never comes fails.
+constexpr double kShowLimitSeconds = 20.0;
+
+struct PhotoLook {
+  QColor ground;
+  QColor disc;
+};
+const PhotoLook kFirstLook{QColor(40, 70, 200), QColor(230, 40, 200)};
+const PhotoLook kSecondLook{QColor(30, 150, 60), QColor(240, 150, 20)};
+
+void PaintPhoto(const PhotoLook& look, const fs::path& path) {
+  QImage photo(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+  photo.fill(look.ground);
+  QPainter painter(&photo);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(look.disc);
+  painter.drawEllipse(QPoint(kPhotoWidth / 2, kPhotoHeight / 2), kDiscRadius, kDiscRadius);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Two pixels black, two white: a quarter of a thumbnail pixel each.
+  for (int x = kStripes.left(); x <= kStripes.right(); x += 4) {
+    painter.fillRect(QRect(x, kStripes.top(), 2, kStripes.height()), Qt::black);
+    painter.fillRect(QRect(x + 2, kStripes.top(), 2, kStripes.height()), Qt::white);
+  }
+  painter.end();
+  ASSERT_TRUE(photo.save(QString::fromStdString(path.string()), "JPEG", 95)) << path;
+}
+
+bool Near(QRgb pixel, const QColor& colour) {
+  return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+             std::abs(qBlue(pixel) - colour.blue()) < 90;
+}
+
+struct Region {
+  QRect box;
+  int64_t pixels = 0;
+};
+
+// The connected areas of the screen in the colour, largest first.
+std::vector<Region> RegionsOf(const QImage& screen, const QColor& colour) {
+  const int w = screen.width();
+  const int h = screen.height();
+  std::vector<uint8_t> seen(static_cast<std::size_t>(w) * h, 0);
+  std::vector<Region> regions;
+  std::vector<QPoint> stack;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * w + x;
+      if (seen[at] || !Near(screen.pixel(x, y), colour)) continue;
+      Region region;
+      int left = x, right = x, top = y, bottom = y;
+      seen[at] = 1;
+      stack.assign(1, QPoint(x, y));
+      while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        ++region.pixels;
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + step;
+          if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+          const std::size_t next = static_cast<std::size_t>(q.y()) * w + q.x();
+          if (seen[next] || !Near(screen.pixel(q), colour)) continue;
+          seen[next] = 1;
+          stack.push_back(q);
+        }
+      }
+      region.box = QRect(QPoint(left, top), QPoint(right, bottom));
+      regions.push_back(region);
+    }
+  }
+  std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.pixels > b.pixels; });
+  return regions;
+}
+
+// What the screen shows of a photo.
+struct Seen {
+  bool shown = false;       // its disc fills a good part of the photo view
+  double discShape = 0.0;   // the disc's width over its height on the screen
+  double sharpShare = 0.0;  // of the stripes' pixels, those clearly black or white
+  bool inOverview = false;  // its thumbnail shows above the view
+  QRect disc;
+};
+
+Seen Look(const QImage& screen, const PhotoLook& look) {
+  Seen seen;
+  const std::vector<Region> discs = RegionsOf(screen, look.disc);
+  // Thousands of pixels: the disc in the view, not in the thumbnail.
+  if (discs.empty() || discs[0].pixels < 20000) return seen;
+  const QRect disc = discs[0].box;
+  seen.shown = true;
+  seen.disc = disc;
+  seen.discShape = static_cast<double>(disc.width()) / disc.height();
+  for (std::size_t i = 1; i < discs.size(); ++i) {
+    if (discs[i].pixels >= 200 && discs[i].box.bottom() < disc.top()) seen.inOverview = true;
+  }
+  // The stripes, through the scale the disc shows at; their inner part only.
+  const double scale = disc.height() / (2.0 * kDiscRadius);
+  const QPointF middle = QRectF(disc).center();
+  const auto toScreen = [&](double x, double y) {
+    return QPointF(middle.x() + (x - kPhotoWidth / 2.0) * scale, middle.y() + (y - kPhotoHeight / 2.0) * scale);
+  };
+  const QRectF band(toScreen(kStripes.left() + 10, kStripes.top() + 10),
+                    toScreen(kStripes.right() - 10, kStripes.bottom() - 10));
+  const QRect area = band.toRect().intersected(screen.rect());
+  int64_t total = 0, clear = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const int grey = qGray(screen.pixel(x, y));
+      ++total;
+      if (grey < 64 || grey > 192) ++clear;
+    }
+  }
+  seen.sharpShare = total > 0 ? static_cast<double>(clear) / total : 0.0;
+  return seen;
+}
+
+QImage GrabScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Looks at the screen until the photo shows sharp, or the limit passes;
+// answers the last look.
+Seen WaitForSharp(const PhotoLook& look, double& seconds) {
+  const Clock::time_point start = Clock::now();
+  Seen seen;
+  do {
+    QThread::msleep(200);
+    seen = Look(GrabScreen(), look);
+    if (seen.shown && seen.sharpShare > 0.6 && seen.inOverview) break;
+  } while (SecondsSince(start) < kShowLimitSeconds);
+  seconds = SecondsSince(start);
+  return seen;
+}
+
+bool PressKey(const char* key) { return QProcess::execute("xdotool", {"key", key}) == 0; }
+
+class PhotosOnScreen : public ::testing::Test, public tsy::testing::WithQtApplication {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(QStandardPaths::findExecutable("openbox").isEmpty()) << "openbox is needed (tools/setup.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed (tools/setup.sh)";
+    const fs::path photos = dir / "photos";
+    fs::create_directories(photos);
+    PaintPhoto(kFirstLook, photos / "first.jpg");
+    PaintPhoto(kSecondLook, photos / "second.jpg");
+    {
+      vProject built;
+      built.NewProject("unnamed-1", "Background");
+      built.AddPhoto((photos / "first.jpg").string(), nullptr, nullptr);
+      built.AddPhoto((photos / "second.jpg").string(), nullptr, nullptr);
+      SaveProjectFile(built, project);
+    }
+
+    // Folders of its own: nothing of the person's is read or written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"config", "data", "cache", "runtime"}) fs::create_directories(dir / folder);
+    fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString((dir / "data").string()));
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString((dir / "cache").string()));
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((dir / "runtime").string()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    windowManager.setProcessEnvironment(environment);
+    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager.start("openbox", {});
+    ASSERT_TRUE(windowManager.waitForStarted(5000));
+    // The manager takes the display over before the program's window maps.
+    QThread::msleep(1000);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QString::fromUtf8(TSY_PROGRAM_FILE), {QString::fromStdString(project.string())});
+    ASSERT_TRUE(program.waitForStarted(5000));
+  }
+
+  void TearDown() override {
+    for (QProcess* process : {&program, &windowManager}) {
+      process->kill();
+      process->waitForFinished(5000);
+    }
+  }
+
+  tsy::testing::ScratchDir dir;
+  fs::path project = dir / "photos.tsy";
+  QProcess windowManager;
+  QProcess program;
+};
+
+TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
+  // The last photo of the project shows first.
+  double seconds = 0;
+  Seen seen = WaitForSharp(kSecondLook, seconds);
+  ASSERT_TRUE(seen.shown) << "the photo did not show within " << seconds << " s";
+  EXPECT_TRUE(seen.inOverview) << "the overview did not show the photo's thumbnail";
+  EXPECT_GT(seen.sharpShare, 0.6) << "the photo did not become sharp within " << seconds << " s";
+  EXPECT_NEAR(seen.discShape, 1.0, 0.03) << "the photo is distorted on the screen";
+  ASSERT_EQ(program.state(), QProcess::Running);
+
+  // Next Image: a first visit, sharp in its turn.
+  ASSERT_TRUE(PressKey("Prior"));
+  seen = WaitForSharp(kFirstLook, seconds);
+  ASSERT_TRUE(seen.shown) << "the next photo did not show within " << seconds << " s";
+  EXPECT_TRUE(seen.inOverview) << "the overview did not show the next photo's thumbnail";
+  EXPECT_GT(seen.sharpShare, 0.6) << "the next photo did not become sharp within " << seconds << " s";
+  EXPECT_NEAR(seen.discShape, 1.0, 0.03) << "the next photo is distorted on the screen";
+
+  // View > All: the whole photo in the middle of the window, which spans
+  // the screen's width.
+  ASSERT_TRUE(PressKey("a"));
+  QThread::msleep(1500);
+  const QImage screen = GrabScreen();
+  const std::vector<Region> ground = RegionsOf(screen, kFirstLook.ground);
+  ASSERT_FALSE(ground.empty());
+  const QRect whole = ground[0].box;
+  EXPECT_NEAR(static_cast<double>(whole.width()) / whole.height(), 1.5, 0.03) << "not the whole photo";
+  EXPECT_NEAR(QRectF(whole).center().x(), screen.width() / 2.0, screen.width() * 0.01) << "not in the middle";
+  EXPECT_NEAR(QRectF(whole).center().x(), QRectF(Look(screen, kFirstLook).disc).center().x(), 2.0);
+}
+
+}  // namespace
+
+}  // namespace photos_on_screen_gl_test

@@ -1,0 +1,146 @@
+// Dialogs under a real window manager (openbox on the virtual display): a
+// window manager that frames windows reports their place as the screen's
+// corner for a moment while it does, and a sheet that grew after it was
+// shown went there, its title bar above the screen, or grew past the
+// screen's bottom. Opened again and again with the main window at several
+// places, the same sheet opens over the main window and wholly on the
+// screen each time. Without openbox the test is skipped: the fault needs a
+// window manager.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/command_ids.h"
+#include "app/document.h"
+#include "app/project_tree.h"
+#include "dialogs/control_id.h"
+#include "model/edge.h"
+#include "testing/running_program.h"
+#include "testing/window_actions.h"
+#include "ui/main_frame.h"
+
+namespace dialog_placement_gl_test {
+
+namespace {
+
+using tsy::testing::RunningProgram;
+using tsy::testing::ScratchDir;
+using tsy::testing::Settle;
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect inner = window.geometry();
+  const QRect outer = window.frameGeometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// Waits until the window manager has framed the window.
+bool WaitUntilFramed(const QWidget& window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (FrameMargins(window).isNull() && clock.elapsed() < 10000) Settle(20);
+  return !FrameMargins(window).isNull();
+}
+
+// Runs Edit > Properties and gives the frame of the sheet it opens once it
+// is on the screen and stands still (null when none opened, or when it
+// never stood still). The frame is the sheet's window grown by the main
+// window's frame: Qt learns a dialog's own frame late at times, while the
+// window manager frames every window alike.
+QRect OpenPropertiesAndMeasure(vMainFrame& frame) {
+  const QMargins margins = FrameMargins(frame);
+  QRect placed;
+  QRect last;
+  int still = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* sheet = QApplication::activeModalWidget();
+    if (!sheet || !sheet->isVisible() || !sheet->windowHandle() || !sheet->windowHandle()->isExposed()) return;
+    const QRect now = sheet->geometry();
+    still = now == last ? still + 1 : 0;
+    last = now;
+    // A quarter of a second still: the fault moved the sheet within a few
+    // hundredths of a second of its showing. A busy machine gets time.
+    if (still < 5 && clock.elapsed() < 30000) return;
+    if (still >= 5) placed = now.marginsAdded(margins);
+    poll.stop();
+    FindControl<QPushButton>(sheet, kIdCancel)->click();
+  });
+  poll.start(50);
+  frame.Execute(kCmdProperties);
+  poll.stop();
+  return placed;
+}
+
+class DialogPlacementGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tsy::testing::QtApplication();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+    manager.start(openbox, {QStringLiteral("--sm-disable")});
+    if (!manager.waitForStarted(5000)) GTEST_SKIP() << "openbox did not start";
+  }
+  void TearDown() override {
+    if (manager.state() == QProcess::NotRunning) return;
+    manager.terminate();
+    if (!manager.waitForFinished(3000)) manager.kill();
+    manager.waitForFinished(1000);
+  }
+
+  QProcess manager;
+};
+
+TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScreenEveryTime) {
+  ScratchDir dir;
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  frame.OnPostOpenTimer();
+  frame.showNormal();
+  ASSERT_TRUE(WaitUntilFramed(frame)) << "openbox frames no window";
+  vDoc& doc = *program.Document();
+  ASSERT_FALSE(doc.lines.IsEmpty());
+  // A line selected in the photos: Edit > Properties opens Line Properties.
+  SelectTreeEntity(doc, doc.lines.First());
+
+  const QRect screen = frame.screen()->availableGeometry();
+  const QRect places[] = {screen.adjusted(20, 40, -20, -20),
+                          QRect(screen.right() - 420, screen.bottom() - 320, 400, 300),
+                          QRect(screen.left() + 10, screen.top() + 30, 300, 200)};
+  for (const QRect& place : places) {
+    frame.setGeometry(place);
+    Settle(300);
+    // The corner came at one showing in a few: enough showings that it
+    // could not hide.
+    for (int time = 1; time <= 6; ++time) {
+      const QRect placed = OpenPropertiesAndMeasure(frame);
+      ASSERT_FALSE(placed.isNull()) << time;
+      const QRect main = frame.frameGeometry();
+      const auto where = [&] {
+        return ::testing::Message() << "showing " << time << ": sheet at (" << placed.x() << ", " << placed.y()
+                                    << ") " << placed.width() << " x " << placed.height() << ", main window at ("
+                                    << main.x() << ", " << main.y() << ") " << main.width() << " x "
+                                    << main.height();
+      };
+      EXPECT_TRUE(screen.contains(placed)) << where();
+      EXPECT_TRUE(main.intersects(placed)) << where();
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace dialog_placement_gl_test

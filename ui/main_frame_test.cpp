@@ -36,6 +36,8 @@
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/object.h"
+#include "model/point.h"
+#include "model/point_mark.h"
 #include "model/photo.h"
 #include "testing/document_stand_ins.h"
 #include "testing/running_program.h"
@@ -293,6 +295,32 @@ TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelect
     EXPECT_FALSE(Category(tree, "Points")->isExpanded()) << hint;
     EXPECT_EQ(tree.SelectedEntity(), chosen) << hint;
   }
+}
+
+TEST_F(TreeTest, APointMarkedInAPhotoShowsOnTheNextIdlePassKeepingWhatWasOpen) {
+  vProjectTreeWidget& tree = OpenTree();
+  vDoc& doc = *program.Document();
+  tree.collapseAll();
+  Category(tree, "Points")->setExpanded(true);
+  Category(tree, "Lines")->setExpanded(true);
+  QTreeWidgetItem* line = Category(tree, "Lines")->child(0);
+  ASSERT_NE(line, nullptr);
+  vModelEntity* chosen = vProjectTreeWidget::EntityOf(line);
+  tree.setCurrentItem(line);
+  const int points = Category(tree, "Points")->childCount();
+
+  // What the point tool does with a click: a new point with its mark, the
+  // document marked changed, and no hint the tree fills on.
+  vProjectImage* photo = Frame().ProjectWindows()[0]->Logic().CurrentPhoto();
+  ASSERT_NE(photo, nullptr);
+  CreatePointWithMark(photo, 0, kMarkExact, 0.5, 0.5);
+  doc.SetModifiedFlag();
+  program.shell.RunIdle();
+  EXPECT_EQ(Category(tree, "Points")->childCount(), points + 1);
+  EXPECT_TRUE(Category(tree, "Points")->isExpanded());
+  EXPECT_TRUE(Category(tree, "Lines")->isExpanded());
+  EXPECT_FALSE(Category(tree, "Objects")->isExpanded());
+  EXPECT_EQ(tree.SelectedEntity(), chosen);
 }
 
 TEST_F(TreeTest, LinePropertiesOpensOnTheScreenOverTheMainWindowEachTime) {

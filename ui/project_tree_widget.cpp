@@ -9,7 +9,6 @@
 
 #include "app/command_ids.h"
 #include "app/document.h"
-#include "app/update_hints.h"
 #include "ui/tool_pictures.h"
 #include "model/model_entity.h"
 
@@ -67,7 +66,7 @@ vProjectTreeWidget::~vProjectTreeWidget() {
 }
 
 void vProjectTreeWidget::FillTree() {
-  contents_.Fill(doc_);
+  contents_.Fill(doc_, doc_.ChangeCount());
   if (RefreshInPlace()) return;
   // The branches the person opened and the item chosen stay so where they
   // still exist.
@@ -119,7 +118,7 @@ vModelEntity* vProjectTreeWidget::EntityOf(const QTreeWidgetItem* item) {
 vModelEntity* vProjectTreeWidget::SelectedEntity() const { return EntityOf(currentItem()); }
 
 void vProjectTreeWidget::OnUpdate(vDocumentView* /*sender*/, int hint, void* /*object*/) {
-  if (vProjectTreeContents::RebuildsOnHint(hint) || hint == kHintModelEdited) FillTree();
+  if (contents_.FillsOn(hint, doc_.ChangeCount())) FillTree();
 }
 
 void vProjectTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

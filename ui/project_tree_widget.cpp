@@ -77,6 +77,9 @@ void vProjectTreeWidget::FillTree() {
   }
   const QTreeWidgetItem* current = currentItem();
   if (current) selected.insert(KeyOf(current));
+  // The item Qt makes current at first is not chosen by the person: it
+  // stays unselected.
+  const bool chosen = current && current->isSelected();
   const int scrolled = verticalScrollBar()->value();
 
   filling_ = true;
@@ -85,7 +88,9 @@ void vProjectTreeWidget::FillTree() {
   for (QTreeWidgetItemIterator it(this); *it; ++it) {
     const ItemKey key = KeyOf(*it);
     if (expanded.count(key)) (*it)->setExpanded(true);
-    if (selected.count(key)) setCurrentItem(*it);
+    if (selected.count(key)) {
+      setCurrentItem(*it, 0, chosen ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+    }
   }
   verticalScrollBar()->setValue(scrolled);
   filling_ = false;

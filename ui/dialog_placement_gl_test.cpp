@@ -51,12 +51,12 @@ bool WaitUntilFramed(const QWidget& window) {
   return !FrameMargins(window).isNull();
 }
 
-// Runs Edit > Properties and gives the frame of the sheet it opens once it
-// is on the screen and stands still (null when none opened, or when it
-// never stood still). The frame is the sheet's window grown by the main
+// Runs a command and gives the frame of the dialog or sheet it opens once
+// it is on the screen and stands still (null when none opened, or when it
+// never stood still); then cancels it. The frame is the sheet's window grown by the main
 // window's frame: Qt learns a dialog's own frame late at times, while the
 // window manager frames every window alike.
-QRect OpenPropertiesAndMeasure(vMainFrame& frame) {
+QRect OpenAndMeasure(vMainFrame& frame, int command) {
   const QMargins margins = FrameMargins(frame);
   QRect placed;
   QRect last;
@@ -66,7 +66,7 @@ QRect OpenPropertiesAndMeasure(vMainFrame& frame) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* sheet = QApplication::activeModalWidget();
-    if (!sheet || !sheet->isVisible() || !sheet->windowHandle() || !sheet->windowHandle()->isExposed()) return;
+    if (!sheet || sheet == &frame || !sheet->isVisible() || !sheet->windowHandle() || !sheet->windowHandle()->isExposed()) return;
     const QRect now = sheet->geometry();
     still = now == last ? still + 1 : 0;
     last = now;
@@ -75,10 +75,10 @@ QRect OpenPropertiesAndMeasure(vMainFrame& frame) {
     if (still < 5 && clock.elapsed() < 30000) return;
     if (still >= 5) placed = now.marginsAdded(margins);
     poll.stop();
-    FindControl<QPushButton>(sheet, kIdCancel)->click();
+    if (auto* dialog = qobject_cast<QDialog*>(sheet)) dialog->reject();
   });
   poll.start(50);
-  frame.Execute(kCmdProperties);
+  frame.Execute(command);
   poll.stop();
   return placed;
 }
@@ -100,21 +100,28 @@ class DialogPlacementGlTest : public ::testing::Test {
     manager.waitForFinished(1000);
   }
 
+  // The sample project in the main window, framed by the window manager,
+  // with a line selected in the photos: Edit > Properties opens Line
+  // Properties.
+  vMainFrame& Start(RunningProgram& program) {
+    EXPECT_TRUE(program.started);
+    vMainFrame& frame = *program.Frame();
+    frame.OnPostOpenTimer();
+    frame.showNormal();
+    EXPECT_TRUE(WaitUntilFramed(frame)) << "openbox frames no window";
+    vDoc& doc = *program.Document();
+    EXPECT_FALSE(doc.lines.IsEmpty());
+    SelectTreeEntity(doc, doc.lines.First());
+    return frame;
+  }
+
   QProcess manager;
+  ScratchDir dir;
 };
 
 TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScreenEveryTime) {
-  ScratchDir dir;
   RunningProgram program(tsy::testing::CopySampleProject(dir));
-  ASSERT_TRUE(program.started);
-  vMainFrame& frame = *program.Frame();
-  frame.OnPostOpenTimer();
-  frame.showNormal();
-  ASSERT_TRUE(WaitUntilFramed(frame)) << "openbox frames no window";
-  vDoc& doc = *program.Document();
-  ASSERT_FALSE(doc.lines.IsEmpty());
-  // A line selected in the photos: Edit > Properties opens Line Properties.
-  SelectTreeEntity(doc, doc.lines.First());
+  vMainFrame& frame = Start(program);
 
   const QRect screen = frame.screen()->availableGeometry();
   const QRect places[] = {screen.adjusted(20, 40, -20, -20),
@@ -126,7 +133,7 @@ TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScree
     // The corner came at one showing in a few: enough showings that it
     // could not hide.
     for (int time = 1; time <= 6; ++time) {
-      const QRect placed = OpenPropertiesAndMeasure(frame);
+      const QRect placed = OpenAndMeasure(frame, kCmdProperties);
       ASSERT_FALSE(placed.isNull()) << time;
       const QRect main = frame.frameGeometry();
       const auto where = [&] {
@@ -138,6 +145,23 @@ TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScree
       EXPECT_TRUE(screen.contains(placed)) << where();
       EXPECT_TRUE(main.intersects(placed)) << where();
     }
+  }
+}
+
+TEST_F(DialogPlacementGlTest, EveryKindOfDialogOpensOverASmallMainWindowInTheScreensCorner) {
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
+  vMainFrame& frame = Start(program);
+  const QRect screen = frame.screen()->availableGeometry();
+  frame.setGeometry(QRect(screen.right() - 420, screen.bottom() - 320, 400, 300));
+  Settle(300);
+  // Image Properties and Project Settings (property sheets), Object (a
+  // dialog), Verify Points (a wizard), Export (a sheet) and New Project.
+  for (int command : {kCmdImageProperties, kCmdSettings, kCmdInsertObject, kCmdVerifyPoints, kCmdExport,
+                      kCmdNewProject}) {
+    const QRect placed = OpenAndMeasure(frame, command);
+    ASSERT_FALSE(placed.isNull()) << command;
+    EXPECT_TRUE(screen.contains(placed)) << command;
+    EXPECT_TRUE(frame.frameGeometry().intersects(placed)) << command;
   }
 }
 

@@ -9,9 +9,10 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libclips-dev libgsf-1-dev
   libgl-dev libglu1-mesa-dev mesa-utils xvfb xauth
-  # The screenshot script opens windows as a person would: clicks and keys;
-  # the dialog placement test runs a window manager on the virtual display.
-  xdotool openbox
+  # The screenshot script opens windows as a person would: clicks and keys.
+  xdotool
+  # A window manager for the tests that look at the program on the screen.
+  openbox
   # Independent readers used by the tests to check what we write.
   python3 python3-ezdxf python3-olefile python3-numpy
   imagemagick inventor-clients view3dscene

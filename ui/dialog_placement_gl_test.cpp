@@ -4,8 +4,8 @@
 // shown went there, its title bar above the screen, or grew past the
 // screen's bottom. Opened again and again with the main window at several
 // places, the same sheet opens over the main window and wholly on the
-// screen each time. Without openbox the test is skipped: the fault needs a
-// window manager.
+// screen each time. The fault needs a window manager: the test starts
+// openbox (tools/setup.sh installs it).
 
 #include <gtest/gtest.h>
 
@@ -89,9 +89,9 @@ class DialogPlacementGlTest : public ::testing::Test {
     tsy::testing::QtApplication();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed (tools/setup.sh)";
     manager.start(openbox, {QStringLiteral("--sm-disable")});
-    if (!manager.waitForStarted(5000)) GTEST_SKIP() << "openbox did not start";
+    ASSERT_TRUE(manager.waitForStarted(5000)) << "openbox did not start";
   }
   void TearDown() override {
     if (manager.state() == QProcess::NotRunning) return;

@@ -78,7 +78,14 @@ class vDoc : public vCommandTarget, public vProject {
   // The file name of the path, or "unnamed.tsy" before the first save.
   std::string Title() const;
   bool IsModified() const { return modified_; }
-  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  void SetModifiedFlag(bool modified = true) {
+    modified_ = modified;
+    if (modified) ++changes_;
+  }
+  // How often the document was marked changed. The image tools change the
+  // model with no hint of their own (a mark placed repaints only its place),
+  // so a view that lists the model compares this on the idle pass.
+  uint64_t ChangeCount() const { return changes_; }
 
   // ---- After opening ----
   // What the post-open timer runs: the relinking, then when the project
@@ -174,6 +181,7 @@ class vDoc : public vCommandTarget, public vProject {
   std::shared_ptr<const char> lifetime_ = std::make_shared<const char>();
   std::string pathName_;
   bool modified_ = false;
+  uint64_t changes_ = 0;
   bool calculating_ = false;
   vPhotoStepList nextSteps_;
   vPhotoStepList priorSteps_;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
+#include "app/document_texts.h"
+#include "app/settings.h"
+#include "resources/text_table.h"
+
 namespace file_filter_test {
 
 namespace {
@@ -32,6 +39,34 @@ TEST(FileFilter, MatchesIgnoringCase) {
   EXPECT_TRUE(MatchesFileFilter(filters[1], "house.jpg"));
   EXPECT_FALSE(MatchesFileFilter(filters[1], "house.tif"));
   EXPECT_FALSE(MatchesFileFilter(filters[1], "house.bmp.txt"));
+}
+
+TEST(FileFilter, ThePhotoChooserOffersEveryFormatThePhotosAreReadInAnyLetterCase) {
+  const auto filters = ParseFileFilter(LoadText(kTextPhotoFilter));
+  ASSERT_GE(filters.size(), 5u);
+  EXPECT_EQ(filters[0].label, "All files (*.*)");
+  EXPECT_TRUE(MatchesFileFilter(filters[0], "README"));
+  // The choice a new profile opens on offers them all; the choices a stored
+  // profile names keep their meaning (2 bitmap, 4 PhotoCD, 5 TIFF).
+  const vFileFilter& first = filters[static_cast<std::size_t>(vSettings{}.imageType - 1)];
+  EXPECT_EQ(filters[1].patterns, (std::vector<std::string>{"*.bmp"}));
+  EXPECT_EQ(filters[3].patterns, (std::vector<std::string>{"*.pcd"}));
+  EXPECT_EQ(filters[4].patterns, (std::vector<std::string>{"*.tif", "*.tiff"}));
+  for (std::string extension : {"jpg", "jpeg", "png", "bmp", "tif", "tiff", "gif", "pcd"}) {
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string mixed = extension;
+    mixed[0] = upper[0];
+    for (const std::string& name : {"photo." + extension, "IMG_0001." + upper, "Photo." + mixed}) {
+      EXPECT_TRUE(MatchesFileFilter(first, name)) << name;
+      // And a choice of its own format besides.
+      int own = 0;
+      for (std::size_t i = 1; i < filters.size(); ++i) own += &filters[i] != &first && MatchesFileFilter(filters[i], name);
+      EXPECT_EQ(own, 1) << name;
+    }
+  }
+  EXPECT_FALSE(MatchesFileFilter(first, "notes.txt"));
+  EXPECT_FALSE(MatchesFileFilter(first, "house.tsy"));
 }
 
 }  // namespace

@@ -178,7 +178,13 @@ bool vProjectTreeContents::RebuildsOnHint(int hint) {
   }
 }
 
-void vProjectTreeContents::Fill(const vProject& project) {
+bool vProjectTreeContents::FillsOn(int hint, uint64_t changes) const {
+  if (RebuildsOnHint(hint) || hint == kHintModelEdited) return true;
+  return hint == kHintIdle && changes != shownChanges_;
+}
+
+void vProjectTreeContents::Fill(const vProject& project, uint64_t changes) {
+  shownChanges_ = changes;
   roots_.clear();
   vTreeItem objects = Category(kTextObjects, tree_image::kObject);
   vTreeItem images = Category(kTextImages, tree_image::kImage);

@@ -5,8 +5,9 @@
 // text, its picture number in the tree's image strip and the entity it
 // stands for. Items are sorted by their texts as the tree control sorts
 // them: byte by byte, ignoring case. The tree widget shows these items and
-// rebuilds them on the hints that RebuildsOnHint names.
+// fills them again on the hints that FillsOn names.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,23 @@ inline constexpr int kCount = 28;
 class vProjectTreeContents {
  public:
   // Rebuilds every item from the project; points and lines pass the
-  // document's display filter.
-  void Fill(const vProject& project);
+  // document's display filter. `changes` is the document's change count
+  // that the items now show.
+  void Fill(const vProject& project, uint64_t changes = 0);
   const std::vector<vTreeItem>& Roots() const { return roots_; }
 
   // Whether the tree is rebuilt on a hint (photos, camera data, entities,
   // selection dropped, project reset, calculation finished).
   static bool RebuildsOnHint(int hint);
+  // Whether the tree is filled again on a hint, the document's change count
+  // being `changes`: on the hints above, on a model edit (908), and on the
+  // idle pass when the document changed since the last fill (a point, line
+  // or face just marked), once for each run of changes.
+  bool FillsOn(int hint, uint64_t changes) const;
 
  private:
   std::vector<vTreeItem> roots_;
+  uint64_t shownChanges_ = 0;
 };
 
 // The texts of the tree's items.

@@ -103,6 +103,28 @@ class ProjectTreeTest : public ::testing::Test {
   FakeDocumentDialogs dialogs;
 };
 
+TEST_F(ProjectTreeTest, FillsAgainOnItsHintsOnAModelEditAndOnTheIdlePassAfterAChange) {
+  vProjectTreeContents tree;
+  for (int hint = 900; hint <= 919; ++hint) {
+    const bool expected = vProjectTreeContents::RebuildsOnHint(hint) || hint == kHintModelEdited;
+    EXPECT_EQ(tree.FillsOn(hint, 0), expected) << hint;
+  }
+  // A mark placed changes the document with no hint of its own: the next
+  // idle pass fills the tree, the ones after leave it be.
+  EXPECT_TRUE(tree.FillsOn(kHintIdle, 1));
+  vDoc doc;
+  doc.SetModifiedFlag(false);
+  tree.Fill(doc, doc.ChangeCount());
+  EXPECT_FALSE(tree.FillsOn(kHintIdle, doc.ChangeCount()));
+  doc.SetModifiedFlag();
+  EXPECT_TRUE(tree.FillsOn(kHintIdle, doc.ChangeCount()));
+  tree.Fill(doc, doc.ChangeCount());
+  EXPECT_FALSE(tree.FillsOn(kHintIdle, doc.ChangeCount()));
+  // Saving clears the flag: nothing in the model changed.
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(tree.FillsOn(kHintIdle, doc.ChangeCount()));
+}
+
 TEST_F(ProjectTreeTest, ANewProjectListsItsSevenCategories) {
   vDoc doc;
   vProjectTreeContents tree;

@@ -29,6 +29,7 @@
 #include "dialogs/grid_dialog.h"
 #include "dialogs/lens_dialog.h"
 #include "dialogs/material_dialog.h"
+#include "dialogs/new_project_dialog.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/photo_display_page.h"
 #include "dialogs/point_general_page.h"
@@ -63,8 +64,8 @@ std::vector<uint32_t> DialogTopics() {
       vEqualLengthConstraintDialog::kTemplateId, vCoplanarConstraintDialog::kTemplateId,
       vProportionalLengthConstraintDialog::kTemplateId, vFaceDialog::kTemplateId,
       vFiducialPointDialog::kTemplateId, vFilterDialog::kTemplateId, vGridDialog::kTemplateId,
-      vTargetSizeDialog::kTemplateId, vMaterialDialog::kTemplateId, vObjectDialog::kTemplateId,
-      vTextureMapDialog::kTemplateId,
+      vTargetSizeDialog::kTemplateId, vMaterialDialog::kTemplateId, vNewProjectDialog::kTemplateId,
+      vObjectDialog::kTemplateId, vTextureMapDialog::kTemplateId,
       // Line Properties
       vLineGeneralPage::kTemplateId, vLineObjectsPage::kTemplateId, vLineProblemsPage::kTemplateId,
       // Export

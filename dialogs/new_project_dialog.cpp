@@ -28,7 +28,7 @@ vNewProjectDialog::vNewProjectDialog(int storedType, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(type);
-  layout->addLayout(AddButtonRow({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}}));
+  layout->addLayout(AddButtonRow({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}}));
 }
 
 std::optional<int> vNewProjectDialog::Run(int storedType, QWidget* parent) {

@@ -1,7 +1,8 @@
 #pragma once
 // The New Project dialog: which kind of project File > New Project starts.
 // The area wizard's choice is there but hidden and disabled, so the
-// choice is a plain project (0) or the lens calibration wizard (1).
+// choice is a plain project (0) or the lens calibration wizard (1). Help
+// (and F1) opens the dialog's page.
 
 #include <optional>
 

@@ -181,6 +181,9 @@ void FitFileColumns(QFileDialog& dialog) {
 std::unique_ptr<QFileDialog> MakeFileDialog(const vFileRequest& request, bool save, QWidget* parent) {
   auto made = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title));
   QFileDialog& dialog = *made;
+  // Qt's own chooser matches the filters' patterns in any letter case
+  // ("IMG_0001.JPG" under "*.jpg"), as a desktop's chooser need not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save) {
     dialog.setFileMode(QFileDialog::AnyFile);

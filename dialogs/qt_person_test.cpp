@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QElapsedTimer>
+#include <QListView>
+#include <set>
+
+#include "resources/text_table.h"
 
 namespace qt_person_test {
 
@@ -107,6 +112,41 @@ TEST(QtPerson, FileChoosersShowTheirColumnsUnclipped) {
     EXPECT_TRUE(dialog->screen()->availableGeometry().size().expandedTo(dialog->size()) ==
                 dialog->screen()->availableGeometry().size());
   }
+}
+
+TEST(QtPerson, ThePhotoChooserListsEveryPictureInAnyLetterCase) {
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::set<QString> pictures{"a.jpg", "B.JPG", "c.Jpeg", "d.png", "E.PNG", "f.bmp", "g.TIF",
+                                   "h.tiff", "i.GIF", "j.pcd"};
+  for (const QString& file : pictures) QFile(folder.filePath(file)).open(QIODevice::WriteOnly);
+  QFile(folder.filePath("notes.txt")).open(QIODevice::WriteOnly);
+
+  vFileRequest request;
+  request.filter = LoadText(60313);
+  request.filterIndex = 3;  // where a new profile opens it
+  request.folder = folder.path().toStdString();
+  request.multiple = true;
+  request.mustExist = true;
+  const auto dialog = MakeFileDialog(request, false, nullptr);
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+  dialog->show();
+  auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  ASSERT_NE(view, nullptr);
+  // The folder is read in the background.
+  std::set<QString> listed;
+  QElapsedTimer clock;
+  clock.start();
+  while (listed.size() < pictures.size() && clock.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    listed.clear();
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+      listed.insert(model->index(row, 0, view->rootIndex()).data().toString());
+    }
+  }
+  EXPECT_EQ(listed, pictures);
 }
 
 TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {

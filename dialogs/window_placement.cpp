@@ -1,6 +1,8 @@
 #include "dialogs/window_placement.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
@@ -30,6 +32,13 @@ QMargins FrameOf(const QWidget* anchor) {
 }  // namespace
 
 void PlaceOverMainWindow(QWidget& window) {
+  // The window takes its final size before the window manager maps it. A
+  // layout still pending (a sheet's page made current while showing) would
+  // grow it once mapped, and a window manager that frames windows reports
+  // the screen's corner as their place for a moment: a resize then can move
+  // the window there, its title bar above the screen.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (QLayout* layout = window.layout()) layout->activate();
   QWidget* anchor = AnchorOf(window);
   QScreen* screen = anchor ? anchor->screen() : window.screen();
   if (!screen) return;

@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// Centres the window over its parent's window, else over the visible main
-// window, else over the screen, and moves it back on the screen where it
-// would stand out. A window without a parent is made transient for that
+// Gives the window the size its pending layout asks for, then centres it
+// over its parent's window, else over the visible main window, else over
+// the screen, and moves it back on the screen where it would stand out. A window without a parent is made transient for that
 // main window, so that it stays above it.
 void PlaceOverMainWindow(QWidget& window);

@@ -338,7 +338,15 @@ constexpr vTextEntry kTexts[] = {
     {60310, "VRML file (*.wrl)|*.wrl||"},
     {60311, "obj"},
     {60312, "Wavefront file (*.obj)|*.obj||"},
-    {60313, "All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|JPEG image  (*.jpg)|*.jpg|PhotoCD (*.pcd)|*.pcd|TIFF image (*.tif)|*.tif||"},
+    // Every format the photos are read in. The third entry, the chooser's
+    // first choice in a new profile, offers them all; the entries whose
+    // places a stored choice names keep their places.
+    {60313,
+     "All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|"
+     "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.pcd)|"
+     "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.pcd|"
+     "PhotoCD (*.pcd)|*.pcd|TIFF image (*.tif;*.tiff)|*.tif;*.tiff|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+     "PNG image (*.png)|*.png|GIF image (*.gif)|*.gif||"},
     {60314, "Insert Photo"},
     {60316, "File already exists, overwrite?"},
     {60317, "Cannot export, file exists and is read only"},

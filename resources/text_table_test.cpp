@@ -23,8 +23,11 @@ TEST(TextTable, TextsStandExactlyAsTheProgramShowsThem) {
       {60295, "yz"},
       {60298, "yz?"},
       {60313,
-       "All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|JPEG image  (*.jpg)|*.jpg|"
-       "PhotoCD (*.pcd)|*.pcd|TIFF image (*.tif)|*.tif||"},
+       "All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|"
+       "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.pcd)|"
+       "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.pcd|"
+       "PhotoCD (*.pcd)|*.pcd|TIFF image (*.tif;*.tiff)|*.tif;*.tiff|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+       "PNG image (*.png)|*.png|GIF image (*.gif)|*.gif||"},
       {60392, "Move with mouse button down until ellipse fits properly\n"},
       {60422, "Unable to find or read file FACT.DAT."},
       {60423,

@@ -1,9 +1,10 @@
-// Help in the running program: the Help buttons and F1 of a property sheet
-// and of the Calculate 3D window ask for pages that the shipped help holds,
-// the Calculate 3D window's for the problem it shows; the tool bar holds the
-// buttons the pages name. With TSY_SCREENSHOT_DIR set the test saves the help
-// pages' pictures there (camera_lens_page.png, calculate_dialog.png,
-// line_tool_bar.png; data/help holds them).
+// Help in the running program: the Help buttons and F1 of a property sheet,
+// of the New Project dialog and of the Calculate 3D window ask for pages
+// that the shipped help holds, the Calculate 3D window's for the problem it
+// shows; the tool bar holds the buttons the pages name. With
+// TSY_SCREENSHOT_DIR set the test saves the help pages' pictures there
+// (camera_lens_page.png, calculate_dialog.png, line_tool_bar.png; data/help
+// holds them).
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,29 @@ TEST_F(HelpButtonsTest, ASheetsHelpAndF1AskForThePageOfTheTabInFront) {
                                 });
   ASSERT_TRUE(opened);
   EXPECT_EQ(topics.size(), 3u);
+}
+
+TEST_F(HelpButtonsTest, TheNewProjectDialogsHelpAndF1AskForItsPage) {
+  std::size_t asked = 0;
+  const bool opened = WithModal([&] { program.Frame()->Execute(kCmdNewProject); },
+                                [&](QWidget& dialog) {
+                                  EXPECT_EQ(dialog.windowTitle(), "New Project");
+                                  auto* help = FindControl<QPushButton>(&dialog, kIdHelp);
+                                  QShortcut* f1 = HelpKey(dialog);
+                                  ASSERT_TRUE(help && f1);
+                                  help->click();
+                                  EXPECT_TRUE(LastRequestHasItsPage());
+                                  asked = program.person.HelpRequests().size();
+                                  emit f1->activated();
+                                  ASSERT_EQ(program.person.HelpRequests().size(), asked + 1);
+                                  EXPECT_EQ(program.person.HelpRequests().back().context,
+                                            program.person.HelpRequests()[asked - 1].context);
+                                  FindControl<QPushButton>(&dialog, kIdCancel)->click();
+                                });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(asked, 1u);
+  // Cancel kept the project.
+  EXPECT_NE(program.Document(), nullptr);
 }
 
 TEST_F(HelpButtonsTest, CalculateHelpAsksForThePageOfEachProblemItShows) {

@@ -37,6 +37,8 @@
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/object.h"
+#include "model/point.h"
+#include "model/point_mark.h"
 #include "model/photo.h"
 #include "testing/document_stand_ins.h"
 #include "resources/text_table.h"
@@ -303,6 +305,42 @@ TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelect
     EXPECT_FALSE(Category(tree, "Points")->isExpanded()) << hint;
     EXPECT_EQ(tree.SelectedEntity(), chosen) << hint;
   }
+}
+
+TEST_F(TreeTest, APointMarkedInAPhotoShowsOnTheNextIdlePassKeepingWhatWasOpen) {
+  vProjectTreeWidget& tree = OpenTree();
+  vDoc& doc = *program.Document();
+  tree.collapseAll();
+  Category(tree, "Points")->setExpanded(true);
+  Category(tree, "Lines")->setExpanded(true);
+  const int points = Category(tree, "Points")->childCount();
+  vProjectImage* photo = Frame().ProjectWindows()[0]->Logic().CurrentPhoto();
+  ASSERT_NE(photo, nullptr);
+  // What the point tool does with a click: a new point with its mark, the
+  // document marked changed, and no hint the tree fills on.
+  const auto markPoint = [&] {
+    CreatePointWithMark(photo, 0, kMarkExact, 0.5, 0.5);
+    doc.SetModifiedFlag();
+    program.shell.RunIdle();
+  };
+
+  // Qt's first current item, which nobody chose, stays unselected.
+  tree.setCurrentItem(Category(tree, "Cameras/Lenses"), 0, QItemSelectionModel::NoUpdate);
+  markPoint();
+  EXPECT_EQ(Category(tree, "Points")->childCount(), points + 1);
+  EXPECT_TRUE(tree.selectedItems().isEmpty());
+
+  QTreeWidgetItem* line = Category(tree, "Lines")->child(0);
+  ASSERT_NE(line, nullptr);
+  vModelEntity* chosen = vProjectTreeWidget::EntityOf(line);
+  tree.setCurrentItem(line);
+  markPoint();
+  EXPECT_EQ(Category(tree, "Points")->childCount(), points + 2);
+  EXPECT_TRUE(Category(tree, "Points")->isExpanded());
+  EXPECT_TRUE(Category(tree, "Lines")->isExpanded());
+  EXPECT_FALSE(Category(tree, "Objects")->isExpanded());
+  EXPECT_EQ(tree.SelectedEntity(), chosen);
+  EXPECT_EQ(tree.selectedItems().size(), 1);
 }
 
 TEST_F(TreeTest, LinePropertiesOpensOnTheScreenOverTheMainWindowEachTime) {

@@ -9,7 +9,6 @@
 
 #include "app/command_ids.h"
 #include "app/document.h"
-#include "app/update_hints.h"
 #include "ui/tool_pictures.h"
 #include "model/model_entity.h"
 
@@ -67,7 +66,7 @@ vProjectTreeWidget::~vProjectTreeWidget() {
 }
 
 void vProjectTreeWidget::FillTree() {
-  contents_.Fill(doc_);
+  contents_.Fill(doc_, doc_.ChangeCount());
   if (RefreshInPlace()) return;
   // The branches the person opened and the item chosen stay so where they
   // still exist.
@@ -78,6 +77,9 @@ void vProjectTreeWidget::FillTree() {
   }
   const QTreeWidgetItem* current = currentItem();
   if (current) selected.insert(KeyOf(current));
+  // The item Qt makes current at first is not chosen by the person: it
+  // stays unselected.
+  const bool chosen = current && current->isSelected();
   const int scrolled = verticalScrollBar()->value();
 
   filling_ = true;
@@ -86,7 +88,9 @@ void vProjectTreeWidget::FillTree() {
   for (QTreeWidgetItemIterator it(this); *it; ++it) {
     const ItemKey key = KeyOf(*it);
     if (expanded.count(key)) (*it)->setExpanded(true);
-    if (selected.count(key)) setCurrentItem(*it);
+    if (selected.count(key)) {
+      setCurrentItem(*it, 0, chosen ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+    }
   }
   verticalScrollBar()->setValue(scrolled);
   filling_ = false;
@@ -119,7 +123,7 @@ vModelEntity* vProjectTreeWidget::EntityOf(const QTreeWidgetItem* item) {
 vModelEntity* vProjectTreeWidget::SelectedEntity() const { return EntityOf(currentItem()); }
 
 void vProjectTreeWidget::OnUpdate(vDocumentView* /*sender*/, int hint, void* /*object*/) {
-  if (vProjectTreeContents::RebuildsOnHint(hint) || hint == kHintModelEdited) FillTree();
+  if (contents_.FillsOn(hint, doc_.ChangeCount())) FillTree();
 }
 
 void vProjectTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,11 +1,12 @@
 #pragma once
 // The project tree's window: a tree control over the project's contents
 // (app/project_tree.h). It is refilled on the hints that change what it
-// lists and on an edit of the model (hint 908): in place, texts and pictures
-// only, while the same entities stand in the same places; otherwise rebuilt,
-// keeping the branches that were open and the selection. A double-click
-// opens an item's properties, a new selection selects the item in the
-// photos, and Delete deletes the selected item's entity.
+// lists, on an edit of the model (hint 908) and on the idle pass after a
+// change the image tools made: in place, texts and pictures only, while
+// the same entities stand in the same places; otherwise rebuilt, keeping
+// the branches that were open, the selection and the scroll position. A
+// double-click opens an item's properties, a new selection selects the
+// item in the photos, and Delete deletes the selected item's entity.
 
 #include <QTreeWidget>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/command_ids.h"
+#include "app/project_tree.h"
 #include "app/update_hints.h"
 #include "model/entity_lists.h"
 #include "model/grid.h"
@@ -63,6 +64,46 @@ TEST_F(PointToolTest, APointPairIsMarkedInTwoPhotos) {
   EXPECT_EQ(scene.hints.hints.back(), kHintGuideForget);
   // The call to locate the point in another photo went with the pair.
   EXPECT_EQ(scene.frame.status, LoadText(60153));
+}
+
+// The tools mark the document changed and send no hint that the project
+// tree fills on; the idle pass after brings what they made into the tree.
+TEST_F(PointToolTest, TheProjectTreeListsThePointsAndLinesMarkedOnTheNextIdlePass) {
+  vDoc& doc = *scene.doc;
+  vProjectTreeContents tree;
+  tree.Fill(doc, doc.ChangeCount());
+  const auto listed = [&tree](const std::string& category) {
+    for (const vTreeItem& item : tree.Roots()) {
+      if (item.text == category) return item.children.size();
+    }
+    return std::size_t{0};
+  };
+  // The hints the document sends from the mark to the idle pass.
+  const auto fillOnHints = [&] {
+    doc.OnIdle(0);
+    bool filled = false;
+    for (int hint : scene.hints.hints) {
+      if (!tree.FillsOn(hint, doc.ChangeCount())) continue;
+      tree.Fill(doc, doc.ChangeCount());
+      filled = true;
+    }
+    scene.hints.hints.clear();
+    return filled;
+  };
+  EXPECT_FALSE(fillOnHints());
+
+  g_pointMode = kPointSingle;
+  scene.Click(scene.At(0.25, 0.5));
+  scene.Click(scene.At(0.75, 0.5));
+  EXPECT_TRUE(fillOnHints());
+  EXPECT_EQ(listed("Points"), 2u);
+  EXPECT_EQ(listed("Lines"), 0u);
+
+  scene.toolHost.toolId = kModeLine;
+  scene.Drag(scene.At(0.25, 0.5), scene.At(0.75, 0.5));
+  EXPECT_TRUE(fillOnHints());
+  EXPECT_EQ(listed("Lines"), 1u);
+  EXPECT_FALSE(fillOnHints());
 }
 
 TEST_F(PointToolTest, SamePointPicksAnExistingPointAndMarksItElsewhere) {

@@ -79,7 +79,9 @@ int PlaneKindOfEntry(int entry, int fallback) {
 
 vObjectSettings::vObjectSettings(vObject* object) : object_(object) {
   if (!object) {
-    name = FormatTextId(kTextUnnamed, {g_objectIdCounter + 1});
+    // Counted wide: a counter that has handed out the largest int still
+    // names the dialog's proposal (making the object then fails).
+    name = FormatTextId(kTextUnnamed, {int64_t{g_objectIdCounter} + 1});
     return;
   }
   name = object->name;

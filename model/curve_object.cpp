@@ -84,7 +84,7 @@ vCurveTrace* vCurveObjectItem::FindTrace(const vPhoto* photo) const {
 // Creation and destruction
 
 vCurveObject::vCurveObject(int32_t code) : typeCode(code) {
-  id = ++g_curveIdCounter;
+  id = TakeNextId(g_curveIdCounter);
   if (g_curves) g_curves->AddTail(this);
 }
 
@@ -136,7 +136,7 @@ void vCurveObject::TakeLoadedId(int32_t loadedId) {
   // new object follows the largest id read.
   if (g_curveIdCounter == id) --g_curveIdCounter;
   id = loadedId;
-  RaiseIdCounter(g_curveIdCounter, id);
+  RaiseIdCounter(g_curveIdCounter, id, "curve record");
 }
 
 void vCurveObject::LeaveCoplanarConstraint() {

@@ -158,7 +158,7 @@ vEdge::vEdge(int32_t axis, int32_t plane, vPoint* a, vPoint* b, vObject* object,
       axisHint(axis),
       representation(representationWord),
       representation2(representationWord) {
-  id_ = ++g_lineIdCounter;
+  id_ = TakeNextId(g_lineIdCounter);
   if (pointA) pointA->linesFrom.AddTail(this);
   if (pointB) pointB->linesTo.AddTail(this);
   if (owner) owner->lines.AddTail(this);
@@ -167,7 +167,7 @@ vEdge::vEdge(int32_t axis, int32_t plane, vPoint* a, vPoint* b, vObject* object,
 }
 
 vEdge::vEdge() {
-  id_ = ++g_lineIdCounter;
+  id_ = TakeNextId(g_lineIdCounter);
   if (g_lines) g_lines->AddTail(this);
 }
 
@@ -243,7 +243,7 @@ void vEdge::Serialize(vArchive& ar, const vLinkedList<vObject>& objects,
     throw vArchiveError("line record: unknown version " + std::to_string(version));
   }
   id_ = ar.ReadI32();
-  RaiseIdCounter(g_lineIdCounter, id_);
+  RaiseIdCounter(g_lineIdCounter, id_, "line record");
   axisKind = ar.ReadU16();
   axisHint = axisKind;
   planeKind = ar.ReadU16();

@@ -39,7 +39,8 @@ extern vLinkedList<vPlaneObject>* g_planeObjects;
 extern vLinkedList<vPoint>* g_points;
 extern vLinkedList<vStation>* g_stations;
 
-// Each holds the largest id handed out or read; a new item takes it plus 1.
+// Each holds the largest id handed out or read; a new item takes it plus 1
+// (TakeNextId), a record read raises it to its id (RaiseIdCounter).
 extern int32_t g_pointIdCounter;
 extern int32_t g_stationIdCounter;
 extern int32_t g_lineIdCounter;
@@ -50,10 +51,22 @@ extern int32_t g_objectIdCounter;
 extern int32_t g_constraintIdCounter;
 extern int32_t g_planeObjectIdCounter;
 
-// Raises a counter to an id read from a file.
-inline void RaiseIdCounter(int32_t& counter, int32_t id) {
-  if (id > counter) counter = id;
-}
+// The largest id a record may hold. No project holds anywhere near a billion
+// items of one kind, and the ids above it leave every counter more new ids
+// than any session makes, so that counting on from an id read never passes
+// the largest int.
+constexpr int32_t kLargestStoredId = (int32_t{1} << 30) - 1;
+
+// Raises a counter to an id read from a file. An id above kLargestStoredId
+// is damage: it fails with the archive error, naming the record ("line
+// record").
+void RaiseIdCounter(int32_t& counter, int32_t id, const char* record);
+
+// The id a counter hands out next, without taking it, and the same taken.
+// A counter that has handed out the largest int has no id left: both fail
+// with std::overflow_error, leaving the counter as it was.
+int32_t NextId(int32_t counter);
+int32_t TakeNextId(int32_t& counter);
 
 // Numbers of selected items, and words set whenever a selection changes; the
 // document's idle update reads and clears the words.

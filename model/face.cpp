@@ -156,7 +156,7 @@ void vFaceFrame::Serialize(vArchive& ar) { SerializeKeyedFrame(ar, *this, key, f
 // vFace: creation and destruction
 
 vFace::vFace() {
-  id_ = ++g_faceIdCounter;
+  id_ = TakeNextId(g_faceIdCounter);
   if (g_faces) g_faces->AddTail(this);
 }
 
@@ -312,7 +312,7 @@ void vFace::Serialize(vArchive& ar, const vLinkedList<vObject>& objects,
   }
   ar.ReadU16();  // the version says nothing yet
   id_ = ar.ReadI32();
-  RaiseIdCounter(g_faceIdCounter, id_);
+  RaiseIdCounter(g_faceIdCounter, id_, "face record");
   globalPlaneKind = ReadGlobalPlaneKind(ar);
   localPlaneKind = ReadLocalPlaneKind(ar);
   planar = ar.ReadI16();

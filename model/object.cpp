@@ -1,5 +1,6 @@
 #include "model/object.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,10 +182,10 @@ void vObjectPointCoord::SerializeRecord(vArchive& ar) {
 
 vObject::vObject(const std::string& objectName, int32_t id) : name(objectName) {
   if (id == -1) {
-    id_ = ++g_objectIdCounter;
+    id_ = TakeNextId(g_objectIdCounter);
   } else {
     id_ = id;
-    RaiseIdCounter(g_objectIdCounter, id);
+    g_objectIdCounter = std::max(g_objectIdCounter, id);
   }
   if (g_objects) g_objects->AddTail(this);
 }

@@ -183,7 +183,7 @@ void vPhoto::ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines) {
       version > 1 ? ReadCount(ar, kFiducialBytes, "fiducial marks of a photo") : 0;
 
   id = readId;
-  RaiseIdCounter(g_imageIdCounter, id);
+  RaiseIdCounter(g_imageIdCounter, id, "photo record");
   filmFrameKnown = readFilmFrameKnown;
   cropped = readCropped;
   shown = readShown;

@@ -37,7 +37,7 @@ vPoint::vPoint() {
 
 vPoint::vPoint(int32_t id) : id_(id) {
   if (g_points) g_points->AddTail(this);
-  RaiseIdCounter(g_pointIdCounter, id);
+  g_pointIdCounter = std::max(g_pointIdCounter, id);
 }
 
 vPoint::~vPoint() {
@@ -98,7 +98,7 @@ void vPoint::Serialize(vArchive& ar) {
   }
   const uint16_t version = ar.ReadU16();
   id_ = ar.ReadI32();
-  RaiseIdCounter(g_pointIdCounter, id_);
+  RaiseIdCounter(g_pointIdCounter, id_, "point record");
   const uint16_t readType = ar.ReadU16();
   if (readType != kPointOrdinary && readType != kPointStation) {
     throw vArchiveError("point record: unknown point type " + std::to_string(readType));
@@ -241,7 +241,7 @@ bool vPoint::HasMarkOnOwnCurve() const {
 }
 
 vStation* vPoint::NewStation() {
-  type = kPointStation;
+  // The station makes the point a station point once it has its id.
   return new vStation(this);
 }
 
@@ -509,7 +509,7 @@ vPoint* FindPointById(const vLinkedList<vPoint>& list, int32_t id) { return list
 
 vPointMark* CreatePointWithMark(vProjectImage* photo, int32_t key, int32_t status, double x,
                                 double y, vCurveTrace* trace) {
-  vPoint* point = new vPoint(g_pointIdCounter + 1);
+  vPoint* point = new vPoint(NextId(g_pointIdCounter));
   vPointMark* mark = new vPointMark(photo, point->GetPosition(key), status, x, y);
   if (trace) mark->SnapTo(trace);
   return mark;

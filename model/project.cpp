@@ -1,5 +1,9 @@
 #include "model/project.h"
 
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "geometry/curve_tolerance.h"
 #include "geometry/shape3d.h"
 #include "model/constraint.h"
@@ -21,6 +25,7 @@
 #include "model/scene_node.h"
 #include "model/station.h"
 #include "model/texture.h"
+#include "platform/archive.h"
 
 vProject* g_project = nullptr;
 vLinkedList<vConstraint>* g_constraints = nullptr;
@@ -46,6 +51,26 @@ int32_t g_imageIdCounter = 0;
 int32_t g_objectIdCounter = 0;
 int32_t g_constraintIdCounter = 0;
 int32_t g_planeObjectIdCounter = 0;
+
+void RaiseIdCounter(int32_t& counter, int32_t id, const char* record) {
+  if (id > kLargestStoredId) {
+    throw vArchiveError(std::string(record) + ": the id " + std::to_string(id) +
+                        " is larger than any project holds");
+  }
+  if (id > counter) counter = id;
+}
+
+int32_t NextId(int32_t counter) {
+  if (counter == std::numeric_limits<int32_t>::max()) {
+    throw std::overflow_error("every id of a kind of item has been handed out");
+  }
+  return counter + 1;
+}
+
+int32_t TakeNextId(int32_t& counter) {
+  counter = NextId(counter);
+  return counter;
+}
 
 int32_t g_selectedLines = 0;
 int32_t g_selectedCurves = 0;
@@ -288,7 +313,9 @@ vPhoto* vProject::AddPhoto(const std::string& path, vCamera* camera, vLens* lens
 }
 
 vStation* vProject::NewStationPoint() {
-  vPoint* point = new vPoint(g_pointIdCounter + 1);
+  // The station counter is asked first, so that a full one leaves no point.
+  NextId(g_stationIdCounter);
+  vPoint* point = new vPoint(NextId(g_pointIdCounter));
   return point->NewStation();
 }
 

@@ -63,7 +63,7 @@ class StandInCurve : public tsy::testing::StandInCurveObject {
       ar.WriteString(label);
     } else {
       id = ar.ReadI32();
-      RaiseIdCounter(g_curveIdCounter, id);
+      RaiseIdCounter(g_curveIdCounter, id, "curve record");
       label = ar.ReadString();
     }
   }
@@ -94,7 +94,7 @@ class StandInConstraint : public vConstraint {
     }
     seenVersion = projectVersion;
     id = ar.ReadI32();
-    RaiseIdCounter(g_constraintIdCounter, id);
+    RaiseIdCounter(g_constraintIdCounter, id, "constraint record");
     const uint32_t count = ar.ReadU32();
     ar.CheckCount(count, 4, "members");
     for (uint32_t i = 0; i < count; ++i) {

@@ -277,8 +277,7 @@ int32_t vProjectImage::NewId() {
       if (!used[static_cast<std::size_t>(i)]) return i;
     }
   }
-  g_imageIdCounter = counter + 1;
-  return g_imageIdCounter;
+  return TakeNextId(g_imageIdCounter);
 }
 
 vProjectImage* FindImageByPath(const std::string& path) {

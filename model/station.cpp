@@ -9,9 +9,21 @@
 #include "model/point.h"
 #include "platform/archive.h"
 
-vStation::vStation(vPoint* owner) : vPointPosition(owner, 0) {
+namespace {
+
+// The station's point, once the station counter is known to have an id left:
+// a station refused after its position joined the point would take the
+// point with it.
+vPoint* OwnerWithIdLeft(vPoint* owner) {
+  NextId(g_stationIdCounter);
+  return owner;
+}
+
+}  // namespace
+
+vStation::vStation(vPoint* owner) : vPointPosition(OwnerWithIdLeft(owner), 0) {
   if (owner) owner->type = kPointStation;
-  id_ = ++g_stationIdCounter;
+  id_ = TakeNextId(g_stationIdCounter);
   if (g_stations) g_stations->AddTail(this);
 }
 
@@ -53,7 +65,7 @@ void vStation::Serialize(vArchive& ar) {
   }
   ar.ReadU16();
   id_ = ar.ReadI32();
-  RaiseIdCounter(g_stationIdCounter, id_);
+  RaiseIdCounter(g_stationIdCounter, id_, "station record");
   stationWord = ar.ReadI16();
 }
 

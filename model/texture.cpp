@@ -63,12 +63,11 @@ vTexture::vTexture() {
 vTexture::vTexture(vProjectImage& from, const v2DRect& cut, vPictureSize size,
                    const std::string& textureName)
     : vProjectImage(Decoded(from), cut, size, textureName), region(cut) {
-  source = &from;
-  if (g_textures) g_textures->AddTail(this);
   // A fresh id above every id handed out, never a freed one: no point's
   // photo set can still hold its bit.
-  id = g_imageIdCounter + 1;
-  g_imageIdCounter = id;
+  id = TakeNextId(g_imageIdCounter);
+  source = &from;
+  if (g_textures) g_textures->AddTail(this);
   if (from.IsInverted()) ToggleInvert();
 }
 
@@ -176,5 +175,5 @@ void vTexture::Serialize(vArchive& ar) {
   id = readId;
   source = FindSourceByPath(sourcePath, this);
   owner = LastObjectNamed(ownerName);
-  RaiseIdCounter(g_imageIdCounter, readId);
+  RaiseIdCounter(g_imageIdCounter, readId, "texture record");
 }

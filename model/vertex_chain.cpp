@@ -147,7 +147,7 @@ void vChainVertex::Materialize() {
   const bool inside = x >= 0.0 && x <= 1.0 && y >= 0.0 && y <= 1.0;
   const int32_t status = inside ? kMarkExact : kMarkApproximate;
   if (kind == kEdgeVertex) {
-    if (!point) point = new vPoint(g_pointIdCounter + 1);
+    if (!point) point = new vPoint(NextId(g_pointIdCounter));
     auto* midpoint = new vMidpointMark(photo, point->GetPosition(0), *this, secondEnd);
     SetXY(midpoint->measuredX, midpoint->measuredY);
     mark = midpoint;

@@ -67,7 +67,7 @@ vCircle::vCircle(vProjectImage* photo, const vEllipse2d& ellipse, int16_t isClos
     // The picks are what the ellipse was drawn through.
     mark->SetSnap(trace, t, 1);
   }
-  centre = new vPoint(g_pointIdCounter + 1);
+  centre = new vPoint(NextId(g_pointIdCounter));
   vPointPosition* position = centre->GetPosition(key);
   trace->centreMark =
       new vPhotoMark34(trace, photo, position, kMarkExact, ellipse.centre.x, ellipse.centre.y);

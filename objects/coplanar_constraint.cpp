@@ -41,7 +41,7 @@ bool ListsPlaneWithId(const vPoint& point, int32_t planeId) {
 }  // namespace
 
 vCoplanarConstraint::vCoplanarConstraint() {
-  id = ++g_planeObjectIdCounter;
+  id = TakeNextId(g_planeObjectIdCounter);
   plane.normal = v3DVector(1.0, 0.0, 0.0);
   if (g_coplanarConstraints) g_coplanarConstraints->AddTail(this);
 }
@@ -279,7 +279,7 @@ void vCoplanarConstraint::Serialize(vArchive& ar, int32_t projectVersion) {
   }
   const uint16_t version = ar.ReadU16();
   id = ar.ReadI32();
-  RaiseIdCounter(g_planeObjectIdCounter, id);
+  RaiseIdCounter(g_planeObjectIdCounter, id, "coplanar constraint record");
   planeKind = ar.ReadI16();
   offset = ar.ReadDouble();
   offsetGiven = ar.ReadI16();
@@ -319,7 +319,7 @@ void vCoplanarConstraint::SerializeOld(vArchive& ar) {
     return;
   }
   id = ar.ReadI32();
-  RaiseIdCounter(g_planeObjectIdCounter, id);
+  RaiseIdCounter(g_planeObjectIdCounter, id, "coplanar constraint record");
   const uint32_t count = ar.ReadU32();
   ar.CheckCount(count, kIdBytes, "coplanar faces");
   ReadFaceIds(ar, count);

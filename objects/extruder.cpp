@@ -269,7 +269,7 @@ void vExtruder::GetSweptPoint(vPoint* profilePoint, vPointMark* profileMark, vPh
     return;
   }
 
-  sweptPoint = new vPoint(g_pointIdCounter + 1);
+  sweptPoint = new vPoint(NextId(g_pointIdCounter));
   vPointPosition* position = sweptPoint->GetPosition(inPhoto->positionKey);
   newPoints.insert(sweptPoint);
   sweptPoints[profilePoint] = sweptPoint;

@@ -17,7 +17,7 @@ constexpr std::size_t kIdBytes = 4;
 }  // namespace
 
 vLineConstraint::vLineConstraint() {
-  id = ++g_constraintIdCounter;
+  id = TakeNextId(g_constraintIdCounter);
   if (g_constraints) g_constraints->AddTail(this);
 }
 
@@ -56,7 +56,7 @@ void vLineConstraint::SerializeMembers(vArchive& ar, vLinkedList<vEdge>& lines) 
     return;
   }
   id = ar.ReadI32();
-  RaiseIdCounter(g_constraintIdCounter, id);
+  RaiseIdCounter(g_constraintIdCounter, id, "constraint record");
   const uint32_t count = ar.ReadU32();
   ar.CheckCount(count, kIdBytes, "constraint lines");
   for (uint32_t i = 0; i < count; ++i) {
@@ -224,7 +224,7 @@ void vColinearConstraint::Serialize(vArchive& ar, vLinkedList<vEdge>& lines, int
     }
   } else {
     id = ar.ReadI32();
-    RaiseIdCounter(g_constraintIdCounter, id);
+    RaiseIdCounter(g_constraintIdCounter, id, "constraint record");
     const uint32_t count = ar.ReadU32();
     ar.ReadI32();  // an old field that nothing uses
     ar.CheckCount(count, kIdBytes, "constraint lines");

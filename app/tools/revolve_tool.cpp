@@ -149,7 +149,7 @@ void vRevolveTool::Generate(vProjectImage* photo, vChainVertex& a, vChainVertex&
     auto found = mirrors.find(corner);
     if (found != mirrors.end()) return found->second;
     auto* mirror = new vPhotoMark33(corner, trace);
-    auto* centre = new vPoint(g_pointIdCounter + 1);
+    auto* centre = new vPoint(NextId(g_pointIdCounter));
     centre->GetPosition(key);
     auto* circle = new vCircle(centre, profile);
     new vCircleTrace(new vCircleItem(circle, key), photo, *corner, *mirror, kStartRatio, 0.0);

@@ -9,7 +9,7 @@
 namespace tsy::testing {
 
 vPoint* LocatedPoint(const v3DPoint& at) {
-  auto* point = new vPoint(g_pointIdCounter + 1);
+  auto* point = new vPoint(NextId(g_pointIdCounter));
   point->GetPosition(0)->SetCoordFromPoint(at, kAxisComputed);
   return point;
 }

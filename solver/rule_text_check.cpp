@@ -23,6 +23,11 @@ constexpr int kDeepestNesting = 32;
 // make a million copies. The rule base needs four at most.
 constexpr std::uint64_t kMostRuleAlternatives = 64;
 
+// Far more than the rule base puts in one list. A call copies the values of
+// its arguments into the one it makes, so this bounds how much larger than
+// its arguments' values a value can be.
+constexpr std::uint32_t kMostListElements = 256;
+
 // The conditional elements that hold other conditional elements.
 constexpr std::array<std::string_view, 6> kConditionGroups = {"and", "or", "not", "exists", "logical",
                                                               "forall"};
@@ -51,12 +56,14 @@ class RuleTextScan {
       } else if (c == '"') {
         const int start = line_;
         if (!SkipString()) return "line " + std::to_string(start) + " opens a string that is never closed";
+        if (!CountElement()) return OnLine(kLongList);
       } else if (c == '(') {
         if (depth_ == 0) {
           constructLine_ = line_;
           if (!OpensRuleConstruct()) return OnLine("starts something that is not a rule construct");
         }
         if (++depth_ > kDeepestNesting) return OnLine("nests parentheses too deeply");
+        if (!CountElement()) return OnLine(kLongList);
         OpenList();
         ++at_;
       } else if (c == ')') {
@@ -75,6 +82,7 @@ class RuleTextScan {
       } else {
         const std::size_t start = at_;
         if (!SkipSymbol()) return OnLine("names a module (\"::\"), which a rule base does not use");
+        if (!CountElement()) return OnLine(kLongList);
         // The rule's conditions end at its arrow; its actions follow.
         if (depth_ == 1 && text_.substr(start, at_ - start) == "=>") lists_.back().holdsConditions = false;
       }
@@ -88,6 +96,13 @@ class RuleTextScan {
   }
 
  private:
+  static inline const std::string kLongList =
+      "holds a list of more than " + std::to_string(kMostListElements) + " elements";
+
+  // Counts one more element of the innermost open list; false once it holds
+  // too many.
+  bool CountElement() { return lists_.empty() || ++lists_.back().elements <= kMostListElements; }
+
   static bool IsTextCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 32 && byte < 127) || IsBlank(c);
@@ -174,6 +189,7 @@ class RuleTextScan {
     bool isCondition;
     bool isOr;
     std::uint64_t rules;  // so far
+    std::uint32_t elements = 0;
   };
 
   std::string_view text_;

@@ -15,6 +15,15 @@ namespace {
 constexpr std::array<std::string_view, 5> kRuleConstructs = {"deftemplate", "deffacts", "deffunction",
                                                              "defglobal", "defrule"};
 
+// Every construct the engine knows. Once a construct has an error, the
+// engine reads on to the next parenthesis followed by one of these names,
+// wherever it stands, and loads what follows as a construct of its own, out
+// of the reach of this check's bounds (a cut can leave the rest of a file
+// inside one construct's parentheses).
+constexpr std::array<std::string_view, 11> kEngineConstructs = {
+    "deftemplate", "deffacts",  "deffunction", "defglobal",          "defrule",    "defmodule",
+    "defgeneric",  "defmethod", "defclass",    "defmessage-handler", "definstances"};
+
 // Far deeper than any rule needs; the engine's parser recurses once a level.
 constexpr int kDeepestNesting = 32;
 
@@ -61,6 +70,8 @@ class RuleTextScan {
         if (depth_ == 0) {
           constructLine_ = line_;
           if (!OpensRuleConstruct()) return OnLine("starts something that is not a rule construct");
+        } else if (OpensEngineConstruct()) {
+          return OnLine("starts a construct inside another construct");
         }
         if (++depth_ > kDeepestNesting) return OnLine("nests parentheses too deeply");
         if (!CountElement()) return OnLine(kLongList);
@@ -144,6 +155,23 @@ class RuleTextScan {
     std::size_t end = start;
     while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
     return text_.substr(start, end - start);
+  }
+
+  // Whether the parenthesis at the cursor opens any construct, as the
+  // engine reads it: past blanks, line ends and comments.
+  bool OpensEngineConstruct() const {
+    std::size_t start = at_ + 1;
+    while (start < text_.size() && (IsBlank(text_[start]) || text_[start] == ';')) {
+      if (text_[start] == ';') {
+        while (start < text_.size() && text_[start] != '\n' && text_[start] != '\r') ++start;
+      } else {
+        ++start;
+      }
+    }
+    std::size_t end = start;
+    while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
+    return std::find(kEngineConstructs.begin(), kEngineConstructs.end(), text_.substr(start, end - start)) !=
+           kEngineConstructs.end();
   }
 
   // Whether the parenthesis at the cursor opens one of the rule constructs.

@@ -79,7 +79,8 @@ constexpr std::string_view kGrowingFunctions[] = {"str-cat", "sym-cat", "create$
 // Far above what the rule base makes: three-field lists and no text values.
 constexpr std::size_t kLongestText = 64 * 1024;
 constexpr long kMostFields = 10000;
-// The rule base with a large project's facts takes a few megabytes.
+// The engine takes under 2 MiB with the rule base loaded, and a few more
+// with a project's facts.
 constexpr long kMostEngineMemory = 256L * 1024 * 1024;
 
 struct RuleFunction {
@@ -269,9 +270,9 @@ void BoundDeffunctionCalls(void* engine) {
 void BoundGrowingFunctions(void* engine) {
   for (std::string_view name : kGrowingFunctions) {
     FunctionDefinition* f = FindFunction(engine, std::string(name).c_str());
-    if (f == nullptr || !f->environmentAware || std::string_view("jkmnu").find(f->returnValueType) == std::string_view::npos) {
-      continue;
-    }
+    const bool givesDataObject =
+        f != nullptr && std::string_view("jkmnu").find(f->returnValueType) != std::string_view::npos;
+    if (!givesDataObject || !f->environmentAware) continue;
     // The engine keeps every function as int (*)(void) and calls it by its
     // kind; void (*)() is the cast the compiler takes as deliberate.
     using Untyped = void (*)();

@@ -600,7 +600,8 @@ TEST_F(RuleBaseTest, DamagedCopiesAreRefusedAndLeaveNothingLoaded) {
 }
 
 // The shipped rule base with something added that reaches outside the
-// program or runs away while it loads: each is refused with its reason, and
+// program or runs away while it loads, and a file whose values grow without
+// end: each is refused with its reason, and
 // the load writes no file into the current folder.
 TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
   struct Case {
@@ -612,6 +613,7 @@ TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
       {"rule-or-expansion-hang.dat", "is damaged: the rule that starts at line"},
       {"rule-deffunction-recursion-stack-overflow.dat",
        "could not be loaded: its deffunctions call each other more than 64 calls deep"},
+      {"rule-str-cat-doubling-memory.dat", "could not be loaded: its text values grow past 65536 characters"},
   };
   tt::ScratchDir cwd;
   const std::filesystem::path before = std::filesystem::current_path();

@@ -33,7 +33,9 @@ constexpr int kLogRouterPriority = 40;
 // terminal or standard input, run commands or end the process, parse text as
 // code, change the engine's own constructs, agenda or settings, and the
 // loops, with which a rule file could keep its load running for ever.
-// printout stays: every name it can reach is the log.
+// printout stays: every name it can reach is the log. implode$ and
+// replace-member$ are gone too: their results can be as large as the product
+// of their arguments' sizes, which no bound after the call can stop.
 constexpr std::string_view kRuleBaseFunctions[] = {
     // logic and comparison
     "and", "or", "not", "eq", "neq", "=", "<>", "!=", ">", ">=", "<", "<=",
@@ -50,7 +52,7 @@ constexpr std::string_view kRuleBaseFunctions[] = {
     "lowcase",
     // lists
     "create$", "nth$", "length$", "member$", "subsetp", "first$", "rest$", "subseq$", "delete$",
-    "replace$", "insert$", "implode$", "delete-member$", "replace-member$", "expand$",
+    "replace$", "insert$", "delete-member$", "expand$",
     // facts
     "assert", "retract", "modify", "duplicate", "fact-index", "fact-existp", "fact-relation",
     "fact-slot-value", "fact-slot-names",
@@ -66,6 +68,20 @@ constexpr int kDeepestDeffunctionCalls = 64;
 // Bounds the time one load, one assert or one run of the rules can take:
 // the rule base makes a handful of such calls.
 constexpr std::int64_t kMostDeffunctionCalls = 100000;
+
+// The engine functions whose value can be larger than their arguments; a
+// file of definitions that each double the one before would otherwise take
+// gigabytes at load. Each is bounded on its value and on the engine's memory
+// as a whole. A call has at most as many arguments as the rule text check
+// lets a list hold, so a call of values within bounds makes a value of a
+// bounded size before the bound looks at it.
+constexpr std::string_view kGrowingFunctions[] = {"str-cat", "sym-cat", "create$", "insert$", "replace$"};
+// Far above what the rule base makes: three-field lists and no text values.
+constexpr std::size_t kLongestText = 64 * 1024;
+constexpr long kMostFields = 10000;
+// The engine takes under 2 MiB with the rule base loaded, and a few more
+// with a project's facts.
+constexpr long kMostEngineMemory = 256L * 1024 * 1024;
 
 struct RuleFunction {
   std::string name;
@@ -94,6 +110,12 @@ std::int64_t g_deffunctionCalls = 0;
 // Why a call was refused (empty while none was): the engine then stops
 // what it evaluates.
 std::string g_runaway;
+
+// A growing function's own code, called from its bounded stand-in.
+struct GrowingFunction {
+  void (*call)(void*, DATA_OBJECT*);
+};
+std::deque<GrowingFunction> g_growingFunctions;
 
 // --- the "rulefile" router: the rule text, whatever logical name is asked ---
 
@@ -170,21 +192,39 @@ void StartCallBudget() {
   g_runaway.clear();
 }
 
-intBool CallDeffunctionWithinBounds(void* engine, void* deffunction, DATA_OBJECT* result) {
+// Notes why the rules stop (the first reason holds) and stops the engine:
+// the evaluation under way ends, the rest of the load or the run is skipped,
+// and the call gives FALSE.
+void StopRunaway(void* engine, std::string reason, DATA_OBJECT* result) {
   if (g_runaway.empty()) {
-    if (g_deffunctionDepth >= kDeepestDeffunctionCalls) {
-      g_runaway = "its deffunctions call each other more than " + std::to_string(kDeepestDeffunctionCalls) +
-                  " calls deep";
-    } else if (g_deffunctionCalls >= kMostDeffunctionCalls) {
-      g_runaway = "its deffunctions were called more than " + std::to_string(kMostDeffunctionCalls) + " times";
-    }
-    if (!g_runaway.empty()) EnvPrintRouter(engine, WERROR, ("The rules stopped: " + g_runaway + ".\n").c_str());
+    g_runaway = std::move(reason);
+    EnvPrintRouter(engine, WERROR, ("The rules stopped: " + g_runaway + ".\n").c_str());
   }
-  if (!g_runaway.empty()) {
-    SetEvaluationError(engine, TRUE);
-    SetHaltExecution(engine, TRUE);
-    SetpType(result, SYMBOL);
-    SetpValue(result, EnvFalseSymbol(engine));
+  SetEvaluationError(engine, TRUE);
+  SetHaltExecution(engine, TRUE);
+  SetpType(result, SYMBOL);
+  SetpValue(result, EnvFalseSymbol(engine));
+}
+
+std::string EngineMemoryRunaway(void* engine) {
+  if (EnvMemUsed(engine) <= kMostEngineMemory) return {};
+  return "its values take more than " + std::to_string(kMostEngineMemory / (1024 * 1024)) +
+         " MiB of the rule engine's memory";
+}
+
+intBool CallDeffunctionWithinBounds(void* engine, void* deffunction, DATA_OBJECT* result) {
+  std::string reason = g_runaway;
+  if (reason.empty() && g_deffunctionDepth >= kDeepestDeffunctionCalls) {
+    reason = "its deffunctions call each other more than " + std::to_string(kDeepestDeffunctionCalls) +
+             " calls deep";
+  }
+  if (reason.empty() && g_deffunctionCalls >= kMostDeffunctionCalls) {
+    reason = "its deffunctions were called more than " + std::to_string(kMostDeffunctionCalls) + " times";
+  }
+  // Facts and values a deffunction keeps add up over its calls.
+  if (reason.empty()) reason = EngineMemoryRunaway(engine);
+  if (!reason.empty()) {
+    StopRunaway(engine, std::move(reason), result);
     return FALSE;
   }
   ++g_deffunctionCalls;
@@ -194,10 +234,53 @@ intBool CallDeffunctionWithinBounds(void* engine, void* deffunction, DATA_OBJECT
   return called;
 }
 
+// Why the value a growing function made is out of bounds; empty while it
+// is not.
+std::string GrownValueRunaway(void* engine, const DATA_OBJECT& value) {
+  const int type = GetType(value);
+  if ((type == STRING || type == SYMBOL) && std::strlen(DOToString(value)) > kLongestText) {
+    return "its text values grow past " + std::to_string(kLongestText) + " characters";
+  }
+  if (type == MULTIFIELD && GetDOLength(value) > kMostFields) {
+    return "its lists grow past " + std::to_string(kMostFields) + " fields";
+  }
+  return EngineMemoryRunaway(engine);
+}
+
+// Stands in for every growing function: the engine's context names which.
+void CallGrowingFunctionWithinBounds(void* engine, DATA_OBJECT* result) {
+  const auto* function = static_cast<const GrowingFunction*>(GetEnvironmentFunctionContext(engine));
+  std::string reason = g_runaway.empty() ? EngineMemoryRunaway(engine) : g_runaway;
+  if (reason.empty()) {
+    function->call(engine, result);
+    reason = GrownValueRunaway(engine, *result);
+  }
+  if (!reason.empty()) StopRunaway(engine, std::move(reason), result);
+}
+
 void BoundDeffunctionCalls(void* engine) {
   entityRecord* deffunctions = EvaluationData(engine)->PrimitivesArray[PCALL];
   g_callDeffunction = deffunctions->evaluateFunction;
   deffunctions->evaluateFunction = CallDeffunctionWithinBounds;
+}
+
+// Puts the bounded stand-in in place of each growing function the engine
+// kept. They all give their value in a data object; a version that changes
+// that keeps its own function, and the test of the bounds fails.
+void BoundGrowingFunctions(void* engine) {
+  for (std::string_view name : kGrowingFunctions) {
+    FunctionDefinition* f = FindFunction(engine, std::string(name).c_str());
+    const bool givesDataObject =
+        f != nullptr && std::string_view("jkmnu").find(f->returnValueType) != std::string_view::npos;
+    if (!givesDataObject || !f->environmentAware) continue;
+    // The engine keeps every function as int (*)(void) and calls it by its
+    // kind; void (*)() is the cast the compiler takes as deliberate.
+    using Untyped = void (*)();
+    g_growingFunctions.push_back(
+        {reinterpret_cast<void (*)(void*, DATA_OBJECT*)>(reinterpret_cast<Untyped>(f->functionPointer))});
+    f->functionPointer = reinterpret_cast<int (*)(void)>(reinterpret_cast<Untyped>(CallGrowingFunctionWithinBounds));
+    f->context = &g_growingFunctions.back();
+  }
 }
 
 // Removes every engine function that is not on the allow-list.
@@ -233,6 +316,7 @@ bool StartEngine(std::string* error) {
   // come after this.
   KeepOnlyRuleBaseFunctions(g_engine);
   BoundDeffunctionCalls(g_engine);
+  BoundGrowingFunctions(g_engine);
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +301,67 @@ TEST_F(RuleEngineTest, DeffunctionsThatRunAwayStopTheLoad) {
   ASSERT_TRUE(AssertFactString("(a)"));
   EXPECT_EQ(RunRules(-1), 1);
   EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{60, 0}}));
+}
+
+// Definitions that each double the value before them would take gigabytes
+// at load: a value past its bound, or values that together take too much of
+// the engine's memory, stop the load with the reason, the peak stays far
+// below, and the engine loads the next file. Values within the bounds load.
+TEST_F(RuleEngineTest, ValuesThatGrowWithoutBoundStopTheLoad) {
+  // Definitions ?*<name>0* = first, ?*<name>i* = twice with each @ in it
+  // standing for the one before, and a rule.
+  const auto doubling = [](const std::string& first, const std::string& twice, int count,
+                           const std::string& name = "v") {
+    const auto global = [&](int i) { return "?*" + name + std::to_string(i) + "*"; };
+    std::string text = "(defglobal " + global(0) + " = " + first + ")\n";
+    for (int i = 1; i <= count; ++i) {
+      std::string call = twice;
+      for (std::size_t at; (at = call.find('@')) != std::string::npos;) call.replace(at, 1, global(i - 1));
+      text += "(defglobal " + global(i) + " = " + call + ")\n";
+    }
+    return text + "(defrule " + name + " (a) => )\n";
+  };
+  const std::string text = "its text values grow past 65536 characters";
+  const std::string list = "its lists grow past 10000 fields";
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {doubling("\"ab\"", "(str-cat @ @)", 40), text},
+      {doubling("ab", "(sym-cat @ @)", 40), text},
+      {doubling("\"ab\"", "(str-cat @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @ @)", 40), text},
+      {doubling("(create$ a b)", "(create$ @ @)", 40), list},
+      {doubling("(create$ a b)", "(insert$ @ 1 @)", 40), list},
+      {doubling("(create$ a b)", "(replace$ @ 1 1 @ @)", 40), list},
+      // Lists within their bound, kept in facts a deffunction asserts.
+      {doubling("(create$ a b)", "(create$ @ @)", 12) +
+           "(defglobal ?*n* = 0)\n"
+           "(deffunction keep (?d) (if (> ?d 0) then (keep (- ?d 1)) (keep (- ?d 1))\n"
+           "  else (bind ?*n* (+ ?*n* 1)) (assert (kept ?*n* ?*v12*))))\n"
+           "(defglobal ?*kept* = (keep 12))\n",
+       "its values take more than 256 MiB of the rule engine's memory"},
+  };
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const long peakBefore = usage.ru_maxrss;  // KiB
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    const std::string path = WriteRuleFile(EncodeRuleFile(c.text, false));
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + c.reason + ".");
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+    LoadBridgeRules();
+  }
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBefore, 1024L * 1024) << "KiB";
+  std::string error;
+  EXPECT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(doubling("\"ab\"", "(str-cat @ @)", 15) +
+                                                            doubling("(create$ a b)", "(create$ @ @)", 12, "l"),
+                                                        false)),
+                           &error))
+      << error << log_.str();
 }
 
 // The same bounds hold while the rules fire: the run stops with the reason

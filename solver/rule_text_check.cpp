@@ -15,6 +15,15 @@ namespace {
 constexpr std::array<std::string_view, 5> kRuleConstructs = {"deftemplate", "deffacts", "deffunction",
                                                              "defglobal", "defrule"};
 
+// Every construct the engine knows. Once a construct has an error, the
+// engine reads on to the next parenthesis followed by one of these names,
+// wherever it stands, and loads what follows as a construct of its own, out
+// of the reach of this check's bounds (a cut can leave the rest of a file
+// inside one construct's parentheses).
+constexpr std::array<std::string_view, 11> kEngineConstructs = {
+    "deftemplate", "deffacts",  "deffunction", "defglobal",          "defrule",    "defmodule",
+    "defgeneric",  "defmethod", "defclass",    "defmessage-handler", "definstances"};
+
 // Far deeper than any rule needs; the engine's parser recurses once a level.
 constexpr int kDeepestNesting = 32;
 
@@ -22,6 +31,11 @@ constexpr int kDeepestNesting = 32;
 // way of choosing among them, each a copy of the rule: twenty two-way ors
 // make a million copies. The rule base needs four at most.
 constexpr std::uint64_t kMostRuleAlternatives = 64;
+
+// Far more than the rule base puts in one list. A call copies the values of
+// its arguments into the one it makes, so this bounds how much larger than
+// its arguments' values a value can be.
+constexpr std::uint32_t kMostListElements = 256;
 
 // The conditional elements that hold other conditional elements.
 constexpr std::array<std::string_view, 6> kConditionGroups = {"and", "or", "not", "exists", "logical",
@@ -51,12 +65,16 @@ class RuleTextScan {
       } else if (c == '"') {
         const int start = line_;
         if (!SkipString()) return "line " + std::to_string(start) + " opens a string that is never closed";
+        if (!CountElement()) return OnLine(kLongList);
       } else if (c == '(') {
         if (depth_ == 0) {
           constructLine_ = line_;
           if (!OpensRuleConstruct()) return OnLine("starts something that is not a rule construct");
+        } else if (OpensEngineConstruct()) {
+          return OnLine("starts a construct inside another construct");
         }
         if (++depth_ > kDeepestNesting) return OnLine("nests parentheses too deeply");
+        if (!CountElement()) return OnLine(kLongList);
         OpenList();
         ++at_;
       } else if (c == ')') {
@@ -75,6 +93,7 @@ class RuleTextScan {
       } else {
         const std::size_t start = at_;
         if (!SkipSymbol()) return OnLine("names a module (\"::\"), which a rule base does not use");
+        if (!CountElement()) return OnLine(kLongList);
         // The rule's conditions end at its arrow; its actions follow.
         if (depth_ == 1 && text_.substr(start, at_ - start) == "=>") lists_.back().holdsConditions = false;
       }
@@ -88,6 +107,13 @@ class RuleTextScan {
   }
 
  private:
+  static inline const std::string kLongList =
+      "holds a list of more than " + std::to_string(kMostListElements) + " elements";
+
+  // Counts one more element of the innermost open list; false once it holds
+  // too many.
+  bool CountElement() { return lists_.empty() || ++lists_.back().elements <= kMostListElements; }
+
   static bool IsTextCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 32 && byte < 127) || IsBlank(c);
@@ -129,6 +155,23 @@ class RuleTextScan {
     std::size_t end = start;
     while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
     return text_.substr(start, end - start);
+  }
+
+  // Whether the parenthesis at the cursor opens any construct, as the
+  // engine reads it: past blanks, line ends and comments.
+  bool OpensEngineConstruct() const {
+    std::size_t start = at_ + 1;
+    while (start < text_.size() && (IsBlank(text_[start]) || text_[start] == ';')) {
+      if (text_[start] == ';') {
+        while (start < text_.size() && text_[start] != '\n' && text_[start] != '\r') ++start;
+      } else {
+        ++start;
+      }
+    }
+    std::size_t end = start;
+    while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
+    return std::find(kEngineConstructs.begin(), kEngineConstructs.end(), text_.substr(start, end - start)) !=
+           kEngineConstructs.end();
   }
 
   // Whether the parenthesis at the cursor opens one of the rule constructs.
@@ -174,6 +217,7 @@ class RuleTextScan {
     bool isCondition;
     bool isOr;
     std::uint64_t rules;  // so far
+    std::uint32_t elements = 0;
   };
 
   std::string_view text_;

@@ -10,6 +10,7 @@
 // file ... is damaged: <clause>."; empty when the text is whole: 7-bit text
 // of complete constructs of the kinds a rule base holds (every parenthesis
 // and string closed, nothing between them but blanks and comments, no module
-// names, no rule whose (or ...) conditions the engine would expand into more
-// than 64 rules), ending with the rule file's end mark.
+// names, no construct inside another, no list of more than 256 elements, no
+// rule whose (or ...) conditions the engine would expand into more than 64
+// rules), ending with the rule file's end mark.
 std::string RuleTextProblem(std::string_view text);

@@ -10,6 +10,12 @@ namespace {
 
 const std::string kMark = "\n;;;; End of the rule file.\n";
 
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(RuleTextCheckTest, WholeTextPasses) {
   const std::string whole =
       "; a comment with ( and \" in it\n"
@@ -21,6 +27,8 @@ TEST(RuleTextCheckTest, WholeTextPasses) {
       "  => (printout t \"say \\\"hi\\\" ;)\" crlf))";
   EXPECT_EQ(RuleTextProblem(whole + kMark), "");
   EXPECT_EQ(RuleTextProblem(whole + kMark + "        "), "");
+  // A list as long as may be, of symbols, strings and lists.
+  EXPECT_EQ(RuleTextProblem("(defglobal ?*l* = (create$" + Repeated(" a \"b\" (c)", 85) + "))" + kMark), "");
 }
 
 // A rule's (or ...) conditions make the engine copy it once for every way of
@@ -63,12 +71,18 @@ TEST(RuleTextCheckTest, DamagedTextNamesWhatIsWrong) {
       {"(defrule r (a) => (printout t \"open" + kMark, "line 1 opens a string that is never closed"},
       {"(defrule r (a) => (b)))" + kMark, "line 1 closes a parenthesis that was never opened"},
       {"(defrule r (a) => (b))\nb" + kMark, "line 2 holds text outside the constructs"},
+      {"(defrule r (dec\n (defrule s (or (a) (b)) => )\n" + kMark,
+       "line 2 starts a construct inside another construct"},
+      {"(deftemplate t (slot a (default 0)))\n(defrule r (t (a ( ; c\n defmodule m))) => )" + kMark,
+       "line 2 starts a construct inside another construct"},
       {"(defmodule m)" + kMark, "line 1 starts something that is not a rule construct"},
       {"()" + kMark, "line 1 starts something that is not a rule construct"},
       {"(defrule r (a) => (b \x01))" + kMark, "line 1 holds a character that is not plain text"},
       {"(defrule r (a) => (b \xC3\xA9))" + kMark, "line 1 holds a character that is not plain text"},
       {"(defrule r (a) => " + std::string(40, '(') + std::string(40, ')') + ")" + kMark,
        "line 1 nests parentheses too deeply"},
+      {"(defrule r (a) =>\n (str-cat" + Repeated(" ?x", 256) + "))" + kMark,
+       "line 2 holds a list of more than 256 elements"},
       {"(defrule r (a) => (b))\n", "it ends before its end mark: the file is cut short"},
       {"(defrule r (a) => (b))\n;;;; End of the rule", "it ends before its end mark"},
       {"", "it ends before its end mark"},

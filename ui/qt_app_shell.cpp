@@ -92,8 +92,9 @@ bool vQtAppShell::eventFilter(QObject* watched, QEvent* event) {
     TheApp()->OnInputWhileSplash(watched == splash_.data());
   }
   // The periodic pass alone would leave a pressed tool button dark for up
-  // to its interval.
-  if (frame_ && idle_->isActive() && IsCommandInput(event->type())) afterInput_->start();
+  // to its interval. Events reach here while the frame is being destroyed,
+  // so it is only asked whether it is there, never cast to its class.
+  if (!frame_.isNull() && idle_->isActive() && IsCommandInput(event->type())) afterInput_->start();
   return QObject::eventFilter(watched, event);
 }
 

@@ -383,7 +383,9 @@ TEST_F(LensLibraryTest, AFileThatCouldNotBeReadIsNeverWrittenOverAndAWriteClears
   // Once it reads whole again, writing it takes the change with it.
   std::filesystem::resize_file(LensFile(), record.size());
   ASSERT_EQ(ReadLensFile(LensFile().string()), 1);
-  (new vLens())->AddToList();
+  auto* added = new vLens();  // a name of its own: a namesake would stay out of the list
+  added->name = "Added";
+  added->AddToList();
   g_lensLibraryChanged = 1;
   ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
   EXPECT_EQ(g_lensLibraryChanged, 0);

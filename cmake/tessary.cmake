@@ -105,10 +105,21 @@ function(tsy_add_tests library)
         add_test(NAME ${folder}_${stem} COMMAND ${target} --gtest_filter=${filter})
         set(platform offscreen)
       endif()
+      set(environment "QT_QPA_PLATFORM=${platform};TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      # The leak checker of this compiler's address sanitizer follows the
+      # thread-local blocks of libraries loaded at run time (Qt's picture
+      # plugins) through __tls_get_addr, and with this C library can note a
+      # block at an address that is none: it then crashes scanning it as the
+      # program ends ("Tracer caught signal 11"), depending only on how the
+      # program happens to be laid out. Left unfollowed, those blocks are no
+      # roots of the leak scan; nothing of ours keeps memory only there.
+      if(TSY_SANITIZE)
+        list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
+      endif()
       # A filter that matched nothing would pass silently: a file whose suites
       # were misread fails instead.
       set_tests_properties(${folder}_${stem} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};TSY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT "${environment}"
         FAIL_REGULAR_EXPRESSION "Running 0 tests from"
         TIMEOUT 300)
     endforeach()

@@ -18,6 +18,7 @@
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -160,14 +161,16 @@ class PaintWatch : public QObject {
   vPhoto& photo_;
 };
 
-// Steps the window to `photo` as Next Image does and waits until the view
-// has painted its pictures (each time measured at the end of the event
-// loop's pass that painted it).
-Visit VisitPhoto(vProjectWindowWidget& window, vPhoto* photo) {
+// Steps the window to `photo` as Next Image does when a person presses its
+// key (the step, then the idle pass that input brings once the events it
+// queued have run) and waits until the view has painted its pictures (each
+// time measured at the end of the event loop's pass that painted it).
+Visit VisitPhoto(vQtAppShell& shell, vProjectWindowWidget& window, vPhoto* photo) {
   Visit visit;
   PaintWatch watch(window.PhotoView(), *photo);
   const Clock::time_point start = Clock::now();
   window.Logic().SelectStation(photo);
+  QTimer::singleShot(0, &shell, &vQtAppShell::RunIdle);
   visit.longestPassMs = MsSince(start);
   double smoothAt = -1;
   RunUntil(
@@ -332,7 +335,7 @@ int main(int argc, char** argv) {
       Settle();
       std::vector<vPhoto*> opened;
       for (vPhoto* photo : shell.Document()->photos) opened.push_back(photo);
-      duringFill = VisitPhoto(*frame.ProjectWindows()[0], opened[opened.size() / 2]);
+      duringFill = VisitPhoto(shell, *frame.ProjectWindows()[0], opened[opened.size() / 2]);
       background_work::WaitAndDeliver();
       Settle();
     }
@@ -347,9 +350,9 @@ int main(int argc, char** argv) {
     // First visits to six photos, then back to the last two.
     const int visits = std::min<int>(6, static_cast<int>(photoList.size()));
     std::vector<Visit> first;
-    for (int i = 1; i <= visits; ++i) first.push_back(VisitPhoto(window, photoList[i % photoList.size()]));
+    for (int i = 1; i <= visits; ++i) first.push_back(VisitPhoto(shell, window, photoList[i % photoList.size()]));
     std::vector<Visit> second;
-    for (int i = visits - 1; i >= visits - 2; --i) second.push_back(VisitPhoto(window, photoList[i % photoList.size()]));
+    for (int i = visits - 1; i >= visits - 2; --i) second.push_back(VisitPhoto(shell, window, photoList[i % photoList.size()]));
     const double visitsMb = ResidentMb();
     const int64_t cacheBytes = vDecodedPictureCache::Instance().Bytes();
     const int32_t cacheCount = vDecodedPictureCache::Instance().Count();
@@ -383,7 +386,7 @@ int main(int argc, char** argv) {
       }
       background_work::WaitAndDeliver();
       vDecodedPictureCache::Instance().Clear();
-      large45 = VisitPhoto(window45, largePhoto);
+      large45 = VisitPhoto(shell, window45, largePhoto);
     }
 
     // Pan at 2x over the full picture with the pan tool.

@@ -110,6 +110,11 @@ std::int64_t g_deffunctionCalls = 0;
 // Why a call was refused (empty while none was): the engine then stops
 // what it evaluates.
 std::string g_runaway;
+// What one load, assert or run of the rules has written to the log. Far
+// more than the rule base's own messages: a rule file that prints in every
+// call it may make would otherwise write gigabytes.
+constexpr std::size_t kMostLogText = std::size_t{1} << 20;
+std::size_t g_loggedText = 0;
 
 // A growing function's own code, called from its bounded stand-in.
 struct GrowingFunction {
@@ -141,7 +146,13 @@ int LogQuery(void*, const char* logicalName) {
 }
 
 int LogPrint(void*, const char*, const char* text) {
+  if (g_loggedText >= kMostLogText) return 1;
   std::ostream& log = GetLogStream();
+  g_loggedText += std::strlen(text);
+  if (g_loggedText >= kMostLogText) {
+    log << "\n(The rules wrote more than " << (kMostLogText >> 20) << " MiB: the rest is left out.)\n" << std::flush;
+    return 1;
+  }
   log << text;
   if (std::strchr(text, '\n') != nullptr) log.flush();
   return 1;
@@ -189,6 +200,7 @@ int CallQuery(void* engine) {
 void StartCallBudget() {
   g_deffunctionDepth = 0;
   g_deffunctionCalls = 0;
+  g_loggedText = 0;
   g_runaway.clear();
 }
 

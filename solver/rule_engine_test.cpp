@@ -403,6 +403,23 @@ TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {
   }
 }
 
+TEST_F(RuleEngineTest, WhatTheRulesPrintWhileLoadingIsBounded) {
+  // 32,767 calls within the call bounds, each printing a thousand characters.
+  const std::string spill =
+      "(deffunction spill (?n) (printout t \"" + std::string(1000, 'x') +
+      "\" crlf) (if (> ?n 0) then (spill (- ?n 1)) (spill (- ?n 1))) TRUE)\n"
+      "(defglobal ?*spilt* = (spill 14))\n";
+  std::string error;
+  LoadRuleFile(WriteRuleFile(EncodeRuleFile(spill, false)), &error);
+  EXPECT_LT(log_.str().size(), std::size_t{1} << 21);
+  EXPECT_NE(log_.str().find("the rest is left out"), std::string::npos);
+  // The next load writes to the log again.
+  LoadBridgeRules();
+  ASSERT_TRUE(AssertFactString("(test-say again)"));
+  RunRules(-1);
+  EXPECT_NE(log_.str().find("said again\n"), std::string::npos);
+}
+
 TEST_F(RuleEngineTest, RefusedFactsLeaveTheEngineClearable) {
   LoadBridgeRules();
   const char* refused[] = {

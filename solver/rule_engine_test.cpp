@@ -82,6 +82,18 @@ class RuleEngineTest : public ::testing::Test {
     ASSERT_EQ(RuleEngineState(), kRuleEngineLoaded);
   }
 
+  // A plain rule file of `text` is refused for `reason`, and the engine is
+  // left empty and ready for the fixture's rules.
+  void ExpectLoadRefused(const std::string& text, const std::string& reason) {
+    const std::string path = WriteRuleFile(EncodeRuleFile(text, false));
+    std::string error;
+    EXPECT_FALSE(LoadRuleFile(path, &error));
+    EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + reason + ".");
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+    EXPECT_TRUE(LoadedRuleConstructs().empty());
+    LoadBridgeRules();
+  }
+
   tt::ScratchDir dir_;
   std::stringstream log_;
 };
@@ -281,13 +293,7 @@ TEST_F(RuleEngineTest, DeffunctionsThatRunAwayStopTheLoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string path = WriteRuleFile(EncodeRuleFile(c.text + rule, false));
-    std::string error;
-    EXPECT_FALSE(LoadRuleFile(path, &error));
-    EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + c.reason + ".");
-    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
-    EXPECT_TRUE(LoadedRuleConstructs().empty());
-    LoadBridgeRules();
+    ExpectLoadRefused(c.text + rule, c.reason);
     EXPECT_EQ(RunRules(-1), 1);
   }
   g_notes.clear();
@@ -346,13 +352,7 @@ TEST_F(RuleEngineTest, ValuesThatGrowWithoutBoundStopTheLoad) {
   const long peakBefore = usage.ru_maxrss;  // KiB
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 200));
-    const std::string path = WriteRuleFile(EncodeRuleFile(c.text, false));
-    std::string error;
-    EXPECT_FALSE(LoadRuleFile(path, &error));
-    EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + c.reason + ".");
-    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
-    EXPECT_TRUE(LoadedRuleConstructs().empty());
-    LoadBridgeRules();
+    ExpectLoadRefused(c.text, c.reason);
   }
   ::getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss - peakBefore, 1024L * 1024) << "KiB";

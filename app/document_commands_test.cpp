@@ -156,6 +156,22 @@ TEST_F(CommandsTest, APictureTooLargeIsNamedAndTheInsertionGoesOn) {
   EXPECT_EQ(doc.stations.Count(), 2);
 }
 
+// pic-bmp-top-down-past-100mp.bmp claims 64 x 2,949,121 pixels in 139 bytes,
+// stored top down (a negative height): it was decoded whole on the window
+// thread and then inserted with only a damage warning.
+TEST_F(CommandsTest, ATopDownBmpPastTheLimitIsRefusedBeforeAnyDecode) {
+  const std::string tall = (dir / "tall.bmp").string();
+  fs::copy_file(tsy::testing::FixturePath("damaged/pic-bmp-top-down-past-100mp.bmp"), tall);
+  person.QueueFiles({tall});
+  const int32_t fullDecodes = vImageBuffer::FullDecodes();
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(vImageBuffer::FullDecodes(), fullDecodes);
+  EXPECT_EQ(doc.photos.Count(), 0);
+  EXPECT_EQ(person.MessageTexts(),
+            std::vector<std::string>{"The picture " + tall +
+                                     " is too large: 64 x 2949121 pixels, more than the limit of 100 megapixels."});
+}
+
 // A view that shows no photo yet: the first inserted photo decodes at once.
 class EmptyPhotoView final : public vDocumentView {
  public:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -43,6 +44,27 @@ bool IsTooLarge(QSize size) {
   return size.isValid() && qint64{size.width()} * size.height() > kLargestPicturePixels;
 }
 
+vPictureFileType TypeOfFormat(const QByteArray& format) {
+  const QByteArray f = format.toLower();
+  if (f == "bmp" || f == "dib") return vPictureFileType::kBmp;
+  if (f == "jpeg" || f == "jpg") return vPictureFileType::kJpeg;
+  if (f == "png") return vPictureFileType::kPng;
+  if (f == "tiff" || f == "tif") return vPictureFileType::kTiff;
+  return vPictureFileType::kOther;
+}
+
+// The size the header claims. Qt's BMP reader tells a top-down picture's
+// height as the file stores it, negative, which no size check could read: a
+// picture of any height would pass the limit and be decoded whole.
+QSize ClaimedSize(QImageReader& reader) {
+  QSize size = reader.size();
+  if (size.height() < 0 && TypeOfFormat(reader.format()) == vPictureFileType::kBmp) {
+    size.setHeight(size.height() == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                     : -size.height());
+  }
+  return size;
+}
+
 // Only a regular file is opened: a pipe or a device named as a picture would
 // make the read wait for ever. Anything else counts as a missing picture.
 bool OpenPicture(const std::string& path, QFile& file) {
@@ -76,17 +98,8 @@ bool IsPhotoFormat(const QByteArray& format) {
 // large; kOk for what may be decoded.
 int32_t RefuseBeforeDecoding(QImageReader& reader) {
   if (!IsPhotoFormat(reader.format())) return picture_code::kNotPicture;
-  if (IsTooLarge(reader.size())) return picture_code::kTooLarge;
+  if (IsTooLarge(ClaimedSize(reader))) return picture_code::kTooLarge;
   return picture_code::kOk;
-}
-
-vPictureFileType TypeOfFormat(const QByteArray& format) {
-  const QByteArray f = format.toLower();
-  if (f == "bmp" || f == "dib") return vPictureFileType::kBmp;
-  if (f == "jpeg" || f == "jpg") return vPictureFileType::kJpeg;
-  if (f == "png") return vPictureFileType::kPng;
-  if (f == "tiff" || f == "tif") return vPictureFileType::kTiff;
-  return vPictureFileType::kOther;
 }
 
 int32_t BitsOfFormat(QImage::Format format) {
@@ -185,7 +198,7 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   QImageReader reader(&file);
   const QByteArray format = reader.format();
   if (!IsPhotoFormat(format)) return picture_code::kNotPicture;
-  QSize size = reader.size();
+  QSize size = ClaimedSize(reader);
   const QImageIOHandler::Transformations transformation = reader.transformation();
   info.type = TypeOfFormat(format);
   if (IsTooLarge(size)) {

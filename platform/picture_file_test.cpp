@@ -290,6 +290,41 @@ TEST(PictureFile, AHeaderClaimingMoreThanAHundredMegapixelsIsTooLarge) {
   }
 }
 
+// A BMP stored top down says so by a negative height. pic-bmp-top-down-past-
+// 100mp.bmp claims 64 x 2,949,121 pixels in 139 bytes; its size went unread,
+// so it passed the limit and was decoded whole (2 s, 738 MB). A small top-down
+// picture is told at its size and decodes upright.
+TEST(PictureFile, ATopDownBmpIsToldAtTheSizeItClaims) {
+  ScratchDir dir;
+  std::string bytes = tsy::testing::ReadFile(Write(QuadrantPicture(40, 30), dir / "up.bmp", "bmp"));
+  constexpr int32_t rowBytes = 40 * 3;  // 24-bit rows of 40 pixels: a multiple of four, no padding
+  const int32_t pixelsAt = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(pixelsAt + 30 * rowBytes));
+  // The rows in the opposite order, and the height negated.
+  std::string topDown = bytes.substr(0, pixelsAt);
+  for (int row = 29; row >= 0; --row) topDown += bytes.substr(pixelsAt + row * rowBytes, rowBytes);
+  topDown.replace(22, 4, std::string("\xE2\xFF\xFF\xFF", 4));  // -30, little-endian
+  const auto smallPath = dir / "down.bmp";
+  tsy::testing::WriteFile(smallPath, topDown);
+
+  vPictureInfo info;
+  ASSERT_EQ(vPicture::Probe(smallPath.string(), info), picture_code::kOk);
+  EXPECT_EQ(info.width, 40);
+  EXPECT_EQ(info.height, 30);
+  vPicture picture;
+  ASSERT_EQ(vPicture::Decode(smallPath.string(), QSize(), 0, picture), picture_code::kOk);
+  ExpectQuadrants(picture, kUpright, 0);
+
+  const std::string tall = tsy::testing::FixturePath("damaged/pic-bmp-top-down-past-100mp.bmp").string();
+  ASSERT_EQ(vPicture::Probe(tall, info), picture_code::kTooLarge);
+  EXPECT_EQ(info.type, vPictureFileType::kBmp);
+  EXPECT_EQ(info.width, 64);
+  EXPECT_EQ(info.height, 2'949'121);
+  EXPECT_EQ(vPicture::Decode(tall, QSize(), 0, picture), picture_code::kTooLarge);
+  EXPECT_EQ(vPicture::Decode(tall, QSize(64, 64), 0, picture), picture_code::kTooLarge);
+  EXPECT_TRUE(picture.IsNull());
+}
+
 // Only the formats a photo comes in are read. MNG animations claiming 32 x
 // 4,345,120 and 2,097,152 x 32 pixels once decoded for many seconds into
 // gigabytes; other formats Qt reads are refused alike, before decoding.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "dialogs/texture_map_settings.h"
 #include "model/library_material.h"
 #include "model/texture.h"
+#include "platform/picture_file.h"
 #include "testing/document_stand_ins.h"
 #include "testing/object_edit_stand_in.h"
 #include "testing/photo_view_scene.h"
@@ -208,6 +210,106 @@ TEST_F(TextureMapSettingsTest, OkCutsTheTextureAndWritesFilesAnIndependentReader
   EXPECT_EQ(wall->textureImage, again.Texture());
   EXPECT_EQ(again.Texture()->Height(), 128);
   EXPECT_TRUE(fs::exists(PhotoFolder() / "wall.bmp"));
+}
+
+// A project file may carry any material name. The proposed files once
+// followed the name out of the texture folder ("../..", an absolute name).
+TEST_F(TextureMapSettingsTest, TheProposedFilesStayInTheFolderWhateverTheMaterialIsNamed) {
+  tt::ScratchDir textures;
+  fs::create_directory(textures / "folder");
+  const fs::path folder = textures / "folder";
+  scene.project.textureFolder = folder.string();
+  const struct {
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {"wall", "wall"},
+      {"../escape", ".._escape"},
+      {"../../../../../../../../tmp/escape", ".._.._.._.._.._.._.._.._tmp_escape"},
+      {"/etc/passwd", "_etc_passwd"},
+      {"a/b/c", "a_b_c"},
+      {"..", ".."},
+      {"..\\windows\\x", ".._windows_x"},
+      {"/", "_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Chosen in the dialog, and given by a material of the library.
+    vTextureMapSettings chosen(*scene.photo, Quarter(), nullptr);
+    chosen.ChooseMaterial(c.name);
+    vTextureMapSettings given(*scene.photo, Quarter(), AddMaterial(c.name));
+    for (const vTextureMapSettings* settings : {&chosen, &given}) {
+      EXPECT_EQ(settings->bmpPath, (folder / (c.file + ".bmp")).string());
+      EXPECT_EQ(settings->jpegPath, (folder / (c.file + ".jpg")).string());
+    }
+  }
+
+  // What OK writes lands in the folder, and nothing beside it.
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("../escape");
+  ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_EQ(settings.Material()->name, "../escape");
+  EXPECT_TRUE(fs::exists(folder / ".._escape.bmp"));
+  EXPECT_TRUE(fs::exists(folder / ".._escape.jpg"));
+  Strings outside;
+  for (const auto& entry : fs::directory_iterator(textures.Path())) outside.push_back(entry.path().filename());
+  EXPECT_EQ(outside, Strings{"folder"});
+}
+
+// A file already under the proposed name is no texture of this project's: it
+// is replaced only when the person says so, and then whole (written beside
+// and renamed); No keeps it and the dialog open.
+TEST_F(TextureMapSettingsTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo) {
+  tt::ScratchDir textures;
+  scene.project.textureFolder = textures.Path().string();
+  const fs::path bmp = textures / "wall.bmp";
+  const fs::path jpg = textures / "wall.jpg";
+  tt::WriteFile(bmp, "someone's bitmap");
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("wall");
+
+  person.QueueAnswer(kAnswerNo);
+  EXPECT_FALSE(settings.Commit(host));
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text, "File already exists, overwrite?");
+  EXPECT_EQ(person.Messages()[0].buttons, vButtons::kYesNo);
+  EXPECT_EQ(person.Messages()[0].detail, bmp.string());
+  EXPECT_EQ(tt::ReadFile(bmp), "someone's bitmap");
+  EXPECT_FALSE(fs::exists(jpg));
+  EXPECT_EQ(settings.Texture(), nullptr);
+  EXPECT_TRUE(scene.project.textures.IsEmpty());
+  EXPECT_TRUE(host.log.empty());
+
+  // Both files named when both are there; Yes replaces them.
+  tt::WriteFile(jpg, "someone's photo");
+  fs::permissions(bmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  person.QueueAnswer(kAnswerYes);
+  ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  ASSERT_EQ(person.Messages().size(), 2u);
+  EXPECT_EQ(person.Messages()[1].detail, bmp.string() + "\n" + jpg.string());
+  vPictureInfo info;
+  ASSERT_EQ(vPicture::Probe(bmp.string(), info), picture_code::kOk);
+  EXPECT_EQ(info.width, 64);
+  ASSERT_EQ(vPicture::Probe(jpg.string(), info), picture_code::kOk);
+  // Replaced in place: the old file's permissions stay, nothing is left beside.
+  EXPECT_EQ(fs::status(bmp).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Strings files;
+  for (const auto& entry : fs::directory_iterator(textures.Path())) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (Strings{"wall.bmp", "wall.jpg"}));
+
+  // A name chosen in the save chooser was asked about there.
+  vTextureMapSettings other(*scene.photo, Quarter(), nullptr);
+  other.ChooseMaterial("stone");
+  const fs::path chosen = textures / "chosen.bmp";
+  tt::WriteFile(chosen, "an old picture");
+  person.QueueFiles({chosen.string()});
+  ASSERT_TRUE(other.BrowseBmp());
+  EXPECT_EQ(other.jpegPath, (textures / "stone.jpg").string());
+  ASSERT_TRUE(other.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_EQ(person.Messages().size(), 2u);
+  ASSERT_EQ(vPicture::Probe(chosen.string(), info), picture_code::kOk);
 }
 
 TEST_F(TextureMapSettingsTest, RefusalsKeepTheDialogOpenAndNoTextureBehind) {

@@ -37,6 +37,7 @@ constexpr int kBmpExtensionText = 60330;
 constexpr int kJpegExtensionText = 60331;
 constexpr int kTouchUpReminderText = 60193;
 constexpr int kNoPaintProgramText = 60186;
+constexpr int kFileExistsText = 60316;
 
 // A texture needs a couple of picture pixels each way to cut anything.
 constexpr double kSmallestCut = 2.0;
@@ -58,6 +59,20 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_directory(path, error);
+}
+
+// A material's name as a file name in the texture folder. A project file
+// may carry any name: separators in it ("../..", "/etc/x", or a backslash
+// from another system) would lead the proposed file out of the folder.
+std::string FileNameOf(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
+  return name;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
 }
 
 int WriteFailureText(int32_t status, int otherwise) {
@@ -161,7 +176,7 @@ void vTextureMapSettings::ChooseMaterial(const std::string& name) {
 void vTextureMapSettings::FillDefaultBmpPath() {
   std::string folder = g_project ? g_project->textureFolder : std::string();
   if (!IsFolder(folder) && photo_) folder = fs::path(photo_->Path()).parent_path().string();
-  bmpPath = (fs::path(folder) / (materialName + ".bmp")).string();
+  bmpPath = (fs::path(folder) / FileNameOf(materialName + ".bmp")).string();
 }
 
 void vTextureMapSettings::FillDefaultJpegPath() {
@@ -171,11 +186,33 @@ void vTextureMapSettings::FillDefaultJpegPath() {
 
 bool vTextureMapSettings::BrowseBmp() {
   if (!ChooseFile(bmpPath, kBmpExtensionText, kBmpFilterText)) return false;
+  // The chooser asked about an existing file already.
+  chosenBmp_ = bmpPath;
   FillDefaultJpegPath();
   return true;
 }
 
-bool vTextureMapSettings::BrowseJpeg() { return ChooseFile(jpegPath, kJpegExtensionText, kJpegFilterText); }
+bool vTextureMapSettings::BrowseJpeg() {
+  if (!ChooseFile(jpegPath, kJpegExtensionText, kJpegFilterText)) return false;
+  chosenJpeg_ = jpegPath;
+  return true;
+}
+
+bool vTextureMapSettings::MayReplaceFiles() const {
+  std::string existing;
+  const auto note = [&](const std::string& path, const std::string& chosen, const std::string& own) {
+    // The texture map's own files are its to replace, and a file the person
+    // chose in the save chooser was asked about there.
+    if (path == chosen || path == own || !Exists(path)) return;
+    if (!existing.empty()) existing += '\n';
+    existing += path;
+  };
+  note(bmpPath, chosenBmp_, texture_ ? texture_->Path() : std::string());
+  if (jpegPath != bmpPath) note(jpegPath, chosenJpeg_, texture_ ? texture_->name : std::string());
+  if (existing.empty()) return true;
+  return Person().ShowMessage(vMessageRequest{LoadText(kFileExistsText), vButtons::kYesNo, vIcon::kQuestion,
+                                              existing}) == kAnswerYes;
+}
 
 void vTextureMapSettings::TouchUp() const {
   if (!texture_) return;
@@ -231,7 +268,9 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
       ShowMessageId(kNameUsedText);
       return false;
     }
+    if (!MayReplaceFiles()) return false;
   } else if (bmpPath != texture_->Path() || Width() != texture_->Width() || Height() != texture_->Height()) {
+    if (!MayReplaceFiles()) return false;
     if (!material_) material_ = MaterialShowing(texture_);
     vTexture* old = texture_;
     texture_ = nullptr;

@@ -60,7 +60,9 @@ class vTextureMapSettings {
 
   // Shows the refusal and returns false; or makes (or remakes) the texture
   // map, writes its BMP and JPEG files, gives it to the material, sends
-  // hint 902, marks the document modified and returns true.
+  // hint 902, marks the document modified and returns true. Files of that
+  // name that are not the texture map's own are replaced only when the
+  // person says so (or chose them in the save chooser), and only whole.
   bool Commit(vObjectEditHost& host);
 
   bool IsNew() const { return texture_ == nullptr; }
@@ -79,9 +81,15 @@ class vTextureMapSettings {
   // Whether a path is the picture file of a photo of the project.
   static bool IsPhotoFile(const std::string& path);
   bool WriteFiles();
+  // Asks before files that exist are replaced; true when none does or the
+  // person agrees.
+  bool MayReplaceFiles() const;
 
   vProjectImage* photo_;
   v2DRect region_;
   vLibraryMaterial* material_;
   vTexture* texture_ = nullptr;
+  // The paths last chosen in the save chooser, which asked before replacing.
+  std::string chosenBmp_;
+  std::string chosenJpeg_;
 };

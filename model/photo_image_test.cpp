@@ -584,9 +584,10 @@ TEST_F(PhotoImage, WritingWhereNoFileCanBeMadeReportsIt) {
   const std::string nowhere = (dir_ / "no" / "folder" / "t").string();
   EXPECT_EQ(photo.SaveBitmap(nowhere + ".bmp"), picture_status::kCannotOpen);
   EXPECT_EQ(photo.SaveJpeg(nowhere + ".jpg"), picture_status::kCannotOpen);
+  // A device in the way is not written through.
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(photo.SaveJpeg("/dev/full"), picture_status::kDiskFull);
-    EXPECT_EQ(photo.SaveBitmap("/dev/full"), picture_status::kNotPicture);
+    EXPECT_EQ(photo.SaveJpeg("/dev/full"), picture_status::kCannotOpen);
+    EXPECT_EQ(photo.SaveBitmap("/dev/full"), picture_status::kCannotOpen);
   }
 }
 

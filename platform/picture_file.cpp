@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
+#include <string_view>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,8 +20,6 @@
 #include "platform/regular_file.h"
 
 namespace {
-
-QString FromPath(const std::string& path) { return QString::fromStdString(path); }
 
 // Cameras of today make photos of 24 to 60 megapixels, which Qt's default
 // allocation limit refuses from about 32 on: room for 100, at the eight bytes
@@ -163,20 +163,32 @@ bool Encode(const QImage& image, const char* format, int quality, QByteArray& by
   return writer.write(image);
 }
 
+// A picture file is replaced only by a complete new one written beside it:
+// a write that fails leaves the old picture whole, and a symbolic link or a
+// device in the way is never written through blindly.
 WriteResult WriteBytes(const std::string& path, const QByteArray& bytes) {
-  QFile file(FromPath(path));
-  // Unbuffered, so that a full disk shows in the write that meets it.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-    return WriteResult::kCannotCreate;
+  vFileFailure failure;
+  if (ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                          failure)) {
+    return WriteResult::kWritten;
   }
-  const bool written = file.write(bytes) == bytes.size();
-  const QFileDevice::FileError error = file.error();
-  file.close();
-  if (written && file.error() == QFileDevice::NoError) return WriteResult::kWritten;
-  if (error == QFileDevice::ResourceError || file.error() == QFileDevice::ResourceError) {
-    return WriteResult::kDiskFull;
+  switch (failure.error) {
+    case ENOSPC:
+    case EDQUOT:
+      return WriteResult::kDiskFull;
+    case 0:        // refused before writing: a device, a pipe or a socket in the way
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return WriteResult::kCannotCreate;
+    default:
+      return WriteResult::kFailed;
   }
-  return WriteResult::kFailed;
 }
 
 int ClampByte(int v) { return std::clamp(v, 0, 255); }

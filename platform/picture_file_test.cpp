@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include <QImageWriter>
 
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
 namespace picture_file_test {
@@ -520,10 +522,40 @@ TEST(PictureFile, WriteFailuresAreToldApart) {
   EXPECT_EQ(p.SaveJpeg(nowhere, 75), jpeg_code::kCannotCreate);
   EXPECT_EQ(vPicture().SaveBmp((dir / "empty.bmp").string()), picture_code::kNotPicture);
 
+  // A device in the way is not written through: pictures are files.
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(p.SaveBmp("/dev/full"), picture_code::kDiskFull);
-    EXPECT_EQ(p.SaveJpeg("/dev/full", 75), jpeg_code::kDiskFull);
+    EXPECT_EQ(p.SaveBmp("/dev/full"), picture_code::kCannotOpen);
+    EXPECT_EQ(p.SaveJpeg("/dev/full", 75), jpeg_code::kCannotCreate);
   }
+}
+
+// A picture is replaced only by a whole new file written beside it: a write
+// that fails part way (as on a full disk) leaves the old picture as it was,
+// and nothing beside it.
+TEST(PictureFile, AFailedWriteLeavesTheOldPictureWhole) {
+  ScratchDir dir;
+  const vPicture small(QuadrantPicture(8, 8));
+  const std::string bmp = (dir / "t.bmp").string();
+  const std::string jpg = (dir / "t.jpg").string();
+  ASSERT_EQ(small.SaveBmp(bmp), picture_code::kOk);
+  ASSERT_EQ(small.SaveJpeg(jpg, 75), jpeg_code::kOk);
+  const std::string oldBmp = tsy::testing::ReadFile(bmp);
+  const std::string oldJpg = tsy::testing::ReadFile(jpg);
+  const vPicture large(QuadrantPicture(400, 300));
+  {
+    const tsy::testing::FileSizeLimit limit(std::max(oldBmp.size(), oldJpg.size()) + 16);
+    EXPECT_EQ(large.SaveBmp(bmp), picture_code::kWriteFailed);
+    EXPECT_EQ(large.SaveJpeg(jpg, 75), jpeg_code::kWriteFailed);
+  }
+  EXPECT_EQ(tsy::testing::ReadFile(bmp), oldBmp);
+  EXPECT_EQ(tsy::testing::ReadFile(jpg), oldJpg);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 2);
+  ASSERT_EQ(large.SaveBmp(bmp), picture_code::kOk);
+  vPictureInfo info;
+  ASSERT_EQ(vPicture::Probe(bmp, info), picture_code::kOk);
+  EXPECT_EQ(info.width, 400);
 }
 
 }  // namespace

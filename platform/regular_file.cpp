@@ -37,6 +37,7 @@ std::string ReasonOf(int error) {
 
 bool Fail(vFileFailure& failure, int error) {
   failure.reason = ReasonOf(error);
+  failure.error = error;
   return false;
 }
 

@@ -15,6 +15,7 @@
 struct vFileFailure {
   std::string reason;
   bool tooLarge = false;  // a regular file larger than the reader allows
+  int error = 0;          // the system's error number behind the reason; 0 where none applies
 };
 
 // Opens a regular file for reading without ever waiting on it: a pipe or a

@@ -109,7 +109,7 @@ bool vApp::InitInstance() {
 
   if (!shell_.CreateMainFrame(settings_.toolbarPlacement)) return false;
   commandLine_ = ParseCommandLine(options_.arguments);
-  if (!ProcessShellCommand()) return false;
+  ProcessShellCommand();
   shell_.ShowMainWindow();
   return true;
 }
@@ -129,12 +129,15 @@ void vApp::LoadLanguageResources() {
   LoadLanguageTranslation(dataPaths_.shippedFolder, QLocale::system().language());
 }
 
-bool vApp::ProcessShellCommand() {
+void vApp::ProcessShellCommand() {
   if (commandLine_.fileToOpen.empty()) {
     OnFileNew();
-    return true;
+    return;
   }
-  return OpenDocumentFile(commandLine_.fileToOpen);
+  // A project that cannot be read has said why; the program stays open
+  // without a project, as after a File > Open that failed, so that the
+  // person can open another one or start anew.
+  OpenDocumentFile(commandLine_.fileToOpen);
 }
 
 void vApp::ExitInstance() {

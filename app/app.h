@@ -45,8 +45,8 @@ class vApp : public vCommandTarget {
 
   // Start-up in its fixed order: splash, language, recent files, profile
   // settings, data files, main frame, command line, then a new project or
-  // the project the command line names, and the main window. False ends the
-  // program.
+  // the project the command line names, and the main window. False (no main
+  // frame) ends the program; a named project that cannot be read does not.
   bool InitInstance();
   // Writes the settings and the recent files back to the profile.
   void ExitInstance();
@@ -109,7 +109,8 @@ class vApp : public vCommandTarget {
   // The one message that says the person's library changes cannot be kept.
   void ReportUnusableDataFolder(const std::vector<std::string>& problems);
   void LoadLanguageResources();
-  bool ProcessShellCommand();
+  // Opens the project the command line names, or makes a new one.
+  void ProcessShellCommand();
   // Creates an empty project after closing the open one; false when a
   // project stayed open or the new one could not be made.
   bool NewDocument();

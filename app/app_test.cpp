@@ -339,7 +339,7 @@ TEST(AppStartUp, TheCommandLineOpensItsFileAndSetsTheReportSwitch) {
   EXPECT_EQ(app->RecentFiles().Entry(0), "/projects/house.tsy");
 }
 
-TEST(AppStartUp, AFailingMainFrameOrFileEndsTheStartUp) {
+TEST(AppStartUp, AFailingMainFrameEndsTheStartUp) {
   Install install;
   install.shell.frameFails = true;
   vApp app(install.shell, install.Options());
@@ -350,13 +350,27 @@ TEST(AppStartUp, AFailingMainFrameOrFileEndsTheStartUp) {
   app.StartPostOpenTimer();
   app.RefreshObjectCombo();
   EXPECT_TRUE(install.shell.calls.empty());
+}
 
-  Install second;
-  second.shell.readFails = true;
-  vApp other(second.shell, second.Options({"/projects/broken.tsy"}));
-  second.shell.app = &other;
-  EXPECT_FALSE(other.InitInstance());
-  EXPECT_TRUE(other.RecentFiles().Entries().empty());
+// A damaged project named on the command line once ended the program after
+// its error: the window stays, without a project, as after a File > Open
+// that failed, and the settings are still written at the end.
+TEST(AppStartUp, AProjectOnTheCommandLineThatCannotBeReadLeavesTheProgramOpen) {
+  Install install;
+  install.shell.readFails = true;
+  auto app = install.Start({"/projects/broken.tsy"});
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"splash", "main frame 0", "open /projects/broken.tsy", "show"}));
+  EXPECT_FALSE(install.shell.HasProject());
+  EXPECT_TRUE(app->RecentFiles().Entries().empty());
+
+  // The person goes on from there.
+  install.shell.readFails = false;
+  install.person.QueueFiles({"/projects/other.tsy"});
+  app->Router().Execute(kCmdFileOpen);
+  EXPECT_TRUE(install.shell.HasProject());
+  app->ExitInstance();
+  EXPECT_TRUE(fs::exists(install.user / "tessary.ini"));
 }
 
 TEST(AppSettings, ReadAtStartAndWrittenAtExit) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -91,6 +93,25 @@ TEST(QtAppShellTest, ClosingTheProjectLeavesTheShortMenus) {
   EXPECT_EQ(program.Document(), nullptr);
   EXPECT_TRUE(program.Frame()->ProjectWindows().empty());
   EXPECT_EQ(program.Frame()->menuBar()->actions().size(), 3);
+}
+
+// A damaged project named on the command line: its error is shown and the
+// program stays, its window up without a project, as after a File > Open
+// that failed (it once quit after the message).
+TEST(QtAppShellTest, ADamagedProjectOnTheCommandLineLeavesTheWindowWithoutAProject) {
+  tsy::testing::ScratchDir dir;
+  const auto damaged = dir / "damaged.tsy";
+  std::filesystem::copy_file(tsy::testing::FixturePath("damaged/uaf-circle-failed-load.tsy"), damaged);
+  RunningProgram program(damaged.string());
+  ASSERT_TRUE(program.started);
+  ASSERT_EQ(program.person.MessageTexts().size(), 1u);
+  EXPECT_EQ(program.Document(), nullptr);
+  EXPECT_TRUE(program.Frame()->ProjectWindows().empty());
+  EXPECT_TRUE(program.Frame()->isVisible());
+  EXPECT_EQ(program.Frame()->menuBar()->actions().size(), 3);
+  // File > New makes the first project from there.
+  program.app->Router().Execute(kCmdFileNew);
+  EXPECT_NE(program.Document(), nullptr);
 }
 
 TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {

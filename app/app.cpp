@@ -5,6 +5,7 @@
 
 #include "app/app_shell.h"
 #include "app/command_ids.h"
+#include "app/display_state.h"
 #include "app/memory_status.h"
 #include "app/person_interface.h"
 #include "model/camera.h"
@@ -97,6 +98,10 @@ bool vApp::InitInstance() {
 
   recentFiles_.Load(*profile_);
   LoadProfileSettings(*profile_, settings_);
+  // The 3D preview's switches are the person's, not a project's: the 3D
+  // Solid and 3D Wireframe commands change them and exit keeps them.
+  g_show3DSolid = settings_.show3DSolid != 0 ? 1 : 0;
+  g_show3DWire = settings_.show3DWire != 0 ? 1 : 0;
   // Told once, before the libraries are read: what the person changes in
   // them this time is lost at the end.
   if (!folderProblems.empty()) ReportUnusableDataFolder(folderProblems);
@@ -141,6 +146,8 @@ void vApp::ProcessShellCommand() {
 }
 
 void vApp::ExitInstance() {
+  settings_.show3DSolid = g_show3DSolid;
+  settings_.show3DWire = g_show3DWire;
   SaveProfileSettings(*profile_, settings_);
   recentFiles_.Save(*profile_);
   if (!profile_->Flush()) {

@@ -6,6 +6,7 @@
 
 #include "app/app_shell.h"
 #include "app/command_ids.h"
+#include "app/display_state.h"
 #include "app/document.h"
 #include "app/memory_status.h"
 #include "app/profile.h"
@@ -132,7 +133,14 @@ struct Install {
     }
     g_solverConstants = vSolverConstants{};
   }
-  ~Install() { g_solverConstants = vSolverConstants{}; }
+  ~Install() {
+    g_solverConstants = vSolverConstants{};
+    g_show3DSolid = show3DSolid;
+    g_show3DWire = show3DWire;
+  }
+  // The start-up takes the 3D switches from the profile.
+  const int show3DSolid = g_show3DSolid;
+  const int show3DWire = g_show3DWire;
 
   vAppOptions Options(std::vector<std::string> arguments = {}) {
     vAppOptions options;
@@ -378,16 +386,24 @@ TEST(AppSettings, ReadAtStartAndWrittenAtExit) {
   {
     auto app = install.Start();
     EXPECT_EQ(app->Settings().cameraType, "35mm film camera");
+    // Both 3D switches start on without a profile.
+    EXPECT_EQ(g_show3DSolid, 1);
+    EXPECT_EQ(g_show3DWire, 1);
     app->Settings().lineWeight = 4;
     app->Settings().toolbarPlacement = 2;
     app->RecentFiles().Add("/p/a.tsy");
+    // As the 3D Wireframe command leaves it.
+    g_show3DWire = 0;
     app->ExitInstance();
   }
+  g_show3DWire = 1;
   install.shell.calls.clear();
   auto app = install.Start();
   EXPECT_EQ(app->Settings().lineWeight, 4);
   EXPECT_EQ(install.shell.calls[1], "main frame 2");
   EXPECT_EQ(app->RecentFiles().Entry(0), "/p/a.tsy");
+  EXPECT_EQ(g_show3DSolid, 1);
+  EXPECT_EQ(g_show3DWire, 0);
 }
 
 // The one-project rule: every way to a new or another project first closes

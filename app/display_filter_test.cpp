@@ -40,9 +40,9 @@ class DisplayFilterTest : public ::testing::Test {
   vPhotoFaceTriangle* TriangleOf(const vFace* face) const {
     return scene.photo->FindTriangleOfFace(face);
   }
-  DisplayFilterTest() { ResetDisplayState(true, false); }
+  DisplayFilterTest() { ResetDisplayState(); }
   ~DisplayFilterTest() override {
-    ResetDisplayState(true, false);
+    ResetDisplayState();
     for (vPhoto* p : {scene.photo, scene.other}) {
       if (p) p->views.FreeNodes();
     }
@@ -67,11 +67,11 @@ TEST_F(DisplayFilterTest, PointsFollowTheSwitchesAndFilterWords) {
                         {&g_filterLocked, false},
                         {&g_filterUnlocated, true}};
   for (const Case& c : cases) {
-    ResetDisplayState(true, false);
+    ResetDisplayState();
     *c.word = c.word == &g_showPoints ? 0 : 1;
     EXPECT_EQ(IsMarkShown(mark, 1), c.shown);
   }
-  ResetDisplayState(true, false);
+  ResetDisplayState();
 
   // A locked point (an entered axis) passes "only locked"; a located one
   // fails "only unlocated".

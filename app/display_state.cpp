@@ -18,7 +18,7 @@ int g_filterProblems = 0;
 int g_filterLocked = 0;
 int g_filterUnlocated = 0;
 
-void ResetDisplayState(bool show3DSolid, bool show3DWire) {
+void ResetDisplayState() {
   g_displayMode = kDisplayAsInput;
   g_showPoints = 1;
   g_showLines = 1;
@@ -26,8 +26,6 @@ void ResetDisplayState(bool show3DSolid, bool show3DWire) {
   g_showFaces = 1;
   g_showAttachedTriangles = 1;
   g_showMarkedEverywhere = 1;
-  g_show3DSolid = show3DSolid ? 1 : 0;
-  g_show3DWire = show3DWire ? 1 : 0;
   g_filterAxis = 0;
   g_filterProblems = 0;
   g_filterLocked = 0;

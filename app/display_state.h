@@ -2,7 +2,9 @@
 // What the views show: the display mode (entered or calculated coordinates),
 // the display switches and the Filter dialog's words. They are module-wide
 // because every view, tool and dialog reads them while drawing; the document
-// resets them when it is created and when a project starts anew.
+// resets them when it is created and when a project starts anew. The 3D
+// preview's two switches are the person's settings instead: read from the
+// profile at start, kept across projects and written back at exit.
 
 #include <cstdint>
 
@@ -26,8 +28,8 @@ extern int g_filterProblems;
 extern int g_filterLocked;
 extern int g_filterUnlocated;
 
-// Every word at its starting value; the 3D switches come from the profile.
-void ResetDisplayState(bool show3DSolid, bool show3DWire);
+// Every word but the 3D switches at its starting value.
+void ResetDisplayState();
 
 // Whether a point's position passes the filter, with `openViews` photo
 // views open (a point marked in that many open photos counts as marked

@@ -54,8 +54,7 @@ int ApproximateButtonState(int kind) {
 }  // namespace
 
 vDoc::vDoc() {
-  ResetDisplayState(DocumentHost().Settings().show3DSolid != 0,
-                    DocumentHost().Settings().show3DWire != 0);
+  ResetDisplayState();
   DocumentHost().ShowStatusText(1, LoadText(kTextAsInput));
   g_currentDoc = this;
   if (TheApp()) TheApp()->SetOpenDocument(this);

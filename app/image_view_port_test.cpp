@@ -55,12 +55,12 @@ class RecordingFrame : public vImageViewFrame {
 class ImageViewPortTest : public ::testing::Test {
  protected:
   ImageViewPortTest() : port(window, &frame) {
-    ResetDisplayState(true, false);
+    ResetDisplayState();
     port.OnSize(400, 300);
     port.SetPhoto(scene.photo);
     window.invalidations.clear();
   }
-  ~ImageViewPortTest() override { ResetDisplayState(true, false); }
+  ~ImageViewPortTest() override { ResetDisplayState(); }
 
   PhotoViewScene scene;
   RecordingWindow window;

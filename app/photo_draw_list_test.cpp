@@ -21,13 +21,13 @@ constexpr vPhotoDrawStyle kStyle{};
 class PhotoDrawListTest : public ::testing::Test {
  protected:
   PhotoDrawListTest() {
-    ResetDisplayState(true, false);
+    ResetDisplayState();
     geometry.SetPicture(scene.photo);
     geometry.SetClientSize(400, 300);
     geometry.ZoomAll();
     geometry.Refit();
   }
-  ~PhotoDrawListTest() override { ResetDisplayState(true, false); }
+  ~PhotoDrawListTest() override { ResetDisplayState(); }
 
   const std::vector<vDrawItem>& Build() {
     list.Build(*scene.photo, geometry, kStyle, context);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/display_state.h"
 #include "app/person_interface.h"
 #include "ui/background_pictures.h"
 #include "ui/main_frame.h"
@@ -96,9 +95,6 @@ int main(int argc, char** argv) {
       person.SetParentWindow(shell.MainFrame());
       programDialogs.dialogs.SetParentWindow(shell.MainFrame());
       result = qt.exec();
-      // The 3D switches the commands changed are kept with the settings.
-      app.Settings().show3DSolid = g_show3DSolid;
-      app.Settings().show3DWire = g_show3DWire;
       app.ExitInstance();
     }
     shell.Shutdown();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/display_state.h"
 #include "app/document.h"
 #include "ui/main_frame.h"
 #include "ui/qt_app_shell.h"
@@ -43,6 +44,9 @@ class RunningProgram : public WithQtApplication {
     shell.Shutdown();
     app.reset();
     g_solverConstants = vSolverConstants{};
+    // The start-up took the 3D switches from this profile.
+    g_show3DSolid = show3DSolid_;
+    g_show3DWire = show3DWire_;
   }
 
   vMainFrame* Frame() const { return shell.MainFrame(); }
@@ -54,6 +58,10 @@ class RunningProgram : public WithQtApplication {
   vQtAppShell shell;
   std::unique_ptr<vApp> app;
   bool started = false;
+
+ private:
+  int show3DSolid_ = g_show3DSolid;
+  int show3DWire_ = g_show3DWire;
 };
 
 }  // namespace tsy::testing

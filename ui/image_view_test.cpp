@@ -33,7 +33,7 @@ class ImageViewTest : public ::testing::Test {
   static void SetUpTestSuite() { App(); }
 
   ImageViewTest() {
-    ResetDisplayState(true, false);
+    ResetDisplayState();
     style.points = 0x00FF00;    // green
     style.selected = 0x0000FF;  // red
     style.lines = 0xFF0000;     // blue
@@ -208,7 +208,7 @@ TEST_F(ImageViewTest, PrintPreviewAndAFailedPrinter) {
 // TSY_SHOT_DIR set the two pictures are written there to be looked at.
 TEST(ImageViewSampleTest, SampleSceneAtTwoZooms) {
   App();
-  ResetDisplayState(true, false);
+  ResetDisplayState();
   tsy::testing::ScratchDir dir;
   tsy::testing::SyntheticScene scene;
   scene.AddBox({0, 0, 50}, {200, 120, 100});
@@ -258,7 +258,7 @@ TEST(ImageViewSampleTest, SampleSceneAtTwoZooms) {
     whole.save(QString::fromStdString(std::string(folder) + "/photo_view_whole.png"));
     close.save(QString::fromStdString(std::string(folder) + "/photo_view_close.png"));
   }
-  ResetDisplayState(true, false);
+  ResetDisplayState();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "app/app.h"
 #include "app/command_ids.h"
+#include "app/display_state.h"
+#include "app/profile.h"
 #include "app/edit_mode.h"
 #include "dialogs/lens_wizard_flow.h"
 #include "dialogs/lens_wizard_sheet.h"
@@ -112,6 +114,36 @@ TEST(QtAppShellTest, ADamagedProjectOnTheCommandLineLeavesTheWindowWithoutAProje
   // File > New makes the first project from there.
   program.app->Router().Execute(kCmdFileNew);
   EXPECT_NE(program.Document(), nullptr);
+}
+
+// The 3D Solid and 3D Wireframe choices are the person's: a new or opened
+// project keeps them, and exit writes them to the settings file (they were
+// once reset by every project and saved as they were at start).
+TEST(QtAppShellTest, The3DSwitchesOutliveProjectsAndAreWrittenAtExit) {
+  tsy::testing::ScratchDir dir;
+  const std::string project = tsy::testing::SaveBoxProject(dir.Path());
+  RunningProgram program;
+  ASSERT_TRUE(program.started);
+  ASSERT_EQ(g_show3DSolid, 1);
+  ASSERT_EQ(g_show3DWire, 1);
+  vMainFrame& frame = *program.Frame();
+  ASSERT_TRUE(frame.Execute(kCmd3DSolid));
+  EXPECT_EQ(g_show3DSolid, 0);
+  program.app->Router().Execute(kCmdFileNew);
+  EXPECT_EQ(g_show3DSolid, 0);
+  ASSERT_TRUE(program.app->OpenDocumentFile(project));
+  EXPECT_EQ(g_show3DSolid, 0);
+  ASSERT_TRUE(frame.Execute(kCmd3DWireframe));
+  ASSERT_TRUE(frame.Execute(kCmd3DSolid));
+  ASSERT_TRUE(frame.Execute(kCmd3DSolid));
+  EXPECT_EQ(g_show3DWire, 0);
+
+  program.app->ExitInstance();
+  const std::string ini = tsy::testing::ReadFile(program.program / "tessary.ini");
+  EXPECT_NE(ini.find("[3D%20Window]\nshow%20solid=0\nshow%20wire=0\n"), std::string::npos) << ini;
+  const vProfile profile((program.program / "tessary.ini").string());
+  EXPECT_EQ(profile.GetInt("3D Window", "show solid", 1), 0);
+  EXPECT_EQ(profile.GetInt("3D Window", "show wire", 1), 0);
 }
 
 TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {

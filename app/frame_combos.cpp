@@ -107,3 +107,8 @@ vGrid* vFrameCombos::GridNamed(const std::string& name) {
   }
   return found;
 }
+
+void vFrameCombos::KeepLatticePointInGrid(const vGrid& grid, int& column, int& row) {
+  if (row < 0 || row > grid.rowCount) row = 0;
+  if (column < 0 || column > grid.columnCount) column = 0;
+}

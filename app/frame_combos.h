@@ -38,6 +38,11 @@ class vFrameCombos {
   static std::optional<std::string> ObjectPicked(const std::string& name);
   // The grid of that name (grids are listed among the objects), or null.
   static vGrid* GridNamed(const std::string& name);
+  // The grid bar's lattice point after the grid list was refilled: a row
+  // outside the grid (none chosen, or chosen on a larger grid) becomes 0,
+  // and a column likewise, so that the point tool always has a point of the
+  // grid to mark.
+  static void KeepLatticePointInGrid(const vGrid& grid, int& column, int& row);
 
  private:
   int blankMode_ = 1;

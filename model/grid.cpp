@@ -155,6 +155,8 @@ vGridPoint* vGrid::NewLatticePoint(vPoint* point, int32_t i, int32_t j) {
 }
 
 vPointMark* vGrid::MarkLatticePoint(int32_t i, int32_t j, const vLatticeMarkRequest& request) {
+  // A lattice point outside the grid has no place in it.
+  if (!IsInRange(i, j)) return nullptr;
   if (vGridPoint* lattice = FindGridPoint(i, j)) {
     vPoint* point = lattice->point;
     if (!point || point->FindMarkInPhoto(request.photo)) return nullptr;

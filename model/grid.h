@@ -72,7 +72,8 @@ class vGrid : public vObject {
 
   // The mark of the lattice point (i, j) in the request's photo: a new mark
   // (of a new point when the lattice point has none yet) or the request's
-  // mark; null when the lattice point is already marked in the photo.
+  // mark; null when the lattice point is already marked in the photo or
+  // lies outside the grid.
   vPointMark* MarkLatticePoint(int32_t i, int32_t j, const vLatticeMarkRequest& request);
   int32_t NextRow(int32_t j) const { return j + 1 > rowCount ? rowCount : j + 1; }
   int32_t PreviousRow(int32_t j) const { return j - 1 < 0 ? 0 : j - 1; }

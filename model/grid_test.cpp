@@ -245,6 +245,33 @@ TEST_F(GridTest, MarkingALatticePointMakesItsPointOnceAndEachMarkOnce) {
   EXPECT_EQ(g_points->Count(), 2);
 }
 
+// A lattice point outside the grid is no point of it: a grid point there
+// would be a corrupted model (the grid bar once kept a point of a larger
+// grid). The edges themselves are inside.
+TEST_F(GridTest, ALatticePointOutsideTheGridIsNeverMarked) {
+  vGrid* grid = new vGrid();  // 8 by 5 cells: columns 0 to 8, rows 0 to 5
+  vPhoto* photo = NewPhoto();
+  const struct {
+    int32_t i;
+    int32_t j;
+  } outside[] = {{9, 0}, {0, 6}, {-1, 0}, {0, -1}, {12, 9}};
+  for (const auto& c : outside) {
+    SCOPED_TRACE(std::to_string(c.i) + ", " + std::to_string(c.j));
+    EXPECT_EQ(Marked(grid, photo, c.i, c.j, 0.5, 0.5), nullptr);
+  }
+  EXPECT_EQ(g_points->Count(), 0);
+  EXPECT_TRUE(grid->pointCoords.IsEmpty());
+  // A clicked mark is not taken either.
+  vPointMark* clicked = CreatePointWithMark(photo, 0, kMarkExact, 0.9, 0.9);
+  vLatticeMarkRequest request;
+  request.photo = photo;
+  request.mark = clicked;
+  EXPECT_EQ(grid->MarkLatticePoint(9, 5, request), nullptr);
+  EXPECT_TRUE(grid->pointCoords.IsEmpty());
+  EXPECT_NE(Marked(grid, photo, 8, 5, 0.2, 0.2), nullptr);
+  EXPECT_NE(grid->FindGridPoint(8, 5), nullptr);
+}
+
 TEST_F(GridTest, EachLatticeRowGivesAVanishingLineFromItsFirstToItsLastMark) {
   vGrid* grid = new vGrid();
   vPhoto* photo = NewPhoto();

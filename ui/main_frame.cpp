@@ -578,10 +578,17 @@ void vMainFrame::FillObjectCombo() {
 
 void vMainFrame::FillGridCombo() {
   if (!g_project) return;
+  // The grid shown may be gone (a deleted grid refills the list): only a
+  // grid of the list is kept.
+  gridPicture_->grid = nullptr;
   const vComboContents contents = vFrameCombos::GridEntries();
   ShowEntries(*gridCombo_, contents);
   if (contents.selected >= 0) {
     OnGridActivated(contents.selected);
+    if (const vGrid* grid = gridPicture_->grid) {
+      vFrameCombos::KeepLatticePointInGrid(*grid, gridPicture_->pickedColumn, gridPicture_->pickedRow);
+      gridPicture_->update();
+    }
   } else if (g_toolId == kModeGridPoint) {
     ShowToolbarsForMode(kModeGridPoint);
   }
@@ -605,6 +612,7 @@ void vMainFrame::OnGridActivated(int index) {
   gridPicture_->rows = grid->rowCount;
   gridPicture_->columns = grid->columnCount;
   gridPicture_->planeKind = grid->planeKind;
+  gridPicture_->gridKind = grid->typeCode;
   gridPicture_->update();
 }
 

@@ -33,6 +33,7 @@
 #include "dialogs/control_id.h"
 #include "dialogs/grid_picture.h"
 #include "model/edge.h"
+#include "model/calibration_grid.h"
 #include "model/grid.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
@@ -176,7 +177,9 @@ TEST_F(MainFrameTest, TheGridBarChoosesAndStepsTheLatticePointThePointToolMarksN
   vGrid* target = nullptr;
   int column = -1;
   int row = -1;
-  EXPECT_FALSE(Frame().GridPointTarget(target, column, row));
+  // The refill chose the first lattice point, so that clicks mark at once.
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(QPoint(column, row), QPoint(0, 0));
   const QPointF at = picture.WindowPointOf(2, 1);
   QMouseEvent release(QEvent::MouseButtonRelease, at, picture.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -194,6 +197,40 @@ TEST_F(MainFrameTest, TheGridBarChoosesAndStepsTheLatticePointThePointToolMarksN
   Frame().AdvanceGridPoint();
   ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
   EXPECT_EQ(QPoint(column, row), QPoint(0, 3));
+}
+
+// A refill of the grid list (as after the Grid dialog) keeps the chosen
+// lattice point only where it lies in the grid: a column past a narrower
+// grid becomes 0, the row stays. The bar draws the grid as what it is.
+TEST_F(MainFrameTest, TheGridBarTakesTheGridsKindAndKeepsItsPointInsideTheGrid) {
+  auto* calibration = new vCalibrationGrid();
+  auto* grid = new vGrid();
+  grid->name = "wall grid";
+  Frame().FillGridCombo();
+  vGridPicture& picture = Frame().GridPicture();
+  EXPECT_EQ(picture.grid, calibration);
+  EXPECT_EQ(picture.gridKind, vCalibrationGrid::kCode);
+  EXPECT_EQ(QPoint(picture.pickedColumn, picture.pickedRow), QPoint(0, 0));
+  QComboBox& list = Frame().GridCombo();
+  emit list.activated(list.findText("wall grid"));
+  EXPECT_EQ(picture.grid, grid);
+  EXPECT_EQ(picture.gridKind, vGrid::kCode);
+
+  picture.pickedColumn = 8;
+  picture.pickedRow = 4;
+  grid->columnCount = 3;
+  delete calibration;  // refills the list: the wall grid comes first
+  EXPECT_EQ(picture.grid, grid);
+  EXPECT_EQ(picture.columns, 3);
+  EXPECT_EQ(QPoint(picture.pickedColumn, picture.pickedRow), QPoint(0, 4));
+
+  // With the last grid gone the bar holds none, and the point tool nothing.
+  delete grid;
+  EXPECT_EQ(picture.grid, nullptr);
+  vGrid* target = nullptr;
+  int column = -1;
+  int row = -1;
+  EXPECT_FALSE(Frame().GridPointTarget(target, column, row));
 }
 
 TEST_F(MainFrameTest, PickingTheBlankObjectShowsTheCurrentObjectAgain) {

@@ -15,6 +15,7 @@
 #include "model/point_mark.h"
 #include "model/project_image.h"
 #include "model/vertex_chain.h"
+#include "resources/text_format.h"
 #include "resources/text_table.h"
 
 int32_t g_pointMode = kPointSingle;
@@ -28,6 +29,7 @@ constexpr int kLocateInOtherImageText = 60152;
 constexpr int kPointCreatedText = 60153;
 constexpr int kPointNotFoundText = 60198;
 constexpr int kGridPointExistsText = 60320;
+constexpr int kGridPointOutsideText = 60660;
 
 // A mark of this mode's point that is gone leaves the mode waiting for a
 // point again: the same-point pick, the first of a pair, or a single point
@@ -159,6 +161,13 @@ void vPointTool::OnLButtonUp(vImageViewPort& view, uint32_t, const vIntPoint&) {
       int row = 0;
       vDocumentHost& host = DocumentHost();
       if (!host.GridPointTarget(grid, column, row) || !grid) break;
+      if (!grid->IsInRange(column, row)) {
+        // A grid point outside its lattice would corrupt the model; the
+        // person chooses another point in the grid bar.
+        ShowMessage(
+            FormatTextId(kGridPointOutsideText, {column, row, grid->name, grid->columnCount, grid->rowCount}));
+        break;
+      }
       const vLatticeMarkRequest request{photo, x, y, vertex->mark};
       if (vPointMark* mark = grid->MarkLatticePoint(column, row, request)) {
         mark->Invalidate(m);

@@ -326,6 +326,27 @@ TEST_F(PointToolTest, GridPointsNeedAGridAndAreMarkedOnce) {
   EXPECT_EQ(scene.host.gridAdvances, 2);
 }
 
+// A lattice point the bar kept from a larger grid lies outside this one: it
+// is refused with the reason, and the bar's point stays for the person to
+// change.
+TEST_F(PointToolTest, AGridPointOutsideItsGridIsRefused) {
+  vPointTool& tool = scene.tools.Point();
+  auto* grid = new vGrid();  // 8 by 5 cells
+  grid->name = "floor";
+  scene.host.targetGrid = grid;
+  scene.host.gridColumn = 9;
+  scene.host.gridRow = 2;
+  tool.RunCommand(kCmdGridPoint);
+  const int points = g_points->Count();
+  scene.Click(scene.At(0.3, 0.3));
+  EXPECT_TRUE(grid->pointCoords.IsEmpty());
+  EXPECT_EQ(g_points->Count(), points);
+  EXPECT_EQ(scene.host.gridAdvances, 0);
+  EXPECT_EQ(scene.person.MessageTexts(),
+            std::vector<std::string>{"Column 9, row 2 is outside the grid floor (columns 0 to 8, rows 0 to 5): "
+                                     "choose a point of the grid in the grid bar."});
+}
+
 }  // namespace
 
 }  // namespace point_tool_test

@@ -467,7 +467,7 @@ constexpr vTextEntry kTexts[] = {
     {60600, "The picture %1 is too large: %2 x %3 pixels, more than the limit of %4 megapixels."},
     {60601, "%1 pictures of the project are damaged: their files end early or are corrupt, so parts of those photos may be missing."},
     // A lattice point the grid bar chose outside its grid.
-    {60660, "Column %1, row %2 is outside the grid %3 (columns 0 to %4, rows 0 to %5): choose a point of the grid in the grid bar."},
+    {60660, "Column %1, row %2 is outside the grid %3 (columns 0 to %4, rows 0 to %5): choose a point of the grid in the Grid Point window."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -344,7 +344,7 @@ TEST_F(PointToolTest, AGridPointOutsideItsGridIsRefused) {
   EXPECT_EQ(scene.host.gridAdvances, 0);
   EXPECT_EQ(scene.person.MessageTexts(),
             std::vector<std::string>{"Column 9, row 2 is outside the grid floor (columns 0 to 8, rows 0 to 5): "
-                                     "choose a point of the grid in the grid bar."});
+                                     "choose a point of the grid in the Grid Point window."});
 }
 
 }  // namespace

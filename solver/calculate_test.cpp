@@ -544,22 +544,34 @@ class LateStopSink : public RecordingSink {
 const char* const kRunawayRuleBases[] = {"damaged/rule-run-loop-forever.dat",
                                          "damaged/rule-run-grow-forever.dat"};
 
-TEST_F(CalculateBoxTest, RulesThatFireWithoutEndAreStoppedWithTheirReason) {
+TEST_F(CalculateBoxTest, RulesThatRunAwayAreStoppedWithTheirReason) {
+  const std::string endless =
+      "its rules fired more than 200000 times, far more than any project needs: a rule may be asserting and "
+      "retracting facts without end";
+  const std::string recursive = (dir_ / "recursive.dat").string();
+  WriteFile(recursive, EncodeRuleFile("(deffunction r (?n) (r (+ ?n 1)))\n"
+                                      "(deffacts start (go))\n"
+                                      "(defrule dive (go) => (r 1))\n",
+                                      false));
+  const std::pair<std::string, std::string> cases[] = {
+      {FixturePath(kRunawayRuleBases[0]).string(), endless},
+      {FixturePath(kRunawayRuleBases[1]).string(), endless},
+      // The engine's own bounds stop a firing; the calculation goes no further.
+      {recursive, "its deffunctions call each other more than 64 calls deep"},
+  };
   Build(true);
   const ModelState before = ModelState::Take();
-  for (const char* fixture : kRunawayRuleBases) {
-    SCOPED_TRACE(fixture);
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
     log_.str("");
     std::string error;
-    ASSERT_TRUE(LoadRuleBase(FixturePath(fixture).string(), &error)) << error;
+    ASSERT_TRUE(LoadRuleBase(path, &error)) << error;
     {
       RecordingSink sink;
       EXPECT_FALSE(SolveModel(0, nullptr, 0, 0, 1, &error));
     }
-    EXPECT_EQ(error,
-              "its rules fired more than 200000 times, far more than any project needs: a rule may be "
-              "asserting and retracting facts without end");
-    EXPECT_NE(log_.str().find("Calculate 3D abandoned: the rules were stopped: " + error + ".\n"),
+    EXPECT_EQ(error, reason);
+    EXPECT_NE(log_.str().find("Calculate 3D abandoned: the rules were stopped: " + reason + ".\n"),
               std::string::npos)
         << log_.str();
     // Abandoned: the model is as it was, and the engine can be loaded again.

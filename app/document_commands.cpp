@@ -323,9 +323,10 @@ bool vDoc::LoadCalculationRules() {
 bool vDoc::SolveAndUpdateViews(int32_t calcType, vLens* lens) {
   calculating_ = true;
   const vSolverConstants& constants = g_solverConstants;
+  std::string stopped;
   const bool solved = SolveModel(calcType, lens, static_cast<int16_t>(constants.reservedSwitch),
                                  static_cast<int16_t>(constants.minimiserTrace),
-                                 static_cast<int16_t>(constants.optimise));
+                                 static_cast<int16_t>(constants.optimise), &stopped);
   calculating_ = false;
   double average = 0.0;
   double maximum = 0.0;
@@ -336,6 +337,12 @@ bool vDoc::SolveAndUpdateViews(int32_t calcType, vLens* lens) {
   sceneOutOfDate = 1;
   UpdateAllViews(nullptr, kHintCalculated);
   UpdateAllViews(nullptr, kHintModelEdited);
+  // A rule file that ran away is the person's to mend: the calculation
+  // window alone would only show it as finished.
+  if (!stopped.empty()) {
+    const std::string rules = RuleFilePath(DocumentHost().HelpFilePath());
+    ShowMessage(FormatTextId(kTextRulesStopped, {rules, stopped}), vButtons::kOk, vIcon::kError);
+  }
   return solved;
 }
 

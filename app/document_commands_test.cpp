@@ -509,6 +509,33 @@ TEST(CalculationGuard, CloseAndDeleteWaitForTheRunningCalculation) {
   EXPECT_EQ(texts[1], texts[0]);
 }
 
+TEST(CalculationGuard, ARuleBaseThatFiresWithoutEndIsStoppedWithItsReason) {
+  ScratchDir dir;
+  fs::create_directories(dir / "pictures");
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir / "pictures");
+  const std::string rules = (dir / "tessary.dat").string();
+  fs::copy_file(tsy::testing::FixturePath("damaged/rule-run-loop-forever.dat"), rules);
+  ScriptedPerson person;
+  FakeDocumentHost host;
+  FakeDocumentDialogs dialogs;
+  host.helpFile = (dir / "tessary.hlp").string();
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((dir / "box.tsy").string()));
+  doc.RunCommand(kCmdCalculate3D);
+  dialogs.sink.reset();
+
+  // Abandoned, with the model as it was: nothing to save.
+  EXPECT_EQ(dialogs.calculateDialogs, 1);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.IsCalculating());
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_EQ(person.MessageTexts()[0],
+            "The rule base " + rules +
+                " was stopped, so the calculation was abandoned and the model is as it was before: its rules "
+                "fired more than 200000 times, far more than any project needs: a rule may be asserting and "
+                "retracting facts without end.");
+}
+
 }  // namespace
 
 }  // namespace document_commands_test

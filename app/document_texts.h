@@ -23,6 +23,7 @@ inline constexpr int kTextCalculationRunning = 60500;
 inline constexpr int kTextSaveChanges = 60501;
 inline constexpr int kTextUnableToWrite = 60502;
 inline constexpr int kTextRuleBaseMissing = 60503;
+inline constexpr int kTextRulesStopped = 60506;
 inline constexpr int kTextDamagedPicture = 60530;
 inline constexpr int kTextPictureTooLarge = 60600;
 inline constexpr int kTextDamagedPictures = 60601;

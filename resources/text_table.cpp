@@ -450,6 +450,8 @@ constexpr vTextEntry kTexts[] = {
     // Calculation problems the message table had no words for.
     {60504, "No photo could be located: one photo needs two lines on each of two axes and two known points, such as the ends of an axis line with a direction and a length."},
     {60505, "Unrecognized problem %1."},
+    // A rule base that runs past its bounds while the calculation fires it.
+    {60506, "The rule base %1 was stopped, so the calculation was abandoned and the model is as it was before: %2."},
     // The views' printing.
     {60510, "Unable to print %1."},
     // Exporting to a format without a writer.

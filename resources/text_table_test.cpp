@@ -53,13 +53,14 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   for (int id = 60000; id < 62000; ++id) count += HasBuiltInText(id) ? 1 : 0;
   // 271 of the program's own, four messages of the document (60500 to 60503),
   // the two calculation problems without words of their own (60504, 60505),
-  // the views' printing message (60510), the export's refusal of a format
-  // without a writer (60520), the damaged picture's message (60530), the line
-  // tool's kept kind (60550), the messages of the libraries and the data folder
-  // at start-up (60580 to 60583), the too large and damaged pictures' messages
-  // (60600, 60601), the grid point outside its grid (60660) and the dialogs'
-  // five field and help messages.
-  EXPECT_EQ(count, 293);
+  // the rule base stopped while it ran (60506), the views' printing message
+  // (60510), the export's refusal of a format without a writer (60520), the
+  // damaged picture's message (60530), the line tool's kept kind (60550), the
+  // messages of the libraries and the data folder at start-up (60580 to
+  // 60583), the too large and damaged pictures' messages (60600, 60601), the
+  // grid point outside its grid (60660) and the dialogs' five field and help
+  // messages.
+  EXPECT_EQ(count, 294);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

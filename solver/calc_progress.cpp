@@ -1,6 +1,7 @@
 #include "solver/calc_progress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "model/entity_lists.h"
@@ -10,6 +11,13 @@ int32_t g_ruleStepLimit = -1;
 int32_t g_iterationLimit = -1;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often rules that take no steps of their own still pump: the window
+// repaints at this rate and Stop acts within it.
+constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(20);
+constexpr int32_t kRuleFiringKind = 3;
 
 vCalcProgress* g_sink = nullptr;
 vMessagePump g_pump = nullptr;
@@ -21,6 +29,7 @@ int32_t g_tick = 0;
 double g_percent = 0.0;
 double g_startValue = -99999.0;
 double g_bestValue = -99999.0;
+Clock::time_point g_lastPump{};
 
 struct Counts {
   int32_t locatedPositions = 0;
@@ -42,6 +51,7 @@ Counts CountLocated() {
 // framework cannot close the program before the calculation returns, so
 // running every remaining pass to its end would only delay the quit.
 int32_t PumpAndAnswer() {
+  g_lastPump = Clock::now();
   if (g_pump && g_pump() == 0) {
     g_abort = 1;
     return 1;
@@ -60,6 +70,7 @@ vCalcProgress::vCalcProgress() {
   g_iterations = 0;
   // A new calculation's bar starts empty, not where the last one ended.
   g_percent = 0.0;
+  g_lastPump = Clock::now();
 }
 
 vCalcProgress::~vCalcProgress() {
@@ -102,6 +113,11 @@ int32_t CalcProgressStep(int32_t kind) {
   g_percent = std::min(g_percent, 30.0);
   g_sink->SetPercent(g_percent);
   return PumpAndAnswer();
+}
+
+int32_t RuleFiringStep() {
+  if (g_sink && Clock::now() - g_lastPump >= kPumpInterval) return CalcProgressStep(kRuleFiringKind);
+  return g_abort;
 }
 
 int32_t OptimiserProgress(double value) {

@@ -61,11 +61,16 @@ int32_t CountedIterations();
 // The last percentage sent.
 double CurrentPercent();
 
-// The rule-phase step; kind says what the step did (1 facts, 4 stations, 5
-// focal lengths, 6 points, 7 lines and constraints, 8 axis resets, 10 the
-// starting residuals). Returns 1 without a sink or when the program is
-// quitting, else the abort flag.
+// The rule-phase step; kind says what the step did (1 facts, 3 rules that
+// called no program function, 4 stations, 5 focal lengths, 6 points, 7 lines
+// and constraints, 8 axis resets, 10 the starting residuals). Returns 1
+// without a sink or when the program is quitting, else the abort flag.
 int32_t CalcProgressStep(int32_t kind);
+// The step after a rule firing that took no step of its own (a rule that
+// calls no program function): a rule step once the last pump is a frame's
+// time old, so that the window paints and Stop is seen however many such
+// rules fire, without a pump at each of them. Returns the abort flag.
+int32_t RuleFiringStep();
 // The minimisation step after every iteration, with the objective's value.
 int32_t OptimiserProgress(double value);
 // The objective at the start vector, from which the minimisation's

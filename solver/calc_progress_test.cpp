@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "model/point.h"
@@ -198,6 +200,31 @@ TEST_F(CalcProgressTest, TheQuitMessageStopsTheCalculation) {
   g_pumpAnswer = 0;
   EXPECT_EQ(OptimiserProgress(1.0), 1);
   EXPECT_EQ(CalcAbortFlag(), 1);
+}
+
+TEST_F(CalcProgressTest, RulesWithoutStepsOfTheirOwnStepAndPumpOnceAFrame) {
+  InstallMessagePump(&FakePump);
+  g_pumpCalls = 0;
+  g_pumpAnswer = 1;
+  RecordingSink sink;
+  // Rules that fire far faster than a frame: the window gets a pump now and
+  // then, not one for each rule.
+  constexpr int kRules = 1000;
+  for (int i = 0; i < kRules; ++i) EXPECT_EQ(RuleFiringStep(), 0);
+  EXPECT_LT(g_pumpCalls, kRules / 10);
+  // A frame after the last pump, the next rule takes a rule-phase step.
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const int pumps = g_pumpCalls;
+  const std::size_t percents = sink.percents.size();
+  EXPECT_EQ(RuleFiringStep(), 0);
+  EXPECT_EQ(g_pumpCalls, pumps + 1);
+  EXPECT_EQ(sink.percents.size(), percents + 1);
+  EXPECT_EQ(sink.phases.back(), kRulePhase);
+  // Stop pressed during that pump is the answer.
+  sink.stopAfter = static_cast<int>(sink.percents.size()) + 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_EQ(RuleFiringStep(), 1);
+  EXPECT_EQ(RuleFiringStep(), 1);
 }
 
 TEST_F(CalcProgressTest, UpdateCountsLeavesStationsOut) {

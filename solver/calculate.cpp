@@ -3,6 +3,8 @@
 #include <ctime>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "geometry/numerical_routines.h"
@@ -35,6 +37,21 @@ constexpr int32_t kParameterCapacity = 2000;
 constexpr int32_t kSecondPassCapacity = 1000;
 
 vPassEndObserver g_passEndObserver = nullptr;
+
+// The shipped rule base fires 752 rules on the largest project the
+// benchmark builds (50 photos, 2008 points, 97170 marks): about 15 a photo,
+// whatever the number of points. A project at the photo limit would need
+// some 8000; a rule base that fires this many asserts and retracts without
+// end. A rule that only counts gets here in a fraction of a second, its
+// facts taking tens of megabytes.
+constexpr std::int64_t kMostRuleFirings = 200000;
+
+// The rules were stopped before their agenda was empty: the calculation is
+// abandoned as on a numerical failure, with the reason worded as "its ...".
+class vRulesStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The whole-model adjustment as the calculation runs it: after every
 // minimiser iteration the progress step runs, and Stop ends the pass.
@@ -166,8 +183,28 @@ void SetProgressLimits(int32_t type) {
   if (g_lastIterations > 0) g_iterationLimit = g_lastIterations;
 }
 
-// Asserts the model and fires the rules one at a time until none is left or
-// Stop was pressed, then builds the blocks and the prior term.
+// Fires the rules one at a time until none is left or Stop was pressed. A
+// rule that calls no program function takes no progress step, so one is
+// taken for it: otherwise a rule base that asserts and retracts for ever
+// would leave the window frozen and Stop unseen.
+void FireRules() {
+  std::int64_t fired = 0;
+  while (CalcAbortFlag() == 0) {
+    const int32_t steps = CountedRuleSteps();
+    const bool firedOne = RunRules(1) > 0;
+    if (const std::string reason = RuleRunStopReason(); !reason.empty()) throw vRulesStopped(reason);
+    if (!firedOne) break;
+    if (++fired > kMostRuleFirings) {
+      throw vRulesStopped("its rules fired more than " + std::to_string(kMostRuleFirings) +
+                          " times, far more than any project needs: a rule may be asserting and "
+                          "retracting facts without end");
+    }
+    if (CountedRuleSteps() == steps) RuleFiringStep();
+  }
+}
+
+// Asserts the model and fires the rules, then builds the blocks and the
+// prior term.
 void RunRulesAndBuild(vModelAdjustment& adjustment) {
   g_calibratedLens = nullptr;
   // The rule functions take their own steps too, so the window stays alive
@@ -175,8 +212,7 @@ void RunRulesAndBuild(vModelAdjustment& adjustment) {
   InstallFactProgressStep(&CalcProgressStep);
   InstallRuleProgressStep(&CalcProgressStep);
   AssertAllFacts();
-  while (RunRules(1) > 0 && CalcAbortFlag() == 0) {
-  }
+  FireRules();
   adjustment.BuildAfterRules();
 }
 
@@ -258,7 +294,8 @@ bool LoadRuleBase(const std::string& path, std::string* error) {
   return loaded;
 }
 
-bool SolveModel(int32_t type, vLens* lens, int16_t /*third*/, int16_t trace, int16_t optimise) {
+bool SolveModel(int32_t type, vLens* lens, int16_t /*third*/, int16_t trace, int16_t optimise,
+                std::string* error) {
   // Without rules nothing would be placed, and the run would look like a
   // finished one that located nothing.
   if (RuleEngineState() != kRuleEngineLoaded) {
@@ -278,6 +315,12 @@ bool SolveModel(int32_t type, vLens* lens, int16_t /*third*/, int16_t trace, int
     Calculate(scale, type, lens, trace, optimise);
   } catch (const vNumericalError& failure) {
     GetLogStream() << "Calculate 3D abandoned: " << failure.what() << '\n';
+    before.Restore();
+    RecomputeAllMarks();
+    finished = false;
+  } catch (const vRulesStopped& stopped) {
+    GetLogStream() << "Calculate 3D abandoned: the rules were stopped: " << stopped.what() << ".\n";
+    if (error) *error = stopped.what();
     before.Restore();
     RecomputeAllMarks();
     finished = false;

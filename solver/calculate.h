@@ -22,10 +22,13 @@ bool LoadRuleBase(const std::string& path, std::string* error = nullptr);
 
 // Runs one calculation. `type` is 0 for an ordinary calculation (1 and 2
 // calibrate `lens`); `third` is not used. Returns false when a numerical
-// failure abandoned it (the model is then as it was before the call) or when
-// no rule base was loaded for it (nothing is changed). The problems the rules
-// raise are those of this calculation only.
-bool SolveModel(int32_t type, vLens* lens, int16_t third, int16_t trace, int16_t optimise);
+// failure or a rule base that ran past its bounds abandoned it (the model is
+// then as it was before the call; for the rules, `error` gets the reason,
+// worded as "its rules ...") or when no rule base was loaded for it (nothing
+// is changed). The problems the rules raise are those of this calculation
+// only.
+bool SolveModel(int32_t type, vLens* lens, int16_t third, int16_t trace, int16_t optimise,
+                std::string* error = nullptr);
 
 // Called after each minimiser pass (1 to 3) with the pass's parameter count
 // and result, the model holding that result; whatever it evaluates, the

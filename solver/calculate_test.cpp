@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <string>
@@ -521,6 +522,83 @@ TEST_F(CalculateBoxTest, ARuleBaseThatCannotBeReadOrHasNoRulesStopsTheCalculatio
     EXPECT_EQ(LocatedPhotos(), 0);
     EXPECT_TRUE(sink.phases.empty());
   }
+}
+
+// Stop, pressed a while after the calculation started: by then the shipped
+// rules on the box have done their work, and a rule that never ends fires
+// on, well short of the bound on firings.
+class LateStopSink : public RecordingSink {
+ public:
+  void SetPercent(double percent) override {
+    RecordingSink::SetPercent(percent);
+    if (std::chrono::steady_clock::now() - started_ >= std::chrono::milliseconds(50)) RequestCalcAbort();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+// The shipped rule base with a rule that retracts and asserts a counter
+// for ever, and one that asserts a new counter for ever (keeping every
+// one); neither calls a program function.
+const char* const kRunawayRuleBases[] = {"damaged/rule-run-loop-forever.dat",
+                                         "damaged/rule-run-grow-forever.dat"};
+
+TEST_F(CalculateBoxTest, RulesThatRunAwayAreStoppedWithTheirReason) {
+  const std::string endless =
+      "its rules fired more than 200000 times, far more than any project needs: a rule may be asserting and "
+      "retracting facts without end";
+  const std::string recursive = (dir_ / "recursive.dat").string();
+  WriteFile(recursive, EncodeRuleFile("(deffunction r (?n) (r (+ ?n 1)))\n"
+                                      "(deffacts start (go))\n"
+                                      "(defrule dive (go) => (r 1))\n",
+                                      false));
+  const std::pair<std::string, std::string> cases[] = {
+      {FixturePath(kRunawayRuleBases[0]).string(), endless},
+      {FixturePath(kRunawayRuleBases[1]).string(), endless},
+      // The engine's own bounds stop a firing; the calculation goes no further.
+      {recursive, "its deffunctions call each other more than 64 calls deep"},
+  };
+  Build(true);
+  const ModelState before = ModelState::Take();
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    log_.str("");
+    std::string error;
+    ASSERT_TRUE(LoadRuleBase(path, &error)) << error;
+    {
+      RecordingSink sink;
+      EXPECT_FALSE(SolveModel(0, nullptr, 0, 0, 1, &error));
+    }
+    EXPECT_EQ(error, reason);
+    EXPECT_NE(log_.str().find("Calculate 3D abandoned: the rules were stopped: " + reason + ".\n"),
+              std::string::npos)
+        << log_.str();
+    // Abandoned: the model is as it was, and the engine can be loaded again.
+    const ModelState after = ModelState::Take();
+    EXPECT_TRUE(after.positions == before.positions);
+    EXPECT_TRUE(after.photos == before.photos);
+    EXPECT_EQ(CurrentAdjustment(), nullptr);
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  }
+  RecordingSink sink;
+  EXPECT_TRUE(Run(sink));
+  EXPECT_EQ(LocatedPhotos(), 4);
+}
+
+TEST_F(CalculateBoxTest, StopEndsRulesThatFireWithoutEnd) {
+  Build();
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(FixturePath(kRunawayRuleBases[0]).string(), &error)) << error;
+  LateStopSink sink;
+  // Ended as Stop ends a calculation, not abandoned at the bound.
+  EXPECT_TRUE(SolveModel(0, nullptr, 0, 0, 1, &error));
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_EQ(CalcAbortFlag(), 1);
+  EXPECT_EQ(log_.str().find("abandoned"), std::string::npos) << log_.str();
+  EXPECT_LE(CountedIterations(), 3);
+  EXPECT_EQ(CurrentAdjustment(), nullptr);
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
 }
 
 }  // namespace

@@ -476,6 +476,8 @@ std::int64_t RunRules(std::int64_t limit) {
   return fired;
 }
 
+std::string RuleRunStopReason() { return g_runaway; }
+
 std::vector<std::string> LoadedRuleConstructs() {
   std::vector<std::string> constructs;
   if (g_engine == nullptr) return constructs;

@@ -43,6 +43,10 @@ bool AssertFactString(const std::string& text);
 // left clearable. Deffunctions that call each other too deep or too often
 // stop the rules, with the reason in the log.
 std::int64_t RunRules(std::int64_t limit);
+// Why the engine stopped the last RunRules before its agenda was empty (a
+// bound of the engine, worded as "its deffunctions ..."); empty when it did
+// not.
+std::string RuleRunStopReason();
 
 // The loaded constructs as "<kind> <name>" lines, for checks and the log.
 std::vector<std::string> LoadedRuleConstructs();

@@ -377,9 +377,11 @@ TEST_F(RuleEngineTest, ARuleWhoseDeffunctionRunsAwayStopsTheRun) {
   EXPECT_EQ(RunRules(-1), 1);
   EXPECT_TRUE(g_notes.empty());
   EXPECT_NE(log_.str().find("more than 64 calls deep"), std::string::npos) << log_.str();
+  EXPECT_EQ(RuleRunStopReason(), "its deffunctions call each other more than 64 calls deep");
   EXPECT_TRUE(ClearRuleEngine()) << log_.str();
   LoadBridgeRules();
   EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_EQ(RuleRunStopReason(), "");
 }
 
 TEST_F(RuleEngineTest, RulePrintoutGoesToTheLog) {

@@ -7,19 +7,28 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcutEvent>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/command_ids.h"
 #include "app/display_state.h"
 #include "app/profile.h"
 #include "app/edit_mode.h"
+#include "dialogs/calculate_dialog.h"
+#include "dialogs/control_id.h"
 #include "dialogs/lens_wizard_flow.h"
 #include "dialogs/lens_wizard_sheet.h"
 #include "model/lens.h"
+#include "model/photo.h"
+#include "solver/calc_progress.h"
 #include "ui/main_frame.h"
 #include "testing/document_stand_ins.h"
 #include "testing/running_program.h"
+#include "testing/window_actions.h"
 
 namespace qt_app_shell_test {
 
@@ -161,6 +170,81 @@ TEST(QtAppShellTest, CameraLensOpensTheNewLensWizardInEditMode13) {
   EXPECT_EQ(g_lensWizardSheet, nullptr);
   EXPECT_EQ(g_lenses.Count(), lenses);
   EXPECT_EQ(g_toolId, 0);
+}
+
+// Counts what the Calculate 3D window paints.
+class DialogPaints : public QObject {
+ public:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Paint && g_calcDialog) {
+      auto* widget = qobject_cast<QWidget*>(target);
+      if (widget && widget->window() == g_calcDialog) ++paints;
+    }
+    return false;
+  }
+  int paints = 0;
+};
+
+// The rule base with a rule that retracts and asserts a counter for ever
+// and calls no program function: while it fires, the window still paints
+// and takes input, and Stop ends the calculation within a second.
+TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
+  using Clock = std::chrono::steady_clock;
+  tsy::testing::ScratchDir dir;
+  RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
+  ASSERT_TRUE(program.started);
+  std::filesystem::copy_file(tsy::testing::FixturePath("damaged/rule-run-loop-forever.dat"),
+                             program.program / "tessary.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  vDoc& doc = *program.Document();
+  const auto allLocated = [&doc] {
+    for (vPhoto* photo : doc.photos) {
+      if (!photo->IsSolved()) return false;
+    }
+    return true;
+  };
+
+  // Once the shipped rules have located every photo only the counting rule
+  // fires: the window's timer and paints are counted from then, and Stop is
+  // pressed a few frames later, long before the bound on firings.
+  DialogPaints painted;
+  qApp->installEventFilter(&painted);
+  Clock::time_point looping{};
+  Clock::time_point stopped{};
+  int ticks = 0;
+  int paints = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (stopped != Clock::time_point{} || !g_calcDialog || !allLocated()) return;
+    if (looping == Clock::time_point{}) {
+      looping = Clock::now();
+      painted.paints = 0;
+      return;
+    }
+    ++ticks;
+    if (Clock::now() - looping < std::chrono::milliseconds(60)) return;
+    paints = painted.paints;
+    stopped = Clock::now();
+    FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();
+  });
+  timer.start();
+  ASSERT_TRUE(program.Frame()->Execute(kCmdCalculate3D));
+  const Clock::time_point ended = Clock::now();
+  timer.stop();
+  qApp->removeEventFilter(&painted);
+
+  ASSERT_NE(stopped, Clock::time_point{}) << "Stop was never pressed";
+  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+  EXPECT_GE(ticks, 2);
+  EXPECT_GT(paints, 0);
+  // Ended by Stop, not abandoned at the bound with its message.
+  EXPECT_EQ(CalcAbortFlag(), 1);
+  EXPECT_TRUE(program.person.MessageTexts().empty());
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();  // OK now
+  tsy::testing::Settle();
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
 }
 
 }  // namespace

@@ -73,10 +73,14 @@ void GView3d::SetViewport(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   if (!initialized_) return;
+  // The largest square below the view's reserved top strip, centred in
+  // what is left: a wide or tall window shows the picture in its middle,
+  // not pushed into a corner with the rest of the window empty.
   const int32_t top = GetViewportRect().top;
-  viewport_.left = 0;
-  viewport_.top = top;
-  viewport_.side = std::max(0, std::min(width, height - top));
+  const int32_t below = std::max(0, height - top);
+  viewport_.side = std::max(0, std::min(width, below));
+  viewport_.left = std::max(0, (width - viewport_.side) / 2);
+  viewport_.top = top + (below - viewport_.side) / 2;
   viewportSet_ = true;
 }
 

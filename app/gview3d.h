@@ -1,6 +1,6 @@
 #pragma once
 // The general 3D view without its window: a perspective camera fitted to
-// the scene's box, a square viewport at the window's top left, zoom, a
+// the scene's box, a square viewport centred in the window, zoom, a
 // trackball that turns the model about its centre, and the background. The
 // window shows the picture that this state describes and forwards its size
 // and mouse input; the scene itself is drawn by the derived view.

@@ -64,16 +64,24 @@ class GView3dTest : public ::testing::Test {
   BoxView view;
 };
 
-TEST(GView3dViewportTest, TheViewportIsTheLargestSquareAtTheTopLeft) {
+TEST(GView3dViewportTest, TheViewportIsTheLargestSquareCentredInTheWindow) {
   struct Case {
     int32_t width, height, top;
     vViewport expected;
   };
   const Case cases[] = {
-      {400, 300, 0, {0, 0, 300}},
-      {300, 400, 0, {0, 0, 300}},
+      {400, 300, 0, {50, 0, 300}},
+      {300, 400, 0, {0, 50, 300}},
       {256, 256, 0, {0, 0, 256}},
-      {400, 300, 20, {0, 20, 280}},
+      // A maximised window: the square in the middle, not in a corner.
+      {1276, 798, 0, {239, 0, 798}},
+      // An odd remainder leaves the extra pixel right of or below it.
+      {301, 200, 0, {50, 0, 200}},
+      {200, 301, 0, {0, 50, 200}},
+      // Below a reserved strip at the top, centred in what is left.
+      {400, 300, 20, {60, 20, 280}},
+      {280, 400, 20, {0, 70, 280}},
+      {400, 10, 20, {200, 20, 0}},
       {0, 0, 0, {0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -219,15 +227,17 @@ TEST_F(GView3dTest, TheRotationStaysOrthonormalAfterManyDrags) {
 
 TEST_F(GView3dTest, AClickWithTheTrackballOffPicksAlongTheRayUnderTheCursor) {
   view.trackball = false;
-  // The viewport's middle: the ray from the eye through the scene's centre.
-  view.OnButtonDown(150, 150);
+  // The window's middle, which is the centred viewport's: the ray from the
+  // eye through the scene's centre.
+  view.OnButtonDown(200, 150);
   ASSERT_EQ(view.picks.size(), 1u);
   const vLine3d middle = view.picks[0];  // a copy: the next click adds to the list
   EXPECT_NEAR(middle.DistanceTo(view.SceneCentre()), 0.0, 1e-9);
   EXPECT_NEAR(middle.origin.DistanceTo(view.SceneCentre()), 6.0, 1e-9);
-  // Its top-left corner: off the middle ray by the frustum's corner angle,
-  // whose tangent is the square root of 2 over 4.
-  view.OnButtonDown(0, 0);
+  // The viewport's top-left corner (50 pixels in from the left of the 400
+  // x 300 window): off the middle ray by the frustum's corner angle, whose
+  // tangent is the square root of 2 over 4.
+  view.OnButtonDown(50, 0);
   ASSERT_EQ(view.picks.size(), 2u);
   const v3DVector a = middle.direction, b = view.picks[1].direction;
   const double cosine = (a.x * b.x + a.y * b.y + a.z * b.z);

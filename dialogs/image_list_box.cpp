@@ -42,8 +42,11 @@ class ImageItemDelegate final : public QStyledItemDelegate {
     vPainterCanvas canvas(*painter);
     image->DrawSmall(canvas, vIntRect{left, box.top(), left + fit.width, box.top() + fit.height});
     painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-    painter->drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                      QString::fromStdString(image->Path()));
+    // A path wider than the list loses its start, marked, and keeps the
+    // file name that tells the photos apart.
+    const QString path = option.fontMetrics.elidedText(QString::fromStdString(image->Path()), Qt::ElideLeft,
+                                                       band.width());
+    painter->drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, path);
   }
 
  private:

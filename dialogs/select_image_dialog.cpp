@@ -1,6 +1,5 @@
 #include "dialogs/select_image_dialog.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -25,28 +24,40 @@ vSelectImageDialog::vSelectImageDialog(vDoc* doc, int kind, QWidget* parent)
 
 void vSelectImageDialog::OnInitDialog() {
   list_->Fill(kind_);
-  WidenToTheNames();
+  // The template's 138 pixels show neither a path nor, in a window
+  // manager's frame, the title.
+  resize(sizeHint());
   ready_ = true;
 }
 
-void vSelectImageDialog::WidenToTheNames() {
-  // Each item shows its path right-aligned, so the list must be at least as
-  // wide as the longest file name (with the separator before it) for a
-  // person to tell the photos apart; photos are seldom named in 138 pixels.
+QSize vSelectImageDialog::sizeHint() const {
   const QFontMetrics metrics = list_->fontMetrics();
   int widest = 0;
+  int rows = 0;
   for (int i = 0; i < list_->count(); ++i) {
     if (const vProjectImage* image = vImageListBox::ImageOf(list_->item(i))) {
-      const QString name = QFileInfo(QString::fromStdString(image->Path())).fileName();
-      widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char('/') + name));
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(image->Path())));
     }
+    rows += list_->sizeHintForRow(i);
   }
+  const int frame = 2 * list_->frameWidth();
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-  int needed = widest + 2 * list_->frameWidth() + scrollBar + metrics.averageCharWidth();
+  QSize wanted(std::max({widest + frame + scrollBar + metrics.averageCharWidth(), TitleBarWidth(), kWidth}),
+               std::max(rows + frame, kHeight));
   if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-    needed = std::min(needed, screen->availableGeometry().width() * 2 / 3);
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 2 / 3);
   }
-  if (needed > width()) resize(needed, height());
+  return wanted;
+}
+
+int vSelectImageDialog::TitleBarWidth() const {
+  QFont bold = font();
+  bold.setBold(true);
+  // The icon, the three buttons and the gaps between them, each about as
+  // wide as the bar is high.
+  constexpr int kBarSquares = 5;
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QFontMetrics(bold).horizontalAdvance(windowTitle()) + kBarSquares * bar;
 }
 
 void vSelectImageDialog::OnSelectionChanged() {

@@ -23,13 +23,19 @@ class vSelectImageDialog final : public vDialog {
   vProjectImage* GetSelectedImage() const { return chosen_; }
   vImageListBox& List() { return *list_; }
 
+  // Room for the list's longest path whole and for its pictures, and for
+  // the title in a window manager's title bar; at least the template's
+  // size, within two thirds of the screen. The dialog opens at this size.
+  QSize sizeHint() const override;
+  // What a title bar needs for the title: its text in bold beside the
+  // frame's icon and buttons.
+  int TitleBarWidth() const;
+
  protected:
   void OnInitDialog() override;
 
  private:
   void OnSelectionChanged();
-  // As wide as the longest file name of the list needs, within the screen.
-  void WidenToTheNames();
 
   int kind_;
   vProjectImage* chosen_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <filesystem>
 
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
@@ -68,7 +69,7 @@ TEST_F(ImageListTest, ChoosingAnImageEndsTheDialogWithIt) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(ImageListTest, TheDialogIsWideEnoughForTypicalFileNames) {
+TEST_F(ImageListTest, TheDialogOpensAtTheSizeOfItsTitleItsPathsAndItsPictures) {
   for (const char* name : {"IMG_20240512_143022.jpg", "chessboard-from-the-window-sill.png"}) {
     WritePicture(dir / name, 40, 30);
     ASSERT_NE(project.AddPhoto((dir / name).string(), nullptr, nullptr), nullptr);
@@ -77,11 +78,50 @@ TEST_F(ImageListTest, TheDialogIsWideEnoughForTypicalFileNames) {
   dialog.show();
   vImageListBox& list = dialog.List();
   ASSERT_EQ(list.count(), 4);
-  // The paths are drawn right-aligned across the viewport, so the names are
-  // whole when the viewport holds the longest one.
-  EXPECT_GE(list.viewport()->width(),
-            list.fontMetrics().horizontalAdvance(QStringLiteral("chessboard-from-the-window-sill.png")));
+  EXPECT_EQ(dialog.size(), dialog.sizeHint());
+  // The paths are drawn right-aligned across the viewport: each is whole
+  // when the viewport holds the longest.
+  const QString longest = QString::fromStdString((dir / "chessboard-from-the-window-sill.png").string());
+  EXPECT_GE(list.viewport()->width(), list.fontMetrics().horizontalAdvance(longest));
+  // Every picture shows without scrolling.
+  int rows = 0;
+  for (int i = 0; i < list.count(); ++i) rows += list.sizeHintForRow(i);
+  EXPECT_GE(list.viewport()->height(), rows);
+  // A window manager's title bar has room for "Select Image" in bold.
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  EXPECT_GT(dialog.TitleBarWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Select Image")));
+  EXPECT_GE(dialog.width(), dialog.TitleBarWidth());
   EXPECT_LE(dialog.width(), QApplication::primaryScreen()->availableGeometry().width());
+}
+
+TEST(SelectImageDialogTest, ShortPathsStillLeaveRoomForTheTitle) {
+  QtApplication();
+  ScratchDir dir;
+  vProject project;
+  WritePicture(dir / "a.png", 40, 30);
+  ASSERT_NE(project.AddPhoto((dir / "a.png").string(), nullptr, nullptr), nullptr);
+  vSelectImageDialog dialog(nullptr, 1);
+  dialog.show();
+  EXPECT_GE(dialog.width(), dialog.TitleBarWidth());
+  EXPECT_GE(dialog.width(), vSelectImageDialog::kWidth);
+  EXPECT_GE(dialog.height(), vSelectImageDialog::kHeight);
+}
+
+TEST_F(ImageListTest, TheDialogStaysWithinTwoThirdsOfTheScreen) {
+  // A path longer than the screen is wide, and more pictures than it holds:
+  // the list scrolls, and the paths lose their start.
+  const std::filesystem::path deep = dir / std::string(200, 'd');
+  std::filesystem::create_directories(deep);
+  for (int i = 0; i < 30; ++i) {
+    const std::filesystem::path path = deep / ("photo-" + std::to_string(i) + ".png");
+    WritePicture(path, 40, 30);
+    ASSERT_NE(project.AddPhoto(path.string(), nullptr, nullptr), nullptr);
+  }
+  vSelectImageDialog dialog(nullptr, 1);
+  dialog.show();
+  const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(dialog.size(), screen * 2 / 3);
 }
 
 TEST(ColorSwatchTest, PaintsItsColourInsideABlackFrame) {

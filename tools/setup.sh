@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libclips-dev libgsf-1-dev
   libgl-dev libglu1-mesa-dev mesa-utils xvfb xauth
-  # The screenshot script opens windows as a person would: clicks and keys.
-  xdotool
+  # The screenshot script opens windows as a person would (clicks and keys)
+  # and waits for them to be shown (xwininfo).
+  xdotool x11-utils
   # A window manager for the tests that look at the program on the screen.
   openbox
   # Independent readers used by the tests to check what we write.

@@ -24,7 +24,7 @@ class v3DViewWidget : public QOpenGLWidget, public vCommandTarget, private vView
   ~v3DViewWidget() override;
 
   v3DView& View() { return view_; }
-  // The preview's frame opens 256 pixels square.
+  // 256 pixels square until the main window places the preview.
   QSize sizeHint() const override { return QSize(256, 256); }
 
   // The printed picture's side in pixels, at most: about 250 dots an inch

@@ -190,6 +190,8 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
   const QImage picture = Picture(Widget(), 320, 256);
   Keep(picture, "preview-box.png");
   ASSERT_EQ(picture.size(), QSize(320, 256));
+  // The 256 pixels square viewport stands in the middle of the 320 wide window.
+  const QPointF left(32, 0);
 
   // The box's sides sum to 4: a = 4/3 about the centre (1, 0.5, 0.5).
   const v3DPoint centre(1.0, 0.5, 0.5);
@@ -217,13 +219,13 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
       continue;
     }
     ++seen;
-    const QPointF at = FirstViewPixel(middles[s], centre, a, 256);
+    const QPointF at = left + FirstViewPixel(middles[s], centre, a, 256);
     EXPECT_EQ(Channels(picture.pixel(at.toPoint())), channels) << "side " << s;
     EXPECT_GT(pixelsOf[static_cast<std::size_t>(channels)], 500) << "side " << s;
   }
   EXPECT_EQ(seen, 3);
-  // Beyond the box, and right of the square viewport, the background.
-  for (const QPoint at : {QPoint(2, 2), QPoint(253, 253), QPoint(300, 128)}) {
+  // Beyond the box, and left and right of the square viewport, the background.
+  for (const QPoint at : {QPoint(34, 2), QPoint(285, 253), QPoint(10, 128), QPoint(300, 128)}) {
     EXPECT_EQ(picture.pixel(at), qRgb(127, 127, 127)) << at.x() << ',' << at.y();
   }
 }
@@ -246,16 +248,20 @@ TEST_F(PreviewGlTest, PrintingPutsTheViewportOnThePageAsTheWindowShowsIt) {
   EXPECT_EQ(person.PrintJobs()[1].pages.at(0), page);
 
   // The letter page of 800 x 1050 dots keeps 39 dots (10 mm) free: the
-  // square viewport becomes 722 dots square at the top. Where the window
-  // shows one colour around a pixel, the page shows it too.
+  // square viewport, 32 pixels in from the window's left, becomes 722 dots
+  // square at the top. Where the window shows one colour around a pixel,
+  // the page shows it too.
+  const int left = 32;
   const double scale = 722.0 / 256.0;
   int compared = 0;
   for (int y = 2; y < 254; y += 3) {
     for (int x = 2; x < 254; x += 3) {
-      const int channels = Channels(window.pixel(x, y));
+      const int channels = Channels(window.pixel(left + x, y));
       bool uniform = true;
       for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) uniform = uniform && Channels(window.pixel(x + dx, y + dy)) == channels;
+        for (int dx = -2; dx <= 2; ++dx) {
+          uniform = uniform && Channels(window.pixel(left + x + dx, y + dy)) == channels;
+        }
       }
       if (!uniform) continue;
       ++compared;

@@ -545,9 +545,25 @@ void vMainFrame::OpenPreview() {
   vDoc* doc = vDoc::Current();
   if (!doc || g_v3DView || !TheApp()) return;
   if (g_3DViewCount > kPreviewWarnAfter) ShowMessageId(60359);
+  // The photo view the person worked in: the active one, else the first.
+  vProjectWindowWidget* photo = ActiveProjectWindow();
+  if (!photo && !ProjectWindows().empty()) photo = ProjectWindows().front();
+  QMdiSubWindow* workedIn = photo ? qobject_cast<QMdiSubWindow*>(photo->parentWidget()) : nullptr;
+  // Out of maximised first: the area would maximise the new window too.
   mdi_->tileSubWindows();
   auto* preview = new vPreviewWindow(*doc, TheApp()->Settings());
   AddSubWindow(preview, QSize(vPreviewWindow::kFirstSide, vPreviewWindow::kFirstSide), false);
+  // Beside the photo view at a size that shows the model, not a small
+  // window over the others: the windows are tiled again. Tiling gives the
+  // first and largest place to the window made last; the photo view takes
+  // that place and the preview the one the photo view had.
+  auto* previewFrame = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
+  mdi_->tileSubWindows();
+  if (workedIn && previewFrame && workedIn != previewFrame) {
+    const QRect first = previewFrame->geometry();
+    previewFrame->setGeometry(workedIn->geometry());
+    workedIn->setGeometry(first);
+  }
   // The first OpenGL child makes the window compose through OpenGL: once
   // it has drawn, what was drawn before is drawn again.
   auto once = std::make_shared<QMetaObject::Connection>();

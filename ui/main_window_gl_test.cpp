@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -82,6 +84,54 @@ TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
   const fs::path out = fs::current_path() / "main_window.png";
   screen.save(QString::fromStdString(out.string()));
   EXPECT_GT(DistinctColours(screen), 20);
+}
+
+// The frame of a window in the main window's work area.
+QRect FrameOf(QWidget& content) { return content.parentWidget()->geometry(); }
+
+TEST(MainWindowGlTest, ThePreviewOpensBesideThePhotoViewAtAUsefulSize) {
+  ScratchDir dir;
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  ASSERT_EQ(frame.ProjectWindows().size(), 1u);
+  vProjectWindowWidget& photo = *frame.ProjectWindows()[0];
+  const QRect area = frame.MdiArea().viewport()->rect();
+  ASSERT_GT(area.width(), 600);
+
+  // With the photo alone: the photo view keeps the left half, the preview
+  // takes the right half, the whole height.
+  ASSERT_TRUE(frame.Execute(kCmd3DPreview));
+  Settle(300);
+  vPreviewWindow* preview = frame.PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  QRect shown = FrameOf(*preview);
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << ',' << shown.y() << ' ' << shown.width() << 'x' << shown.height();
+  EXPECT_GE(shown.width(), area.width() * 2 / 5);
+  EXPECT_GE(shown.height(), area.height() * 9 / 10);
+  EXPECT_FALSE(shown.intersects(FrameOf(photo)));
+  EXPECT_LT(FrameOf(photo).left(), shown.left());
+  EXPECT_FALSE(photo.parentWidget()->isMaximized());
+
+  // With the tree open too: no window over another, and the photo view
+  // keeps the largest place.
+  ASSERT_TRUE(preview->parentWidget()->close());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(frame.PreviewWindow(), nullptr);
+  ASSERT_TRUE(frame.Execute(kCmdProjectTree));
+  ASSERT_TRUE(frame.Execute(kCmd3DPreview));
+  Settle(300);
+  preview = frame.PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  vProjectTreeWidget* tree = frame.TreeWindow();
+  ASSERT_NE(tree, nullptr);
+  shown = FrameOf(*preview);
+  const QRect photoShown = FrameOf(photo);
+  EXPECT_TRUE(area.contains(shown));
+  EXPECT_FALSE(shown.intersects(photoShown));
+  EXPECT_FALSE(shown.intersects(FrameOf(*tree)));
+  EXPECT_GE(photoShown.width() * photoShown.height(), shown.width() * shown.height());
+  EXPECT_GE(std::min(shown.width(), shown.height()), std::min(area.width(), area.height()) * 2 / 5);
 }
 
 }  // namespace

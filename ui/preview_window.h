@@ -19,7 +19,8 @@ class vPreviewWindow : public QWidget, public vDocumentView, public vCommandTarg
   Q_OBJECT
 
  public:
-  // The window's title text and first size.
+  // The window's title text, and its size before the main window tiles it
+  // beside the photo view.
   static constexpr int kTitleText = 60325;
   static constexpr int kFirstSide = 256;
 

@@ -711,8 +711,6 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   ASSERT_TRUE(Frame().Execute(kCmd3DPreview));
   vPreviewWindow* preview = Frame().PreviewWindow();
   ASSERT_NE(preview, nullptr);
-  // Large enough for every face to show over many sample pixels.
-  preview->parentWidget()->resize(600, 600);
   v3DViewWidget& widget = preview->Widget();
   for (int i = 0; i < 500 && !widget.isValid(); ++i) Settle(10);
   ASSERT_TRUE(widget.isValid());
@@ -726,7 +724,8 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   int samples = 0;
   int matching = 0;
   const vViewport port = view.Viewport();
-  ASSERT_GT(port.side, 100);
+  // It opens large enough for every face to show over many sample pixels.
+  ASSERT_GT(port.side, 400);
   for (int y = port.top + 2; y < port.top + port.side; y += 5) {
     for (int x = port.left + 2; x < port.left + port.side; x += 5) {
       const vLine3d ray = view.PickRay(x, y);

@@ -327,15 +327,14 @@ class TutorialsGlTest : public ::testing::Test {
     return nullptr;
   }
 
-  // Window > 3D Preview, then Window > Tile for the photo and the model
-  // side by side, once the preview has drawn.
+  // Window > 3D Preview, which opens beside the photo, once the preview
+  // has drawn.
   void ShowPreview() {
     ASSERT_TRUE(Frame().Execute(kCmd3DPreview));
     vPreviewWindow* preview = Frame().PreviewWindow();
     ASSERT_NE(preview, nullptr);
     for (int i = 0; i < 500 && !preview->Widget().isValid(); ++i) Settle(10);
     ASSERT_TRUE(preview->Widget().isValid());
-    ASSERT_TRUE(Frame().Execute(kCmdWindowTile));
     Settle(100);
   }
 

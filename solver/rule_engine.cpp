@@ -656,7 +656,19 @@ bool DefineRuleFunction(const std::string& name, vRuleQuery query) {
   return DefineFunction({name, nullptr, query});
 }
 
-void SetRuleFunctionsHook(vRuleFunctionsHook hook) { g_hook = hook; }
+void SetRuleFunctionsHook(vRuleFunctionsHook hook) {
+  // The rules can call only what the hook registered as the engine started:
+  // another hook's functions need an engine of their own, which the next load
+  // starts. Never under a rule function, which runs inside the engine.
+  if (hook != g_hook && g_engine != nullptr && g_callDepth == 0) {
+    DestroyEnvironment(g_engine);
+    g_engine = nullptr;
+    g_state = kRuleEngineIdle;
+    g_functions.clear();
+    g_growingFunctions.clear();
+  }
+  g_hook = hook;
+}
 
 int RuleArgumentCount() {
   if (g_callDepth == 0) return 0;

@@ -66,7 +66,9 @@ bool DefineRuleFunction(const std::string& name, vRuleAction action);
 bool DefineRuleFunction(const std::string& name, vRuleQuery query);
 
 // The host hook: registers the program's rule functions and returns 0 when a
-// registration failed. Installed before the first calculation.
+// registration failed. Installed before the first calculation; installing
+// another one ends the engine with its rule base and functions, and the next
+// load starts it anew with the new hook's functions.
 using vRuleFunctionsHook = int (*)();
 void SetRuleFunctionsHook(vRuleFunctionsHook hook);
 

@@ -21,9 +21,11 @@ std::uint16_t RuleEngineState();
 // through the engine's "rulefile" input and resets the engine (which retracts
 // every fact). Returns false, with the reason (naming the file) in `error` and
 // in the log, when the file cannot be opened or read, is empty, starts with no
-// known mode character, defines no rules, the engine rejects its text or its
-// deffunctions run away while it loads (too deep or too many calls); the
-// engine is then left without a rule base, so no stale rules can run and
+// known mode character, defines no rules, the engine rejects its text, its
+// deffunctions run away while it loads (too deep or too many calls), its
+// values, facts and their matches outgrow the engine's memory bound, it
+// divides past the integers or it calls the engine's own instance functions;
+// the engine is then left without a rule base, so no stale rules can run and
 // Calculate 3D does not run.
 bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
 

@@ -62,11 +62,15 @@ endfunction()
 #    fails naming both files when two share one);
 #  - sets up process-wide state its tests need before each of them
 #    (testing/before_each_test_of.h), never in a static initialiser or a global
-#    test environment: those run in every file's processes.
+#    test environment: those run in every file's processes;
+#  - leaves the process as it found it, so that the program passes run whole.
+# A file whose tests need a process in which nothing ran before them (the
+# first use of something process-wide) is named after ALONE and gets a
+# program of its own, <folder>_<file stem>s.
 set(TSY_TEST_BATCH 16 CACHE STRING "How many test files are compiled as one unit")
 
 function(tsy_add_tests library)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;ALONE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   # The program is named after the folder's path (app/tools -> app_tools_tests),
@@ -77,25 +81,39 @@ function(tsy_add_tests library)
   list(FILTER plain EXCLUDE REGEX "_gl_test\\.cpp$")
   set(gl ${tests})
   list(FILTER gl INCLUDE REGEX "_gl_test\\.cpp$")
+  set(kinds plain gl)
+  foreach(file ${ARG_ALONE})
+    get_filename_component(stem ${file} NAME_WE)
+    set(alone_${stem} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    list(REMOVE_ITEM plain ${alone_${stem}})
+    list(APPEND kinds ${stem})
+  endforeach()
   _tsy_check_suites("${tests}")
-  foreach(kind plain gl)
-    if(NOT ${kind})
+  foreach(kind ${kinds})
+    if(kind STREQUAL "gl" OR kind STREQUAL "plain")
+      set(files ${${kind}})
+    else()
+      set(files ${alone_${kind}})
+    endif()
+    if(NOT files)
       continue()
     endif()
     if(kind STREQUAL "gl")
       set(target ${program}_gl_tests)
       set(TSY_GL_TEST_PROGRAM ${target} PARENT_SCOPE)
-    else()
+    elseif(kind STREQUAL "plain")
       set(target ${program}_tests)
       set(TSY_TEST_PROGRAM ${target} PARENT_SCOPE)
+    else()
+      set(target ${program}_${kind}s)
     endif()
-    add_executable(${target} ${${kind}})
+    add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${library} ${ARG_LINKS} tsy_testing GTest::gtest_main GTest::gmock)
     # The test framework's macros take long to optimise and the code under
     # test is in the libraries: test files need little optimising.
     target_compile_options(${target} PRIVATE -O1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TSY_TEST_BATCH})
-    foreach(test ${${kind}})
+    foreach(test ${files})
       get_filename_component(stem ${test} NAME_WE)
       _tsy_test_filter(${test} filter)
       if(kind STREQUAL "gl")

@@ -20,14 +20,11 @@
 #include <set>
 
 #include "resources/text_table.h"
+#include "testing/qt_application.h"
 
 namespace qt_person_test {
 
 namespace {
-
-int argc = 1;
-char name[] = "test";
-char* argv[] = {name};
 
 TEST(QtPerson, FilterListsInQtsForm) {
   EXPECT_EQ(QtNameFilters("All files (*.*)|*.*|Windows bitmap (*.bmp)|*.bmp|JPEG image  (*.jpg)|*.jpg||"),
@@ -37,7 +34,7 @@ TEST(QtPerson, FilterListsInQtsForm) {
 }
 
 TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
-  QApplication app(argc, argv);
+  tsy::testing::QtApplication();
   const struct {
     vButtons buttons;
     vIcon icon;
@@ -95,7 +92,7 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
 }
 
 TEST(QtPerson, FileChoosersShowTheirColumnsUnclipped) {
-  QApplication app(argc, argv);
+  tsy::testing::QtApplication();
   vFileRequest request;
   request.filter = "Project files (*.tsy)|*.tsy||";
   for (bool save : {false, true}) {
@@ -115,7 +112,7 @@ TEST(QtPerson, FileChoosersShowTheirColumnsUnclipped) {
 }
 
 TEST(QtPerson, ThePhotoChooserListsEveryPictureInAnyLetterCase) {
-  QApplication app(argc, argv);
+  tsy::testing::QtApplication();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const std::set<QString> pictures{"a.jpg", "B.JPG", "c.Jpeg", "d.png", "E.PNG", "f.bmp", "g.TIF",
@@ -150,7 +147,7 @@ TEST(QtPerson, ThePhotoChooserListsEveryPictureInAnyLetterCase) {
 }
 
 TEST(QtPerson, PrintJobsGoToThePrinterPageByPageWithinTheChosenRange) {
-  QApplication app(argc, argv);
+  tsy::testing::QtApplication();
   QTemporaryDir folder;
   const struct {
     int from, to;

@@ -46,9 +46,12 @@ class CoplanarConstraintTest : public ::testing::Test {
                               project.currentObject));
     faces.push_back(new vFace(1, 0, 1, points[4], points[5], points[6], points[7],
                               project.currentObject));
+    // The points' positions write facts only when a test asks for it.
+    RemoveFactWriters();
     SetFactObserver([this](const std::string& text) { facts.push_back(text); });
   }
   void TearDown() override {
+    RemoveFactWriters();
     SetFactObserver(nullptr);
     if (RuleEngineState() == kRuleEngineLoaded) {
       EXPECT_TRUE(ClearRuleEngine());

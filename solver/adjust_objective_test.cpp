@@ -287,6 +287,9 @@ class WholeObjectiveTest : public ::testing::TestWithParam<bool> {
     g_solverWeights.perpendicular = 4.0;
     savedScale = g_rotationScale;
     g_rotationScale = 60.0;
+    // A calculation before (two passes) leaves its last pass's words set.
+    g_stationsFixed = 0;
+    g_firstPass = 0;
   }
   void TearDown() override {
     g_solverWeights = savedWeights;

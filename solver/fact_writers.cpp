@@ -105,6 +105,12 @@ void InstallFactWriters() {
   InstallPhotoFactSink(&g_modelFacts);
 }
 
+void RemoveFactWriters() {
+  InstallPositionFactSink(nullptr);
+  InstallObjectFactSink(nullptr);
+  InstallPhotoFactSink(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The whole model
 

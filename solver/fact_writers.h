@@ -68,6 +68,8 @@ bool AssertFact(const std::string& text);
 // facts, the positions their changed-point facts and the photos their axis
 // status refreshes through these writers.
 void InstallFactWriters();
+// Takes them away again: the model writes no facts.
+void RemoveFactWriters();
 
 // The whole model, in a fixed order: the start fact, the objects (with grids
 // and calibration grids), the points, the lines, the line constraints, the

@@ -178,6 +178,7 @@ class FactWritersTest : public ::testing::Test {
     SetFactObserver(nullptr);
     InstallConstraintFactWriter(nullptr);
     InstallFactProgressStep(nullptr);
+    RemoveFactWriters();
     if (RuleEngineState() == kRuleEngineLoaded) {
       EXPECT_TRUE(ClearRuleEngine()) << log_.str();
     }

@@ -600,9 +600,10 @@ TEST_F(RuleBaseTest, DamagedCopiesAreRefusedAndLeaveNothingLoaded) {
 }
 
 // The shipped rule base with something added that reaches outside the
-// program or runs away while it loads, and a file whose values grow without
-// end: each is refused with its reason, and
-// the load writes no file into the current folder.
+// program, runs away, traps or crashes in the engine while it loads, and
+// files whose values, matches or literals would take gigabytes or minutes:
+// each is refused with its reason, and the load writes no file into the
+// current folder.
 TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
   struct Case {
     const char* fixture;
@@ -614,6 +615,20 @@ TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
       {"rule-deffunction-recursion-stack-overflow.dat",
        "could not be loaded: its deffunctions call each other more than 64 calls deep"},
       {"rule-str-cat-doubling-memory.dat", "could not be loaded: its text values grow past 65536 characters"},
+      {"rule-div-overflow-sigfpe.dat",
+       "could not be loaded: its integer division overflows (the smallest integer divided by -1)"},
+      {"rule-mod-overflow-sigfpe.dat",
+       "could not be loaded: its integer division overflows (the smallest integer divided by -1)"},
+      {"rule-div-float-divisor-sigfpe.dat",
+       "could not be loaded: its integer division overflows (the smallest integer divided by -1)"},
+      {"rule-make-instance-segv.dat",
+       "could not be loaded: it calls make-instance, which only the rule engine itself may use"},
+      {"rule-or-expansion-rule-named-arrow.dat",
+       "is damaged: the rule that starts at line 1358 has (or ...) conditions that expand it into more than 64 "
+       "rules"},
+      {"rule-join-explosion-reset.dat",
+       "is damaged: the rule that starts at line 1359 matches the facts of the deffacts in too many ways"},
+      {"rule-string-literal-1mb-slow-load.dat", "is damaged: line 3 holds a string of more than 65536 characters"},
   };
   tt::ScratchDir cwd;
   const std::filesystem::path before = std::filesystem::current_path();

@@ -1,6 +1,8 @@
 #include "solver/rule_engine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -59,8 +61,15 @@ constexpr std::string_view kRuleBaseFunctions[] = {
     // actions
     "bind", "if", "switch", "progn", "return", "printout",
     // the engine's own start-up instance: every reset and clear makes or
-    // deletes it through these, which its start-up code holds on to
+    // deletes it through these, which it looks up by name; the rules may
+    // not call them (kEngineOwnFunctions)
     "make-instance", "init-slots", "delete-instance"};
+
+// The functions the engine keeps for its own start-up instance. A rule base
+// has no instances, and a make-instance without a name reads through a null
+// pointer (the function that would name the instance is gone): a call in the
+// rule text is refused where the engine parses it.
+constexpr std::string_view kEngineOwnFunctions[] = {"make-instance", "init-slots", "delete-instance"};
 
 // Far deeper than the rule base's functions call each other; a deffunction
 // that calls itself without end would otherwise overflow the stack.
@@ -75,7 +84,11 @@ constexpr std::int64_t kMostDeffunctionCalls = 100000;
 // as a whole. A call has at most as many arguments as the rule text check
 // lets a list hold, so a call of values within bounds makes a value of a
 // bounded size before the bound looks at it.
-constexpr std::string_view kGrowingFunctions[] = {"str-cat", "sym-cat", "create$", "insert$", "replace$"};
+// The functions that add facts are bounded on the engine's memory the same
+// way: each new fact is matched with the facts before it, and the partial
+// matches add up from call to call.
+constexpr std::string_view kGrowingFunctions[] = {"str-cat", "sym-cat", "create$", "insert$", "replace$",
+                                                  "assert", "duplicate", "modify"};
 // Far above what the rule base makes: three-field lists and no text values.
 constexpr std::size_t kLongestText = 64 * 1024;
 constexpr long kMostFields = 10000;
@@ -270,6 +283,129 @@ void CallGrowingFunctionWithinBounds(void* engine, DATA_OBJECT* result) {
   if (!reason.empty()) StopRunaway(engine, std::move(reason), result);
 }
 
+// --- integer division, without the processor's trap ---
+
+// The processor ends the program on the smallest integer divided by -1,
+// which the engine's div and mod do not check, and div cuts a real number
+// to an integer whatever its size. These take their place, with the same
+// results, and stop the rules where the engine's would trap or overflow.
+
+void StopArithmetic(void* engine, std::string reason) {
+  DATA_OBJECT ignored;
+  StopRunaway(engine, std::move(reason), &ignored);
+}
+
+constexpr const char* kDivisionOverflow = "its integer division overflows (the smallest integer divided by -1)";
+
+// The argument at `position` as div takes it: an integer, or a real number
+// cut to one. False when it is no number (the engine has said so) or the
+// rules were stopped.
+bool DivArgument(void* engine, int position, long long* value) {
+  DATA_OBJECT argument;
+  if (EnvArgTypeCheck(engine, "div", position, INTEGER_OR_FLOAT, &argument) == FALSE) return false;
+  if (GetType(argument) == INTEGER) {
+    *value = DOToLong(argument);
+    return true;
+  }
+  const double cut = std::trunc(DOToDouble(argument));
+  if (!(cut >= -0x1p63 && cut < 0x1p63)) {
+    StopArithmetic(engine, "its div is given a number outside the range of integers");
+    return false;
+  }
+  *value = static_cast<long long>(cut);
+  return true;
+}
+
+long long DivWithinBounds(void* engine) {
+  const int count = EnvRtnArgCount(engine);
+  long long total = 1;
+  if (count < 1 || !DivArgument(engine, 1, &total)) return total;
+  for (int position = 2; position <= count; ++position) {
+    long long divisor = 1;
+    if (!DivArgument(engine, position, &divisor)) return total;
+    if (divisor == 0) {
+      DivideByZeroErrorMessage(engine, "div");
+      SetHaltExecution(engine, TRUE);
+      SetEvaluationError(engine, TRUE);
+      return 1;
+    }
+    if (total == LLONG_MIN && divisor == -1) {
+      StopArithmetic(engine, kDivisionOverflow);
+      return 0;
+    }
+    total /= divisor;
+  }
+  return total;
+}
+
+void ModWithinBounds(void* engine, DATA_OBJECT* result) {
+  SetpType(result, INTEGER);
+  SetpValue(result, EnvAddLong(engine, 0));
+  DATA_OBJECT first;
+  DATA_OBJECT second;
+  if (EnvArgCountCheck(engine, "mod", EXACTLY, 2) == -1 ||
+      EnvArgTypeCheck(engine, "mod", 1, INTEGER_OR_FLOAT, &first) == FALSE ||
+      EnvArgTypeCheck(engine, "mod", 2, INTEGER_OR_FLOAT, &second) == FALSE) {
+    return;
+  }
+  if (GetType(second) == INTEGER ? DOToLong(second) == 0 : DOToDouble(second) == 0.0) {
+    DivideByZeroErrorMessage(engine, "mod");
+    SetEvaluationError(engine, TRUE);
+    return;
+  }
+  if (GetType(first) == FLOAT || GetType(second) == FLOAT) {
+    const double a = GetType(first) == FLOAT ? DOToDouble(first) : static_cast<double>(DOToLong(first));
+    const double b = GetType(second) == FLOAT ? DOToDouble(second) : static_cast<double>(DOToLong(second));
+    SetpType(result, FLOAT);
+    SetpValue(result, EnvAddDouble(engine, a - std::trunc(a / b) * b));
+    return;
+  }
+  const long long a = DOToLong(first);
+  const long long b = DOToLong(second);
+  if (a == LLONG_MIN && b == -1) {
+    StopArithmetic(engine, kDivisionOverflow);
+    return;
+  }
+  SetpValue(result, EnvAddLong(engine, a - (a / b) * b));
+}
+
+// Puts `standIn` in place of the engine function `name`, keeping how the
+// engine calls it (its kind of value, `kind`). False when the engine has no
+// such function or calls it another way.
+template <typename StandIn>
+bool ReplaceEngineFunction(void* engine, const char* name, char kind, StandIn standIn) {
+  FunctionDefinition* f = FindFunction(engine, name);
+  if (f == nullptr || f->returnValueType != kind || !f->environmentAware) return false;
+  using Untyped = void (*)();
+  f->functionPointer = reinterpret_cast<int (*)(void)>(reinterpret_cast<Untyped>(standIn));
+  return true;
+}
+
+// --- the engine's own functions, out of the rules' reach ---
+
+expr* RefuseEngineOwnCall(void* engine, expr* call, const char*) {
+  const auto* f = static_cast<const FunctionDefinition*>(call->value);
+  const std::string reason =
+      std::string("it calls ") + ValueToString(f->callFunctionName) + ", which only the rule engine itself may use";
+  EnvPrintRouter(engine, WERROR, ("The rules cannot be loaded: " + reason + ".\n").c_str());
+  if (g_runaway.empty()) g_runaway = reason;
+  ReturnExpression(engine, call);
+  return nullptr;
+}
+
+void KeepEngineOwnFunctions(void* engine) {
+  for (std::string_view name : kEngineOwnFunctions) {
+    FunctionDefinition* f = FindFunction(engine, std::string(name).c_str());
+    if (f != nullptr) f->parser = RefuseEngineOwnCall;
+  }
+  if (!ReplaceEngineFunction(engine, "div", 'g', DivWithinBounds) ||
+      !ReplaceEngineFunction(engine, "mod", 'n', ModWithinBounds)) {
+    // A version whose div or mod is called otherwise would trap as before.
+    UndefineFunction(engine, "div");
+    UndefineFunction(engine, "mod");
+  }
+}
+
 void BoundDeffunctionCalls(void* engine) {
   entityRecord* deffunctions = EvaluationData(engine)->PrimitivesArray[PCALL];
   g_callDeffunction = deffunctions->evaluateFunction;
@@ -327,8 +463,15 @@ bool StartEngine(std::string* error) {
   // A rule base only reasons over the facts; the program's own functions
   // come after this.
   KeepOnlyRuleBaseFunctions(g_engine);
+  // A rule is matched with the facts there are when it is defined, with
+  // nothing to stop the matching halfway; the reset that ends every load
+  // retracts those facts anyway, and asserts again only through functions
+  // that check the engine's memory, and the deffacts, which the text check
+  // bounds.
+  EnvSetIncrementalReset(g_engine, FALSE);
   BoundDeffunctionCalls(g_engine);
   BoundGrowingFunctions(g_engine);
+  KeepEngineOwnFunctions(g_engine);
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }
@@ -343,7 +486,11 @@ bool StartEngine(std::string* error) {
 // engine found errors in the text.
 bool ResetRuleEngine(const char* logicalName) {
   const int loaded = LoadConstructsFromLogicalName(g_engine, logicalName);
-  EnvReset(g_engine);
+  // What the engine builds as it parses and resets (rules, their partial
+  // matches, facts) is bounded too.
+  if (g_runaway.empty()) g_runaway = EngineMemoryRunaway(g_engine);
+  if (g_runaway.empty()) EnvReset(g_engine);
+  if (g_runaway.empty()) g_runaway = EngineMemoryRunaway(g_engine);
   return loaded != 0;
 }
 
@@ -439,6 +586,9 @@ bool ClearRuleEngine() {
   }
   const bool ready = ClearReady(g_engine) != 0;
   EnvClear(g_engine);
+  // The engine keeps what it freed for reuse, and counts it as used: the
+  // next load starts from what the engine itself needs.
+  EnvReleaseMem(g_engine, -1);
   g_state = kRuleEngineReady;
   if (!ready) GetLogStream() << "The rule engine could not be cleared." << std::endl;
   return ready;
@@ -508,7 +658,19 @@ bool DefineRuleFunction(const std::string& name, vRuleQuery query) {
   return DefineFunction({name, nullptr, query});
 }
 
-void SetRuleFunctionsHook(vRuleFunctionsHook hook) { g_hook = hook; }
+void SetRuleFunctionsHook(vRuleFunctionsHook hook) {
+  // The rules can call only what the hook registered as the engine started:
+  // another hook's functions need an engine of their own, which the next load
+  // starts. Never under a rule function, which runs inside the engine.
+  if (hook != g_hook && g_engine != nullptr && g_callDepth == 0) {
+    DestroyEnvironment(g_engine);
+    g_engine = nullptr;
+    g_state = kRuleEngineIdle;
+    g_functions.clear();
+    g_growingFunctions.clear();
+  }
+  g_hook = hook;
+}
 
 int RuleArgumentCount() {
   if (g_callDepth == 0) return 0;

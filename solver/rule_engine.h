@@ -21,9 +21,11 @@ std::uint16_t RuleEngineState();
 // through the engine's "rulefile" input and resets the engine (which retracts
 // every fact). Returns false, with the reason (naming the file) in `error` and
 // in the log, when the file cannot be opened or read, is empty, starts with no
-// known mode character, defines no rules, the engine rejects its text or its
-// deffunctions run away while it loads (too deep or too many calls); the
-// engine is then left without a rule base, so no stale rules can run and
+// known mode character, defines no rules, the engine rejects its text, its
+// deffunctions run away while it loads (too deep or too many calls), its
+// values, facts and their matches outgrow the engine's memory bound, it
+// divides past the integers or it calls the engine's own instance functions;
+// the engine is then left without a rule base, so no stale rules can run and
 // Calculate 3D does not run.
 bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
 
@@ -70,7 +72,9 @@ bool DefineRuleFunction(const std::string& name, vRuleAction action);
 bool DefineRuleFunction(const std::string& name, vRuleQuery query);
 
 // The host hook: registers the program's rule functions and returns 0 when a
-// registration failed. Installed before the first calculation.
+// registration failed. Installed before the first calculation; installing
+// another one ends the engine with its rule base and functions, and the next
+// load starts it anew with the new hook's functions.
 using vRuleFunctionsHook = int (*)();
 void SetRuleFunctionsHook(vRuleFunctionsHook hook);
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -362,6 +363,129 @@ TEST_F(RuleEngineTest, ValuesThatGrowWithoutBoundStopTheLoad) {
                                                         false)),
                            &error))
       << error << log_.str();
+}
+
+// Integer division of the smallest integer by -1 traps in the processor and
+// would end the program, as would div cutting -1.5 to -1; a real number
+// outside the integers has no integer to be cut to. Each stops the load with
+// its reason, and the engine loads the next file.
+TEST_F(RuleEngineTest, DivisionThatWouldTrapStopsTheLoad) {
+  const std::string smallest = "(- -9223372036854775807 1)";
+  const std::string overflow = "its integer division overflows (the smallest integer divided by -1)";
+  const std::string outside = "its div is given a number outside the range of integers";
+  const struct {
+    std::string call;
+    std::string reason;
+  } cases[] = {
+      {"(div " + smallest + " -1)", overflow},
+      {"(div " + smallest + " 1 -1)", overflow},
+      {"(div " + smallest + " -1.5)", overflow},
+      {"(mod " + smallest + " -1)", overflow},
+      {"(div 1e300 2)", outside},
+      {"(div 2 -1e19)", outside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ExpectLoadRefused("(defglobal ?*x* = " + c.call + ")\n(defrule r (a) => )\n", c.reason);
+  }
+  // Within a rule's actions the run stops at the call.
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile("(defrule go (a ?n) => (bind ?m (mod ?n -1)) (test-note ?m 0))\n", false)),
+                           &error))
+      << error;
+  ASSERT_TRUE(AssertFactString("(a -9223372036854775808)"));
+  EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_TRUE(g_notes.empty());
+  EXPECT_NE(log_.str().find(overflow), std::string::npos) << log_.str();
+}
+
+// Within bounds div and mod give the engine's own results: div cuts toward
+// zero (real numbers first), mod keeps the dividend's sign and is real when
+// either number is; by zero each is an error of the rule text.
+TEST_F(RuleEngineTest, DivisionWithinBoundsGivesTheEnginesResults) {
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(
+      WriteRuleFile(EncodeRuleFile(
+          "(defrule go (a) =>\n"
+          "  (test-note (div 7 2) (div -7 2)) (test-note (div 7.9 -2) (div 100 3 -2.5))\n"
+          "  (test-note (mod 7 3) (mod -7 3)) (test-note (div (- -9223372036854775807 1) 1) (mod -9 -1))\n"
+          "  (test-weigh 1 (mod 7.5 2)) (test-weigh 2 (mod -7 2.5)))\n",
+          false)),
+      &error))
+      << error << log_.str();
+  ASSERT_TRUE(AssertFactString("(a)"));
+  EXPECT_EQ(RunRules(-1), 1);
+  EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                         {3, -3}, {-3, -16}, {1, -1}, {std::numeric_limits<std::int64_t>::min(), 0}}));
+  EXPECT_EQ(g_weights, (std::vector<std::pair<std::int64_t, double>>{{1, 1.5}, {2, -2.0}}));
+  for (const char* call : {"(div 5 0)", "(div 5 0.5)", "(mod 5 0)", "(mod 5 0.0)"}) {
+    SCOPED_TRACE(call);
+    EXPECT_FALSE(LoadRuleFile(
+        WriteRuleFile(EncodeRuleFile(std::string("(defglobal ?*x* = ") + call + ")\n(defrule r (a) => )\n", false)),
+        &error));
+    EXPECT_NE(log_.str().find("Attempt to divide by zero"), std::string::npos) << log_.str();
+    EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  }
+}
+
+// The engine makes and deletes its own start-up instance through these
+// functions at every reset and clear; a rule base has no instances, and a
+// make-instance without a name read through a null pointer. A call is
+// refused with its reason, and the engine's resets and clears go on working.
+TEST_F(RuleEngineTest, TheEnginesInstanceFunctionsAreRefused) {
+  const struct {
+    std::string text;
+    std::string function;
+  } cases[] = {
+      {"(defglobal ?*i* = (make-instance of INITIAL-OBJECT))\n", "make-instance"},
+      {"(defglobal ?*i* = (make-instance i of INITIAL-OBJECT))\n", "make-instance"},
+      {"(deffunction f () (init-slots))\n", "init-slots"},
+      {"(defrule s (a) => (delete-instance))\n", "delete-instance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ExpectLoadRefused(c.text + "(defrule r (a) => )\n",
+                      "it calls " + c.function + ", which only the rule engine itself may use");
+    EXPECT_EQ(RunRules(-1), 1);
+    EXPECT_TRUE(ClearRuleEngine());
+  }
+}
+
+// Facts that rules assert are matched with those before them, and the
+// partial matches add up: the engine's memory bound stops the load, the
+// reset or the run that asserts them, with the reason.
+TEST_F(RuleEngineTest, MatchesThatOutgrowTheMemoryBoundStopTheRules) {
+  const std::string memory = "its values take more than 256 MiB of the rule engine's memory";
+  // 32,768 facts, each matched with every one before it.
+  const std::string pairs = "(defrule pairs (j ?a) (j ?b) => )\n";
+  const std::string facts =
+      "(defglobal ?*n* = 0)\n"
+      "(deffunction many (?d) (if (> ?d 0) then (many (- ?d 1)) (many (- ?d 1))\n"
+      "  else (bind ?*n* (+ ?*n* 1)) (assert (j ?*n*))))\n"
+      "(defglobal ?*many* = (many 15))\n";
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const long peakBefore = usage.ru_maxrss;  // KiB
+  // At load, and at the reset after it (the rule defined after the facts).
+  for (const std::string& text : {pairs + facts, facts + pairs}) {
+    SCOPED_TRACE(text);
+    ExpectLoadRefused(text, memory);
+  }
+  // A rule that asserts a fact at every firing.
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile("(defrule grow (declare (salience 10)) (j ?n) =>\n"
+                                                        "  (assert (j (+ ?n 1))))\n" +
+                                                            pairs,
+                                                        false)),
+                           &error))
+      << error;
+  ASSERT_TRUE(AssertFactString("(j 0)"));
+  // Some 1,100 firings reach the bound; 2,000 without it take a gigabyte.
+  EXPECT_LT(RunRules(2000), 2000);
+  EXPECT_NE(log_.str().find("The rules stopped: " + memory), std::string::npos);
+  EXPECT_TRUE(ClearRuleEngine()) << log_.str();
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBefore, 1024L * 1024) << "KiB";
 }
 
 // The same bounds hold while the rules fire: the run stops with the reason

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "solver/rule_file_format.h"
@@ -37,6 +38,19 @@ constexpr std::uint64_t kMostRuleAlternatives = 64;
 // its arguments' values a value can be.
 constexpr std::uint32_t kMostListElements = 256;
 
+// The engine's reader grows a word or a string as it reads it, copying it
+// whole for every few characters: a megabyte takes it most of a minute. No
+// word or string may be longer than a text value may grow to.
+constexpr std::size_t kLongestWord = 64 * 1024;
+
+// At reset the engine matches every rule against the facts of the deffacts
+// and keeps each partial match, with no way to stop it halfway: five
+// patterns over 200 facts make gigabytes. What a rule can match is at most
+// the product, over its patterns, of the facts of each pattern's relation,
+// for each of its (or ...) copies; all rules together may match this many
+// ways, patterns counted (the rule base matches some 500).
+constexpr std::uint64_t kMostDeffactsMatches = 100000;
+
 // The conditional elements that hold other conditional elements.
 constexpr std::array<std::string_view, 6> kConditionGroups = {"and", "or", "not", "exists", "logical",
                                                               "forall"};
@@ -64,7 +78,12 @@ class RuleTextScan {
         SkipComment();
       } else if (c == '"') {
         const int start = line_;
+        const std::size_t from = at_;
         if (!SkipString()) return "line " + std::to_string(start) + " opens a string that is never closed";
+        if (at_ - from > kLongestWord + 2) {
+          return "line " + std::to_string(start) + " holds a string of more than " + std::to_string(kLongestWord) +
+                 " characters";
+        }
         if (!CountElement()) return OnLine(kLongList);
       } else if (c == '(') {
         if (depth_ == 0) {
@@ -93,9 +112,13 @@ class RuleTextScan {
       } else {
         const std::size_t start = at_;
         if (!SkipSymbol()) return OnLine("names a module (\"::\"), which a rule base does not use");
+        if (at_ - start > kLongestWord) return OnLine(kLongWord);
         if (!CountElement()) return OnLine(kLongList);
-        // The rule's conditions end at its arrow; its actions follow.
-        if (depth_ == 1 && text_.substr(start, at_ - start) == "=>") lists_.back().holdsConditions = false;
+        // The rule's conditions end at its arrow; its actions follow. The
+        // word after "defrule" is the rule's name, whatever it reads.
+        if (depth_ == 1 && text_.substr(start, at_ - start) == "=>" && lists_.back().elements > 2) {
+          lists_.back().holdsConditions = false;
+        }
       }
     }
     if (depth_ != 0) {
@@ -103,12 +126,14 @@ class RuleTextScan {
              " is cut short";
     }
     if (!HasRuleFileEndMark(text_)) return "it ends before its end mark: the file is cut short";
-    return {};
+    return DeffactsMatchesProblem();
   }
 
  private:
   static inline const std::string kLongList =
       "holds a list of more than " + std::to_string(kMostListElements) + " elements";
+  static inline const std::string kLongWord =
+      "holds a symbol of more than " + std::to_string(kLongestWord) + " characters";
 
   // Counts one more element of the innermost open list; false once it holds
   // too many.
@@ -148,18 +173,10 @@ class RuleTextScan {
     return text_.substr(start, at_ - start).find("::") == std::string_view::npos;
   }
 
-  // The first symbol after the parenthesis at the cursor.
+  // The first symbol after the parenthesis at the cursor, as the engine
+  // reads it: past blanks, line ends and comments (an "(or" split over two
+  // lines is an or all the same).
   std::string_view Keyword() const {
-    std::size_t start = at_ + 1;
-    while (start < text_.size() && IsBlank(text_[start]) && text_[start] != '\n') ++start;
-    std::size_t end = start;
-    while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
-    return text_.substr(start, end - start);
-  }
-
-  // Whether the parenthesis at the cursor opens any construct, as the
-  // engine reads it: past blanks, line ends and comments.
-  bool OpensEngineConstruct() const {
     std::size_t start = at_ + 1;
     while (start < text_.size() && (IsBlank(text_[start]) || text_[start] == ';')) {
       if (text_[start] == ';') {
@@ -170,8 +187,12 @@ class RuleTextScan {
     }
     std::size_t end = start;
     while (end < text_.size() && !EndsSymbol(text_[end])) ++end;
-    return std::find(kEngineConstructs.begin(), kEngineConstructs.end(), text_.substr(start, end - start)) !=
-           kEngineConstructs.end();
+    return text_.substr(start, end - start);
+  }
+
+  // Whether the parenthesis at the cursor opens any construct.
+  bool OpensEngineConstruct() const {
+    return std::find(kEngineConstructs.begin(), kEngineConstructs.end(), Keyword()) != kEngineConstructs.end();
   }
 
   // Whether the parenthesis at the cursor opens one of the rule constructs.
@@ -185,6 +206,8 @@ class RuleTextScan {
   void OpenList() {
     const std::string_view keyword = Keyword();
     if (lists_.empty()) {
+      construct_ = keyword;
+      if (keyword == "defrule") rules_.push_back({constructLine_, 1, {}});
       lists_.push_back({keyword == "defrule", false, false, 1});
       return;
     }
@@ -192,6 +215,9 @@ class RuleTextScan {
     const bool group =
         condition && std::find(kConditionGroups.begin(), kConditionGroups.end(), keyword) != kConditionGroups.end();
     const bool isOr = group && keyword == "or";
+    // Patterns name their relation first, as do the facts of a deffacts.
+    if (condition && !group) rules_.back().relations.push_back(keyword);
+    if (lists_.size() == 1 && construct_ == "deffacts") ++deffacts_[keyword];
     lists_.push_back({group, condition, isOr, isOr ? 0u : 1u});
   }
 
@@ -203,7 +229,10 @@ class RuleTextScan {
     const List list = lists_.back();
     lists_.pop_back();
     const std::uint64_t rules = std::max<std::uint64_t>(list.rules, 1);
-    if (lists_.empty()) return rules <= kMostRuleAlternatives;
+    if (lists_.empty()) {
+      if (construct_ == "defrule") rules_.back().copies = rules;
+      return rules <= kMostRuleAlternatives;
+    }
     if (list.isCondition) {
       List& parent = lists_.back();
       parent.rules = std::min(parent.isOr ? parent.rules + rules : parent.rules * rules, kMostRuleAlternatives + 1);
@@ -211,6 +240,32 @@ class RuleTextScan {
     }
     return true;
   }
+
+  // What the rules match of the deffacts' facts, patterns counted, all
+  // rules together; a problem once it is too many.
+  std::string DeffactsMatchesProblem() const {
+    std::uint64_t matches = 0;
+    for (const Rule& rule : rules_) {
+      std::uint64_t ruleMatches = rule.copies * std::max<std::uint64_t>(rule.relations.size(), 1);
+      for (std::string_view relation : rule.relations) {
+        const auto facts = deffacts_.find(relation);
+        if (facts != deffacts_.end()) ruleMatches = std::min(ruleMatches * facts->second, kMostDeffactsMatches + 1);
+      }
+      matches = std::min(matches + ruleMatches, kMostDeffactsMatches + 1);
+      if (matches > kMostDeffactsMatches) {
+        return "the rule that starts at line " + std::to_string(rule.line) +
+               " matches the facts of the deffacts in too many ways: the rules together may match them in at most " +
+               std::to_string(kMostDeffactsMatches);
+      }
+    }
+    return {};
+  }
+
+  struct Rule {
+    int line;
+    std::uint64_t copies;  // made of its (or ...) conditions
+    std::vector<std::string_view> relations;  // of its patterns
+  };
 
   struct List {
     bool holdsConditions;
@@ -226,6 +281,9 @@ class RuleTextScan {
   int depth_ = 0;
   int constructLine_ = 0;
   std::vector<List> lists_;  // the lists open at the cursor, outermost first
+  std::string_view construct_;  // the kind of the construct at the cursor
+  std::vector<Rule> rules_;
+  std::map<std::string_view, std::uint64_t, std::less<>> deffacts_;  // facts by relation
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 // of complete constructs of the kinds a rule base holds (every parenthesis
 // and string closed, nothing between them but blanks and comments, no module
 // names, no construct inside another, no list of more than 256 elements, no
-// rule whose (or ...) conditions the engine would expand into more than 64
-// rules), ending with the rule file's end mark.
+// string or symbol of more than 64 KiB, no rule whose (or ...) conditions the
+// engine would expand into more than 64 rules, no more than 100,000 ways for
+// the rules to match the facts of the deffacts), ending with the rule file's
+// end mark.
 std::string RuleTextProblem(std::string_view text);

@@ -57,6 +57,72 @@ TEST(RuleTextCheckTest, OrConditionsAreBounded) {
   EXPECT_EQ(RuleTextProblem("(defrule r" + six + " =>)\n(defrule s" + six + " =>)" + kMark), "");
 }
 
+// The rule's name is a name, whatever it reads, and an or is an or however
+// it is spaced: neither hides the or-expansion from its bound.
+TEST(RuleTextCheckTest, OrConditionsCountWhateverTheRuleIsNamedAndHoweverTheyAreSpaced) {
+  std::string seven;
+  for (int i = 0; i < 7; ++i) seven += " (or (a" + std::to_string(i) + ") (b))";
+  std::string split;
+  for (int i = 0; i < 7; ++i) split += " (\n or (a" + std::to_string(i) + ") (b))";
+  std::string commented;
+  for (int i = 0; i < 7; ++i) commented += " ( ; a comment\nor (a" + std::to_string(i) + ") (b))";
+  const std::string tooMany = "has (or ...) conditions that expand it into more than 64 rules";
+  for (const std::string& text : {"(defrule =>" + seven + " => )", "(defrule r" + split + " => )",
+                                  "(defrule r" + commented + " => )"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(RuleTextProblem("(defrule s (x) =>)\n" + text + kMark), "the rule that starts at line 2 " + tooMany);
+  }
+  // A rule named "=>" still ends its conditions at its arrow.
+  EXPECT_EQ(RuleTextProblem("(defrule => (x) => " + seven + ")" + kMark), "");
+}
+
+// The engine's reader takes time with the square of a word's or a string's
+// length; none may be longer than a text value.
+TEST(RuleTextCheckTest, StringsAndSymbolsAreBounded) {
+  const std::string most(65536, 'a');
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) => (printout t \"" + most + "\" " + most + "))" + kMark), "");
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) =>)\n(defglobal ?*s* = \"" + most + "a\")" + kMark),
+            "line 2 holds a string of more than 65536 characters");
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) =>)\n(defglobal ?*s* = \"\n" + most + "\")" + kMark),
+            "line 2 holds a string of more than 65536 characters");
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) =>)\n(defglobal ?*s* = " + most + "a)" + kMark),
+            "line 2 holds a symbol of more than 65536 characters");
+  EXPECT_EQ(RuleTextProblem("(defrule r (x) =>)\n(defglobal ?*s* = " + std::string(70000, '7') + ")" + kMark),
+            "line 2 holds a symbol of more than 65536 characters");
+}
+
+// At reset the engine matches the rules with the facts of the deffacts, with
+// no way to stop halfway: a rule can match the product of its patterns'
+// facts (one fact kind or another), and all rules together may match only
+// so many ways.
+TEST(RuleTextCheckTest, MatchesWithTheFactsOfTheDeffactsAreBounded) {
+  const auto facts = [](const std::string& relation, int count) {
+    std::string text = "(deffacts " + relation + "s";
+    for (int i = 0; i < count; ++i) text += " (" + relation + " " + std::to_string(i) + ")";
+    return text + ")\n";
+  };
+  const std::string tooMany = " matches the facts of the deffacts in too many ways: the rules together may match them "
+                              "in at most 100000";
+  // Five patterns over 200 facts; over 8 facts, the deffacts after the rule
+  // and spread over two (7 would do).
+  const std::string five = "(defrule five (j ?a) (j ?b) (j ?c) (j ?d) (j ?e) =>)\n";
+  EXPECT_EQ(RuleTextProblem(facts("j", 200) + five + kMark), "the rule that starts at line 2" + tooMany);
+  EXPECT_EQ(RuleTextProblem(five + facts("j", 7) + "(deffacts more (j a))\n" + kMark),
+            "the rule that starts at line 1" + tooMany);
+  EXPECT_EQ(RuleTextProblem(five + facts("j", 7) + kMark), "");
+  // Patterns inside groups count.
+  EXPECT_EQ(RuleTextProblem(facts("j", 100) + "(defrule r (j ?a) (not (and (j ?b) (j ?c))) =>)\n" + kMark),
+            "the rule that starts at line 2" + tooMany);
+  // Rules within the bound each add up past it: 5,000 each.
+  std::string rules;
+  for (int i = 0; i < 25; ++i) rules += "(defrule r" + std::to_string(i) + " (j ?a) (j ?b) =>)\n";
+  EXPECT_EQ(RuleTextProblem(facts("j", 50) + rules + kMark), "the rule that starts at line 22" + tooMany);
+  // Within it: patterns of relations no deffacts holds, and a few facts.
+  EXPECT_EQ(RuleTextProblem(facts("j", 200) + "(defrule r (j ?a) (k ?a) (k ?b) (k ?c) (k ?d) (k ?e) =>)\n" + kMark),
+            "");
+  EXPECT_EQ(RuleTextProblem(facts("j", 20) + "(defrule r (j ?a) (j ?b) (j ?c) =>)\n" + kMark), "");
+}
+
 TEST(RuleTextCheckTest, DamagedTextNamesWhatIsWrong) {
   struct Case {
     std::string text;

@@ -95,7 +95,9 @@ TEST_F(OverviewTest, TheComboBoxAndIconShowByTheRoomRightOfTheThumbnail) {
     EXPECT_EQ(layout.free.right - layout.free.left, c.freeWidth);
     EXPECT_EQ(layout.comboShown, c.combo) << c.freeWidth << " " << c.withPhoto;
     EXPECT_EQ(layout.iconShown, c.icon) << c.freeWidth << " " << c.withPhoto;
-    if (c.withPhoto) EXPECT_EQ(layout.thumb.right, 120);
+    if (c.withPhoto) {
+      EXPECT_EQ(layout.thumb.right, 120);
+    }
   }
   const vOverviewLayout wide = vOverview::LayoutFor(600, 80, photo, m);
   EXPECT_EQ(wide.combo.left, 420);

@@ -119,7 +119,7 @@ TEST_F(SampleProjectTest, EveryFaceHasItsOwnTextureFromFilesBesideTheProject) {
     materials.insert(face->material);
     const vPhotoImage* texture = face->material->textureImage;
     ASSERT_NE(texture, nullptr);
-    for (const fs::path file : {fs::path(texture->Path()), fs::path(face->material->TextureFileName())}) {
+    for (const fs::path& file : {fs::path(texture->Path()), fs::path(face->material->TextureFileName())}) {
       EXPECT_EQ(file.parent_path(), dir.Path());
       EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }

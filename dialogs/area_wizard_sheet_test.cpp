@@ -124,7 +124,9 @@ TEST_F(AreaWizardSheetTest, ReferenceLengthMustLieInItsRange) {
     Press(kPressNext);
     EXPECT_EQ(Page(), c.accepted ? kAreaPageRefPoints : kAreaPageRefType);
     EXPECT_EQ(person.Messages().size(), messages + (c.accepted ? 0 : 1));
-    if (c.accepted) EXPECT_EQ(g_refLength, std::stod(c.text));
+    if (c.accepted) {
+      EXPECT_EQ(g_refLength, std::stod(c.text));
+    }
   }
 }
 

@@ -275,6 +275,35 @@ TEST_F(CalculateDialogTest, CalculateThreeDOnASceneEndsShowingItsResiduals) {
   EXPECT_EQ(g_ruleProblems.Count(), 0);
 }
 
+// A photo added to the located box and not marked stays unlocated; the
+// dialog says why, with the photo and the problem's help page.
+TEST_F(CalculateDialogTest, APhotoAddedUnmarkedToALocatedProjectIsShownWithItsProblem) {
+  fs::create_directories(dir / "pictures");
+  tsy::testing::WriteBoxProject(dir / "box.tsy", dir / "pictures");
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((dir / "box.tsy").string()));
+  doc.RunCommand(kCmdCalculate3D);
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(Text(1010), "0");
+  Control<QPushButton>(kIdCancel)->click();
+  DeleteClosedWindows();
+
+  const fs::path added = dir / "pictures" / "added.jpg";
+  tsy::testing::WritePicture(added, 400, 300);
+  doc.AddPhoto(added.string(), nullptr, doc.photos.First()->GetLens());
+  doc.RunCommand(kCmdCalculate3D);
+
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  EXPECT_EQ(g_calcDialog->Monitor().GetState(), vCalculateMonitor::State::kFinished);
+  EXPECT_EQ(Text(1008), "4");
+  EXPECT_EQ(Text(1010), "1");
+  EXPECT_EQ(Text(1023), "Need at least two known points");
+  EXPECT_EQ(Text(1043), added.string());
+  Control<QPushButton>(kIdHelp)->click();
+  ASSERT_EQ(person.HelpRequests().size(), 1u);
+  EXPECT_EQ(person.HelpRequests()[0].context, 8008u);
+}
+
 }  // namespace
 
 }  // namespace calculate_dialog_test

@@ -267,7 +267,9 @@ TEST_F(CalculateMonitorTest, TheReportIsNamedByItsExtensionAndSkippedWithoutAPat
     SCOPED_TRACE(c.saveAs);
     ScratchDir work;
     fs::current_path(work.Path());
-    if (*c.saveAs) ASSERT_TRUE(doc.OnSaveDocument((work / c.saveAs).string()));
+    if (*c.saveAs) {
+      ASSERT_TRUE(doc.OnSaveDocument((work / c.saveAs).string()));
+    }
     monitor = std::make_unique<vCalculateMonitor>();
     RunCalculation(1, 1);
     EXPECT_TRUE(monitor->Cancel());

@@ -29,7 +29,9 @@ bool StepCells(int& cells, int delta) {
 vGridSettings::vGridSettings(vGrid* grid) : grid_(grid) {
   if (!grid) {
     planeEntry = 1;
-    measuredRowText = "6";
+    // A string made apart: g++ 12 warns, wrongly, that assigning the literal
+    // itself may overlap (-Wrestrict).
+    measuredRowText = std::string("6");
     name = FormatTextId(kTextGridName, {(g_grids ? g_grids->Count() : 0) + 1});
     UpdateLabels();
     return;

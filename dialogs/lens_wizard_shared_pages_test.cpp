@@ -66,7 +66,9 @@ class LensWizardSharedPages : public ::testing::Test, public tsy::testing::WithQ
       ++n;
       Press(step.button);
       ASSERT_EQ(Page(), step.page) << "step " << n;
-      if (step.target) EXPECT_EQ(g_refPointIndex, step.target) << "step " << n;
+      if (step.target) {
+        EXPECT_EQ(g_refPointIndex, step.target) << "step " << n;
+      }
     }
   }
 

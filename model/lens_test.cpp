@@ -334,7 +334,7 @@ TEST_F(LensLibraryTest, AFileThatCannotBeReadLeavesTheLibraryAloneAndSaysWhy) {
   ASSERT_EQ(g_lenses.Count(), 1);
   g_lensLibraryChanged = 1;
   std::filesystem::create_directory(dir / "folder.dat");
-  for (const std::string path : {(dir / "absent.dat").string(), (dir / "folder.dat").string()}) {
+  for (const std::string& path : {(dir / "absent.dat").string(), (dir / "folder.dat").string()}) {
     SCOPED_TRACE(path);
     std::vector<std::string> problems;
     EXPECT_EQ(ReadLensFile(path, &problems), 0);

@@ -324,6 +324,10 @@ class vPhoto : public vProjectImage, public vOrientation {
   // ---- end of locating and solver services ----
 
  private:
+  // The picture's part of the record is written only inside the photo
+  // record: hidden from callers on purpose, not by an overload's accident.
+  using vProjectImage::Serialize;
+
   double DistortionFactor(double radius) const;
   void ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines);
   void WriteRecord(vArchive& ar, const vLinkedList<vEdge>& lines);

@@ -253,8 +253,24 @@ void vProject::ErrorSummary(double& average, double& maximum) {
 }
 
 void vProject::CollectProblems(vLinkedList<vProblem>& list, int16_t flag) {
-  for (const vProblem* problem : g_ruleProblems) list.AddTail(new vProblem(*problem));
-  for (vPhoto* photo : photos) photo->CollectProblems(list, flag);
+  vLinkedList<vProblem> fromPhotos;
+  for (vPhoto* photo : photos) photo->CollectProblems(fromPhotos, flag);
+  // The rules report a photo they could not locate knowing nothing of its
+  // marks; when the photo's own checks found something, theirs is the more
+  // exact word and the rules' report would only repeat or contradict it.
+  const auto checked = [&fromPhotos](const vPhoto* photo) {
+    for (const vProblem* problem : fromPhotos) {
+      if (problem->photo == photo) return true;
+    }
+    return false;
+  };
+  for (const vProblem* problem : g_ruleProblems) {
+    const bool aboutPhotoOnly = problem->photo && !problem->face && !problem->line;
+    if (aboutPhotoOnly && checked(problem->photo)) continue;
+    list.AddTail(new vProblem(*problem));
+  }
+  // The records move to the caller's list, which owns them from now on.
+  for (vProblem* problem : fromPhotos) list.AddTail(problem);
   for (vEdge* line : lines) line->CheckFaceCount(list);
   for (vCurveObject* curve : curves) curve->CollectProblems(list);
 }

@@ -230,7 +230,7 @@ TEST(PictureFile, WhatIsNoRegularFileCannotBeOpened) {
   const auto pipe = dir / "pipe.jpg";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "folder.jpg");
-  for (const std::string path : {pipe.string(), (dir / "folder.jpg").string(), std::string("/dev/zero")}) {
+  for (const std::string& path : {pipe.string(), (dir / "folder.jpg").string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     vPictureInfo info;
     vPicture picture;

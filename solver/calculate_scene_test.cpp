@@ -6,10 +6,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/point_mark.h"
 #include "model/station.h"
 #include "model/point_position.h"
 #include "model/problem.h"
@@ -207,6 +209,48 @@ TEST(CalculateScene, APhotoWithoutItsOwnFocalLengthTakesThatOfItsLens) {
   const vAxisStateCoord& s = photo->GetStation()->coordinate;
   const Vec3 at = aligned.similarity.Apply({s.x, s.y, s.z});
   EXPECT_LT(std::hypot(at.x - along.position.x, at.y - along.position.y, at.z - along.position.z), 0.01);
+  DeleteProblems(g_ruleProblems);
+}
+
+// Photos added to a measured box that the others locate: one unmarked (its
+// camera looks away from the box), one with a single mark of a corner. Both
+// stay unlocated and each is reported once, with its photo: the unmarked one
+// by the rules, the marked one by its own checks, which the rules' report
+// of it gives way to.
+TEST(CalculateScene, PhotosWithoutEnoughMarksAreReportedWithTheirPhotos) {
+  ASSERT_TRUE(g_functionsInstalled);
+  SyntheticScene scene = MeasuredBox(0, 4);
+  SceneCamera away = scene.cameras[0];
+  away.LookAt(away.position + (away.position - scene.Centre()));
+  const int unmarked = scene.AddCamera(away);
+  const int oneMark = scene.AddCamera(away);
+
+  ScratchDir dir;
+  SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  SceneProject built(scene, options);
+  vPhoto* unmarkedPhoto = built.photos[static_cast<std::size_t>(unmarked)];
+  vPhoto* oneMarkPhoto = built.photos[static_cast<std::size_t>(oneMark)];
+  ASSERT_TRUE(unmarkedPhoto->marks.IsEmpty());
+  ASSERT_TRUE(oneMarkPhoto->marks.IsEmpty());
+  built.points[0]->PlaceMark(oneMarkPhoto, kMarkExact, 0.5, 0.5, 1, nullptr);
+
+  vCalcProgress sink;
+  std::string error;
+  ASSERT_TRUE(LoadRuleBase(RuleBasePath(), &error)) << error;
+  SolveModel(0, nullptr, 0, 0, 1);
+  int32_t locatedPoints = 0, locatedPhotos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+  built.Project().CountLocated(locatedPoints, locatedPhotos, unlocatedPoints, unlocatedPhotos);
+  EXPECT_EQ(locatedPhotos, 4);
+  EXPECT_EQ(unlocatedPhotos, 2);
+
+  vLinkedList<vProblem> problems;
+  built.Project().CollectProblems(problems, 1);
+  std::vector<std::pair<const vPhoto*, int32_t>> reported;
+  for (const vProblem* problem : problems) reported.emplace_back(problem->photo, problem->kind);
+  // No station is known for either: each needs two known points.
+  EXPECT_EQ(reported, (std::vector<std::pair<const vPhoto*, int32_t>>{{unmarkedPhoto, 30}, {oneMarkPhoto, 30}}));
+  DeleteProblems(problems);
   DeleteProblems(g_ruleProblems);
 }
 

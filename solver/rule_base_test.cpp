@@ -650,18 +650,55 @@ TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
   EXPECT_TRUE(LoadRuleFile((tt::SourceDir() / "data" / "tessary.dat").string(), &error)) << error;
 }
 
+// The constructs a rule text declares (each opens a line), grouped by kind
+// in the order the engine lists them.
+std::vector<std::string> DeclaredConstructs(const std::string& text) {
+  static const char* const kKinds[] = {"deftemplate", "deffacts", "deffunction", "defglobal", "defrule"};
+  std::vector<std::string> declared;
+  for (const char* kind : kKinds) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string head = std::string("(") + kind + " ";
+      if (line.rfind(head, 0) != 0) continue;
+      const std::size_t end = line.find_first_of(" \t()", head.size());
+      declared.push_back(std::string(kind) + " " + line.substr(head.size(), end - head.size()));
+    }
+  }
+  return declared;
+}
+
+// The loaded constructs without the templates the engine made itself for
+// ordered facts.
+std::vector<std::string> LoadedDeclaredConstructs(const std::vector<std::string>& declared) {
+  std::vector<std::string> loaded;
+  for (const std::string& construct : LoadedRuleConstructs()) {
+    const bool implied = construct.rfind("deftemplate ", 0) == 0 &&
+                         std::find(declared.begin(), declared.end(), construct) == declared.end();
+    if (!implied) loaded.push_back(construct);
+  }
+  return loaded;
+}
+
+TEST_F(RuleBaseTest, TheShippedFileLoadsEveryConstructItDeclares) {
+  const std::vector<std::string> declared = DeclaredConstructs(RuleFileBytes());
+  EXPECT_GT(declared.size(), 100u);
+  EXPECT_EQ(LoadedDeclaredConstructs(declared), declared);
+}
+
 // A person who edits the plain rules need not keep its length to whole
 // blocks: an edited copy and one whose trailing blanks an editor trimmed load
-// whole.
+// whole (they are copies of an earlier shipped file).
 TEST_F(RuleBaseTest, EditedPlainCopiesOfAnyLengthLoad) {
-  const std::vector<std::string> shipped = LoadedRuleConstructs();
   for (const char* fixture : {"rule-plain-edited-not-block-padded.dat", "rule-plain-trailing-blanks-trimmed.dat"}) {
     SCOPED_TRACE(fixture);
     const std::string path = tt::FixturePath(std::string("damaged/") + fixture).string();
-    ASSERT_NE((tt::ReadFile(path).size() - 1) % kRuleBlockSize, 0u);
+    const std::string text = tt::ReadFile(path);
+    ASSERT_NE((text.size() - 1) % kRuleBlockSize, 0u);
     std::string error;
     EXPECT_TRUE(LoadRuleFile(path, &error)) << error;
-    EXPECT_EQ(LoadedRuleConstructs(), shipped);
+    const std::vector<std::string> declared = DeclaredConstructs(text);
+    EXPECT_GT(declared.size(), 100u);
+    EXPECT_EQ(LoadedDeclaredConstructs(declared), declared);
   }
 }
 
@@ -995,6 +1032,30 @@ TEST_F(RuleBaseTest, EnteredStationPartnerAndResection) {
   for (const Call& call : CallsOf("v241")) stepped.insert(call.args.at(0));
   EXPECT_EQ(stepped, (std::set<std::int64_t>{11, 12, 13}));
   EXPECT_TRUE(CallsOf("v188").empty());
+}
+
+// Beside a solved photo, a photo left unlocated is reported with its photo:
+// it needs two known points, or one when its station is known (entered, or
+// shared with the solved photo).
+TEST_F(RuleBaseTest, PhotosLeftUnlocatedBesideASolvedOneAreReported) {
+  std::vector<std::string> facts = {StartFact()};
+  for (const long p : {1, 2, 3, 21, 25}) facts.push_back(PositionFact(p, 0, 1, 1, 1));
+  facts.push_back(PositionFact(24));
+  PhotoStatus knownMarks;
+  knownMarks.spread = 2;
+  knownMarks.area = 1;
+  facts.push_back(PhotoFact({11, 21, 1, knownMarks}));
+  facts.push_back(PhotoFact({12, 21, 1, PhotoStatus{}}));
+  facts.push_back(PhotoFact({14, 24, 1, PhotoStatus{}}));
+  facts.push_back(PhotoFact({15, 25, 1, PhotoStatus{}}));
+  const auto onlyEleven = [](const Call& call) { return call.args.at(0) == 11 ? 2 : 0; };
+  for (const char* locator : {"v202", "v203", "v221", "v222", "v225"}) g_behaviour[locator] = onlyEleven;
+  AssertFacts(facts);
+  RunToEnd();
+
+  EXPECT_EQ(CallSetOf("v188"),
+            CallSet({{"v188", {0, 0, 31, 12}}, {"v188", {0, 0, 30, 14}}, {"v188", {0, 0, 31, 15}}}));
+  EXPECT_LT(LastIndex("v241"), FirstIndex("v188")) << "reported once nothing else is left to try";
 }
 
 // Located geometry gets its soft terms: a skew known length, perpendicular

@@ -50,6 +50,7 @@ class vRuleArguments {
   virtual ~vRuleArguments() = default;
   virtual double Real(int position) const = 0;
   virtual std::int64_t Whole(int position) const = 0;
+  virtual int Count() const = 0;
   int32_t Id(int position) const { return static_cast<int32_t>(Whole(position)); }
   int16_t Axis(int position) const { return static_cast<int16_t>(Whole(position)); }
 };
@@ -58,6 +59,7 @@ class vEngineArguments final : public vRuleArguments {
  public:
   double Real(int position) const override { return RuleArgumentDouble(position); }
   std::int64_t Whole(int position) const override { return RuleArgumentInteger(position); }
+  int Count() const override { return RuleArgumentCount(); }
 };
 
 class vListArguments final : public vRuleArguments {
@@ -74,6 +76,7 @@ class vListArguments final : public vRuleArguments {
     if (!(std::fabs(value) < 9.0e18)) return 0;
     return static_cast<std::int64_t>(value);
   }
+  int Count() const override { return static_cast<int>(values_.size()); }
 
  private:
   const std::vector<double>& values_;
@@ -498,7 +501,14 @@ int32_t RaiseFaceProblem(const vRuleArguments& a) {
   // The rule base numbers the axis conflicts 4 to 6; as problems they are
   // the kinds 19 to 21.
   if (kind >= 4 && kind <= 6) kind += 15;
-  g_ruleProblems.AddTail(new vProblem(kind, face, line));
+  auto* problem = new vProblem(kind, face, line);
+  // A photo the rules could not place is named by a fourth argument: no face
+  // or line need show in it. Three arguments keep the older rule files'
+  // calls working.
+  if (a.Count() >= 4) {
+    if (vPhoto* photo = FindPhoto(a.Id(4))) problem->photo = photo;
+  }
+  g_ruleProblems.AddTail(problem);
   return 0;
 }
 

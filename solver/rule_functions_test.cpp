@@ -425,6 +425,26 @@ TEST_F(RuleFunctionTest, FaceProblemsMapTheAxisKindsAndAcceptNoFaceOrLine) {
   EXPECT_EQ(face->problemFlags & 16, 16);
 }
 
+// A fourth argument names the photo the problem belongs to, which no face
+// or line need show in; one that names no photo leaves the record without.
+TEST_F(RuleFunctionBoxTest, AProblemNamesThePhotoOfItsFourthArgument) {
+  Build(false);
+  vPhoto* photo = built->photos[1];
+  const struct {
+    double photo;
+    int32_t kind;
+    vPhoto* expected;
+  } cases[] = {{Id(photo), 30, photo}, {Id(photo), 31, photo}, {Id(photo) + 1000, 30, nullptr}};
+  for (const auto& c : cases) {
+    DeleteProblems(g_ruleProblems);
+    Call("v188", {0, 0, double(c.kind), c.photo});
+    ASSERT_EQ(g_ruleProblems.Count(), 1) << c.photo;
+    EXPECT_EQ(g_ruleProblems.First()->kind, c.kind);
+    EXPECT_EQ(g_ruleProblems.First()->photo, c.expected) << c.photo;
+  }
+  DeleteProblems(g_ruleProblems);
+}
+
 TEST_F(RuleFunctionTest, FaceKindIsSetOnlyOnAKindlessFace) {
   vFace* kindless = new vFace();
   vFace* kinded = new vFace();

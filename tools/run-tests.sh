@@ -6,11 +6,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
+# A compiler warning in the project's own code stops the builds that have
+# been seen clean with this machine's compilers (g++ 12, and clang 14 for the
+# fuzz targets); TSY_WERROR=0 lets a newer compiler's new warnings through.
+# The g++ sanitizer build (TSY_SANITIZE=1) has not been seen clean with the
+# further warnings its instrumentation brings out, so it only prints them.
+werror=OFF
+if [ "${TSY_WERROR:-1}" = 1 ]; then
+  werror=ON
+fi
+
 build=build
-flags=()
+flags=(-DTSY_WERROR="$werror")
 if [ "${TSY_SANITIZE:-0}" = 1 ]; then
   build=build-sanitize
-  flags+=(-DTSY_SANITIZE=ON)
+  flags=(-DTSY_SANITIZE=ON -DTSY_WERROR=OFF)
 fi
 
 # Optimised without debugging information: a test run needs no debugger, and
@@ -25,7 +35,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(np
 # unless set), and any finding fails the run. TSY_FUZZ=0 leaves them out.
 if [ "${TSY_FUZZ:-1}" = 1 ] && command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTSY_FUZZ=ON -DTSY_SANITIZE=ON -DTSY_FUZZ_SECONDS="${TSY_FUZZ_SECONDS:-20}"
+    -DTSY_FUZZ=ON -DTSY_SANITIZE=ON -DTSY_WERROR="$werror" -DTSY_FUZZ_SECONDS="${TSY_FUZZ_SECONDS:-20}"
   cmake --build build-fuzz --target project_file_fuzz project_document_file_fuzz rule_file_fuzz
   ctest --test-dir build-fuzz -R '_fuzz$' --output-on-failure
 fi

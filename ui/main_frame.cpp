@@ -247,7 +247,9 @@ void vMainFrame::ApplyState(QAction& action, int id) {
 
 void vMainFrame::UpdateToolbars() {
   for (auto& [id, action] : allToolbarActions_) {
-    if (action->parentWidget() && action->parentWidget()->isVisible()) ApplyState(*action, id);
+    // Each tool bar action is made with its bar as parent.
+    const auto* bar = qobject_cast<const QWidget*>(action->parent());
+    if (bar && bar->isVisible()) ApplyState(*action, id);
   }
   if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating())) {
     quitWhenIdle_ = false;

@@ -129,7 +129,9 @@ TEST_F(ExtrudeToolTest, TheUnlocatedPointsQuestionUntilAnsweredNo) {
     Release(0.6, 0.3);
     EXPECT_EQ(scene.person.Messages().size(), asked + (c.askedAgain ? 2 : 1)) << c.answer;
     EXPECT_EQ(Tool().WillAsk(), c.askedAgain);
-    if (!c.askedAgain) EXPECT_EQ(scene.person.UnusedAnswers(), 1u);
+    if (!c.askedAgain) {
+      EXPECT_EQ(scene.person.UnusedAnswers(), 1u);
+    }
   }
   // A new extrusion asks again.
   Tool().RunCommand(kCmdNewExtrusion);

@@ -134,7 +134,9 @@ TEST_F(ImageToolSetTest, APanStartedByTheProjectWindowReturnsToTheModeItWasGiven
 TEST_F(ImageToolSetTest, OnlyTheFiducialToolTakesEveryMove) {
   for (int32_t id = kModeSelect; id <= kModeCalculating; ++id) {
     vImageTool* tool = scene.tools.ToolFor(id);
-    if (tool) EXPECT_EQ(tool->TakesEveryMove(), id == kModeFiducial) << id;
+    if (tool) {
+      EXPECT_EQ(tool->TakesEveryMove(), id == kModeFiducial) << id;
+    }
   }
 }
 

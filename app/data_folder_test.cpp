@@ -173,7 +173,8 @@ TEST(DataFolder, ALinkToNothingIsAMissingCopy) {
   fs::create_symlink("../gone/material.dat", install.User() + "/material.dat");
   std::vector<std::string> problems;
   const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
-  EXPECT_EQ(problems, std::vector<std::string>{"material.dat could not be copied into it: there is no such file"});
+  EXPECT_EQ(problems,
+            std::vector<std::string>{"material.dat could not be copied into it: there is no such file"});
   EXPECT_TRUE(fs::is_symlink(paths.lensFile));
   EXPECT_EQ(ReadFile(install.home / "elsewhere" / "lens.dat"), ReadFile(install.Shipped("lens.dat")));
   EXPECT_EQ(paths.LensReadFile(), paths.lensFile);
@@ -187,7 +188,8 @@ TEST(DataFolder, NewFilesThatEndedWritersLeftGoAtStartUp) {
   ResolveDataPaths(install.program.Path().string(), install.User());
   const std::string ended = std::to_string(tsy::testing::EndedProcessId());
   const std::string running = "lens.dat.new-" + std::to_string(::getpid()) + "-1";
-  for (const std::string& name : {"lens.dat.new-" + ended + "-1", "material.dat.new-" + ended + "-2", running}) {
+  for (const std::string& name :
+       {"lens.dat.new-" + ended + "-1", "material.dat.new-" + ended + "-2", running}) {
     WriteFile(install.User() + "/" + name, "part");
   }
   std::vector<std::string> problems;

@@ -28,6 +28,11 @@ bool Exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
+// A library file is there when something is at the end of its links: a
+// link to nothing is a missing file, whose copy is written to the link's
+// target.
+bool LibraryFileIsThere(const fs::path& path) { return !IsMissingFile(path); }
+
 // Why the folder could not be made, in the person's words.
 std::string FolderFailure(const fs::path& folder, const std::error_code& error) {
   std::error_code ignored;
@@ -39,7 +44,7 @@ std::string FolderFailure(const fs::path& folder, const std::error_code& error) 
 // was due and could not be made.
 bool CopyOnFirstUse(const std::string& shipped, const fs::path& copy, const vFileWriter& writer,
                     std::vector<std::string>& problems, bool& wrote) {
-  if (Exists(copy) || !Exists(shipped)) return true;  // nothing to copy; saving makes it
+  if (LibraryFileIsThere(copy) || !Exists(shipped)) return true;  // nothing to copy; saving makes it
   std::string bytes;
   vFileFailure failure;
   if (!ReadRegularFile(shipped, kLargestShippedLibrary, bytes, failure) ||
@@ -68,7 +73,7 @@ void CheckWritable(const fs::path& folder, const vFileWriter& writer,
 }  // namespace
 
 std::string vDataPaths::ReadFrom(const std::string& copy, const char* name) const {
-  return Exists(copy) ? copy : shippedFolder + name;
+  return LibraryFileIsThere(copy) ? copy : shippedFolder + name;
 }
 
 vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string& userFolder,
@@ -89,6 +94,9 @@ vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string&
   if (error || !fs::is_directory(paths.writableFolder, error)) {
     found.push_back("It cannot be made: " + FolderFailure(userFolder, error));
   } else {
+    // What a save cut short by a kill left beside the copies.
+    RemoveLeftoverNewFiles(paths.lensFile);
+    RemoveLeftoverNewFiles(paths.materialFile);
     bool wrote = false;
     const bool lensCopied =
         CopyOnFirstUse(paths.shippedFolder + "lens.dat", paths.lensFile, write, found, wrote);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/regular_file.h"
+#include "testing/child_process.h"
 #include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
@@ -157,6 +160,42 @@ TEST(DataFolder, ADeletedCopyIsReadFromTheShippedFileUntilTheNextSaveOrStart) {
   fs::remove(paths.lensFile);
   EXPECT_EQ(paths.LensReadFile(), install.Shipped("lens.dat"));
   EXPECT_EQ(paths.MaterialReadFile(), paths.materialFile);
+}
+
+// A link to nothing is a missing file: its copy is made at the link's
+// target, which keeps what the person set up; where none can be made there,
+// the shipped library is read.
+TEST(DataFolder, ALinkToNothingIsAMissingCopy) {
+  Program install;
+  fs::create_directories(install.User());
+  fs::create_directory(install.home / "elsewhere");
+  fs::create_symlink("../elsewhere/lens.dat", install.User() + "/lens.dat");
+  fs::create_symlink("../gone/material.dat", install.User() + "/material.dat");
+  std::vector<std::string> problems;
+  const vDataPaths paths = ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  EXPECT_EQ(problems,
+            std::vector<std::string>{"material.dat could not be copied into it: there is no such file"});
+  EXPECT_TRUE(fs::is_symlink(paths.lensFile));
+  EXPECT_EQ(ReadFile(install.home / "elsewhere" / "lens.dat"), ReadFile(install.Shipped("lens.dat")));
+  EXPECT_EQ(paths.LensReadFile(), paths.lensFile);
+  EXPECT_EQ(paths.MaterialReadFile(), install.Shipped("material.dat"));
+}
+
+// What a save killed part way left beside the copies goes at the next start,
+// unless the process that writes it still runs.
+TEST(DataFolder, NewFilesThatEndedWritersLeftGoAtStartUp) {
+  Program install;
+  ResolveDataPaths(install.program.Path().string(), install.User());
+  const std::string ended = std::to_string(tsy::testing::EndedProcessId());
+  const std::string running = "lens.dat.new-" + std::to_string(::getpid()) + "-1";
+  for (const std::string& name :
+       {"lens.dat.new-" + ended + "-1", "material.dat.new-" + ended + "-2", running}) {
+    WriteFile(install.User() + "/" + name, "part");
+  }
+  std::vector<std::string> problems;
+  ResolveDataPaths(install.program.Path().string(), install.User(), &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Entries(install.User()), (std::vector<std::string>{"lens.dat", running, "material.dat"}));
 }
 
 }  // namespace

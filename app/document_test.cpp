@@ -304,7 +304,7 @@ TEST_F(DocumentTest, ASaveThatFailsNamesTheReason) {
       ASSERT_TRUE(doc.CloseDocument());
     }
     ASSERT_EQ(local.MessageTexts().size(), 2u);
-    EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path + ": file too large");
     EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(fs::directory_iterator(fs::path(path).parent_path())->path(), fs::path(path));
     fs::remove(path);

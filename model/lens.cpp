@@ -29,6 +29,26 @@ vCameraDataSink* g_cameraDataSink = nullptr;
 // user put into the file.
 std::vector<std::string> g_keptLensLines;
 
+// What lens.dat held for each library lens at the last read or write.
+vLibraryFileSync g_lensFileSync;
+
+// The lens.dat lines of lenses, without their ends, from one stream: a
+// stream made for each of 10^5 lenses would take most of a save.
+class LineWriter {
+ public:
+  LineWriter() { UseClassicNumbers(out_); }
+  std::string operator()(const vLens& lens) {
+    out_.str(std::string());
+    lens.WriteText(out_);
+    std::string line = out_.str();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::ostringstream out_;
+};
+
 // While lens.dat is read: the last library lens of each name, so that adding
 // a record need not walk the library (a library of 10^5 lenses would take
 // minutes). Reading only appends lenses of new names, so the map stays the
@@ -348,15 +368,18 @@ int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems
   if (!ReadLibraryFile(path, text, problems)) return 0;
   std::istringstream in(text);
   g_keptLensLines.clear();
+  g_lensFileSync.StartRead(path);
   const ReadingIndexScope indexed;
+  LineWriter lineOf;
   ReadLibraryRecords(
       in, vLens::kTextTag, std::filesystem::path(path).filename().string(),
-      [](vLibraryLine& line) {
+      [&lineOf](vLibraryLine& line) {
         auto lens = std::make_unique<vLens>();
         lens->ReadText(line);
         lens->index = -1;
         lens->AddToList();
         if (lens->libraryFlag != vLens::kLibraryEntry) return false;
+        g_lensFileSync.NoteRead(lens->name, line.Text(), lineOf(*lens));
         lens.release();  // the library holds it now
         return true;
       },
@@ -372,15 +395,22 @@ void EmptyLensLibrary() {
   while (vLens* lens = g_lenses.First()) delete lens;
   g_lensLibraryChanged = changed;
   g_keptLensLines.clear();
+  g_lensFileSync.Clear();
 }
 
 int16_t WriteLensFile(const std::string& path, std::string* error) {
-  std::ostringstream out;
-  UseClassicNumbers(out);
-  for (vLens* lens : g_lenses) lens->WriteText(out);
-  for (const std::string& line : g_keptLensLines) out << line << '\n';
+  std::vector<vLibraryRecordText> records;
+  records.reserve(static_cast<std::size_t>(g_lenses.Count()));
+  LineWriter lineOf;
+  for (vLens* lens : g_lenses) records.push_back({lens->name, lineOf(*lens)});
+  vLens reader;
+  const auto nameOf = [&reader](vLibraryLine& line) {
+    reader.ReadText(line);
+    return reader.name;
+  };
   std::string reason;
-  if (WriteLibraryFile(path, out.str(), reason)) {
+  if (WriteLibraryRecords(path, vLens::kTextTag, nameOf, records, g_keptLensLines, g_lensFileSync,
+                          reason)) {
     // The file now holds every change: closing need not ask again.
     g_lensLibraryChanged = 0;
     return 1;

@@ -138,7 +138,9 @@ void EmptyLensLibrary();
 // Writes every library lens, then the lines the last read did not take, to a
 // new file that replaces `path` (its target, when it is a symbolic link) only
 // once it is complete, with the old file's permissions, and clears
-// g_lensLibraryChanged. 0 when it could not be written, or when `path` is a
-// file that could not be read whole (the reason goes to the log and to
+// g_lensLibraryChanged. The lenses are merged by name with what the file
+// holds then (WriteLibraryRecords): what another running program saved
+// there since the read stays. 0 when it could not be written, or when `path`
+// is a file that could not be read whole (the reason goes to the log and to
 // `error`); the old file and the changed flag are then untouched.
 int16_t WriteLensFile(const std::string& path, std::string* error = nullptr);

@@ -5,15 +5,18 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/camera.h"
+#include "model/library_line.h"
 #include "model/photo.h"
 #include "model/project.h"
 #include "platform/text_stream.h"
 #include "testing/byte_builder.h"
+#include "testing/child_process.h"
 #include "testing/test_support.h"
 
 namespace lens_test {
@@ -439,6 +442,107 @@ TEST_F(LensLibraryTest, ShippedLibrariesReadCleanlyAndLensFileWritesBackUnchange
   }
   ASSERT_EQ(WriteLensFile(LensFile().string()), 1);
   EXPECT_EQ(tt::ReadFile(LensFile()), tt::ReadFile(data / "lens.dat"));
+}
+
+vLens* LensNamed(const std::string& name) {
+  for (vLens* lens : g_lenses) {
+    if (lens->name == name) return lens;
+  }
+  return nullptr;
+}
+
+vLens* AddLens(const std::string& name, double focalLength) {
+  auto* lens = new vLens();
+  lens->name = name;
+  lens->focalLength = focalLength;
+  lens->AddToList();
+  return lens;
+}
+
+// Two running programs with one lens.dat: each adds and deletes lenses and
+// saves in turn, the second program in a process of its own that reads the
+// file as a program starting then would; neither save loses the other's work.
+TEST_F(LensLibraryTest, TwoProgramsSavingOneFileKeepBothSidesWork) {
+  const std::string path = LensFile().string();
+  ReadLines("4 7 5 First 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n"
+            "4 7 6 Second 36 24 18 12 85 0 768 512 1 0 0 0 0 0 0 0\n");
+  enum { kDone = 0, kNotRead = 1, kNotThere = 2, kNotWritten = 3 };
+  const auto otherProgram = [&](const std::function<int()>& change) {
+    return tt::RunInChildProcess([&] {
+      EmptyLensLibrary();
+      if (ReadLensFile(path) != 1) return int{kNotRead};
+      if (const int result = change(); result != kDone) return result;
+      return WriteLensFile(path) == 1 ? int{kDone} : int{kNotWritten};
+    });
+  };
+  const tt::ChildEnd first = otherProgram([] {
+    vLens* lens = LensNamed("First");
+    if (!lens) return int{kNotThere};
+    delete lens;
+    AddLens("From B", 35.0);
+    return int{kDone};
+  });
+  ASSERT_EQ(first.signal, 0);
+  ASSERT_EQ(first.code, kDone);
+  delete LensNamed("Second");
+  AddLens("From A", 24.0);
+  std::string error;
+  ASSERT_EQ(WriteLensFile(path, &error), 1) << error;
+
+  // The other program edits the lens this one added; this one adds another.
+  const tt::ChildEnd second = otherProgram([] {
+    vLens* lens = LensNamed("From A");
+    if (!lens) return int{kNotThere};
+    lens->focalLength = 28.0;
+    return int{kDone};
+  });
+  ASSERT_EQ(second.signal, 0);
+  ASSERT_EQ(second.code, kDone);
+  AddLens("Third", 100.0);
+  ASSERT_EQ(WriteLensFile(path, &error), 1) << error;
+
+  EmptyLensLibrary();
+  EXPECT_TRUE(ReadLines(tt::ReadFile(LensFile())).empty());
+  EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"From A", "Third", "From B"}));
+  EXPECT_EQ(LensNamed("From A")->focalLength, 28.0);
+}
+
+// A link to nothing names a missing file: the read says so, and a save makes
+// the file at the link's target, which keeps the link the person set up.
+TEST_F(LensLibraryTest, ALinkToNothingIsAMissingFileThatASaveMakesAtItsTarget) {
+  std::filesystem::create_directory(dir / "shared");
+  std::filesystem::create_symlink("shared/lens.dat", LensFile());
+  std::vector<std::string> problems;
+  EXPECT_EQ(ReadLensFile(LensFile().string(), &problems), 0);
+  EXPECT_EQ(problems, std::vector<std::string>{LensFile().string() + ": there is no such file"});
+  EXPECT_EQ(WhyLibraryFileIsKept(LensFile().string()), "");
+  AddLens("Made", 50.0);
+  std::string error;
+  ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(LensFile()));
+  EXPECT_EQ(tt::ReadFile(dir / "shared" / "lens.dat").substr(0, 11), "4 7 4 Made ");
+}
+
+TEST_F(LensLibraryTest, ASaveThatMayNotWriteTheFileSaysWhyAndKeepsTheChange) {
+  const std::string old = "4 7 3 Old 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
+  ReadLines(old);
+  namespace fs = std::filesystem;
+  fs::permissions(LensFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  tt::WriteFile(dir / "Tessary", "");
+  AddLens("New", 50.0);
+  g_lensLibraryChanged = 1;
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {LensFile(), "permission denied"},
+      {dir / "Tessary" / "lens.dat", "a file is in the place of one of its folders"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    std::string error;
+    EXPECT_EQ(WriteLensFile(path.string(), &error), 0);
+    EXPECT_EQ(error, reason);
+    EXPECT_EQ(g_lensLibraryChanged, 1);
+  }
+  EXPECT_EQ(tt::ReadFile(LensFile()), old);
 }
 
 // The version-7 project record, laid out by hand.

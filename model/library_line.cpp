@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
@@ -29,6 +31,102 @@ std::string FileKey(const std::string& path) {
   std::error_code error;
   const std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
   return error ? path : key.string();
+}
+
+std::string KeptBecause(const std::string& why) {
+  return "it could not be read (" + why + "), so it is left as it is: saving over it would lose its records";
+}
+
+// The lines of a library file, and the first record of each name among
+// them as the library's reader takes it.
+struct FileRecords {
+  std::vector<std::string> lines;
+  std::vector<std::optional<std::string>> names;  // the name where the line is that record
+  std::unordered_map<std::string, std::size_t> byName;
+};
+
+FileRecords SplitRecords(const std::string& text, int32_t tag, const vLibraryRecordName& nameOf) {
+  FileRecords file;
+  std::istringstream in(text);
+  std::string line;
+  while (ReadTextLine(in, line)) {
+    vLibraryLine cursor(line);
+    if (cursor.IsBlank()) continue;
+    std::optional<std::string> name;
+    try {
+      if (cursor.ReadInt("record tag") == tag) name = nameOf(cursor);
+    } catch (const vLibraryLineError&) {
+      // Not a record the library takes: a line to keep as it is.
+    }
+    if (name && !file.byName.emplace(*name, file.lines.size()).second) name.reset();
+    file.names.push_back(std::move(name));
+    file.lines.push_back(std::move(line));
+  }
+  return file;
+}
+
+// The lines to write (pointing into the records, the file and the kept
+// lines): the library's records merged with the file's (see
+// WriteLibraryRecords), and in `now` what the file will hold for each.
+std::vector<const std::string*> MergeRecords(const FileRecords& file, const vLibraryFileSync::Records& synced,
+                                      const std::vector<vLibraryRecordText>& records,
+                                      const std::vector<std::string>& kept, vLibraryFileSync::Records& now) {
+  std::vector<const std::string*> out;
+  out.reserve(records.size() + file.lines.size() + kept.size());
+  // The file's lines that the records below took care of.
+  std::vector<bool> settled(file.lines.size(), false);
+  std::unordered_set<std::string> held;
+  for (const vLibraryRecordText& record : records) {
+    if (!held.insert(record.name).second) {
+      out.push_back(&record.line);  // a name held twice: the second as it is
+      continue;
+    }
+    const auto before = synced.find(record.name);
+    const auto found = file.byName.find(record.name);
+    const std::size_t at = found == file.byName.end() ? file.lines.size() : found->second;
+    const std::string* theirs = at < file.lines.size() ? &file.lines[at] : nullptr;
+    vLibraryFileSync::Synced& state = now[record.name];
+    state.ourLine = record.line;
+    if (before != synced.end() && before->second.ourLine == record.line) {
+      // Left alone here: the file's version holds, whatever another
+      // program made of it.
+      if (theirs) {
+        out.push_back(theirs);
+        settled[at] = true;
+        state.fileLine = *theirs;
+      }
+      continue;
+    }
+    out.push_back(&record.line);
+    state.fileLine = record.line;
+    // A version of the other program's own stays after this one.
+    if (theirs) {
+      const bool unchangedThere = before != synced.end() && before->second.fileLine == *theirs;
+      if (unchangedThere || *theirs == record.line) settled[at] = true;
+    }
+  }
+  // Records of names not held here: added by another program, or deleted
+  // here since the file was read.
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    if (settled[i] || !file.names[i] || held.contains(*file.names[i])) continue;
+    settled[i] = true;
+    const auto before = synced.find(*file.names[i]);
+    if (before == synced.end() || !before->second.fileLine) out.push_back(&file.lines[i]);
+  }
+  std::unordered_map<std::string, int> inFile;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    ++inFile[file.lines[i]];
+    if (!settled[i]) out.push_back(&file.lines[i]);
+  }
+  // The lines the last read kept that the file no longer holds.
+  for (const std::string& line : kept) {
+    if (auto found = inFile.find(line); found != inFile.end() && found->second > 0) {
+      --found->second;
+      continue;
+    }
+    out.push_back(&line);
+  }
+  return out;
 }
 
 bool IsBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -147,11 +245,8 @@ bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std
     UnreadLibraryFiles().erase(FileKey(path));
     return true;
   }
-  // A missing file holds no records: saving may make it.
-  std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-    UnreadLibraryFiles()[FileKey(path)] = failure.reason;
-  }
+  // A missing file holds no records, behind a link too: saving may make it.
+  if (!IsMissingFile(path)) UnreadLibraryFiles()[FileKey(path)] = failure.reason;
   const std::string message = path + ": " + failure.reason;
   GetLogStream() << message << '\n' << std::flush;
   if (problems) problems->push_back(message);
@@ -162,15 +257,58 @@ std::string WhyLibraryFileIsKept(const std::string& path) {
   const auto& unread = UnreadLibraryFiles();
   const auto found = unread.find(FileKey(path));
   if (found == unread.end()) return std::string();
-  return "it could not be read (" + found->second +
-         "), so it is left as it is: saving over it would lose its records";
+  return KeptBecause(found->second);
 }
 
-bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason) {
+void vLibraryFileSync::Clear() {
+  fileKey_.clear();
+  records_.clear();
+}
+
+void vLibraryFileSync::StartRead(const std::string& path) {
+  Clear();
+  fileKey_ = FileKey(path);
+}
+
+void vLibraryFileSync::NoteRead(const std::string& name, std::string_view fileLine, std::string ourLine) {
+  records_[name] = Synced{std::string(fileLine), std::move(ourLine)};
+}
+
+bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
+                         const std::vector<vLibraryRecordText>& records,
+                         const std::vector<std::string>& kept, vLibraryFileSync& sync,
+                         std::string& reason) {
   reason = WhyLibraryFileIsKept(path);
   if (!reason.empty()) return false;
+  std::string text;
   vFileFailure failure;
-  if (ReplaceFileContents(path, text, failure)) return true;
-  reason = failure.reason;
-  return false;
+  const bool there = ReadRegularFile(path, kLargestLibraryFile, text, failure);
+  if (!there && !IsMissingFile(path)) {
+    // A folder or a device in its place is no library that a save would
+    // lose; it is only not written.
+    std::error_code error;
+    reason = std::filesystem::is_regular_file(path, error) ? KeptBecause(failure.reason) : failure.reason;
+    return false;
+  }
+  const FileRecords file = SplitRecords(text, tag, nameOf);
+  // What the file held at the last read or write counts when that was this
+  // file and it is still there: a file deleted since has nothing to merge.
+  const vLibraryFileSync::Records none;
+  const bool sameFile = there && sync.fileKey_ == FileKey(path);
+  vLibraryFileSync::Records now;
+  const std::vector<const std::string*> out =
+      MergeRecords(file, sameFile ? sync.records_ : none, records, kept, now);
+
+  std::size_t size = 0;
+  for (const std::string* line : out) size += line->size() + 1;
+  std::string written;
+  written.reserve(size);
+  for (const std::string* line : out) written.append(*line).push_back('\n');
+  if (!ReplaceFileContents(path, written, failure)) {
+    reason = failure.reason;
+    return false;
+  }
+  sync.fileKey_ = FileKey(path);
+  sync.records_ = std::move(now);
+  return true;
 }

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A field of a library line that is missing, malformed or out of range; the
@@ -25,6 +27,8 @@ class vLibraryLine {
   explicit vLibraryLine(std::string_view text) : text_(text) {}
 
   bool IsBlank() const;
+  // The whole line, as the file holds it.
+  std::string_view Text() const { return text_; }
   // Whole numbers of the record; a real, a blank field or a value outside
   // the field's width is an error.
   int32_t ReadInt(const char* what);
@@ -65,11 +69,66 @@ void ReadLibraryRecords(std::istream& in, int32_t tag, const std::string& fileLa
 // succeeds: the library holds none of its records, and writing the library
 // over it would lose them all.
 bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std::string>* problems);
-// Why WriteLibraryFile leaves `path` alone (it could not be read whole), or
+// Why a library save leaves `path` alone (it could not be read whole), or
 // empty when it may be written.
 std::string WhyLibraryFileIsKept(const std::string& path);
+
+// A record as the library writes it now: its name and its line (without the
+// line end).
+struct vLibraryRecordText {
+  std::string name;
+  std::string line;
+};
+
+// Reads a record line after its tag and gives the record's name; raises
+// vLibraryLineError where the library's reader would not take the line.
+using vLibraryRecordName = std::function<std::string(vLibraryLine&)>;
+
+// What the library file held for each record of the library when the
+// library last read or wrote it, and the line the library wrote for it then:
+// a save tells by it the changes made here from those that another running
+// program saved into the file in the meantime.
+class vLibraryFileSync {
+ public:
+  // Forgets the file: every record the library holds counts as added here.
+  void Clear();
+  // A read of `path` begins; NoteRead follows for each record it takes.
+  void StartRead(const std::string& path);
+  void NoteRead(const std::string& name, std::string_view fileLine, std::string ourLine);
+
+  struct Synced {
+    std::optional<std::string> fileLine;  // none: another program deleted it
+    std::string ourLine;
+  };
+  using Records = std::unordered_map<std::string, Synced>;
+
+ private:
+  friend bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
+                                  const std::vector<vLibraryRecordText>& records,
+                                  const std::vector<std::string>& kept, vLibraryFileSync& sync,
+                                  std::string& reason);
+  std::string fileKey_;
+  Records records_;
+};
+
 // Replaces the library file by a complete new one written beside it (with
-// the old file's permissions, through a symbolic link to its target). False
-// with the reason in `reason` when it cannot or may not; the old file is
-// then whole.
-bool WriteLibraryFile(const std::string& path, std::string_view text, std::string& reason);
+// the old file's permissions, through a symbolic link to its target): the
+// library's records, merged by name with what the file holds now, then the
+// lines the last read kept. Another program may have saved the same file
+// since this library read it, so for each name:
+// - a record changed, added or deleted here is written as it is here;
+// - a record left alone here takes the file's version: another program's
+//   edit, or its deletion, holds;
+// - a record the file holds that this library never held was added by
+//   another program and is kept, after the library's;
+// - where both changed one name, this library's record comes first and the
+//   other version stays after it as a second record of the name, which the
+//   reader passes over (the first is kept) and a save keeps.
+// Lines of the file no record takes (damaged, of another kind, a name's
+// second record) are kept. A file that is missing takes the library whole.
+// False with the reason when the file cannot or may not be written, or when
+// it is there but cannot be read whole: the old file is then as it was.
+bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
+                         const std::vector<vLibraryRecordText>& records,
+                         const std::vector<std::string>& kept, vLibraryFileSync& sync,
+                         std::string& reason);

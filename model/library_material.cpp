@@ -32,6 +32,25 @@ vMaterialListHost* g_materialListHost = nullptr;
 // library, so a save never drops what the file held.
 std::vector<std::string> g_keptMaterialLines;
 
+// What material.dat held for each library material at the last load or save.
+vLibraryFileSync g_materialFileSync;
+
+// The material.dat lines of materials, without their ends, from one
+// stream: a stream made for each of 10^5 materials would take most of a save.
+class LineWriter {
+ public:
+  std::string operator()(const vLibraryMaterial& material) {
+    out_.str(std::string());
+    material.WriteText(out_);
+    std::string line = out_.str();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::ostringstream out_;
+};
+
 // While material.dat is loaded: the library material of each name, so that
 // registering a record need not walk the library (a library of 10^5
 // materials would take minutes). Loading starts from an empty library and
@@ -312,6 +331,7 @@ void EmptyMaterialLibrary() {
   // Each material leaves the list's head as it goes, without a walk.
   while (vLibraryMaterial* material = g_materials.First()) delete material;
   g_keptMaterialLines.clear();
+  g_materialFileSync.Clear();
   g_materialListHost = host;
   if (host && hadMaterials) host->RefreshMaterialCombo();
 }
@@ -321,10 +341,12 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
   if (!ReadLibraryFile(path, text, problems)) return false;
   EmptyMaterialLibrary();
   std::istringstream in(text);
+  g_materialFileSync.StartRead(path);
   const LoadingIndexScope indexed;
+  LineWriter lineOf;
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
-      [](vLibraryLine& line) {
+      [&lineOf](vLibraryLine& line) {
         auto material = std::make_unique<vLibraryMaterial>();
         material->ReadText(line);
         // A name already read keeps its first material, as lens.dat keeps
@@ -338,6 +360,7 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
                                   "not used but stays in the file");
         }
         material->Register();
+        g_materialFileSync.NoteRead(material->name, line.Text(), lineOf(*material));
         material.release();  // the library holds it now
         return true;
       },
@@ -347,11 +370,18 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 }
 
 bool SaveMaterialLibrary(const std::string& path, std::string* error) {
-  std::ostringstream out;
-  for (const vLibraryMaterial* material : g_materials) material->WriteText(out);
-  for (const std::string& line : g_keptMaterialLines) out << line << '\n';
+  std::vector<vLibraryRecordText> records;
+  records.reserve(static_cast<std::size_t>(g_materials.Count()));
+  LineWriter lineOf;
+  for (const vLibraryMaterial* material : g_materials) records.push_back({material->name, lineOf(*material)});
+  vLibraryMaterial reader;
+  const auto nameOf = [&reader](vLibraryLine& line) {
+    reader.ReadText(line);
+    return reader.name;
+  };
   std::string reason;
-  if (!WriteLibraryFile(path, out.str(), reason)) {
+  if (!WriteLibraryRecords(path, vLibraryMaterial::kTextTag, nameOf, records, g_keptMaterialLines,
+                           g_materialFileSync, reason)) {
     GetLogStream() << "The material library cannot be written to " << path << ": " << reason << '\n'
                    << std::flush;
     if (error) *error = reason;

@@ -120,7 +120,9 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 // Writes the library, then the lines the last load did not take, to a new
 // file that replaces `path` (its target, when it is a symbolic link) only
 // once it is complete, with the old file's permissions, then clears the
-// changed words. False when it could not be written, or when `path` is a
+// changed words. The materials are merged by name with what the file holds
+// then (WriteLibraryRecords): what another running program saved there
+// since the load stays. False when it could not be written, or when `path` is a
 // file that could not be read whole (the reason in `error`): the old file,
 // the changed words and g_materialLibraryChanged stay as they were.
 bool SaveMaterialLibrary(const std::string& path, std::string* error = nullptr);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "model/texture.h"
 #include "platform/archive.h"
 #include "platform/picture_file.h"
+#include "testing/child_process.h"
 #include "testing/test_support.h"
 
 namespace library_material_test {
@@ -418,8 +420,9 @@ TEST_F(LibraryMaterialTest, ALibraryThatCannotBeWrittenIsReportedAndStaysChanged
   EXPECT_EQ(m->changed, 1);
   EXPECT_EQ(g_materialLibraryChanged, 1);
 
+  // The file's record, which this library never read, stays after its own.
   EXPECT_TRUE(SaveMaterialLibrary(path, &error));
-  EXPECT_EQ(tt::ReadFile(path), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
+  EXPECT_EQ(tt::ReadFile(path), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n" + old);
   EXPECT_EQ(m->changed, 0);
   EXPECT_EQ(g_materialLibraryChanged, 0);
 }
@@ -471,7 +474,8 @@ TEST_F(LibraryMaterialTest, SavingWritesThroughALinkAndKeepsPermissions) {
   Add("New", 0.5, 0.5);
   ASSERT_TRUE(SaveMaterialLibrary(link));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(tt::ReadFile(target), "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
+  EXPECT_EQ(tt::ReadFile(target),
+            "5 1 3 New 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n5 1 3 Old 1 1 1 1 1 1 0 0 0 0 0 0 \n");
   EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -479,6 +483,78 @@ TEST_F(LibraryMaterialTest, SavingWritesThroughALinkAndKeepsPermissions) {
     ++entries;
   }
   EXPECT_EQ(entries, 2);
+}
+
+vLibraryMaterial* MaterialNamed(const std::string& name) {
+  for (vLibraryMaterial* m : g_materials) {
+    if (m->name == name) return m;
+  }
+  return nullptr;
+}
+
+// Two running programs with one material.dat: each adds, edits and deletes
+// materials and saves in turn, the second program in a process of its own
+// that reads the file as a program starting then would; neither save loses
+// the other's work.
+TEST_F(LibraryMaterialTest, TwoProgramsSavingOneFileKeepBothSidesWork) {
+  const std::string path = Write("material.dat",
+                                 "5 1 5 Brick 1 1 1 1 1 1 0 0 0 0 0 0 \n"
+                                 "5 1 5 Glass 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n");
+  ASSERT_TRUE(LoadMaterialLibrary(path));
+  enum { kDone = 0, kNotRead = 1, kNotThere = 2, kNotWritten = 3 };
+  const auto otherProgram = [&](const std::function<int()>& change) {
+    return tt::RunInChildProcess([&] {
+      if (!LoadMaterialLibrary(path)) return int{kNotRead};
+      if (const int result = change(); result != kDone) return result;
+      return SaveMaterialLibrary(path) ? int{kDone} : int{kNotWritten};
+    });
+  };
+  const tt::ChildEnd first = otherProgram([] {
+    vLibraryMaterial* brick = MaterialNamed("Brick");
+    if (!brick) return int{kNotThere};
+    delete brick;
+    Add("From B", 0.25, 0.25);
+    return int{kDone};
+  });
+  ASSERT_EQ(first.signal, 0);
+  ASSERT_EQ(first.code, kDone);
+  delete MaterialNamed("Glass");
+  Add("From A", 0.75, 0.75);
+  std::string error;
+  ASSERT_TRUE(SaveMaterialLibrary(path, &error)) << error;
+
+  // The other program changes the material this one added; this one adds
+  // another.
+  const tt::ChildEnd second = otherProgram([] {
+    vLibraryMaterial* fromA = MaterialNamed("From A");
+    if (!fromA) return int{kNotThere};
+    fromA->diffuse.Set(0.125, 0.125, 0.125);
+    return int{kDone};
+  });
+  ASSERT_EQ(second.signal, 0);
+  ASSERT_EQ(second.code, kDone);
+  Add("Third", 0.5, 0.5);
+  ASSERT_TRUE(SaveMaterialLibrary(path, &error)) << error;
+
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"From A", "Third", "From B"}));
+  EXPECT_EQ(MaterialNamed("From A")->diffuse.r, 0.125);
+}
+
+TEST_F(LibraryMaterialTest, AReadOnlyFileIsNotSavedOver) {
+  const std::string old = "5 1 3 Old 1 1 1 1 1 1 0 0 0 0 0 0 \n";
+  const std::string path = Write("material.dat", old);
+  ASSERT_TRUE(LoadMaterialLibrary(path));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  Add("New", 0.5, 0.5);
+  g_materialLibraryChanged = 1;
+  std::string error;
+  EXPECT_FALSE(SaveMaterialLibrary(path, &error));
+  EXPECT_EQ(error, "permission denied");
+  EXPECT_EQ(g_materialLibraryChanged, 1);
+  EXPECT_EQ(tt::ReadFile(path), old);
 }
 
 TEST_F(LibraryMaterialTest, ProjectRecordCarriesTheTexturePathAndRegistersOnLoad) {

@@ -1,12 +1,17 @@
 #include "platform/regular_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -16,8 +21,9 @@ constexpr int kMostLinks = 40;
 std::string ReasonOf(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
       return "there is no such file";
+    case ENOTDIR:
+      return "a file is in the place of one of its folders";
     case EACCES:
     case EPERM:
       return "permission denied";
@@ -30,6 +36,8 @@ std::string ReasonOf(int error) {
       return "the disk is read-only";
     case ELOOP:
       return "its symbolic links lead round in a loop";
+    case EFBIG:
+      return "file too large";
     default:
       return std::strerror(error);
   }
@@ -76,12 +84,55 @@ bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& targe
   return Fail(failure, ELOOP);
 }
 
+// What follows the target's name in the name of a new file written beside
+// it: then the writing process's id, a dash and a serial number.
+constexpr char kNewFileMark[] = ".new-";
+
 // A name beside the target that no other write uses, so that the new file
 // lies on the target's own file system (a rename there is whole or not at
 // all).
 std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> serial{0};
-  return target.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  return target.string() + kNewFileMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+}
+
+// The decimal number `text` spells, digits only, up to `largest`.
+std::optional<long long> DigitsValue(std::string_view text, long long largest) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > largest) return std::nullopt;
+  }
+  return value;
+}
+
+// The process that began the new file `entry` for the target `name`, when
+// `entry` is one of our names for it ("<name>.new-<pid>-<serial>").
+std::optional<pid_t> NewFileWriter(std::string_view entry, std::string_view name) {
+  const std::string_view mark = kNewFileMark;
+  if (entry.size() <= name.size() + mark.size() || entry.substr(0, name.size()) != name ||
+      entry.substr(name.size(), mark.size()) != mark) {
+    return std::nullopt;
+  }
+  const std::string_view rest = entry.substr(name.size() + mark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !DigitsValue(rest.substr(dash + 1), LLONG_MAX)) return std::nullopt;
+  const std::optional<long long> pid = DigitsValue(rest.substr(0, dash), INT_MAX);
+  // Process 0 is no process: a signal to it would go to our own group.
+  if (!pid || *pid <= 0) return std::nullopt;
+  return static_cast<pid_t>(*pid);
+}
+
+bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// A file made read-only is not replaced: a rename asks only the folder's
+// permission and would pass over the file's. Root may write any file, so
+// for root the mode's write bits alone say whether it was meant to be.
+bool IsWriteProtected(const std::filesystem::path& target, const struct stat& info) {
+  if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -106,6 +157,11 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool IsMissingFile(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
 
 int OpenRegularFile(const std::filesystem::path& path, vFileFailure& failure) {
   failure = vFileFailure{};
@@ -191,7 +247,9 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     failure.reason = RefusedType(old.st_mode);
     return false;
   }
+  if (replacing && IsWriteProtected(target, old)) return Fail(failure, EACCES);
 
+  RemoveLeftoverNewFiles(target);
   const std::filesystem::path fresh = FreshNameBeside(target);
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(failure, errno);
@@ -219,3 +277,26 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
   SyncFolder(target.parent_path());
   return true;
 }
+
+void RemoveLeftoverNewFiles(const std::filesystem::path& path) {
+  std::filesystem::path target;
+  vFileFailure ignored;
+  if (!FollowLinks(path, target, ignored)) return;
+  const std::string name = target.filename().string();
+  const std::filesystem::path folder = target.parent_path();
+  DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!entries) return;
+  std::vector<std::filesystem::path> leftovers;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::optional<pid_t> writer = NewFileWriter(entry->d_name, name);
+    if (!writer || IsRunning(*writer)) continue;
+    const std::filesystem::path leftover = folder / entry->d_name;
+    // Only what our writer makes: a regular file, never a link or a folder.
+    struct stat info {};
+    if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) leftovers.push_back(leftover);
+  }
+  ::closedir(entries);
+  for (const std::filesystem::path& leftover : leftovers) ::unlink(leftover.c_str());
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

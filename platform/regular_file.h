@@ -23,6 +23,11 @@ struct vFileFailure {
 // or -1 with the reason.
 int OpenRegularFile(const std::filesystem::path& path, vFileFailure& failure);
 
+// Whether nothing is at `path`, through its symbolic links: a link to
+// nothing names a missing file (that a write may make), and so does a path
+// through a file where a folder should be.
+bool IsMissingFile(const std::filesystem::path& path);
+
 // Reads the whole regular file into `bytes`; a file larger than `largest`
 // bytes is refused before any of it is read. False with the reason.
 bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, std::string& bytes,
@@ -31,6 +36,17 @@ bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, 
 // Writes `bytes` to a new file beside the target (the file the path names,
 // through any symbolic links), makes sure they reached the disk and then
 // puts the new file in the target's place with the old file's permissions.
-// False with the reason; the old file is then as it was.
+// A target that may not be written (read-only) is refused as "permission
+// denied". False with the reason; the old file is then as it was. The new
+// files that writers which have ended left beside the target go first.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                          vFileFailure& failure);
+
+// Removes the new files that ReplaceFileContents began beside the target of
+// `path` in a process that is no longer running (killed during a write):
+// only regular files named as it names them, never another process's.
+void RemoveLeftoverNewFiles(const std::filesystem::path& path);
+
+// Lets a write past the process's file size limit fail with "file too
+// large" instead of ending the process; called once at start-up.
+void IgnoreFileSizeSignal();

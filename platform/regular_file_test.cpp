@@ -1,11 +1,17 @@
 #include "platform/regular_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "testing/child_process.h"
 #include "testing/test_support.h"
 
 namespace regular_file_test {
@@ -32,7 +38,7 @@ TEST(RegularFile, ReadsWholeFilesUpToTheBoundAndNothingElse) {
 
   const std::pair<fs::path, std::string> refused[] = {
       {dir / "absent", "there is no such file"},
-      {dir / "ten.bin" / "below", "there is no such file"},
+      {dir / "ten.bin" / "below", "a file is in the place of one of its folders"},
       {dir / "folder", "it is a folder"},
       {dir / "pipe", "it is not a regular file (a device, a pipe or a socket)"},
       {"/dev/null", "it is not a regular file (a device, a pipe or a socket)"}};
@@ -77,6 +83,82 @@ TEST(RegularFile, ReplacingWritesTheTargetOfLinksAndLeavesNothingBeside) {
   EXPECT_EQ(failure.reason, "it is a folder");
   EXPECT_FALSE(ReplaceFileContents(dir / "none" / "x.txt", "x", failure));
   EXPECT_EQ(failure.reason, "there is no such file");
+  tt::WriteFile(dir / "plain", "x");
+  EXPECT_FALSE(ReplaceFileContents(dir / "plain" / "x.txt", "x", failure));
+  EXPECT_EQ(failure.reason, "a file is in the place of one of its folders");
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(RegularFile, AReadOnlyFileIsNotReplaced) {
+  tt::ScratchDir dir;
+  tt::WriteFile(dir / "lens.dat", "old");
+  fs::permissions(dir / "lens.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("lens.dat", dir / "link.dat");
+  for (const char* name : {"lens.dat", "link.dat"}) {
+    SCOPED_TRACE(name);
+    vFileFailure failure;
+    EXPECT_FALSE(ReplaceFileContents(dir / name, "new", failure));
+    EXPECT_EQ(failure.reason, "permission denied");
+    EXPECT_EQ(tt::ReadFile(dir / "lens.dat"), "old");
+  }
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"lens.dat", "link.dat"}));
+}
+
+// The program ignores the signal at start-up; without that, the process
+// would end at the write instead.
+TEST(RegularFile, AWritePastTheFileSizeLimitFailsAsFileTooLargeAndLeavesNothingBeside) {
+  tt::ScratchDir dir;
+  const fs::path target = dir / "lens.dat";
+  tt::WriteFile(target, "old");
+  enum { kRefused = 0, kWritten = 1, kOtherReason = 2 };
+  const tt::ChildEnd end = tt::RunInChildProcess([&] {
+    IgnoreFileSizeSignal();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    vFileFailure failure;
+    if (ReplaceFileContents(target, std::string(8192, 'x'), failure)) return int{kWritten};
+    return failure.reason == "file too large" ? int{kRefused} : int{kOtherReason};
+  });
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.code, kRefused);
+  EXPECT_EQ(tt::ReadFile(target), "old");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"lens.dat"});
+}
+
+TEST(RegularFile, NewFilesLeftByEndedWritersGoAtTheNextWriteAndNothingElseDoes) {
+  tt::ScratchDir dir;
+  const std::string ended = std::to_string(tt::EndedProcessId());
+  const std::string running = std::to_string(::getpid());
+  tt::WriteFile(dir / "lens.dat", "old");
+  const std::vector<std::string> kept = {
+      "lens.dat.new-" + running + "-7",      // a write going on now
+      "lens.dat.new-" + ended,               // not a name the writer gives
+      "lens.dat.new-" + ended + "-x",
+      "lens.dat.new-0-1",                    // no process has the id 0
+      "material.dat.new-" + ended + "-1",    // beside another file
+      "lens.dat.new-" + ended + "-5",        // a folder, not a file
+  };
+  for (std::size_t i = 0; i + 1 < kept.size(); ++i) tt::WriteFile(dir / kept[i], "part");
+  fs::create_directory(dir / kept.back());
+  tt::WriteFile(dir / ("lens.dat.new-" + ended + "-3"), std::string(4096, 'p'));
+  fs::create_symlink("lens.dat", dir / ("lens.dat.new-" + ended + "-4"));
+
+  vFileFailure failure;
+  ASSERT_TRUE(ReplaceFileContents(dir / "lens.dat", "new", failure)) << failure.reason;
+  std::vector<std::string> expected = kept;
+  expected.push_back("lens.dat");
+  expected.push_back("lens.dat.new-" + ended + "-4");  // a link is never ours
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir.Path()), expected);
+  EXPECT_EQ(tt::ReadFile(dir / "lens.dat"), "new");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/qt_app_shell.h"
 #include "dialogs/program_dialogs.h"
 #include "dialogs/qt_person.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ std::string DataFolder(const QString& programFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A save past the file size limit (ulimit -f) would otherwise end the
+  // program with the person's unsaved work; it fails with its reason instead.
+  IgnoreFileSizeSignal();
   if (const std::string problem = DisplayProblem(); !problem.empty()) {
     std::cerr << "Tessary needs a graphical display, but " << problem
               << ".\nStart it from a desktop session, or under a virtual display (xvfb-run).\n";

@@ -1,0 +1,209 @@
+#include "model/library_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/test_support.h"
+
+namespace library_line_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tt = tsy::testing;
+
+constexpr int32_t kTag = 9;
+
+std::string LineOf(const std::string& name, int32_t value) {
+  return std::to_string(kTag) + " " + std::to_string(name.size()) + " " + name + " " + std::to_string(value);
+}
+
+std::pair<std::string, int32_t> ReadRecord(vLibraryLine& line) {
+  std::string name = line.ReadName(line.ReadInt("name length"), "name");
+  const int32_t value = line.ReadInt("value");
+  line.ExpectEnd();
+  return {std::move(name), value};
+}
+
+// One running program's library of "9 <length> <name> <value>" records, kept
+// between its read and its saves as the lens and material libraries keep
+// theirs.
+class Library {
+ public:
+  explicit Library(fs::path file) : file_(std::move(file)) {}
+
+  void Read() {
+    std::string text;
+    ASSERT_TRUE(ReadLibraryFile(file_.string(), text, nullptr));
+    records_.clear();
+    kept_.clear();
+    sync_.StartRead(file_.string());
+    std::istringstream in(text);
+    ReadLibraryRecords(
+        in, kTag, "test.dat",
+        [this](vLibraryLine& line) {
+          auto [name, value] = ReadRecord(line);
+          if (Find(name) != records_.end()) return false;
+          sync_.NoteRead(name, line.Text(), LineOf(name, value));
+          records_.emplace_back(std::move(name), value);
+          return true;
+        },
+        nullptr, &kept_);
+  }
+
+  void Set(const std::string& name, int32_t value) {
+    if (auto found = Find(name); found != records_.end()) {
+      found->second = value;
+    } else {
+      records_.emplace_back(name, value);
+    }
+  }
+
+  void Remove(const std::string& name) { records_.erase(Find(name)); }
+
+  void Save() {
+    std::vector<vLibraryRecordText> records;
+    for (const auto& [name, value] : records_) records.push_back({name, LineOf(name, value)});
+    std::string reason;
+    ASSERT_TRUE(WriteLibraryRecords(
+        file_.string(), kTag, [](vLibraryLine& line) { return ReadRecord(line).first; }, records, kept_,
+        sync_, reason))
+        << reason;
+  }
+
+ private:
+  std::vector<std::pair<std::string, int32_t>>::iterator Find(const std::string& name) {
+    auto found = records_.begin();
+    while (found != records_.end() && found->first != name) ++found;
+    return found;
+  }
+
+  fs::path file_;
+  std::vector<std::pair<std::string, int32_t>> records_;
+  std::vector<std::string> kept_;
+  vLibraryFileSync sync_;
+};
+
+struct Step {
+  char side;  // 'A' or 'B'
+  enum Op { kSet, kRemove, kSave, kDeleteFile } op;
+  const char* name = "";
+  int32_t value = 0;
+};
+
+struct Case {
+  const char* what;
+  std::vector<Step> steps;
+  std::vector<std::string> file;  // the lines the file ends with
+};
+
+// Two programs read one file and change and save their libraries in turn:
+// what each did survives the other's saves.
+TEST(LibraryFileMerge, TwoProgramsSavingOneFileKeepEachOthersWork) {
+  const std::string broken = "9 broken";  // a line neither reader takes
+  const std::string old1 = LineOf("Old", 1);
+  const std::string also2 = LineOf("Also", 2);
+  using S = Step;
+  const Case cases[] = {
+      {"nothing else saved: the library as it is",
+       {{'A', S::kSet, "Z", 1}, {'A', S::kSave}},
+       {old1, also2, LineOf("Z", 1), broken}},
+      {"both add",
+       {{'B', S::kSet, "FromB", 5}, {'B', S::kSave}, {'A', S::kSet, "FromA", 6}, {'A', S::kSave}},
+       {old1, also2, LineOf("FromA", 6), LineOf("FromB", 5), broken}},
+      {"A deletes, B adds",
+       {{'A', S::kRemove, "Old"}, {'B', S::kSet, "X", 3}, {'B', S::kSave}, {'A', S::kSave}},
+       {also2, LineOf("X", 3), broken}},
+      {"B edits what A left alone",
+       {{'B', S::kSet, "Old", 7}, {'B', S::kSave}, {'A', S::kSet, "Z", 1}, {'A', S::kSave}},
+       {LineOf("Old", 7), also2, LineOf("Z", 1), broken}},
+      {"B deletes what A left alone",
+       {{'B', S::kRemove, "Also"}, {'B', S::kSave}, {'A', S::kSet, "Z", 1}, {'A', S::kSave}},
+       {old1, LineOf("Z", 1), broken}},
+      {"A edits what B deletes",
+       {{'A', S::kSet, "Also", 9}, {'B', S::kRemove, "Also"}, {'B', S::kSave}, {'A', S::kSave}},
+       {old1, LineOf("Also", 9), broken}},
+      {"A deletes what B edits",
+       {{'A', S::kRemove, "Also"}, {'B', S::kSet, "Also", 8}, {'B', S::kSave}, {'A', S::kSave}},
+       {old1, broken}},
+      {"both edit one record: A's first, B's kept after it",
+       {{'A', S::kSet, "Old", 3}, {'B', S::kSet, "Old", 4}, {'B', S::kSave}, {'A', S::kSave}},
+       {LineOf("Old", 3), also2, LineOf("Old", 4), broken}},
+      {"both add one name: A's first, B's kept after it",
+       {{'A', S::kSet, "N", 1}, {'B', S::kSet, "N", 2}, {'B', S::kSave}, {'A', S::kSave}},
+       {old1, also2, LineOf("N", 1), LineOf("N", 2), broken}},
+      {"both add the same record",
+       {{'A', S::kSet, "N", 1}, {'B', S::kSet, "N", 1}, {'B', S::kSave}, {'A', S::kSave}},
+       {old1, also2, LineOf("N", 1), broken}},
+      {"saves in turn: neither brings back what the other deleted or undoes its edit",
+       {{'B', S::kSet, "X", 1},
+        {'B', S::kSave},
+        {'A', S::kSet, "Y", 2},
+        {'A', S::kSave},
+        {'B', S::kRemove, "Old"},
+        {'B', S::kSave},
+        {'A', S::kSave},
+        {'B', S::kSet, "Also", 5},
+        {'B', S::kSave},
+        {'A', S::kSave}},
+       {LineOf("Also", 5), LineOf("Y", 2), LineOf("X", 1), broken}},
+      {"the file deleted meanwhile takes the library whole",
+       {{'A', S::kSet, "Z", 1}, {'B', S::kDeleteFile}, {'A', S::kSave}},
+       {old1, also2, LineOf("Z", 1), broken}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tt::ScratchDir dir;
+    const fs::path file = dir / "test.dat";
+    tt::WriteFile(file, old1 + "\n" + also2 + "\n" + broken + "\n");
+    Library a(file);
+    Library b(file);
+    a.Read();
+    b.Read();
+    for (const Step& step : c.steps) {
+      Library& side = step.side == 'A' ? a : b;
+      switch (step.op) {
+        case Step::kSet:
+          side.Set(step.name, step.value);
+          break;
+        case Step::kRemove:
+          side.Remove(step.name);
+          break;
+        case Step::kSave:
+          side.Save();
+          break;
+        case Step::kDeleteFile:
+          fs::remove(file);
+          break;
+      }
+    }
+    std::string expected;
+    for (const std::string& line : c.file) expected += line + "\n";
+    EXPECT_EQ(tt::ReadFile(file), expected);
+  }
+}
+
+// The file is read before it is written over: one that is there but cannot
+// be read whole is left alone, with the reason.
+TEST(LibraryFileMerge, AFileThatCannotBeReadAtTheSaveIsLeftAsItIs) {
+  tt::ScratchDir dir;
+  const fs::path file = dir / "test.dat";
+  tt::WriteFile(file, LineOf("Old", 1) + "\n");
+  vLibraryFileSync sync;
+  const auto nameOf = [](vLibraryLine& line) { return ReadRecord(line).first; };
+  fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+  std::string reason;
+  EXPECT_FALSE(
+      WriteLibraryRecords(file.string(), kTag, nameOf, {{"New", LineOf("New", 2)}}, {}, sync, reason));
+  EXPECT_EQ(reason.rfind("it could not be read (it is too large", 0), 0u) << reason;
+  EXPECT_EQ(fs::file_size(file), (std::uintmax_t{64} << 20) + 1);
+}
+
+}  // namespace
+
+}  // namespace library_line_test

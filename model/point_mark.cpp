@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "geometry/image_set.h"
 #include "geometry/rect2d.h"
 #include "geometry/shape3d.h"
 #include "model/curve_object.h"
@@ -31,10 +30,12 @@ constexpr double kHitHalfHeight = 0.04;
 constexpr double kBigHitHalfWidth = 0.04;
 constexpr double kBigHitHalfHeight = 0.1;
 
-// A photo id indexes the points' photo sets; one beyond them is damage.
+// A photo id indexes the points' photo sets; a negative one is damage. One
+// past the sets is the photo's until the whole project is read, when the
+// photo is given a free id and its marks' bits are set.
 void CheckPhotoIdForSet(const vProjectImage* photo) {
   if (!photo) throw vArchiveError("mark record: the mark belongs to no photo");
-  if (photo->Id() < 0 || photo->Id() >= vImageSet::kSize) {
+  if (photo->Id() < 0) {
     throw vArchiveError("mark record: photo id " + std::to_string(photo->Id()) +
                         " is outside the photo sets");
   }

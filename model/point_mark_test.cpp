@@ -294,8 +294,9 @@ TEST_F(PointMarkTest, RecordNamingNothingIsRefused) {
     EXPECT_THROW(mark->Serialize(in), vArchiveError);
     EXPECT_EQ(mark->position, nullptr);
   }
-  // A photo id beyond the points' photo sets is damage too.
-  photo->id = 600;
+  // A negative photo id is damage too (one past the photo sets is the
+  // photo's until the project is read, when it takes a free id).
+  photo->id = -1;
   vArchive in = vArchive::FromString(BodyBytes(4, 21, 0));
   vPointMark* mark = new vPointMark(photo);
   EXPECT_THROW(mark->Serialize(in), vArchiveError);

@@ -128,8 +128,20 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   modified_ = false;
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
+  TellImagesLeftOut(path);
   DocumentHost().StartPostOpenTimer();
   return true;
+}
+
+void vDoc::TellImagesLeftOut(const std::string& path) {
+  if (imagesLeftOut.empty()) return;
+  std::string list;
+  for (const std::string& image : imagesLeftOut) list += (list.empty() ? "" : "\n") + image;
+  Person().ShowMessage(vMessageRequest{
+      FormatTextId(kTextImagesLeftOut, {path, vProjectImage::kLargestId,
+                                        static_cast<unsigned long>(imagesLeftOut.size()),
+                                        imagesLeftOut.front()}),
+      vButtons::kOk, vIcon::kWarning, list});
 }
 
 bool vDoc::OnSaveDocument(const std::string& path) {

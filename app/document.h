@@ -108,6 +108,9 @@ class vDoc : public vCommandTarget, public vProject {
   // those that are damaged, when the project is still open and they are
   // still in it.
   void CheckPicturesInBackground(std::vector<std::string> paths);
+  // The photos and textures that the file just opened held past the photo
+  // sets and that were left out: named, with what a save would do.
+  void TellImagesLeftOut(const std::string& path);
 
   // ---- Idle ----
   int OnIdle(int count);

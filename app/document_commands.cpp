@@ -255,10 +255,20 @@ void vDoc::OnInsertPhoto(vLens* lens) {
     for (const vDocumentView* view : views_) emptyViews += view->IsEmptyPhotoView() ? 1 : 0;
     // Pictures too large to check here are checked on a worker.
     std::vector<std::string> checkLater;
-    for (const std::string& path : answer.paths) {
+    for (std::size_t index = 0; index < answer.paths.size(); ++index) {
+      const std::string& path = answer.paths[index];
       if (FindImageByPath(path)) {
         ShowMessageId(kTextAlreadyInProject);
         continue;
+      }
+      // Past the photo sets' room the project could be saved but never
+      // opened again: the photos that fit stay, the rest are named.
+      if (!vProjectImage::HasFreeId()) {
+        ShowMessage(FormatTextId(kTextPhotosNotInserted,
+                                 {static_cast<unsigned long>(answer.paths.size() - index), path,
+                                  vProjectImage::kLargestId}),
+                    vButtons::kOk, vIcon::kWarning);
+        break;
       }
       vPhoto* photo = AddPhoto(path, camera, lens);
       if (!photo) {

@@ -10,6 +10,7 @@
 #include "app/document.h"
 #include "app/project_tree.h"
 #include "app/update_hints.h"
+#include "geometry/rect2d.h"
 #include "model/fiducial_mark.h"
 #include "model/image_buffer.h"
 #include "model/model_hooks.h"
@@ -17,6 +18,7 @@
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/station.h"
+#include "model/texture.h"
 #include "platform/background_work.h"
 #include "solver/calc_progress.h"
 #include "testing/document_stand_ins.h"
@@ -170,6 +172,41 @@ TEST_F(CommandsTest, ATopDownBmpPastTheLimitIsRefusedBeforeAnyDecode) {
   EXPECT_EQ(person.MessageTexts(),
             std::vector<std::string>{"The picture " + tall +
                                      " is too large: 64 x 2949121 pixels, more than the limit of 100 megapixels."});
+}
+
+// 512 photos inserted at once were all taken, and the project was saved
+// without a word and then refused at every open.
+TEST_F(CommandsTest, InsertPhotoKeepsThePhotosThatFitAndNamesTheFirstLeftOut) {
+  // Held already: photos and a texture, which count alike.
+  for (int i = 0; i < vProjectImage::kLargestId - 4; ++i) {
+    doc.AddPhoto((dir / ("held" + std::to_string(i) + ".png")).string(), nullptr, nullptr);
+  }
+  WritePicture(dir / "source.png");
+  vPhoto* source = doc.AddPhoto((dir / "source.png").string(), nullptr, nullptr);
+  new vTexture(*source, v2DRect(0.0, 0.0, 0.5, 0.5), {8, 8}, (dir / "wall.bmp").string());
+  std::vector<std::string> chosen;
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+    WritePicture(dir / name);
+    chosen.push_back((dir / name).string());
+  }
+  person.QueueFiles(chosen);
+  doc.RunCommand(kCmdInsertPhoto);
+
+  EXPECT_EQ(doc.images.Count(), vProjectImage::kLargestId);
+  EXPECT_EQ(doc.photos.Tail()->item->Path(), chosen[1]);
+  EXPECT_EQ(person.MessageTexts(),
+            std::vector<std::string>{"Photos not inserted: 2, the first of them " + chosen[2] +
+                                     ".  A project holds at most 511 photos and textures together."});
+  EXPECT_EQ(person.Messages()[0].icon, vIcon::kWarning);
+  EXPECT_TRUE(doc.IsModified());
+
+  // Full, it takes none and says so again.
+  person.QueueFiles({chosen[3]});
+  doc.RunCommand(kCmdInsertPhoto);
+  EXPECT_EQ(doc.images.Count(), vProjectImage::kLargestId);
+  ASSERT_EQ(person.MessageTexts().size(), 2u);
+  EXPECT_NE(person.MessageTexts()[1].find("Photos not inserted: 1, the first of them " + chosen[3]),
+            std::string::npos);
 }
 
 // A view that shows no photo yet: the first inserted photo decodes at once.

@@ -123,6 +123,27 @@ TEST_F(DocumentTest, ADamagedFileLeavesTheOpenProjectAsItWas) {
   EXPECT_EQ(host.timersStarted, 0);
 }
 
+// A file an earlier version saved with more photos than the photo sets hold:
+// it opens with those that fit, the person learns which were left out and
+// what a save would do, and the file stays as it is until they save.
+TEST_F(DocumentTest, AFileWithMorePhotosThanAProjectHoldsOpensAndNamesThoseLeftOut) {
+  const fs::path file = dir / "many.tsy";
+  fs::copy_file(tsy::testing::FixturePath("damaged/tsy-512-photos-saved-unopenable.tsy"), file);
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+  EXPECT_EQ(doc.photos.Count(), 511);
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text,
+            file.string() +
+                " holds more photos and textures than a project can (511).  Those that did not fit were left "
+                "out (1 in all), the first of them /tmp/rel/gui/photos512/p512.jpg.  The file stays as it is "
+                "unless you save the project, which writes it without them; Save Project As keeps this file.");
+  EXPECT_EQ(person.Messages()[0].detail, "/tmp/rel/gui/photos512/p512.jpg");
+  EXPECT_EQ(person.Messages()[0].icon, vIcon::kWarning);
+  EXPECT_EQ(host.timersStarted, 1);
+}
+
 TEST_F(DocumentTest, AFailedSaveSaysWhyAndKeepsTheOldFileWhole) {
   const fs::path file = dir / "keep.tsy";
   vDoc doc;

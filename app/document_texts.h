@@ -27,3 +27,6 @@ inline constexpr int kTextRulesStopped = 60506;
 inline constexpr int kTextDamagedPicture = 60530;
 inline constexpr int kTextPictureTooLarge = 60600;
 inline constexpr int kTextDamagedPictures = 60601;
+inline constexpr int kTextPhotosNotInserted = 60610;
+inline constexpr int kTextImagesLeftOut = 60611;
+inline constexpr int kTextNoRoomForTexture = 60612;

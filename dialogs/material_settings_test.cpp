@@ -12,6 +12,7 @@
 #include "dialogs/pick_color_settings.h"
 #include "dialogs/texture_map_settings.h"
 #include "model/library_material.h"
+#include "model/photo.h"
 #include "model/texture.h"
 #include "platform/picture_file.h"
 #include "testing/document_stand_ins.h"
@@ -310,6 +311,35 @@ TEST_F(TextureMapSettingsTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo) 
   ASSERT_TRUE(other.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
   EXPECT_EQ(person.Messages().size(), 2u);
   ASSERT_EQ(vPicture::Probe(chosen.string(), info), picture_code::kOk);
+}
+
+// A project holds at most 511 photos and textures: a new texture in a full
+// project is refused before anything is made, and a texture cut again takes
+// the id its predecessor freed.
+TEST_F(TextureMapSettingsTest, AFullProjectCutsAgainButRefusesANewTexture) {
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("wall");
+  ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  vTexture* texture = settings.Texture();
+  const int32_t id = texture->Id();
+  while (vProjectImage::HasFreeId()) new vPhoto("held.jpg", nullptr, nullptr, 0);
+
+  vTextureMapSettings again(*texture);
+  again.StepHeight(+1);
+  ASSERT_TRUE(again.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_EQ(again.Texture()->Id(), id);
+
+  const int materials = g_materials.Count();
+  vTextureMapSettings another(*scene.photo, Quarter(), nullptr);
+  another.ChooseMaterial("roof");
+  EXPECT_FALSE(another.Commit(host));
+  EXPECT_EQ(person.MessageTexts(),
+            Strings{"No texture was cut: a project holds at most 511 photos and textures together, and this one "
+                    "is full.  Delete a texture or a photo first."});
+  EXPECT_EQ(another.Texture(), nullptr);
+  EXPECT_EQ(scene.project.textures.Count(), 1);
+  EXPECT_EQ(g_materials.Count(), materials);
+  EXPECT_FALSE(fs::exists(PhotoFolder() / "roof.bmp"));
 }
 
 TEST_F(TextureMapSettingsTest, RefusalsKeepTheDialogOpenAndNoTextureBehind) {

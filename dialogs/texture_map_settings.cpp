@@ -38,6 +38,7 @@ constexpr int kJpegExtensionText = 60331;
 constexpr int kTouchUpReminderText = 60193;
 constexpr int kNoPaintProgramText = 60186;
 constexpr int kFileExistsText = 60316;
+constexpr int kNoRoomForTextureText = 60612;
 
 // A texture needs a couple of picture pixels each way to cut anything.
 constexpr double kSmallestCut = 2.0;
@@ -257,6 +258,11 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
   }
   bool cut = true;
   if (IsNew()) {
+    // A cut again frees its old texture's id first; a new one needs a free id.
+    if (!vProjectImage::HasFreeId()) {
+      ShowMessage(FormatTextId(kNoRoomForTextureText, {vProjectImage::kLargestId}));
+      return false;
+    }
     material_ = FindMaterialNamed(materialName);
     if (!material_) {
       material_ = new vLibraryMaterial(materialName);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/image_set.h"
 #include "model/camera.h"
 #include "model/curve_trace.h"
 #include "model/curve_trace_registry.h"
@@ -129,8 +128,9 @@ void vPhoto::ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines) {
   vPhotoImage::Serialize(ar);
   const uint16_t version = ar.ReadU16();
   const int32_t readId = ar.ReadI32();
-  // The id is the photo's bit in the points' photo sets.
-  if (readId < 0 || readId >= vImageSet::kSize) {
+  // The id is the photo's bit in the points' photo sets; one past them is
+  // given a free id once the whole project is read.
+  if (readId < 0) {
     throw vArchiveError("photo record: photo id " + std::to_string(readId) +
                         " is outside the photo sets");
   }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "geometry/image_set.h"
 #include "geometry/rect2d.h"
 #include "geometry/shape3d.h"
 #include "model/curve_object.h"
@@ -22,7 +21,11 @@
 
 namespace {
 
-constexpr uint16_t kMarkRecordVersion = 5;
+// Version 4 is the mark body of the file format; version 5 adds the hidden
+// word. A mark that is not hidden is written as version 4, so that a file
+// without hidden marks keeps to the format byte for byte.
+constexpr uint16_t kMarkRecordVersion = 4;
+constexpr uint16_t kHiddenMarkRecordVersion = 5;
 
 // Half sizes of the box repainted around a mark; a highlighted, selected or
 // approximate mark is drawn larger.
@@ -31,10 +34,12 @@ constexpr double kHitHalfHeight = 0.04;
 constexpr double kBigHitHalfWidth = 0.04;
 constexpr double kBigHitHalfHeight = 0.1;
 
-// A photo id indexes the points' photo sets; one beyond them is damage.
+// A photo id indexes the points' photo sets; a negative one is damage. One
+// past the sets is the photo's until the whole project is read, when the
+// photo is given a free id and its marks' bits are set.
 void CheckPhotoIdForSet(const vProjectImage* photo) {
   if (!photo) throw vArchiveError("mark record: the mark belongs to no photo");
-  if (photo->Id() < 0 || photo->Id() >= vImageSet::kSize) {
+  if (photo->Id() < 0) {
     throw vArchiveError("mark record: photo id " + std::to_string(photo->Id()) +
                         " is outside the photo sets");
   }
@@ -310,7 +315,7 @@ void vPointMark::Serialize(vArchive& ar) {
 void vPointMark::SerializeBody(vArchive& ar) {
   if (ar.IsStoring()) {
     const vPoint* point = Point();
-    ar.WriteU16(kMarkRecordVersion);
+    ar.WriteU16(hidden != 0 ? kHiddenMarkRecordVersion : kMarkRecordVersion);
     ar.WriteI32(point ? point->Id() : 0);
     ar.WriteI32(position ? position->key : 0);
     ar.WriteI16(static_cast<int16_t>(status));
@@ -321,7 +326,7 @@ void vPointMark::SerializeBody(vArchive& ar) {
     ar.WriteI16(computedValid);
     ar.WriteI16(secondWord);
     ar.WriteI16(firstWord);
-    ar.WriteI16(hidden);
+    if (hidden != 0) ar.WriteI16(hidden);
     return;
   }
   const uint16_t version = ar.ReadU16();

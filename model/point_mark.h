@@ -125,9 +125,10 @@ class vPointMark {
   int16_t hidden = 0;  // 1 hidden by the Hide command
 
  protected:
-  // The record shared by every kind: version 5, point id, key, status,
-  // positions, words, the hidden word. Reading binds the mark to its point
-  // position.
+  // The record shared by every kind: version 4, point id, key, status,
+  // positions, words; a hidden mark is written as version 5 with the hidden
+  // word after them. Every version is read; reading binds the mark to its
+  // point position.
   void SerializeBody(vArchive& ar);
   // Repaints the point's lines in this photo after the mark moved.
   void NotifyLines(int32_t selector);

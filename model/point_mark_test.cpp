@@ -241,19 +241,31 @@ std::string BodyBytes(uint16_t version, int32_t pointId, int32_t key) {
   return b.Bytes();
 }
 
-TEST_F(PointMarkTest, RecordIsWrittenByteForByte) {
+TEST_F(PointMarkTest, RecordIsWrittenByteForByteInTheVersionItsWordsNeed) {
+  // A mark that is not hidden is the format's version 4 body; only a hidden
+  // one needs version 5 and its word.
   vPointPosition* position = NewPosition(21);
   position->key = 0;
-  vPointMark* mark = new vPointMark(photo, position, kMarkExact, 0.25, 0.5);
-  mark->computedX = 0.3;
-  mark->computedY = 0.6;
-  mark->computedValid = 1;
-  mark->secondWord = 7;
-  mark->firstWord = 9;
-  mark->hidden = 1;
-  vArchive out;
-  mark->Serialize(out);
-  EXPECT_EQ(out.BytesAsString(), ByteBuilder().U16(30).Bytes() + BodyBytes(5, 21, 0));
+  for (int16_t hidden : {0, 1}) {
+    vPointMark* mark = new vPointMark(photo, position, kMarkExact, 0.25, 0.5);
+    mark->computedX = 0.3;
+    mark->computedY = 0.6;
+    mark->computedValid = 1;
+    mark->secondWord = 7;
+    mark->firstWord = 9;
+    mark->hidden = hidden;
+    vArchive out;
+    mark->Serialize(out);
+    const uint16_t version = hidden != 0 ? 5 : 4;
+    EXPECT_EQ(out.BytesAsString(), ByteBuilder().U16(30).Bytes() + BodyBytes(version, 21, 0)) << hidden;
+
+    vArchive in = vArchive::FromString(out.BytesAsString().substr(2));
+    vPointMark* read = new vPointMark(photo);
+    read->Serialize(in);
+    EXPECT_TRUE(in.AtEnd()) << hidden;
+    EXPECT_EQ(read->hidden, hidden);
+    EXPECT_EQ(read->firstWord, 9);
+  }
 }
 
 TEST_F(PointMarkTest, RecordVersionsRead) {
@@ -294,8 +306,9 @@ TEST_F(PointMarkTest, RecordNamingNothingIsRefused) {
     EXPECT_THROW(mark->Serialize(in), vArchiveError);
     EXPECT_EQ(mark->position, nullptr);
   }
-  // A photo id beyond the points' photo sets is damage too.
-  photo->id = 600;
+  // A negative photo id is damage too (one past the photo sets is the
+  // photo's until the project is read, when it takes a free id).
+  photo->id = -1;
   vArchive in = vArchive::FromString(BodyBytes(4, 21, 0));
   vPointMark* mark = new vPointMark(photo);
   EXPECT_THROW(mark->Serialize(in), vArchiveError);
@@ -310,8 +323,9 @@ TEST_F(PointMarkTest, MidpointRecordRoundTrips) {
   vArchive out;
   for (vPointMark* mark : photo->marks) mark->Serialize(out);
   const std::string bytes = out.BytesAsString();
-  // Tag 32, version 0, both ends, three bodies, then the ends' own tags.
-  ASSERT_EQ(bytes.size(), 2u + 2 + 4 + 4 + 3 * 52 + 2 + 2);
+  // Tag 32, version 0, both ends, three bodies (version 4, none hidden),
+  // then the ends' own tags.
+  ASSERT_EQ(bytes.size(), 2u + 2 + 4 + 4 + 3 * 50 + 2 + 2);
   EXPECT_EQ(bytes.substr(0, 12), ByteBuilder().U16(32).U16(0).I32(1).I32(1).Bytes());
   EXPECT_EQ(bytes.substr(bytes.size() - 4), ByteBuilder().U16(31).U16(31).Bytes());
 
@@ -339,7 +353,7 @@ TEST_F(PointMarkTest, ReloadedMirrorMarkHasNoTraceAndIgnoresItsAnchorsMoves) {
   anchor->Serialize(out);
   mirror->Serialize(out);
   const std::string bytes = out.BytesAsString();
-  EXPECT_EQ(bytes.substr(54, 4), ByteBuilder().U16(33).U16(0).Bytes());
+  EXPECT_EQ(bytes.substr(52, 4), ByteBuilder().U16(33).U16(0).Bytes());
 
   vPhoto* copy = new vPhoto("copy.jpg", nullptr, nullptr, 0);
   vArchive in = vArchive::FromString(bytes);

@@ -23,7 +23,11 @@
 
 namespace {
 
-constexpr uint16_t kPositionRecordVersion = 2;
+// Version 1 is the position record of the file format; version 2 adds the
+// placed word. A position not placed on a curve is written as version 1, so
+// that a file without placed curve points keeps to the format byte for byte.
+constexpr uint16_t kPositionRecordVersion = 1;
+constexpr uint16_t kPlacedPositionRecordVersion = 2;
 
 // Two rays whose origins lie this close count as the same ray.
 constexpr double kSameRayTolerance = 0.001;
@@ -158,7 +162,7 @@ void vPointPosition::Serialize(vArchive& ar) { SerializePosition(ar); }
 void vPointPosition::SerializePosition(vArchive& ar) {
   coordinate.SerializeValues(ar);
   if (ar.IsStoring()) {
-    ar.WriteU16(kPositionRecordVersion);
+    ar.WriteU16(placed != 0 ? kPlacedPositionRecordVersion : kPositionRecordVersion);
     ar.WriteI32(key);
     ar.WriteDouble(entered.x);
     ar.WriteDouble(entered.y);
@@ -167,7 +171,7 @@ void vPointPosition::SerializePosition(vArchive& ar) {
     ar.WriteI16(enteredY);
     ar.WriteI16(enteredZ);
     ar.WriteDouble(curveParameter);
-    ar.WriteI16(placed);
+    if (placed != 0) ar.WriteI16(placed);
     return;
   }
   const uint16_t version = ar.ReadU16();

@@ -67,8 +67,9 @@ class vPointPosition : public vModelEntity {
   virtual bool IsInAdjustment() const;
   virtual void Redraw(int32_t selector);
   virtual void AssertFacts();
-  // The coordinate record, then version 2, key, entered values and flags,
-  // the curve parameter and the placed word.
+  // The coordinate record, then version 1, key, entered values and flags and
+  // the curve parameter; a position placed on its curve is written as
+  // version 2 with the placed word after them. Every version is read.
   virtual void Serialize(vArchive& ar);
 
   vPoint* Point() const { return point; }

@@ -202,15 +202,28 @@ void FillPosition(vPointPosition& p) {
   p.placed = 1;
 }
 
-TEST_F(PointPositionTest, RecordIsWrittenByteForByte) {
-  FillPosition(*position);
-  vArchive out;
-  position->Serialize(out);
-  EXPECT_EQ(out.BytesAsString(), PositionBytes(2, 7, 0.25));
-  // The coordinate's record slot writes the position's record.
-  vArchive viaCoordinate;
-  position->coordinate.Serialize(viaCoordinate);
-  EXPECT_EQ(viaCoordinate.BytesAsString(), out.BytesAsString());
+TEST_F(PointPositionTest, RecordIsWrittenByteForByteInTheVersionItsWordsNeed) {
+  // A position not placed on a curve is the format's version 1 record; only
+  // a placed one needs version 2 and its word.
+  for (int16_t placed : {0, 1}) {
+    FillPosition(*position);
+    position->placed = placed;
+    vArchive out;
+    position->Serialize(out);
+    EXPECT_EQ(out.BytesAsString(), PositionBytes(placed != 0 ? 2 : 1, 7, 0.25, placed)) << placed;
+    // The coordinate's record slot writes the position's record.
+    vArchive viaCoordinate;
+    position->coordinate.Serialize(viaCoordinate);
+    EXPECT_EQ(viaCoordinate.BytesAsString(), out.BytesAsString());
+
+    vArchive in = vArchive::FromString(out.BytesAsString());
+    vPointPosition* read = new vPointPosition(point, 0);
+    read->placed = 7;
+    read->Serialize(in);
+    EXPECT_TRUE(in.AtEnd()) << placed;
+    EXPECT_EQ(read->placed, placed);
+    EXPECT_EQ(read->curveParameter, 0.25);
+  }
 }
 
 TEST_F(PointPositionTest, RecordVersionsRead) {

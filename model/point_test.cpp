@@ -33,7 +33,7 @@ std::string PointBytes(uint16_t version, int32_t id, uint16_t type, uint32_t cou
   b.U32(count);
   for (uint32_t i = 0; i < count; ++i) {
     b.U16(0).F64(1.0).F64(2.0).F64(3.0).U16(2).U16(2).U16(2);
-    b.U16(2).I32(0).F64(0.0).F64(0.0).F64(0.0).I16(0).I16(0).I16(0).F64(0.0).I16(0);
+    b.U16(1).I32(0).F64(0.0).F64(0.0).F64(0.0).I16(0).I16(0).I16(0).F64(0.0);
     if (type == kPointStation) b.U16(0).I32(40).I16(3);
   }
   return b.Bytes();

@@ -154,6 +154,7 @@ void vProject::Reset() {
   newStationPerImage = 1;
   turntable = 0;
   textureFolder.clear();
+  imagesLeftOut.clear();
   measurementsExact = 1;
   approximationTolerance = 1.0;
   snapLines = 0;

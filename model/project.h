@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "geometry/bounding_box.h"
 #include "model/entity_lists.h"
@@ -165,6 +166,10 @@ class vProject {
   // calibration: the project's photos keep using them (owned).
   vLinkedList<vLens> projectLenses;
   int16_t sceneOutOfDate = 1;
+  // The picture paths of the photos and textures that the file last read
+  // held past the photo sets and that found no free id there: they were
+  // left out (FitImageIdsIntoPhotoSets). Empty after any other read.
+  std::vector<std::string> imagesLeftOut;
   // Whether the calculation's problem list includes the unlocated points;
   // the Calculate 3D dialog's check box. Not kept in the project file.
   int16_t reportUnlocated = 0;

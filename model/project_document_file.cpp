@@ -75,7 +75,12 @@ void ReadProjectArchive(vProject& project, vArchive& ar) {
 
 void SaveProjectFile(vProject& project, const std::filesystem::path& path) {
   vArchive ar;
-  WriteProjectArchive(project, ar);
+  try {
+    WriteProjectArchive(project, ar);
+  } catch (const vArchiveError& error) {
+    // A project that its file cannot hold is not written at all.
+    SaveFailed(path, error.what());
+  }
   vCompoundFile file;
   file.SetStream(kProjectContentStream, ar.Bytes());
   std::vector<uint8_t> bytes;

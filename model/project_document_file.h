@@ -25,12 +25,16 @@ void ReadProjectArchive(vProject& project, vArchive& ar);
 
 // Writes the file through a new file beside it that then replaces it (with
 // the old file's permissions, and through a symbolic link to its target);
-// raises vArchiveError when it cannot, leaving any old file as it was.
+// raises vArchiveError when it cannot, leaving any old file as it was. A
+// project the file cannot hold (more photos and textures than the photo sets)
+// is refused so, with the reason.
 void SaveProjectFile(vProject& project, const std::filesystem::path& path);
 // Reads the file into the project (the published one), replacing its
 // content; raises vArchiveError with a message for the user when the file
 // cannot be read ("Unable to read the project file "<path>": <reason>.",
 // where a file cut short or otherwise damaged says so in the reason),
-// and the project is then as before. Only a regular file of at most 2 GB
+// and the project is then as before. A file that holds more photos and
+// textures than the photo sets opens without the ones that found no room,
+// whose paths are left in the project's imagesLeftOut. Only a regular file of at most 2 GB
 // is read: a folder, a pipe or a device is refused without waiting on it.
 void OpenProjectFile(vProject& project, const std::filesystem::path& path);

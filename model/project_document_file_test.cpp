@@ -32,6 +32,8 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/point.h"
+#include "model/point_mark.h"
+#include "model/point_position.h"
 #include "model/problem.h"
 #include "model/project.h"
 #include "model/scene_node.h"
@@ -282,6 +284,146 @@ TEST(ProjectDocumentFile, AFailedSaveLeavesWhatWasThereAndNoNewFile) {
   }
   EXPECT_EQ(entries, 1);
   EXPECT_THROW(SaveProjectFile(project, dir / "no such folder" / "x.tsy"), vArchiveError);
+}
+
+// ---------------------------------------------------------------------------
+// The photo sets: a project holds at most 511 photos and textures together
+
+std::vector<int32_t> ImageIds(const vProject& project) {
+  std::vector<int32_t> ids;
+  for (const vProjectImage* image : project.images) ids.push_back(image->Id());
+  return ids;
+}
+
+TEST(ProjectPhotoLimit, AProjectAtTheLimitSavesAndReopensAndOnePastItIsNotSaved) {
+  tt::ScratchDir dir;
+  const auto path = dir / "full.tsy";
+  vProject project;
+  project.NewProject("full", "Background");
+  for (int i = 1; i <= vProjectImage::kLargestId; ++i) {
+    project.AddPhoto((dir / ("p" + std::to_string(i) + ".jpg")).string(), nullptr, nullptr);
+  }
+  // The last photo's mark must find its bit again.
+  vPoint* point = new vPoint(5000);
+  new vPointMark(project.photos.Tail()->item, point->GetPosition(0), kMarkExact, 0.5, 0.5);
+  SaveProjectFile(project, path);
+  const std::string saved = tt::ReadFile(path);
+  const std::vector<int32_t> ids = ImageIds(project);
+
+  new vObject("gone with the reopening", -1);
+  OpenProjectFile(project, path);
+  EXPECT_EQ(ImageIds(project), ids);
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+  EXPECT_TRUE(FindPointById(project.points, 5000)->photoSet.Has(vProjectImage::kLargestId));
+  EXPECT_EQ(project.objects.Count(), 2);
+
+  // One more image can be made but not saved: the old file stays whole.
+  project.AddPhoto((dir / "one-too-many.jpg").string(), nullptr, nullptr);
+  try {
+    SaveProjectFile(project, path);
+    ADD_FAILURE() << "no error";
+  } catch (const vArchiveError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message, "Unable to save the project file \"" + path.string() +
+                           "\": the project holds 512 photos and textures, more than the 511 a project "
+                           "file can hold (\"" + (dir / "one-too-many.jpg").string() +
+                           "\" has no room); delete some and save again.");
+  }
+  EXPECT_EQ(tt::ReadFile(path), saved);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+// Saved by an earlier version (each of 512 photos inserted at once got its
+// own id) and refused at every open since: the 511 that fit open, and the
+// one that cannot is named. Nothing else is lost: these photos hold no marks.
+TEST(ProjectPhotoLimit, TheFileOf512PhotosOpensWithThe511ThatFit) {
+  tt::ScratchDir dir;
+  vProject project;
+  OpenProjectFile(project, tt::FixturePath("damaged/tsy-512-photos-saved-unopenable.tsy"));
+  EXPECT_EQ(project.photos.Count(), vProjectImage::kLargestId);
+  EXPECT_EQ(project.imagesLeftOut, std::vector<std::string>{"/tmp/rel/gui/photos512/p512.jpg"});
+  EXPECT_EQ(project.photos.Tail()->item->Path(), "/tmp/rel/gui/photos512/p511.jpg");
+  EXPECT_EQ(g_imageIdCounter, vProjectImage::kLargestId);
+
+  // Saved now, it opens whole.
+  SaveProjectFile(project, dir / "mended.tsy");
+  OpenProjectFile(project, dir / "mended.tsy");
+  EXPECT_EQ(project.photos.Count(), vProjectImage::kLargestId);
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+}
+
+// One photo and two textures cut again in turn 382 times, each cut under a
+// new id, the last past the photo sets: only the images themselves know
+// their ids, so that texture takes the lowest free one and the project opens
+// whole.
+TEST(ProjectPhotoLimit, TheFileOfTexturesPastTheSetsOpensWholeUnderFreeIds) {
+  tt::ScratchDir dir;
+  vProject project;
+  OpenProjectFile(project, tt::FixturePath("damaged/tsy-texture-ids-past-511-unopenable.tsy"));
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+  ASSERT_EQ(project.photos.Count(), 1);
+  ASSERT_EQ(project.textures.Count(), 2);
+  // The first texture's id fitted; the second takes the lowest free one.
+  EXPECT_EQ(ImageIds(project), (std::vector<int32_t>{1, 510, 2}));
+  EXPECT_EQ(g_imageIdCounter, 510);
+  std::vector<std::string> names;
+  for (const vTexture* texture : project.textures) {
+    names.push_back(texture->Path());
+    EXPECT_EQ(texture->source, project.photos.First());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"/tmp/rel/work/tex/wall.bmp", "/tmp/rel/work/tex/roof.bmp"}));
+
+  const std::string mended = ArchiveOf(project);
+  SaveProjectFile(project, dir / "mended.tsy");
+  OpenProjectFile(project, dir / "mended.tsy");
+  EXPECT_EQ(ImageIds(project), (std::vector<int32_t>{1, 510, 2}));
+  EXPECT_EQ(ArchiveOf(project), mended);
+}
+
+// A photo past the sets that finds a free id there takes its marks' bits
+// under it: two points marked in it must not be merged into one.
+TEST(ProjectPhotoLimit, APhotoPastTheSetsTakesAFreeIdWithItsMarks) {
+  tt::ScratchDir dir;
+  std::string content;
+  {
+    vProject other;
+    other.NewProject("marked", "Background");
+    vPhoto* first = other.AddPhoto("first.jpg", nullptr, nullptr);
+    vPhoto* second = other.AddPhoto("second.jpg", nullptr, nullptr);
+    ASSERT_EQ(second->Id(), 2);
+    for (int32_t id : {1001, 1002}) {
+      vPoint* point = new vPoint(id);
+      new vPointMark(first, point->GetPosition(0), kMarkExact, 0.0002 * id, 0.5);
+      new vPointMark(second, point->GetPosition(0), kMarkExact, 0.0002 * id, 0.4);
+    }
+    content = ArchiveOf(other);
+  }
+  // The second photo's record: its version (9), then its id.
+  const std::string before = tt::ByteBuilder().U16(9).I32(2).Bytes();
+  const std::size_t at = content.find(before);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(content.find(before, at + 1), std::string::npos);
+  content.replace(at, before.size(), tt::ByteBuilder().U16(9).I32(700).Bytes());
+  WriteContent(dir / "past.tsy", content);
+
+  vProject project;
+  OpenProjectFile(project, dir / "past.tsy");
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+  EXPECT_EQ(ImageIds(project), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(g_imageIdCounter, 2);
+  vPoint* first = FindPointById(project.points, 1001);
+  vPoint* second = FindPointById(project.points, 1002);
+  ASSERT_TRUE(first && second);
+  for (const vPoint* point : {first, second}) {
+    EXPECT_TRUE(point->photoSet.Has(1));
+    EXPECT_TRUE(point->photoSet.Has(2));
+  }
+  EXPECT_EQ(first->MergeSeparation(*second), -1.0);
 }
 
 TEST(ProjectDocumentFile, AFileWithEmbeddedItemsIsRefusedAndTheOpenProjectStays) {

@@ -146,7 +146,26 @@ std::vector<vLibraryMaterial*> StoredMaterials(const vProject& project) {
   return materials;
 }
 
+// The reader gives every image its bit in the photo sets: a file with more
+// images than they hold would open without some of them.
+void CheckImagesFitPhotoSets(const vProject& project) {
+  for (const vProjectImage* image : project.images) {
+    if (image->Id() >= 0 && image->Id() <= vProjectImage::kLargestId) continue;
+    const int32_t count = project.images.Count();
+    const std::string room = "\"" + image->Path() + "\" has no room";
+    if (count > vProjectImage::kLargestId) {
+      throw vArchiveError("the project holds " + std::to_string(count) +
+                          " photos and textures, more than the " +
+                          std::to_string(vProjectImage::kLargestId) + " a project file can hold (" +
+                          room + "); delete some and save again");
+    }
+    throw vArchiveError("the photo or texture \"" + image->Path() + "\" has the id " +
+                        std::to_string(image->Id()) + ", which a project file cannot hold");
+  }
+}
+
 void StoreBody(vProject& project, vArchive& ar) {
+  CheckImagesFitPhotoSets(project);
   project.version = vProject::kVersion;
   ar.WriteU16(project.version);
   ar.WriteI32(project.PerspectiveCorrection());
@@ -417,6 +436,7 @@ void LoadBody(vProject& project, vArchive& ar) {
     }
   }
   for (uint32_t i = 0; i < counts.textures; ++i) (new vTexture())->Serialize(ar);
+  project.imagesLeftOut = FitImageIdsIntoPhotoSets();
 
   project.BindMaterialTextures();
   if (version < kFirstWithShownFaces) {
@@ -581,6 +601,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   curveTessellation_ = fresh->curveTessellation_;
   defaultLens = fresh->defaultLens;
   texts_ = fresh->texts_;
+  imagesLeftOut = std::move(fresh->imagesLeftOut);
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

@@ -1,7 +1,10 @@
 #include "model/project_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "geometry/rect2d.h"
@@ -21,8 +24,34 @@
 
 namespace {
 
-// Below this counter a freed image id is handed out again.
-constexpr int32_t kIdReuseLimit = 256;
+// A project holds at most kLargestId images; only a file being read can hold
+// more, and the reader gives them their ids (FitImageIdsIntoPhotoSets). Past
+// this count no id is looked for, so that reading such a file stays linear.
+constexpr int32_t kImagesSearchedForAFreeId = 2 * vProjectImage::kLargestId;
+
+// The ids from 1 to kLargestId that no image holds, lowest first.
+std::vector<int32_t> FreeImageIds() {
+  std::array<bool, vProjectImage::kLargestId + 1> used{};
+  if (g_images) {
+    for (const vProjectImage* image : *g_images) {
+      if (image->id > 0 && image->id <= vProjectImage::kLargestId) {
+        used[static_cast<std::size_t>(image->id)] = true;
+      }
+    }
+  }
+  std::vector<int32_t> free;
+  for (int32_t id = 1; id <= vProjectImage::kLargestId; ++id) {
+    if (!used[static_cast<std::size_t>(id)]) free.push_back(id);
+  }
+  return free;
+}
+
+// The lowest free id; 0 when every one is taken.
+int32_t LowestFreeImageId() {
+  if (g_images && g_images->Count() > kImagesSearchedForAFreeId) return 0;
+  const std::vector<int32_t> free = FreeImageIds();
+  return free.empty() ? 0 : free.front();
+}
 
 }  // namespace
 
@@ -264,21 +293,17 @@ void vProjectImage::RotateQuarter() {
 }
 
 int32_t vProjectImage::NewId() {
-  const int32_t counter = g_imageIdCounter;
-  const int32_t count = g_images ? g_images->Count() : 0;
-  if (count != counter && counter < kIdReuseLimit) {
-    std::vector<bool> used(static_cast<std::size_t>(std::max(counter, 0)), false);
-    if (g_images) {
-      for (const vProjectImage* image : *g_images) {
-        if (image->id >= 0 && image->id < counter) used[static_cast<std::size_t>(image->id)] = true;
-      }
-    }
-    for (int32_t i = 1; i < counter; ++i) {
-      if (!used[static_cast<std::size_t>(i)]) return i;
-    }
-  }
-  return TakeNextId(g_imageIdCounter);
+  // Freed ids are handed out again, however many were handed out before:
+  // the photo sets have room for no more, and a texture cut again and again
+  // would use them all up. Deleting an image cleared its bit in the photo
+  // sets of its marks' points, so the next image finds it clear.
+  const int32_t id = LowestFreeImageId();
+  if (id == 0) return TakeNextId(g_imageIdCounter);
+  g_imageIdCounter = std::max(g_imageIdCounter, id);
+  return id;
 }
+
+bool vProjectImage::HasFreeId() { return LowestFreeImageId() != 0; }
 
 vProjectImage* FindImageByPath(const std::string& path) {
   if (!g_images) return nullptr;
@@ -293,4 +318,43 @@ vProjectImage* FindImageByPath(const std::string& path) {
     if (sameIgnoringCase(image->Path(), path)) return image;
   }
   return nullptr;
+}
+
+std::vector<std::string> FitImageIdsIntoPhotoSets() {
+  std::vector<std::string> leftOut;
+  if (!g_images) return leftOut;
+  std::vector<vProjectImage*> outside;
+  for (vProjectImage* image : *g_images) {
+    if (image->id > vProjectImage::kLargestId) outside.push_back(image);
+  }
+  if (outside.empty()) return leftOut;
+
+  // The marks were bound while the id was past the sets, so their points
+  // have no bit for it yet.
+  const std::vector<int32_t> free = FreeImageIds();
+  const std::size_t fitting = std::min(outside.size(), free.size());
+  for (std::size_t i = 0; i < fitting; ++i) {
+    vProjectImage* image = outside[i];
+    image->id = free[i];
+    for (vPointMark* mark : image->marks) {
+      if (vPoint* point = mark->Point()) point->photoSet.Set(image->id, 1);
+    }
+  }
+
+  if (fitting < outside.size()) {
+    std::vector<std::pair<const vProjectImage*, std::string>> before;
+    for (const vProjectImage* image : *g_images) before.emplace_back(image, image->Path());
+    // A texture is read after its source: going from the back, the textures
+    // cut from an image have gone before it, and none is deleted twice.
+    for (std::size_t i = outside.size(); i-- > fitting;) delete outside[i];
+    std::set<const vProjectImage*> kept;
+    for (const vProjectImage* image : *g_images) kept.insert(image);
+    for (const auto& [image, path] : before) {
+      if (kept.count(image) == 0) leftOut.push_back(path);
+    }
+  }
+  // The counter follows the ids that are left.
+  g_imageIdCounter = 0;
+  for (const vProjectImage* image : *g_images) g_imageIdCounter = std::max(g_imageIdCounter, image->id);
+  return leftOut;
 }

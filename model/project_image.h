@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/direction2d.h"
+#include "geometry/image_set.h"
 #include "geometry/point2d.h"
 #include "geometry/vector3d.h"
 #include "model/model_entity.h"
@@ -113,8 +115,15 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
   // The number of views that show the picture.
   int32_t CountViews() const { return views.Count(); }
 
-  // The next free image id (below 256 a freed id is used again).
+  // An image's id is its bit in the points' photo sets, and id 0 is never
+  // handed out: a project holds at most this many photos and textures.
+  static constexpr int32_t kLargestId = vImageSet::kSize - 1;
+  // The lowest id from 1 to kLargestId that no image holds. When every one is
+  // taken it counts on past kLargestId, an image that no project file can
+  // hold: callers that make images ask HasFreeId first.
   static int32_t NewId();
+  // Whether one more image would still find an id in the photo sets.
+  static bool HasFreeId();
 
   // Turns the pixel buffers a quarter and leaves the stored count as it was;
   // photos turn through their own rotate operation instead.
@@ -151,3 +160,10 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
 
 // The first image whose picture path equals the text, ignoring case.
 vProjectImage* FindImageByPath(const std::string& path);
+
+// After a project file was read: an image whose id lies past the photo sets
+// (older versions wrote such files) takes the lowest free id, and its marks'
+// points are noted in its new bit. An image for which no id is left is
+// deleted with what hangs on it, as if the person had deleted it; the paths
+// of the images that went are returned in list order.
+std::vector<std::string> FitImageIdsIntoPhotoSets();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "geometry/curve_tolerance.h"
 #include "geometry/shape3d.h"
 #include "model/edge.h"
@@ -215,6 +217,42 @@ TEST_F(ProjectTest, ImageIdsAreReusedBelowTheLimit) {
   EXPECT_EQ(g_imageIdCounter, 4);
   delete photos[0];
   EXPECT_EQ(g_imageIdCounter, 4);
+}
+
+// The photo sets hold ids 0 to 511 and id 0 is never handed out. Freed ids
+// were once reused only below 256, so that deleting and inserting photos
+// passed the sets with far fewer than 511 images.
+TEST_F(ProjectTest, ImageIdsTakeTheLowestFreeIdUpToTheLimitOfThePhotoSets) {
+  std::vector<vPhoto*> photos;
+  for (int i = 0; i < 300; ++i) photos.push_back(new vPhoto("p.jpg", nullptr, nullptr, 0));
+  ASSERT_EQ(photos.back()->Id(), 300);
+  delete photos[9];
+  delete photos[269];
+  EXPECT_EQ((new vPhoto("p.jpg", nullptr, nullptr, 0))->Id(), 10);
+  EXPECT_EQ((new vPhoto("p.jpg", nullptr, nullptr, 0))->Id(), 270);
+  EXPECT_EQ(g_imageIdCounter, 300);
+
+  // The bits of a deleted photo's marks go with it: the photo that takes
+  // its id next starts clear.
+  vPoint* point = new vPoint(1);
+  new vPointMark(photos[4], point->GetPosition(0), kMarkExact, 0.5, 0.5);
+  new vPointMark(photos[5], point->GetPosition(0), kMarkExact, 0.5, 0.4);
+  delete photos[5];
+  EXPECT_EQ((new vPhoto("p.jpg", nullptr, nullptr, 0))->Id(), 6);
+  EXPECT_FALSE(point->photoSet.Has(6));
+  EXPECT_TRUE(point->photoSet.Has(5));
+
+  while (vProjectImage::HasFreeId()) new vPhoto("p.jpg", nullptr, nullptr, 0);
+  EXPECT_EQ(project.images.Count(), vProjectImage::kLargestId);
+  EXPECT_EQ(g_imageIdCounter, vProjectImage::kLargestId);
+  // Past the sets an image still gets an id, which the save refuses.
+  vPhoto* extra = new vPhoto("p.jpg", nullptr, nullptr, 0);
+  EXPECT_EQ(extra->Id(), vProjectImage::kLargestId + 1);
+  delete extra;
+  EXPECT_FALSE(vProjectImage::HasFreeId());
+  delete photos[100];
+  EXPECT_TRUE(vProjectImage::HasFreeId());
+  EXPECT_EQ((new vPhoto("p.jpg", nullptr, nullptr, 0))->Id(), 101);
 }
 
 TEST_F(ProjectTest, AddPhotoGivesANewStationAndTheDefaultLens) {

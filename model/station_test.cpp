@@ -49,8 +49,8 @@ TEST_F(StationTest, RecordIsWrittenByteForByteAndRaisesTheCounter) {
   station->stationWord = 5;
   const std::string expected = ByteBuilder()
                                    .U16(0).F64(1.0).F64(2.0).F64(3.0).U16(2).U16(2).U16(2)
-                                   .U16(2).I32(0).F64(0.0).F64(0.0).F64(0.0).I16(0).I16(0).I16(0)
-                                   .F64(0.0).I16(0)
+                                   .U16(1).I32(0).F64(0.0).F64(0.0).F64(0.0).I16(0).I16(0).I16(0)
+                                   .F64(0.0)
                                    .U16(0).I32(station->Id()).I16(5)
                                    .Bytes();
   vArchive out;

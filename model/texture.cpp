@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "geometry/image_set.h"
 #include "geometry/shape3d.h"
 #include "model/entity_lists.h"
 #include "model/library_material.h"
@@ -63,9 +62,8 @@ vTexture::vTexture() {
 vTexture::vTexture(vProjectImage& from, const v2DRect& cut, vPictureSize size,
                    const std::string& textureName)
     : vProjectImage(Decoded(from), cut, size, textureName), region(cut) {
-  // A fresh id above every id handed out, never a freed one: no point's
-  // photo set can still hold its bit.
-  id = TakeNextId(g_imageIdCounter);
+  // The id is the one the image took (the lowest free one): a texture cut
+  // again takes the id its predecessor freed, so cuts never use the ids up.
   source = &from;
   if (g_textures) g_textures->AddTail(this);
   if (from.IsInverted()) ToggleInvert();
@@ -161,8 +159,9 @@ void vTexture::Serialize(vArchive& ar) {
   int32_t readId = 0;
   std::string sourcePath;
   ar >> version >> readId;
-  // The id is the image's bit in the points' photo sets.
-  if (readId < 0 || readId >= vImageSet::kSize) {
+  // The id is the image's bit in the points' photo sets; one past them is
+  // given a free id once the whole project is read.
+  if (readId < 0) {
     throw vArchiveError("texture record: image id " + std::to_string(readId) +
                         " is outside the photo sets");
   }

@@ -18,6 +18,7 @@
 #include "model/point_mark.h"
 #include "model/point_position.h"
 #include "model/project.h"
+#include "model/project_document_file.h"
 #include "model/station.h"
 #include "platform/archive.h"
 #include "platform/picture_file.h"
@@ -88,8 +89,8 @@ TEST_F(TextureTest, PositionsMapBetweenTheTextureAndItsRegion) {
   }
 }
 
-TEST_F(TextureTest, CutTakesTheRegionOfTheSourcePictureUnderAFreshId) {
-  // Image 2 is freed; a photo would take its id again, a texture does not.
+TEST_F(TextureTest, CutTakesTheRegionOfTheSourcePictureUnderTheLowestFreeId) {
+  // Image 2 is freed; the texture takes its id, as a photo would.
   vPhoto* second = project.AddPhoto(photoPath, nullptr, nullptr);
   vPhoto* third = project.AddPhoto(photoPath, nullptr, nullptr);
   ASSERT_EQ(second->Id(), 2);
@@ -99,8 +100,8 @@ TEST_F(TextureTest, CutTakesTheRegionOfTheSourcePictureUnderAFreshId) {
 
   photo->FreeBuffer();  // the cut decodes the source again when needed
   vTexture* texture = new vTexture(*photo, v2DRect(0.5, 0.0, 1.0, 1.0), {16, 8}, "right.bmp");
-  EXPECT_EQ(texture->Id(), 4);
-  EXPECT_EQ(g_imageIdCounter, 4);
+  EXPECT_EQ(texture->Id(), 2);
+  EXPECT_EQ(g_imageIdCounter, 3);
   EXPECT_EQ(texture->Path(), "right.bmp");
   EXPECT_EQ(texture->name, "right.bmp");
   EXPECT_EQ(texture->Width(), 16);
@@ -118,13 +119,41 @@ TEST_F(TextureTest, CutTakesTheRegionOfTheSourcePictureUnderAFreshId) {
   EXPECT_FALSE(texture->IsInverted());
   EXPECT_EQ(project.textures.Count(), 1);
   EXPECT_TRUE(project.images.Contains(texture));
-  EXPECT_EQ(project.images.FindById(2), nullptr);
+  EXPECT_EQ(project.images.FindById(2), texture);
 
   // An inverted source gives a texture with the inversion toggled.
   photo->ToggleInvert();
   vTexture* inverted = Cut();
   EXPECT_TRUE(inverted->IsInverted());
   EXPECT_EQ(project.textures.Tail()->item, inverted);
+}
+
+// Each cut once took a new id above all others, so that two textures cut
+// again in turn a few hundred times passed the photo sets and the project
+// could be saved but never opened again.
+TEST_F(TextureTest, CuttingAgainAndAgainReusesTheLowestFreeIds) {
+  vTexture* wall = Cut("wall.bmp");
+  vTexture* roof = Cut("roof.bmp");
+  ASSERT_EQ(wall->Id(), 2);
+  ASSERT_EQ(roof->Id(), 3);
+  for (int round = 0; round < 400; ++round) {
+    delete wall;
+    wall = Cut("wall.bmp");
+    delete roof;
+    roof = Cut("roof.bmp");
+  }
+  EXPECT_EQ(wall->Id(), 2);
+  EXPECT_EQ(roof->Id(), 3);
+  EXPECT_EQ(g_imageIdCounter, 3);
+
+  // Saved, the project opens again with both.
+  const auto path = dir / "recut.tsy";
+  SaveProjectFile(project, path);
+  OpenProjectFile(project, path);
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+  ASSERT_EQ(project.textures.Count(), 2);
+  EXPECT_EQ(project.textures.First()->Id(), 2);
+  EXPECT_EQ(project.textures.Tail()->item->Id(), 3);
 }
 
 TEST_F(TextureTest, AMarkedPointIsFoundThroughTheSourceWithinTheRegion) {

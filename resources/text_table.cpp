@@ -468,6 +468,10 @@ constexpr vTextEntry kTexts[] = {
     // Pictures refused for their size, and damage found after the fact.
     {60600, "The picture %1 is too large: %2 x %3 pixels, more than the limit of %4 megapixels."},
     {60601, "%1 pictures of the project are damaged: their files end early or are corrupt, so parts of those photos may be missing."},
+    // A project holds at most 511 photos and textures together.
+    {60610, "Photos not inserted: %1, the first of them %2.  A project holds at most %3 photos and textures together."},
+    {60611, "%1 holds more photos and textures than a project can (%2).  Those that did not fit were left out (%3 in all), the first of them %4.  The file stays as it is unless you save the project, which writes it without them; Save Project As keeps this file."},
+    {60612, "No texture was cut: a project holds at most %1 photos and textures together, and this one is full.  Delete a texture or a photo first."},
     // A lattice point the grid bar chose outside its grid.
     {60660, "Column %1, row %2 is outside the grid %3 (columns 0 to %4, rows 0 to %5): choose a point of the grid in the Grid Point window."},
     {61000, "180"},

@@ -32,23 +32,6 @@ std::vector<std::string> g_keptLensLines;
 // What lens.dat held for each library lens at the last read or write.
 vLibraryFileSync g_lensFileSync;
 
-// The lens.dat lines of lenses, without their ends, from one stream: a
-// stream made for each of 10^5 lenses would take most of a save.
-class LineWriter {
- public:
-  LineWriter() { UseClassicNumbers(out_); }
-  std::string operator()(const vLens& lens) {
-    out_.str(std::string());
-    lens.WriteText(out_);
-    std::string line = out_.str();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-  }
-
- private:
-  std::ostringstream out_;
-};
-
 // While lens.dat is read: the last library lens of each name, so that adding
 // a record need not walk the library (a library of 10^5 lenses would take
 // minutes). Reading only appends lenses of new names, so the map stays the
@@ -370,7 +353,7 @@ int16_t ReadLensFile(const std::string& path, std::vector<std::string>* problems
   g_keptLensLines.clear();
   g_lensFileSync.StartRead(path);
   const ReadingIndexScope indexed;
-  LineWriter lineOf;
+  vRecordLineWriter<vLens> lineOf;
   ReadLibraryRecords(
       in, vLens::kTextTag, std::filesystem::path(path).filename().string(),
       [&lineOf](vLibraryLine& line) {
@@ -401,7 +384,7 @@ void EmptyLensLibrary() {
 int16_t WriteLensFile(const std::string& path, std::string* error) {
   std::vector<vLibraryRecordText> records;
   records.reserve(static_cast<std::size_t>(g_lenses.Count()));
-  LineWriter lineOf;
+  vRecordLineWriter<vLens> lineOf;
   for (vLens* lens : g_lenses) records.push_back({lens->name, lineOf(*lens)});
   vLens reader;
   const auto nameOf = [&reader](vLibraryLine& line) {

@@ -9,11 +9,14 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/number_text.h"
 
 // A field of a library line that is missing, malformed or out of range; the
 // message names the field.
@@ -132,3 +135,21 @@ bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRec
                          const std::vector<vLibraryRecordText>& records,
                          const std::vector<std::string>& kept, vLibraryFileSync& sync,
                          std::string& reason);
+
+// The library file lines of records, without their ends, from one stream: a
+// stream made for each of 10^5 records would take most of a save.
+template <typename Record>
+class vRecordLineWriter {
+ public:
+  vRecordLineWriter() { UseClassicNumbers(out_); }
+  std::string operator()(const Record& record) {
+    out_.str(std::string());
+    record.WriteText(out_);
+    std::string line = out_.str();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::ostringstream out_;
+};

@@ -35,22 +35,6 @@ std::vector<std::string> g_keptMaterialLines;
 // What material.dat held for each library material at the last load or save.
 vLibraryFileSync g_materialFileSync;
 
-// The material.dat lines of materials, without their ends, from one
-// stream: a stream made for each of 10^5 materials would take most of a save.
-class LineWriter {
- public:
-  std::string operator()(const vLibraryMaterial& material) {
-    out_.str(std::string());
-    material.WriteText(out_);
-    std::string line = out_.str();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-  }
-
- private:
-  std::ostringstream out_;
-};
-
 // While material.dat is loaded: the library material of each name, so that
 // registering a record need not walk the library (a library of 10^5
 // materials would take minutes). Loading starts from an empty library and
@@ -343,7 +327,7 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
   std::istringstream in(text);
   g_materialFileSync.StartRead(path);
   const LoadingIndexScope indexed;
-  LineWriter lineOf;
+  vRecordLineWriter<vLibraryMaterial> lineOf;
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),
       [&lineOf](vLibraryLine& line) {
@@ -372,7 +356,7 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
 bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   std::vector<vLibraryRecordText> records;
   records.reserve(static_cast<std::size_t>(g_materials.Count()));
-  LineWriter lineOf;
+  vRecordLineWriter<vLibraryMaterial> lineOf;
   for (const vLibraryMaterial* material : g_materials) records.push_back({material->name, lineOf(*material)});
   vLibraryMaterial reader;
   const auto nameOf = [&reader](vLibraryLine& line) {

@@ -118,7 +118,8 @@ TEST(FrameRecord, ShortRecordIsAnErrorAndLeavesTheFrame) {
   vArchive out;
   v3DFrame(v3DPoint(1, 2, 3), v3DUnitVector(1, 0, 0)).Serialize(out);
   std::vector<uint8_t> bytes = out.Bytes();
-  bytes.resize(bytes.size() - 3);
+  ASSERT_GT(bytes.size(), 3u);
+  bytes.erase(bytes.end() - 3, bytes.end());
   vArchive in(bytes);
   v3DFrame f;
   EXPECT_THROW(f.Serialize(in), vArchiveError);

@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 # A compiler warning in the project's own code stops the builds that have
-# been seen clean with this machine's compilers (g++ 12, and clang 14 for the
-# fuzz targets); TSY_WERROR=0 lets a newer compiler's new warnings through.
-# The g++ sanitizer build (TSY_SANITIZE=1) has not been seen clean with the
-# further warnings its instrumentation brings out, so it only prints them.
+# been seen clean with this machine's compilers (g++ 12, plain and with the
+# sanitizers, and clang 14 for the fuzz targets); TSY_WERROR=0 lets a newer
+# compiler's new warnings through.
 werror=OFF
 if [ "${TSY_WERROR:-1}" = 1 ]; then
   werror=ON
@@ -20,7 +19,7 @@ build=build
 flags=(-DTSY_WERROR="$werror")
 if [ "${TSY_SANITIZE:-0}" = 1 ]; then
   build=build-sanitize
-  flags=(-DTSY_SANITIZE=ON -DTSY_WERROR=OFF)
+  flags+=(-DTSY_SANITIZE=ON)
 fi
 
 # Optimised without debugging information: a test run needs no debugger, and

@@ -147,13 +147,20 @@ bool vQtAppShell::NewProjectWindow() {
 }
 
 bool vQtAppShell::OpenProjectWindow(const std::string& path) {
+  // The wait cursor, as for Insert Photo, also tells the window system at
+  // once that the file dialog before has gone: it gives the keyboard back to
+  // the main window, so that a key typed while the project opens reaches it
+  // (it went to the closed dialog and was lost).
+  if (frame_) frame_->BeginWaitCursor();
   doc_ = std::make_unique<vDoc>();
-  if (!doc_->OnOpenDocument(path)) {
+  const bool opened = doc_->OnOpenDocument(path);
+  if (opened) {
+    ShowProject();
+  } else {
     doc_.reset();
-    return false;
   }
-  ShowProject();
-  return true;
+  if (frame_) frame_->EndWaitCursor();
+  return opened;
 }
 
 void vQtAppShell::ShowProject() {

@@ -58,12 +58,20 @@ bool OpenPicture(const std::string& path, QFile& file) {
 
 // A picture file whose decode pauses between its reads while the photo in
 // view is decoded, when it is background work of its own (a thumbnail).
+// Only the decode itself pauses: while Qt looks for the reader of a file
+// it holds a lock that every other reader and writer waits for.
 class vYieldingFile final : public QFile {
+ public:
+  void PauseForUrgentWork() { pauses_ = true; }
+
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    background_work::YieldToUrgentWork();
+    if (pauses_) background_work::YieldToUrgentWork();
     return QFile::readData(data, maxSize);
   }
+
+ private:
+  bool pauses_ = false;
 };
 
 // Pictures from this many bytes on are decoded into memory that the system
@@ -285,6 +293,8 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
     // The decoder fills a picture of its size and format in place.
     image = LargePagePicture(reader.size());
   }
+  // Its reader was found above (RefuseBeforeDecoding).
+  file.PauseForUrgentWork();
   if (!reader.read(&image) || image.isNull()) return CodeOfReaderError(reader.error());
   vPicture picture(image);
   if (picture.IsNull()) return picture_code::kNoMemory;

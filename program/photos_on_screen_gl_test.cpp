@@ -277,10 +277,9 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   EXPECT_NEAR(QRectF(whole).center().x(), QRectF(Look(screen, kFirstLook).disc).center().x(), 2.0);
 }
 
-// A key typed about 0.1 s after the Open dialog's Return, while the project
+// A key typed right after the Open dialog's Return, while the project
 // opened, once went to the closed dialog and was lost: the window system
-// heard of the dialog's end only when the open was over (after Insert
-// Photo's dialog the same key worked).
+// sends keys to the dialog until it hears that it closed.
 TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   double seconds = 0;
   ASSERT_TRUE(WaitForSharp(kSecondLook, seconds).shown) << "the photo did not show within " << seconds << " s";
@@ -289,10 +288,9 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   // The dialog takes its time to come up; its file name box has the focus.
   QThread::msleep(2000);
   ASSERT_TRUE(Type(project.string()));
-  // Next Image right after the Return, while the project opens.
-  ASSERT_TRUE(PressKey("Return"));
-  QThread::msleep(100);
-  ASSERT_TRUE(PressKey("Prior"));
+  // Next Image right after the Return (12 ms, as fast as fingers go), while
+  // the project opens.
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "Prior"}), 0);
   const Seen seen = WaitForSharp(kFirstLook, seconds);
   EXPECT_TRUE(seen.shown) << "the key after the dialog did not step to the next photo";
   ASSERT_EQ(program.state(), QProcess::Running);

@@ -147,10 +147,9 @@ bool vQtAppShell::NewProjectWindow() {
 }
 
 bool vQtAppShell::OpenProjectWindow(const std::string& path) {
-  // The wait cursor, as for Insert Photo, also tells the window system at
-  // once that the file dialog before has gone: it gives the keyboard back to
-  // the main window, so that a key typed while the project opens reaches it
-  // (it went to the closed dialog and was lost).
+  // The wait cursor, as for Insert Photo; changing it also tells the window
+  // system at once that the Open dialog before has gone, so that it gives
+  // the keyboard back to the main window while the project opens.
   if (frame_) frame_->BeginWaitCursor();
   doc_ = std::make_unique<vDoc>();
   const bool opened = doc_->OnOpenDocument(path);

@@ -284,7 +284,9 @@ void vProjectWindow::SelectFirstStation() {
   for (vPhoto* photo : doc_.photos) {
     if (photo->CountViews() >= 1 || !photo->IsReadable()) continue;
     if (photo->shown) saved = photo;
-    if (photo->FullBuffer()) loaded = photo;
+    // A picture decoded in the background counts from when it was asked
+    // for: the window shows the photo whose decode has begun.
+    if (photo->FullBufferComing()) loaded = photo;
     last = photo;
   }
   vPhoto* chosen = saved ? saved : loaded ? loaded : last;

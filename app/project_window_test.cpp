@@ -12,6 +12,7 @@
 #include "app/edit_mode.h"
 #include "app/update_hints.h"
 #include "model/photo.h"
+#include "platform/background_work.h"
 #include "testing/document_stand_ins.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
@@ -206,6 +207,21 @@ TEST_F(ProjectWindowTest, FirstStationTakesTheLastReadableWhenNoneWasShown) {
   doc.AddPhoto((dir / "missing.png").string(), nullptr, nullptr);
   window.SelectFirstStation();
   EXPECT_EQ(window.CurrentPhoto(), b);
+}
+
+// Insert Photo asks for the first new photo's picture for an empty window;
+// decoded in the background it is on its way, not there, when the window
+// chooses: the window shows that photo, not the last (whose decode would
+// then run beside the first's).
+TEST_F(ProjectWindowTest, FirstStationTakesThePhotoWhosePictureIsOnItsWay) {
+  background_work::SetWake([] {});
+  vPhoto* a = AddPhoto("a.png");
+  AddPhoto("b.png");
+  EXPECT_FALSE(a->RequestFullBuffer());
+  window.SelectFirstStation();
+  EXPECT_EQ(window.CurrentPhoto(), a);
+  background_work::SetWake({});
+  background_work::WaitAndDeliver();
 }
 
 TEST_F(ProjectWindowTest, WithoutAReadablePhotoTheWindowShowsNone) {

@@ -40,6 +40,7 @@
 #include "model/decoded_picture_cache.h"
 #include "model/image_buffer.h"
 #include "model/photo.h"
+#include "model/project_image.h"
 #include "platform/background_work.h"
 #include "platform/picture_file.h"
 #include "testing/scripted_person.h"
@@ -185,6 +186,49 @@ Visit VisitPhoto(vQtAppShell& shell, vProjectWindowWidget& window, vPhoto* photo
   return visit;
 }
 
+// Notes when a photo view has first painted its photo's full picture, as
+// the event loop runs the paints: the photo shown after a command that
+// builds or rebuilds the windows, whichever views it makes.
+class ShownPhotoWatch : public QObject {
+ public:
+  ShownPhotoWatch() { qApp->installEventFilter(this); }
+  ~ShownPhotoWatch() override { qApp->removeEventFilter(this); }
+  void Start() {
+    start_ = Clock::now();
+    sharpMs = -1;
+    path.clear();
+  }
+  bool Sharp() const { return sharpMs >= 0; }
+  double sharpMs = -1;  // from Start
+  std::string path;     // the photo's file
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || Sharp()) return false;
+    auto* view = dynamic_cast<vImageView*>(watched);
+    if (!view) return false;
+    watched->event(event);
+    const vPhotoImage* photo = view->Port().Photo();
+    if (photo && photo->FullBuffer()) {
+      sharpMs = MsSince(start_);
+      path = photo->Path();
+    }
+    return true;
+  }
+
+ private:
+  Clock::time_point start_ = Clock::now();
+};
+
+// After a command whose window has answered: the event loop runs until the
+// photo it shows is sharp. Answers the time from the command, or the limit.
+double UntilShownPhotoSharp(ShownPhotoWatch& watch) {
+  double longest = 0;
+  RunUntil([&] { return watch.Sharp(); }, longest);
+  if (!watch.Sharp()) std::fprintf(stderr, "the shown photo was never painted sharp\n");
+  return watch.Sharp() ? watch.sharpMs : 20000.0;
+}
+
 void Drag(QWidget& widget, QPoint from, QPoint to, int steps, double& guiCpuPerStep, double& processCpuPerStep) {
   auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
@@ -287,12 +331,16 @@ int main(int argc, char** argv) {
     const double baseMb = ResidentMb();
 
     // Insert > Photo with the 30 photos.
+    ShownPhotoWatch shownWatch;
     person.QueueFiles(paths);
     Clock::time_point start = Clock::now();
+    shownWatch.Start();
     shell.Document()->OnInsertPhoto(nullptr);
     // The repaints the program asked for run in these passes.
     Settle();
     const double insertAnswersMs = MsSince(start);
+    const double insertSharpMs = UntilShownPhotoSharp(shownWatch);
+    const std::string shownPath = shownWatch.path.empty() ? paths[0] : shownWatch.path;
     background_work::WaitAndDeliver();
     Settle();
     const double insertThumbnailsMs = MsSince(start);
@@ -305,17 +353,20 @@ int main(int argc, char** argv) {
 
     // Open the project twice: with no thumbnails kept, then as a reopen.
     double openAnswersMs[2] = {0, 0};
+    double openSharpMs[2] = {0, 0};
     double openThumbnailsMs[2] = {0, 0};
     for (int pass = 0; pass < 2; ++pass) {
       if (pass == 0) fs::remove_all(thumbnails);
       vDecodedPictureCache::Instance().Clear();
       start = Clock::now();
+      shownWatch.Start();
       if (!app.OpenDocumentFile(project)) {
         std::fprintf(stderr, "could not open %s\n", project.c_str());
         return 1;
       }
       Settle();
       openAnswersMs[pass] = MsSince(start);
+      openSharpMs[pass] = UntilShownPhotoSharp(shownWatch);
       background_work::WaitAndDeliver();
       Settle();
       openThumbnailsMs[pass] = MsSince(start);
@@ -435,22 +486,42 @@ int main(int argc, char** argv) {
       return most;
     };
 
-    // For reference: one full decode of a 24 MP photo, alone on this thread.
+    // For reference: a full decode of the photo shown after the insert,
+    // alone on this thread (the median of three).
     double decodeMs = 0;
     {
-      vPicture picture;
-      const Clock::time_point decodeStart = Clock::now();
-      vPicture::Decode(paths[0], QSize(), 0, picture);
-      decodeMs = MsSince(decodeStart);
+      std::vector<double> times;
+      for (int i = 0; i < 3; ++i) {
+        vPicture picture;
+        const Clock::time_point decodeStart = Clock::now();
+        vPicture::Decode(shownPath, QSize(), 0, picture);
+        times.push_back(MsSince(decodeStart));
+      }
+      std::sort(times.begin(), times.end());
+      decodeMs = times[1];
     }
+    // The shown photo's full picture after the window answers, against the
+    // lone decode.
+    auto shownSharp = [decodeMs](double sharpMs, double answersMs) {
+      const double after = sharpMs - answersMs;
+      return Fixed(after) + " ms (" + Fixed(after / decodeMs, 2) + " x the decode; " + Fixed(sharpMs) +
+             " ms after the command)";
+    };
+    const std::string shownGoal = "within 1.3 x the decode (" + Fixed(1.3 * decodeMs) + " ms)";
 
     table += "| measure | result | goal |\n|---|---|---|\n";
     table += Row("insert 30 x 24 MP: window answers", Fixed(insertAnswersMs) + " ms", "under 500 ms");
+    table += Row("insert: the shown photo sharp, after the window answers", shownSharp(insertSharpMs, insertAnswersMs),
+                 shownGoal);
     table += Row("insert: all thumbnails shown", Fixed(insertThumbnailsMs) + " ms", "after");
     table += Row("open their project, no thumbnails kept: window answers", Fixed(openAnswersMs[0]) + " ms",
                  "under 500 ms");
+    table += Row("open, no thumbnails kept: the shown photo sharp, after the window answers",
+                 shownSharp(openSharpMs[0], openAnswersMs[0]), shownGoal);
     table += Row("open, no thumbnails kept: all thumbnails shown", Fixed(openThumbnailsMs[0]) + " ms", "after");
     table += Row("reopen (thumbnails kept on disk): window answers", Fixed(openAnswersMs[1]) + " ms", "under 500 ms");
+    table += Row("reopen: the shown photo sharp, after the window answers", shownSharp(openSharpMs[1], openAnswersMs[1]),
+                 shownGoal);
     table += Row("reopen: all thumbnails shown", Fixed(openThumbnailsMs[1]) + " ms", "after");
     table += Row("24 MP first visit: smooth reduced picture (mean / worst)",
                  Fixed(mean(first, &Visit::smoothMs)) + " / " + Fixed(worst(first, &Visit::smoothMs)) + " ms",
@@ -458,7 +529,8 @@ int main(int argc, char** argv) {
     table += Row("24 MP first visit: sharp (mean / worst)",
                  Fixed(mean(first, &Visit::sharpMs)) + " / " + Fixed(worst(first, &Visit::sharpMs)) + " ms",
                  "the decode time");
-    table += Row("for reference: one full decode of a 24 MP photo", Fixed(decodeMs) + " ms", "");
+    table += Row("for reference: one full decode of a 24 MP photo (the one shown after the insert, alone)",
+                 Fixed(decodeMs) + " ms", "");
     table += Row("24 MP first visit: longest the window kept input waiting",
                  Fixed(worst(first, &Visit::longestPassMs)) + " ms", "no blocking");
     table += Row("24 MP second visit: sharp (mean / worst)",

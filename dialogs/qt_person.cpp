@@ -25,6 +25,7 @@
 
 #include "app/file_filter.h"
 #include "app/help_pages.h"
+#include "dialogs/closed_dialog_keys.h"
 
 namespace {
 
@@ -211,7 +212,11 @@ vFileAnswer vQtPerson::RunFileDialog(const vFileRequest& request, bool save) {
   QFileDialog& dialog = *made;
   vFileAnswer answer;
   answer.filterIndex = request.filterIndex;
-  if (dialog.exec() != QDialog::Accepted) return answer;
+  // What the dialog asks for (opening a project, inserting photos) keeps the
+  // program busy once it closes: keys typed meanwhile must not die with it.
+  closed_dialog_keys::Watch(dialog, parent_);
+  const int result = dialog.exec();
+  if (result != QDialog::Accepted) return answer;
   for (const QString& file : dialog.selectedFiles()) answer.paths.push_back(file.toStdString());
   answer.accepted = !answer.paths.empty();
   const qsizetype chosenFilter = dialog.nameFilters().indexOf(dialog.selectedNameFilter());

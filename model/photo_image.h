@@ -142,6 +142,8 @@ class vPhotoImage {
   vImageBuffer* ReducedBuffer() const { return reduced_.get(); }
   // Whether a decode of this picture runs in the background.
   bool Loading() const;
+  // Whether the full picture is held, or asked for and on its way.
+  bool FullBufferComing() const;
   bool ThumbnailLoading() const;
 
  protected:

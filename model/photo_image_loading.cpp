@@ -60,6 +60,8 @@ void vPhotoImage::SetLoadedHook(std::function<void(vPhotoImage&)> hook) { Loaded
 
 bool vPhotoImage::Loading() const { return loads_ && (loads_->thumbnail || loads_->reduced || loads_->full); }
 
+bool vPhotoImage::FullBufferComing() const { return full_ || (loads_ && loads_->wanted && loads_->full); }
+
 bool vPhotoImage::ThumbnailLoading() const { return loads_ && loads_->thumbnail; }
 
 void vPhotoImage::DropLoads() {

@@ -191,8 +191,10 @@ TEST_F(PhotoLoadingTest, AThumbnailIsReadFromDiskUntilItsFileChanges) {
   }
   const std::string entry = thumbnail_cache::EntryPath(path, QSize(200, 133), 0);
   ASSERT_TRUE(std::filesystem::exists(entry));
-  // What the cache holds is what a reopened photo shows.
-  QImage marked(200, 133, QImage::Format_RGB32);
+  // What the cache holds is what a reopened photo shows (the entry keeps
+  // its key).
+  QImage marked(QString::fromStdString(entry));
+  ASSERT_EQ(marked.size(), QSize(200, 133));
   marked.fill(qRgb(0, 0, 250));
   ASSERT_TRUE(marked.save(QString::fromStdString(entry), "png"));
   {

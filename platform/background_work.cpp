@@ -30,6 +30,10 @@ State& Shared() {
   return state;
 }
 
+// Whether this thread runs work of priority 0 now (which yields to urgent
+// work where it may pause).
+thread_local bool t_yields = false;
+
 // Pools of their own, so that nothing else queued on Qt's global pool delays
 // a photo: one for what the person waits for (priority above 0), so that
 // it never waits behind a row of thumbnails, and one for the rest. One core
@@ -81,7 +85,9 @@ void Run(std::function<void()> work, std::function<void()> done, int priority) {
       std::unique_lock<std::mutex> lock(s.mutex);
       s.urgentDone.wait(lock, [&s] { return s.urgent == 0; });
     }
+    t_yields = !urgent;
     work();
+    t_yields = false;
     std::function<void()> wake;
     {
       std::lock_guard<std::mutex> lock(s.mutex);
@@ -91,6 +97,13 @@ void Run(std::function<void()> work, std::function<void()> done, int priority) {
     }
     if (wake) wake();
   }, priority);
+}
+
+void YieldToUrgentWork() {
+  if (!t_yields) return;
+  State& s = Shared();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.urgentDone.wait(lock, [&s] { return s.urgent == 0; });
 }
 
 int Deliver() {

@@ -23,6 +23,12 @@ bool Enabled();
 // queued work of a higher priority starts first.
 void Run(std::function<void()> work, std::function<void()> done, int priority = 0);
 
+// Called by long work where it may pause (a decoder between its reads): work
+// of priority 0 waits there while urgent work is queued or running, so that
+// a thumbnail already being decoded gives the cores to the photo in view.
+// Nothing for urgent work or outside the workers.
+void YieldToUrgentWork();
+
 // Runs the `done` of finished work on the calling thread; returns how many.
 int Deliver();
 // Waits until no work is queued or running, then delivers (tests, the

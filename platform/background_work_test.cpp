@@ -44,6 +44,38 @@ TEST(BackgroundWorkTest, WorkRunsOnAWorkerAndIsDeliveredOnlyOnTheDeliveringThrea
   background_work::SetWorkers(0);
 }
 
+// A thumbnail already being decoded when the photo in view asks for its
+// picture gives it the cores: it pauses where it may until that is done.
+TEST(BackgroundWorkTest, OtherWorkPausesWhereItMayWhileUrgentWorkRuns) {
+  background_work::SetWake([] {});
+  std::atomic<bool> otherStarted{false};
+  std::atomic<bool> urgentRunning{false};
+  std::atomic<bool> urgentStarted{false};
+  std::atomic<bool> wentOnBeside{false};
+  background_work::Run(
+      [&] {
+        otherStarted = true;
+        while (!urgentStarted) QThread::usleep(100);
+        background_work::YieldToUrgentWork();
+        if (urgentRunning) wentOnBeside = true;
+      },
+      [] {});
+  while (!otherStarted) QThread::usleep(100);
+  background_work::Run(
+      [&] {
+        urgentRunning = true;
+        urgentStarted = true;
+        QThread::msleep(100);
+        urgentRunning = false;
+      },
+      [] {}, 1);
+  background_work::WaitAndDeliver();
+  EXPECT_FALSE(wentOnBeside);
+  // Outside the workers there is nothing to wait for.
+  background_work::YieldToUrgentWork();
+  background_work::SetWake({});
+}
+
 }  // namespace
 
 }  // namespace background_work_test

@@ -1,5 +1,6 @@
 #include "platform/picture_file.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include "platform/background_work.h"
 #include "platform/photo_cd.h"
 #include "platform/regular_file.h"
 
@@ -74,6 +76,61 @@ bool OpenPicture(const std::string& path, QFile& file) {
   if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
   ::close(fd);
   return false;
+}
+
+// A picture file whose decode pauses between its reads while the photo in
+// view is decoded, when it is background work of its own (a thumbnail).
+// Only the decode itself pauses: while Qt looks for the reader of a file
+// it holds a lock that every other reader and writer waits for.
+class vYieldingFile final : public QFile {
+ public:
+  void PauseForUrgentWork() { pauses_ = true; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (pauses_) background_work::YieldToUrgentWork();
+    return QFile::readData(data, maxSize);
+  }
+
+ private:
+  bool pauses_ = false;
+};
+
+// Pictures from this many bytes on are decoded into memory that the system
+// may hand over in large pages (2 MB): a fresh 24-megapixel picture in
+// ordinary pages costs over 20,000 page faults, which took half of its
+// decode's time, as much as the decoder itself.
+constexpr std::size_t kLargePagePictureBytes = std::size_t{16} << 20;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+struct vMapping {
+  void* memory;
+  std::size_t length;
+};
+
+void ReleaseMapping(void* mapping) {
+  auto* m = static_cast<vMapping*>(mapping);
+  ::munmap(m->memory, m->length);
+  delete m;
+}
+
+// An RGB32 picture of `size` in such memory; a null one for a small picture
+// or when the memory cannot be had (the decoder then allocates its own).
+QImage LargePagePicture(QSize size) {
+  if (!size.isValid() || IsTooLarge(size)) return QImage();
+  const qsizetype line = qsizetype{size.width()} * 4;
+  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
+  if (bytes < kLargePagePictureBytes) return QImage();
+  const std::size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return QImage();
+  // Only advice: without large pages the memory is as any other.
+  ::madvise(memory, length, MADV_HUGEPAGE);
+  auto* mapping = new vMapping{memory, length};
+  QImage picture(static_cast<uchar*>(memory), size.width(), size.height(), line, QImage::Format_RGB32, ReleaseMapping,
+                 mapping);
+  if (picture.isNull()) ReleaseMapping(mapping);
+  return picture;
 }
 
 // What the reader says of the stored pixels, asked only once it has read the
@@ -239,7 +296,7 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
 
 int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out) {
   out = vPicture();
-  QFile file;
+  vYieldingFile file;
   if (!OpenPicture(path, file)) return picture_code::kCannotOpen;
   if (IsPhotoCd(file)) {
     QImage image;
@@ -253,12 +310,17 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   // A header that claims an absurd size is refused before any decoding.
   if (const int32_t refused = RefuseBeforeDecoding(reader); refused != picture_code::kOk) return refused;
   reader.setAutoTransform(true);
+  QImage image;
   if (!size.isEmpty()) {
     // The decoder scales before it applies the file's orientation.
     reader.setScaledSize(Rotates(reader.transformation()) ? size.transposed() : size);
+  } else if (StoredFormat(reader) == QImage::Format_RGB32) {
+    // The decoder fills a picture of its size and format in place.
+    image = LargePagePicture(reader.size());
   }
-  const QImage image = reader.read();
-  if (image.isNull()) return CodeOfReaderError(reader.error());
+  // Its reader was found above (RefuseBeforeDecoding).
+  file.PauseForUrgentWork();
+  if (!reader.read(&image) || image.isNull()) return CodeOfReaderError(reader.error());
   vPicture picture(image);
   if (picture.IsNull()) return picture_code::kNoMemory;
   out = picture;

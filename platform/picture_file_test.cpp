@@ -200,6 +200,33 @@ INSTANTIATE_TEST_SUITE_P(Orientations, FileOrientations,
                            return std::string(info.param.extension) + std::to_string(info.param.quarterTurns);
                          });
 
+// A large picture is decoded in place into memory of the program's own
+// (large pages): every row where it belongs, turned by the file's
+// orientation, and its pixels changed and freed as any other.
+TEST(PictureFile, ALargePictureDecodesWholeAndTurned) {
+  ScratchDir dir;
+  // 2400 x 1800 pixels take 17 MB.
+  const QImage large = QuadrantPicture(2400, 1800);
+  for (const int orientation : {1, 6}) {
+    SCOPED_TRACE(orientation);
+    const std::string path = WriteJpegWithOrientation(large, dir / ("large" + std::to_string(orientation) + ".jpg"),
+                                                      orientation);
+    vPicture picture;
+    ASSERT_EQ(vPicture::Decode(path, QSize(), 0, picture), picture_code::kOk);
+    const bool turned = orientation == 6;
+    EXPECT_EQ(QSize(picture.Width(), picture.Height()), turned ? QSize(1800, 2400) : QSize(2400, 1800));
+    EXPECT_EQ(picture.Pixels().format(), QImage::Format_RGB32);
+    ExpectQuadrants(picture, TurnedClockwise(kUpright, turned ? 1 : 0), 24);
+    // The last row is the picture's, not what the memory held.
+    EXPECT_TRUE(Near(picture.PixelColor(picture.Width() - 1, picture.Height() - 1),
+                     TurnedClockwise(kUpright, turned ? 1 : 0)[2], 24));
+    const vPicture copy = picture;
+    picture.Invert();
+    EXPECT_TRUE(Near(picture.PixelColor(0, 0), ~TurnedClockwise(kUpright, turned ? 1 : 0)[0] | 0xFF000000, 24));
+    ExpectQuadrants(copy, TurnedClockwise(kUpright, turned ? 1 : 0), 24);
+  }
+}
+
 TEST(PictureFile, ReportsFilesThatAreMissingOrNotPictures) {
   ScratchDir dir;
   vPictureInfo info;

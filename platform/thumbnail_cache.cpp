@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
@@ -130,6 +131,27 @@ void Added(const std::string& folder, int64_t entryBytes) {
   if (s.bytes > s.limit) s.bytes = Prune(where, s.limit);
 }
 
+// The text an entry carries its key in. Entries written before the key was
+// stored carry none, and miss.
+const QString kKeyText = QStringLiteral("Tessary thumbnail key");
+
+// The key as the entry keeps it: plain ASCII, whatever the photo's path.
+QString StoredKey(const QByteArray& key) { return QString::fromLatin1(key.toPercentEncoding()); }
+
+// The entry's file name and its whole key; the name is empty when no
+// folder is set or the photo cannot be examined.
+std::string EntryOf(const std::string& photoPath, QSize size, int32_t photoCdLevel, QByteArray& key) {
+  const std::string folder = CurrentFolder();
+  if (folder.empty()) return {};
+  QByteArray file;
+  if (!FileKey(photoPath, file)) return {};
+  key = QFileInfo(QString::fromStdString(photoPath)).absoluteFilePath().toUtf8() + '\n' + file + '\n' +
+        QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + '\n' +
+        QByteArray::number(photoCdLevel);
+  const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(40);
+  return folder + "/" + name.toStdString() + ".png";
+}
+
 }  // namespace
 
 void SetFolder(const std::string& folder, int64_t limitBytes) {
@@ -141,37 +163,44 @@ void SetFolder(const std::string& folder, int64_t limitBytes) {
 }
 
 std::string EntryPath(const std::string& photoPath, QSize size, int32_t photoCdLevel) {
-  const std::string folder = CurrentFolder();
-  if (folder.empty()) return {};
-  QByteArray file;
-  if (!FileKey(photoPath, file)) return {};
-  const QByteArray key = QFileInfo(QString::fromStdString(photoPath)).absoluteFilePath().toUtf8() + '\n' + file +
-                         '\n' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) +
-                         '\n' + QByteArray::number(photoCdLevel);
-  const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(40);
-  return folder + "/" + name.toStdString() + ".png";
+  QByteArray key;
+  return EntryOf(photoPath, size, photoCdLevel, key);
 }
 
 bool Read(const std::string& photoPath, QSize size, int32_t photoCdLevel, vPicture& out) {
-  const std::string entry = EntryPath(photoPath, size, photoCdLevel);
+  QByteArray key;
+  const std::string entry = EntryOf(photoPath, size, photoCdLevel, key);
   if (entry.empty()) return false;
-  QImageReader reader(QString::fromStdString(entry), "png");
+  // A pipe in an entry's place would keep the worker waiting for ever.
+  vFileFailure failure;
+  const int fd = OpenRegularFile(entry, failure);
+  if (fd < 0) return false;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  QImageReader reader(&file, "png");
   reader.setDecideFormatFromContent(false);
   // Anything else in its place would be the wrong picture (and a large one
   // costs seconds and gigabytes): not decoded at all.
   if (!FitsRequest(reader.size(), size, photoCdLevel)) return false;
   const QImage image = reader.read();
   if (image.isNull() || !FitsRequest(image.size(), size, photoCdLevel)) return false;
+  // The name is only part of the key's hash, and entries can be moved: the
+  // whole key must match.
+  if (image.text(kKeyText) != StoredKey(key)) return false;
   out = vPicture(image);
   if (out.IsNull()) return false;
   // Used now: the last to go.
-  ::utimensat(AT_FDCWD, entry.c_str(), nullptr, 0);
+  ::futimens(file.handle(), nullptr);
   return true;
 }
 
 void Write(const std::string& photoPath, QSize size, int32_t photoCdLevel, const vPicture& picture) {
   if (picture.IsNull()) return;
-  const std::string entry = EntryPath(photoPath, size, photoCdLevel);
+  QByteArray key;
+  const std::string entry = EntryOf(photoPath, size, photoCdLevel, key);
   if (entry.empty()) return;
   const QString name = QString::fromStdString(entry);
   const QString folder = QFileInfo(name).absolutePath();
@@ -179,7 +208,9 @@ void Write(const std::string& photoPath, QSize size, int32_t photoCdLevel, const
   // Whole or not at all, so that a reader never meets half an entry.
   QSaveFile file(name);
   if (!file.open(QIODevice::WriteOnly)) return;
-  if (!picture.Pixels().save(&file, "png")) {
+  QImage keyed = picture.Pixels();
+  keyed.setText(kKeyText, StoredKey(key));
+  if (!keyed.save(&file, "png")) {
     file.cancelWriting();
     return;
   }

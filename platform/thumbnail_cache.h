@@ -4,10 +4,12 @@
 // entry is keyed by the photo file's path, size, modification time and
 // identity on its disk, by a hash of its first and last blocks (a photo
 // replaced by another of the same name, size and time misses), and by the
-// size and PhotoCD resolution it was decoded at. An entry is used only when
-// it has that size; anything else is decoded anew. Entries hold the decoded
-// pixels as the file shows them, before any display setting. The folder
-// keeps to a bounded size: the entries used longest ago go first.
+// size and PhotoCD resolution it was decoded at. Each entry carries its whole
+// key and is used only when that key matches and the entry is a regular file
+// of that size; anything else is decoded anew (and its entry written again).
+// Entries hold the decoded pixels as the file shows them, before any display
+// setting. The folder keeps to a bounded size: the entries used longest ago
+// go first.
 
 #include <cstdint>
 #include <string>

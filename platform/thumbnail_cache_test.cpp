@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/test_support.h"
@@ -136,6 +143,68 @@ TEST_F(ThumbnailCacheTest, TheEntriesUsedLongestAgoGoFirst) {
   std::uintmax_t kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) kept += entry.file_size();
   EXPECT_LE(static_cast<int64_t>(kept), entryBytes * 7 / 2);
+}
+
+// Entries carry their key: one moved into another's place (or written
+// before keys were kept) is not taken for that photo's picture, and the
+// photo's own entry is then written again.
+TEST_F(ThumbnailCacheTest, AnEntryInAnotherEntrysPlaceMisses) {
+  thumbnail_cache::SetFolder((dir / "cache").string());
+  const std::string other = (dir / "other.jpg").string();
+  std::ofstream(other) << "another photo's bytes";
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(qRgb(7, 8, 9));
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  thumbnail_cache::Write(other, QSize(20, 10), 0, vPicture(image));
+  const std::string mine = thumbnail_cache::EntryPath(photo, QSize(20, 10), 0);
+  const std::string theirs = thumbnail_cache::EntryPath(other, QSize(20, 10), 0);
+  ASSERT_NE(mine, theirs);
+
+  // Exchanged.
+  std::filesystem::rename(mine, mine + ".swap");
+  std::filesystem::rename(theirs, mine);
+  std::filesystem::rename(mine + ".swap", theirs);
+  vPicture read;
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+  EXPECT_FALSE(thumbnail_cache::Read(other, QSize(20, 10), 0, read));
+
+  // A picture of the right size without a key.
+  ASSERT_TRUE(image.save(QString::fromStdString(mine), "png"));
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  ASSERT_TRUE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+  EXPECT_EQ(read.Pixels().pixel(3, 3), qRgb(1, 2, 3));
+}
+
+// A pipe in an entry's place once kept a worker waiting for ever (and the
+// program from ending): the cache never opens it.
+TEST_F(ThumbnailCacheTest, APipeInAnEntrysPlaceIsNeverOpened) {
+  thumbnail_cache::SetFolder((dir / "cache").string());
+  thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);
+  const std::string entry = thumbnail_cache::EntryPath(photo, QSize(20, 10), 0);
+  std::filesystem::remove(entry);
+  ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+
+  // A writer can open the pipe only while a reader has it open: it notes
+  // that, and lets a waiting reader go on.
+  std::atomic<bool> done{false};
+  std::atomic<bool> opened{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open(entry.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        opened = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  vPicture read;
+  EXPECT_FALSE(thumbnail_cache::Read(photo, QSize(20, 10), 0, read));
+  done = true;
+  writer.join();
+  EXPECT_FALSE(opened) << "the cache opened the pipe";
 }
 
 TEST_F(ThumbnailCacheTest, NothingIsKeptWithoutAFolderOrForAMissingFile) {

@@ -193,6 +193,8 @@ Seen WaitForSharp(const PhotoLook& look, double& seconds) {
 
 bool PressKey(const char* key) { return QProcess::execute("xdotool", {"key", key}) == 0; }
 
+bool Type(const std::string& text) { return QProcess::execute("xdotool", {"type", QString::fromStdString(text)}) == 0; }
+
 class PhotosOnScreen : public ::testing::Test, public tsy::testing::WithQtApplication {
  protected:
   void SetUp() override {
@@ -273,6 +275,25 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   EXPECT_NEAR(static_cast<double>(whole.width()) / whole.height(), 1.5, 0.03) << "not the whole photo";
   EXPECT_NEAR(QRectF(whole).center().x(), screen.width() / 2.0, screen.width() * 0.01) << "not in the middle";
   EXPECT_NEAR(QRectF(whole).center().x(), QRectF(Look(screen, kFirstLook).disc).center().x(), 2.0);
+}
+
+// A key typed right after the Open dialog's Return, while the project
+// opened, once went to the closed dialog and was lost: the window system
+// sends keys to the dialog until it hears that it closed.
+TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
+  double seconds = 0;
+  ASSERT_TRUE(WaitForSharp(kSecondLook, seconds).shown) << "the photo did not show within " << seconds << " s";
+
+  ASSERT_TRUE(PressKey("ctrl+o"));
+  // The dialog takes its time to come up; its file name box has the focus.
+  QThread::msleep(2000);
+  ASSERT_TRUE(Type(project.string()));
+  // Next Image right after the Return (12 ms, as fast as fingers go), while
+  // the project opens.
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "Prior"}), 0);
+  const Seen seen = WaitForSharp(kFirstLook, seconds);
+  EXPECT_TRUE(seen.shown) << "the key after the dialog did not step to the next photo";
+  ASSERT_EQ(program.state(), QProcess::Running);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libclips-dev libgsf-1-dev
   libgl-dev libglu1-mesa-dev mesa-utils xvfb xauth
+  # The X protocol's event layouts: keys sent to a dialog that has closed.
+  libxcb1-dev
   # The screenshot script opens windows as a person would (clicks and keys)
   # and waits for them to be shown (xwininfo).
   xdotool x11-utils

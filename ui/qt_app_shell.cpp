@@ -147,13 +147,19 @@ bool vQtAppShell::NewProjectWindow() {
 }
 
 bool vQtAppShell::OpenProjectWindow(const std::string& path) {
+  // The wait cursor, as for Insert Photo; changing it also tells the window
+  // system at once that the Open dialog before has gone, so that it gives
+  // the keyboard back to the main window while the project opens.
+  if (frame_) frame_->BeginWaitCursor();
   doc_ = std::make_unique<vDoc>();
-  if (!doc_->OnOpenDocument(path)) {
+  const bool opened = doc_->OnOpenDocument(path);
+  if (opened) {
+    ShowProject();
+  } else {
     doc_.reset();
-    return false;
   }
-  ShowProject();
-  return true;
+  if (frame_) frame_->EndWaitCursor();
+  return opened;
 }
 
 void vQtAppShell::ShowProject() {

@@ -149,7 +149,13 @@ class DirectoryCheck {
     std::vector<std::size_t> starts;
     for (uint32_t sector = first; sector <= kLastRegular;) {
       if (starts.size() > SectorCount() || sector >= fat_.size()) {
-        Refuse(std::string("the ") + what + " chain is broken");
+        // Appended to a named string: GCC 12 misreads the temporary that
+        // `std::string(...) + what + ...` moves through as written past its
+        // end (-Warray-bounds).
+        std::string reason = "the ";
+        reason += what;
+        reason += " chain is broken";
+        Refuse(reason);
       }
       starts.push_back(SectorAt(sector));
       sector = fat_[sector];

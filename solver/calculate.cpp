@@ -211,6 +211,12 @@ void RunRulesAndBuild(vModelAdjustment& adjustment) {
   // and Stop is seen between firings, not only while facts are written.
   InstallFactProgressStep(&CalcProgressStep);
   InstallRuleProgressStep(&CalcProgressStep);
+  // Within a single firing or assert too: a rule that works long inside one
+  // call would otherwise leave the window unpainted and Stop unseen.
+  struct EngineStepScope {
+    EngineStepScope() { InstallRuleEngineStep(&RuleFiringStep); }
+    ~EngineStepScope() { InstallRuleEngineStep(nullptr); }
+  } engineStep;
   AssertAllFacts();
   FireRules();
   adjustment.BuildAfterRules();

@@ -556,6 +556,10 @@ TEST_F(CalculateBoxTest, RulesThatRunAwayAreStoppedWithTheirReason) {
   const std::pair<std::string, std::string> cases[] = {
       {FixturePath(kRunawayRuleBases[0]).string(), endless},
       {FixturePath(kRunawayRuleBases[1]).string(), endless},
+      // One assert that would join a rule of twelve patterns gigabytes of
+      // ways stops at the memory bound.
+      {FixturePath("damaged/rule-one-assert-12-patterns-grows-past-bound-oom.dat").string(),
+       "its values take more than 256 MiB of the rule engine's memory"},
       // The engine's own bounds stop a firing; the calculation goes no further.
       {recursive, "its deffunctions call each other more than 64 calls deep"},
   };

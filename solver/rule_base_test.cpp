@@ -629,6 +629,9 @@ TEST_F(RuleBaseTest, CopiesThatReachOutOrRunAwayAreRefused) {
       {"rule-join-explosion-reset.dat",
        "is damaged: the rule that starts at line 1359 matches the facts of the deffacts in too many ways"},
       {"rule-string-literal-1mb-slow-load.dat", "is damaged: line 3 holds a string of more than 65536 characters"},
+      // subsetp, a second a call, is no longer there
+      {"rule-subsetp-load-freezes-for-hours.dat", "could not be loaded: the rule engine found errors in it"},
+      {"rule-subsetp-one-firing-freezes-stop-ignored.dat", "could not be loaded: the rule engine found errors in it"},
   };
   tt::ScratchDir cwd;
   const std::filesystem::path before = std::filesystem::current_path();

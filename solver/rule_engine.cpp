@@ -1,6 +1,7 @@
 #include "solver/rule_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/log_stream.h"
@@ -37,7 +39,11 @@ constexpr int kLogRouterPriority = 40;
 // loops, with which a rule file could keep its load running for ever.
 // printout stays: every name it can reach is the log. implode$ and
 // replace-member$ are gone too: their results can be as large as the product
-// of their arguments' sizes, which no bound after the call can stop.
+// of their arguments' sizes, which no bound after the call can stop. So are
+// the searches whose time grows with the product of their arguments' sizes
+// (subsetp, member$, delete-member$ and str-index: two lists of 10,000
+// fields take subsetp a second in one call, and nothing can stop a call
+// halfway); the rule base uses none of them.
 constexpr std::string_view kRuleBaseFunctions[] = {
     // logic and comparison
     "and", "or", "not", "eq", "neq", "=", "<>", "!=", ">", ">=", "<", "<=",
@@ -50,11 +56,10 @@ constexpr std::string_view kRuleBaseFunctions[] = {
     "asec", "acsc", "acot", "sinh", "cosh", "tanh", "sech", "csch", "coth", "asinh", "acosh",
     "atanh", "asech", "acsch", "acoth", "deg-rad", "rad-deg", "deg-grad", "grad-deg",
     // text
-    "str-cat", "sym-cat", "str-length", "str-compare", "sub-string", "str-index", "upcase",
-    "lowcase",
+    "str-cat", "sym-cat", "str-length", "str-compare", "sub-string", "upcase", "lowcase",
     // lists
-    "create$", "nth$", "length$", "member$", "subsetp", "first$", "rest$", "subseq$", "delete$",
-    "replace$", "insert$", "delete-member$", "expand$",
+    "create$", "nth$", "length$", "first$", "rest$", "subseq$", "delete$", "replace$", "insert$",
+    "expand$",
     // facts
     "assert", "retract", "modify", "duplicate", "fact-index", "fact-existp", "fact-relation",
     "fact-slot-value", "fact-slot-names",
@@ -128,6 +133,24 @@ std::string g_runaway;
 // call it may make would otherwise write gigabytes.
 constexpr std::size_t kMostLogText = std::size_t{1} << 20;
 std::size_t g_loggedText = 0;
+
+using Clock = std::chrono::steady_clock;
+
+// No dialog shows a load, and nothing can stop it: the shipped rule base
+// loads in a few hundredths of a second.
+constexpr Clock::duration kLongestLoad = std::chrono::seconds(5);
+constexpr int kLongestLoadSeconds = 5;
+// The engine's units of work (calls of its functions and deffunctions,
+// joins of a partial match with another, constructs read) between two looks
+// at the clock: each takes well under a millisecond within the bounds on
+// text and lists.
+constexpr unsigned kWorkBetweenLooks = 16;
+vRuleEngineStep g_engineStep = nullptr;
+bool g_loading = false;
+Clock::time_point g_loadStart;
+unsigned g_work = 0;
+// The engine step asked the engine to stop (the person pressed Stop).
+bool g_stepStopped = false;
 
 // A growing function's own code, called from its bounded stand-in.
 struct GrowingFunction {
@@ -215,21 +238,55 @@ void StartCallBudget() {
   g_deffunctionCalls = 0;
   g_loggedText = 0;
   g_runaway.clear();
+  g_stepStopped = false;
 }
 
-// Notes why the rules stop (the first reason holds) and stops the engine:
-// the evaluation under way ends, the rest of the load or the run is skipped,
-// and the call gives FALSE.
-void StopRunaway(void* engine, std::string reason, DATA_OBJECT* result) {
+// Notes why the rules stop (the first reason holds) and halts the engine:
+// the rest of the load or the run is skipped.
+void NoteRunaway(void* engine, std::string reason) {
   if (g_runaway.empty()) {
     g_runaway = std::move(reason);
     EnvPrintRouter(engine, WERROR, ("The rules stopped: " + g_runaway + ".\n").c_str());
   }
-  SetEvaluationError(engine, TRUE);
   SetHaltExecution(engine, TRUE);
+}
+
+// As NoteRunaway, and the evaluation under way ends, the call giving FALSE.
+void StopRunaway(void* engine, std::string reason, DATA_OBJECT* result) {
+  NoteRunaway(engine, std::move(reason));
+  SetEvaluationError(engine, TRUE);
   SetpType(result, SYMBOL);
   SetpValue(result, EnvFalseSymbol(engine));
 }
+
+// --- the time the engine's work takes ---
+
+// Counts one unit of the engine's work and, every few, looks at the clock:
+// a load that takes too long stops, and while the rules run the engine step
+// is taken, which keeps the window alive and may ask the engine to stop.
+// No single call of the engine is unbounded: its functions take time linear
+// in their arguments, which the bounds on text and lists keep small, and
+// every join is a unit of work. False once the engine is to stop.
+bool WorkGoesOn(void* engine) {
+  if (!g_runaway.empty() || g_stepStopped) return false;
+  if (++g_work % kWorkBetweenLooks != 0) return true;
+  if (g_loading) {
+    if (Clock::now() - g_loadStart > kLongestLoad) {
+      NoteRunaway(engine, "its load takes more than " + std::to_string(kLongestLoadSeconds) +
+                              " seconds, far longer than a rule base needs");
+      return false;
+    }
+  } else if (g_engineStep != nullptr && g_engineStep() != 0) {
+    g_stepStopped = true;
+    SetHaltExecution(engine, TRUE);
+    return false;
+  }
+  return true;
+}
+
+// The engine calls this after every construct it reads and between rule
+// firings.
+void PeriodicWork(void* engine) { WorkGoesOn(engine); }
 
 std::string EngineMemoryRunaway(void* engine) {
   if (EnvMemUsed(engine) <= kMostEngineMemory) return {};
@@ -238,6 +295,13 @@ std::string EngineMemoryRunaway(void* engine) {
 }
 
 intBool CallDeffunctionWithinBounds(void* engine, void* deffunction, DATA_OBJECT* result) {
+  if (!WorkGoesOn(engine) && g_runaway.empty()) {
+    // Stopped by the person: the evaluation ends without a reason.
+    SetEvaluationError(engine, TRUE);
+    SetpType(result, SYMBOL);
+    SetpValue(result, EnvFalseSymbol(engine));
+    return FALSE;
+  }
   std::string reason = g_runaway;
   if (reason.empty() && g_deffunctionDepth >= kDeepestDeffunctionCalls) {
     reason = "its deffunctions call each other more than " + std::to_string(kDeepestDeffunctionCalls) +
@@ -431,6 +495,193 @@ void BoundGrowingFunctions(void* engine) {
   }
 }
 
+// --- every engine function, watched ---
+
+// An engine function's own code (or its bounded stand-in) and the context
+// it is called with, called from the watcher that stands in for it.
+struct WatchedFunction {
+  int (*call)(void);
+  void* context;
+};
+std::deque<WatchedFunction> g_watchedFunctions;
+using Untyped = void (*)();
+
+// Stands in for an engine function whose value is of type Value (a data
+// object when Value is DATA_OBJECT): one unit of work, then the function.
+// Once the engine is to stop, the call gives a neutral value and ends the
+// evaluation.
+template <typename Value>
+Value CallWatched(void* engine) {
+  const auto* f = static_cast<const WatchedFunction*>(GetEnvironmentFunctionContext(engine));
+  if (!WorkGoesOn(engine)) {
+    SetEvaluationError(engine, TRUE);
+    if constexpr (std::is_pointer_v<Value>) {
+      return static_cast<Value>(EnvFalseSymbol(engine));
+    } else if constexpr (!std::is_void_v<Value>) {
+      return Value{};
+    } else {
+      return;
+    }
+  }
+  SetEnvironmentFunctionContext(engine, f->context);
+  return reinterpret_cast<Value (*)(void*)>(reinterpret_cast<Untyped>(f->call))(engine);
+}
+
+void CallWatchedData(void* engine, DATA_OBJECT* result) {
+  const auto* f = static_cast<const WatchedFunction*>(GetEnvironmentFunctionContext(engine));
+  if (!WorkGoesOn(engine)) {
+    SetEvaluationError(engine, TRUE);
+    SetpType(result, SYMBOL);
+    SetpValue(result, EnvFalseSymbol(engine));
+    return;
+  }
+  SetEnvironmentFunctionContext(engine, f->context);
+  reinterpret_cast<void (*)(void*, DATA_OBJECT*)>(reinterpret_cast<Untyped>(f->call))(engine, result);
+}
+
+// The watcher for an engine function of kind `kind` (the engine's letter
+// for its type of value); null for a kind no function a rule base keeps
+// has.
+Untyped WatcherOfKind(char kind) {
+  switch (kind) {
+    case 'v': return reinterpret_cast<Untyped>(&CallWatched<void>);
+    case 'b':
+    case 'i': return reinterpret_cast<Untyped>(&CallWatched<int>);
+    case 'g': return reinterpret_cast<Untyped>(&CallWatched<long long>);
+    case 'l': return reinterpret_cast<Untyped>(&CallWatched<long>);
+    case 'f': return reinterpret_cast<Untyped>(&CallWatched<float>);
+    case 'd': return reinterpret_cast<Untyped>(&CallWatched<double>);
+    case 'c': return reinterpret_cast<Untyped>(&CallWatched<char>);
+    case 's':
+    case 'w': return reinterpret_cast<Untyped>(&CallWatched<SYMBOL_HN*>);
+    case 'j':
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'u': return reinterpret_cast<Untyped>(&CallWatchedData);
+    default: return nullptr;
+  }
+}
+
+// Puts a watcher in place of every function the engine kept, its bounded
+// stand-ins included, so that no evaluation runs long unseen; a function
+// that cannot be watched is removed, as a function off the allow-list.
+void WatchEngineFunctions(void* engine) {
+  std::vector<std::string> unwatched;
+  for (FunctionDefinition* f = GetFunctionList(engine); f != nullptr; f = f->next) {
+    const Untyped watcher = WatcherOfKind(f->returnValueType);
+    if (watcher == nullptr || !f->environmentAware) {
+      unwatched.emplace_back(ValueToString(f->callFunctionName));
+      continue;
+    }
+    g_watchedFunctions.push_back({f->functionPointer, f->context});
+    f->functionPointer = reinterpret_cast<int (*)(void)>(watcher);
+    f->context = &g_watchedFunctions.back();
+  }
+  for (const std::string& name : unwatched) UndefineFunction(engine, name.c_str());
+}
+
+// --- joins, within bounds ---
+
+// The engine joins each new fact with the partial matches of the patterns
+// before it in a rule, and with nothing to stop it halfway: one fact can
+// complete millions of partial matches in a rule of many patterns. Every
+// join but a rule's first (which passes each fact on once) is given this
+// test first, so that each join is a unit of work and the engine's memory
+// bound is checked at every join: once it is reached, or the engine is to
+// stop, no join succeeds, and the call ends within a pass over the
+// memories it has.
+constexpr const char* kJoinTestName = "(join-within-bounds)";
+FunctionDefinition* g_joinTest = nullptr;
+
+int JoinWithinBounds(void* engine) {
+  if (!WorkGoesOn(engine)) return FALSE;
+  if (std::string reason = EngineMemoryRunaway(engine); !reason.empty()) {
+    NoteRunaway(engine, std::move(reason));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool IsJoinTest(const expr* e) { return e != nullptr && e->type == FCALL && e->value == g_joinTest; }
+
+bool JoinIsBounded(const joinNode* join) {
+  const expr* test = join->networkTest;
+  return IsJoinTest(test) ||
+         (test != nullptr && test->type == FCALL && test->value == ExpressionData(g_engine)->PTR_AND &&
+          IsJoinTest(test->argList));
+}
+
+// The join's test becomes (and (join-within-bounds) <its own test>), kept
+// in the engine's table of join tests as its own was; the engine removes
+// it from there when it deletes the rule.
+void BoundJoin(void* engine, joinNode* join) {
+  expr* bounded = GenConstant(engine, FCALL, g_joinTest);
+  if (join->networkTest != nullptr) {
+    expr* both = GenConstant(engine, FCALL, ExpressionData(engine)->PTR_AND);
+    both->argList = bounded;
+    bounded->nextArg = CopyExpression(engine, join->networkTest);
+    bounded = both;
+  }
+  expr* kept = AddHashedExpression(engine, bounded);
+  ReturnExpression(engine, bounded);
+  RemoveHashedExpression(engine, join->networkTest);
+  join->networkTest = kept;
+}
+
+// Bounds every join of the rule's conditions, nested groups included;
+// joins shared with a rule bounded before are left as they are.
+void BoundJoins(void* engine, joinNode* join) {
+  for (; join != nullptr && !join->firstJoin; join = join->lastLevel) {
+    if (!JoinIsBounded(join)) BoundJoin(engine, join);
+    if (join->joinFromTheRight) BoundJoins(engine, static_cast<joinNode*>(join->rightSideEntryStructure));
+  }
+  if (join != nullptr && join->joinFromTheRight) {
+    BoundJoins(engine, static_cast<joinNode*>(join->rightSideEntryStructure));
+  }
+}
+
+void BoundRuleJoins(void* engine, defrule* rule) {
+  // An (or ...) rule is one rule for each way of choosing, each with its
+  // own joins.
+  for (; rule != nullptr; rule = rule->disjunct) BoundJoins(engine, rule->lastJoin);
+}
+
+// The engine's own parser of a defrule, called from the one below.
+int (*g_parseDefrule)(void*, const char*) = nullptr;
+
+// A rule is joined with the facts as soon as it is defined, so its joins
+// are bounded before the next construct: the rule just defined is the last
+// of its module's.
+int ParseDefruleWithinBounds(void* engine, const char* readSource) {
+  const int failed = g_parseDefrule(engine, readSource);
+  if (defruleModule* rules = GetDefruleModuleItem(engine, nullptr); rules != nullptr) {
+    BoundRuleJoins(engine, reinterpret_cast<defrule*>(rules->header.lastItem));
+  }
+  return failed;
+}
+
+// Every rule's joins, after a load: whatever the parser left unbounded.
+void BoundAllJoins(void* engine) {
+  for (void* rule = EnvGetNextDefrule(engine, nullptr); rule != nullptr; rule = EnvGetNextDefrule(engine, rule)) {
+    BoundRuleJoins(engine, static_cast<defrule*>(rule));
+  }
+}
+
+// Defines the join test and has every rule's joins bounded as it is
+// parsed. False when the engine refused either.
+bool BoundRuleJoinsAsParsed(void* engine) {
+  if (EnvDefineFunction2(engine, kJoinTestName, 'b', PTIEF JoinWithinBounds, "JoinWithinBounds", "00") == 0) {
+    return false;
+  }
+  g_joinTest = FindFunction(engine, kJoinTestName);
+  construct* rules = FindConstruct(engine, "defrule");
+  if (g_joinTest == nullptr || rules == nullptr || rules->parseFunction == nullptr) return false;
+  g_parseDefrule = rules->parseFunction;
+  rules->parseFunction = ParseDefruleWithinBounds;
+  return true;
+}
+
 // Removes every engine function that is not on the allow-list.
 void KeepOnlyRuleBaseFunctions(void* engine) {
   std::vector<std::string> outside;
@@ -472,6 +723,16 @@ bool StartEngine(std::string* error) {
   BoundDeffunctionCalls(g_engine);
   BoundGrowingFunctions(g_engine);
   KeepEngineOwnFunctions(g_engine);
+  WatchEngineFunctions(g_engine);
+  EnvAddPeriodicFunction(g_engine, "work-within-bounds", PeriodicWork, 0);
+  if (!BoundRuleJoinsAsParsed(g_engine)) {
+    // Rules whose matches nothing bounds must not load.
+    DestroyEnvironment(g_engine);
+    g_engine = nullptr;
+    if (error) *error = "The rule engine could not be started.";
+    GetLogStream() << "The rule engine could not bound its joins, and was not started." << std::endl;
+    return false;
+  }
   if (g_hook != nullptr && g_hook() == 0) {
     GetLogStream() << "A rule function could not be registered with the rule engine." << std::endl;
   }
@@ -485,12 +746,16 @@ bool StartEngine(std::string* error) {
 // retracts all facts and asserts the rule base's initial ones. False when the
 // engine found errors in the text.
 bool ResetRuleEngine(const char* logicalName) {
+  g_loading = true;
+  g_loadStart = Clock::now();
   const int loaded = LoadConstructsFromLogicalName(g_engine, logicalName);
+  BoundAllJoins(g_engine);
   // What the engine builds as it parses and resets (rules, their partial
   // matches, facts) is bounded too.
   if (g_runaway.empty()) g_runaway = EngineMemoryRunaway(g_engine);
   if (g_runaway.empty()) EnvReset(g_engine);
   if (g_runaway.empty()) g_runaway = EngineMemoryRunaway(g_engine);
+  g_loading = false;
   return loaded != 0;
 }
 
@@ -584,6 +849,9 @@ bool ClearRuleEngine() {
     SetHaltExecution(g_engine, FALSE);
     SetEvaluationError(g_engine, FALSE);
   }
+  // The clear makes the engine's own starting constructs through the
+  // watched functions, which a stopped load or run would refuse.
+  if (g_callDepth == 0) StartCallBudget();
   const bool ready = ClearReady(g_engine) != 0;
   EnvClear(g_engine);
   // The engine keeps what it freed for reuse, and counts it as used: the
@@ -628,6 +896,8 @@ std::int64_t RunRules(std::int64_t limit) {
 
 std::string RuleRunStopReason() { return g_runaway; }
 
+void InstallRuleEngineStep(vRuleEngineStep step) { g_engineStep = step; }
+
 std::vector<std::string> LoadedRuleConstructs() {
   std::vector<std::string> constructs;
   if (g_engine == nullptr) return constructs;
@@ -668,6 +938,7 @@ void SetRuleFunctionsHook(vRuleFunctionsHook hook) {
     g_state = kRuleEngineIdle;
     g_functions.clear();
     g_growingFunctions.clear();
+    g_watchedFunctions.clear();
   }
   g_hook = hook;
 }

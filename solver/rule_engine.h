@@ -24,7 +24,8 @@ std::uint16_t RuleEngineState();
 // known mode character, defines no rules, the engine rejects its text, its
 // deffunctions run away while it loads (too deep or too many calls), its
 // values, facts and their matches outgrow the engine's memory bound, it
-// divides past the integers or it calls the engine's own instance functions;
+// divides past the integers, it calls the engine's own instance functions or
+// the load runs for more than 5 seconds;
 // the engine is then left without a rule base, so no stale rules can run and
 // Calculate 3D does not run.
 bool LoadRuleFile(const std::string& path, std::string* error = nullptr);
@@ -47,8 +48,17 @@ bool AssertFactString(const std::string& text);
 std::int64_t RunRules(std::int64_t limit);
 // Why the engine stopped the last RunRules before its agenda was empty (a
 // bound of the engine, worded as "its deffunctions ..."); empty when it did
-// not.
+// not, or once the engine was cleared.
 std::string RuleRunStopReason();
+
+// The step the engine takes while it works outside a load: every few calls
+// of its functions or deffunctions and joins of its matches, so even within
+// one rule firing or one assert. Returns nonzero when the engine is to stop
+// (Stop was pressed): the evaluation under way ends, as does the run, with
+// no reason given. None while null; a load takes none, and is stopped with
+// its reason once it has run for 5 seconds.
+using vRuleEngineStep = std::int32_t (*)();
+void InstallRuleEngineStep(vRuleEngineStep step);
 
 // The loaded constructs as "<kind> <name>" lines, for checks and the log.
 std::vector<std::string> LoadedRuleConstructs();

@@ -269,7 +269,9 @@ TEST_F(RuleEngineTest, EngineKeepsOnlyTheFunctionsARuleBaseReasonsWith) {
         "read-number", "open", "close", "format", "system", "exit", "batch", "batch*", "dribble-on", "save",
         "bsave", "load", "load*", "bload", "save-facts", "load-facts", "remove", "rename", "eval", "build",
         "str-assert", "assert-string", "string-to-field", "funcall", "undefrule", "clear", "reset", "run",
-        "set-locale", "while", "loop-for-count", "foreach", "progn$", "do-for-all-facts"}) {
+        "set-locale", "while", "loop-for-count", "foreach", "progn$", "do-for-all-facts",
+        // their time grows with the product of their arguments' sizes
+        "subsetp", "member$", "delete-member$", "str-index"}) {
     EXPECT_FALSE(has(name)) << name;
   }
 }
@@ -486,6 +488,127 @@ TEST_F(RuleEngineTest, MatchesThatOutgrowTheMemoryBoundStopTheRules) {
   EXPECT_TRUE(ClearRuleEngine()) << log_.str();
   ::getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss - peakBefore, 1024L * 1024) << "KiB";
+}
+
+// One assert can join a fact with millions of partial matches: twelve
+// patterns over four facts make 16 million, gigabytes within the one call.
+// The memory bound is checked at every join, so the assert stops there
+// (while the rules run, and while they load), the reason given, the peak far
+// below; so does a rule of three patterns whose first is the last to match,
+// over 3,000 facts of each of the others.
+TEST_F(RuleEngineTest, OneAssertThatJoinsPastTheMemoryBoundStops) {
+  const std::string memory = "its values take more than 256 MiB of the rule engine's memory";
+  const std::string twelve =
+      "(defrule twelve (xx ?a0) (xx ?a1) (xx ?a2) (xx ?a3) (xx ?a4) (xx ?a5) (xx ?a6) (xx ?a7) (xx ?a8)\n"
+      "  (xx ?a9) (xx ?a10) (xx ?a11) => )\n";
+  const std::string feed = "(deffunction feed () (assert (xx 1)) (assert (xx 2)) (assert (xx 3)) (assert (xx 4)))\n";
+  const std::string three =
+      "(defrule three (a ?x) (b ?y) (c ?z) => )\n"
+      "(deffunction many (?d ?n) (if (> ?d 0) then (many (- ?d 1) (* 2 ?n)) (many (- ?d 1) (+ 1 (* 2 ?n)))\n"
+      "  else (assert (b ?n)) (assert (c ?n))))\n"
+      "(defglobal ?*many* = (many 12 0))\n";
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const long peakBefore = usage.ru_maxrss;  // KiB
+  const struct {
+    std::string rules;
+    std::string fact;  // asserted by the go rule
+  } cases[] = {{twelve + feed, "(feed)"}, {three, "(assert (a 1))"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    std::string error;
+    ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(c.rules + "(defrule go (go) => " + c.fact +
+                                                              " (test-note 1 1))\n",
+                                                          false)),
+                             &error))
+        << error << log_.str();
+    ASSERT_TRUE(AssertFactString("(go)"));
+    log_.str("");
+    EXPECT_EQ(RunRules(-1), 1);
+    EXPECT_EQ(RuleRunStopReason(), memory);
+    EXPECT_NE(log_.str().find("The rules stopped: " + memory), std::string::npos) << log_.str();
+    EXPECT_TRUE(g_notes.empty());
+    EXPECT_TRUE(ClearRuleEngine()) << log_.str();
+  }
+  // The same assert while the rules load.
+  ExpectLoadRefused(twelve + feed + "(defglobal ?*fed* = (feed))\n", memory);
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBefore, 768L * 1024) << "KiB";
+}
+
+// Bounded joins match as the engine's own: rules sharing their first
+// patterns, negated and nested conditions and tests all fire as before.
+TEST_F(RuleEngineTest, BoundedJoinsMatchAsBefore) {
+  std::string error;
+  ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(
+                               "(deffacts f (p 1) (p 2) (p 3) (q 2) (r 3))\n"
+                               "(defrule pair (p ?x) (p ?y&:(< ?x ?y)) => (test-note ?x ?y))\n"
+                               "(defrule pair-q (p ?x) (p ?y&:(< ?x ?y)) (q ?y) => (test-note (* 10 ?x) ?y))\n"
+                               "(defrule lone (p ?x) (not (q ?x)) (not (and (r ?x) (p ?x))) => (test-note 0 ?x))\n"
+                               "(defrule some (exists (p ?x) (r ?x)) (test (> 2 1)) => (test-note 100 100))\n",
+                               false)),
+                           &error))
+      << error << log_.str();
+  RunRules(-1);
+  std::sort(g_notes.begin(), g_notes.end());
+  EXPECT_EQ(g_notes, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                         {0, 1}, {1, 2}, {1, 3}, {2, 3}, {10, 2}, {100, 100}}));
+}
+
+// While the rules run, the engine takes its step within a single firing or
+// assert, however the rule spends its time (calls of the engine's functions,
+// deffunctions or joins); when the step asks it to stop, the firing ends
+// there with no reason given, and the engine is clearable.
+TEST_F(RuleEngineTest, TheEngineStepIsTakenWithinAFiringAndStopsIt) {
+  static int steps;
+  static int stopAt;
+  InstallRuleEngineStep([]() -> std::int32_t { return ++steps >= stopAt ? 1 : 0; });
+  std::string calls;
+  for (int i = 0; i < 200; ++i) calls += " (bind ?x (+ ?x 1))";
+  const std::string cases[] = {
+      "(defrule go (go) => (bind ?x 0)" + calls + " (test-note ?x 0))\n",
+      "(deffunction f (?n) (if (> ?n 0) then (f (- ?n 1))))\n(defrule go (go) => (f 60) (test-note 1 0))\n",
+      "(defrule pairs (j ?a) (j ?b) (j ?c) => )\n"
+      "(defrule go (go) => (assert (j 1)) (assert (j 2)) (assert (j 3)) (assert (j 4)) (assert (j 5))\n"
+      "  (test-note 2 0))\n",
+  };
+  for (const std::string& rules : cases) {
+    SCOPED_TRACE(rules);
+    for (const int stop : {1000000, 2}) {
+      steps = 0;
+      stopAt = stop;
+      g_notes.clear();
+      std::string error;
+      ASSERT_TRUE(LoadRuleFile(WriteRuleFile(EncodeRuleFile(rules, false)), &error)) << error << log_.str();
+      ASSERT_TRUE(AssertFactString("(go)"));
+      RunRules(-1);
+      EXPECT_GE(steps, 2);
+      EXPECT_EQ(g_notes.size(), stop == 2 ? 0u : 1u);
+      EXPECT_EQ(RuleRunStopReason(), "");
+      EXPECT_TRUE(ClearRuleEngine()) << log_.str();
+    }
+  }
+  InstallRuleEngineStep(nullptr);
+  LoadBridgeRules();
+  EXPECT_EQ(RunRules(-1), 1);
+}
+
+// Nothing shows a load or can stop it: one that runs past a few seconds
+// (here a load that would take minutes, within the bound on calls) is
+// stopped with its reason, and the next file loads.
+TEST_F(RuleEngineTest, ALoadThatRunsTooLongIsStopped) {
+  std::string text = "(defglobal ?*z* = (create$";
+  for (int i = 0; i < 200; ++i) text += " Z";
+  text += "))\n(defglobal ?*l* = (create$ ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z*";
+  text += " ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z* ?*z*))\n";
+  text += "(deffunction slow (?d) (if (> ?d 0) then";
+  for (int i = 0; i < 8; ++i) text += " (slow (- ?d 1))";
+  text += " else";
+  for (int i = 0; i < 10; ++i) text += " (length$ (create$ ?*l* ?*l*))";
+  text += "))\n(defglobal ?*slow* = (slow 5))\n(defrule r (a) => )\n";
+  const auto start = std::chrono::steady_clock::now();
+  ExpectLoadRefused(text, "its load takes more than 5 seconds, far longer than a rule base needs");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 // The same bounds hold while the rules fire: the run stops with the reason

@@ -25,6 +25,7 @@
 #include "model/lens.h"
 #include "model/photo.h"
 #include "solver/calc_progress.h"
+#include "solver/rule_file_format.h"
 #include "ui/main_frame.h"
 #include "testing/document_stand_ins.h"
 #include "testing/running_program.h"
@@ -239,6 +240,81 @@ TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
   EXPECT_GE(ticks, 2);
   EXPECT_GT(paints, 0);
   // Ended by Stop, not abandoned at the bound with its message.
+  EXPECT_EQ(CalcAbortFlag(), 1);
+  EXPECT_TRUE(program.person.MessageTexts().empty());
+  ASSERT_TRUE(vCalculateDialog::IsOpen());
+  FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();  // OK now
+  tsy::testing::Settle();
+  EXPECT_FALSE(vCalculateDialog::IsOpen());
+}
+
+// The shipped rule base with a rule, fired last, whose one firing works for
+// half a minute inside the engine (lists copied in deffunctions, within every
+// bound): the window still paints while it fires, and Stop ends the
+// calculation within a second.
+TEST(QtAppShellTest, StopEndsACalculationWithinOneLongFiring) {
+  using Clock = std::chrono::steady_clock;
+  tsy::testing::ScratchDir dir;
+  RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
+  ASSERT_TRUE(program.started);
+  std::string rules = tsy::testing::ReadFile(tsy::testing::SourceDir() / "data" / "tessary.dat");
+  const std::size_t mark = rules.rfind(kRuleFileEndMark);
+  ASSERT_NE(mark, std::string::npos);
+  std::string slow = "(defglobal ?*z* = (create$";
+  for (int i = 0; i < 200; ++i) slow += " Z";
+  slow += "))\n(defglobal ?*l* = (create$";
+  for (int i = 0; i < 24; ++i) slow += " ?*z*";
+  slow += "))\n(deffunction slow (?d) (if (> ?d 0) then";
+  for (int i = 0; i < 8; ++i) slow += " (slow (- ?d 1))";
+  slow += " else";
+  for (int i = 0; i < 10; ++i) slow += " (length$ (create$ ?*l* ?*l*))";
+  slow += "))\n(deffacts slow-start (slow-once))\n"
+          "(defrule slow-once (declare (salience -1000)) ?f <- (slow-once) => (retract ?f) (slow 5))\n";
+  rules.insert(mark, slow);
+  tsy::testing::WriteFile(program.program / "tessary.dat", rules);
+  vDoc& doc = *program.Document();
+  const auto allLocated = [&doc] {
+    for (vPhoto* photo : doc.photos) {
+      if (!photo->IsSolved()) return false;
+    }
+    return true;
+  };
+
+  // Once the shipped rules have located every photo only the slow rule
+  // fires: Stop is pressed a few frames later.
+  DialogPaints painted;
+  qApp->installEventFilter(&painted);
+  Clock::time_point slowStarted{};
+  Clock::time_point stopped{};
+  int ticks = 0;
+  int paints = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (stopped != Clock::time_point{} || !g_calcDialog || !allLocated()) return;
+    if (slowStarted == Clock::time_point{}) {
+      slowStarted = Clock::now();
+      painted.paints = 0;
+      return;
+    }
+    ++ticks;
+    if (Clock::now() - slowStarted < std::chrono::milliseconds(60)) return;
+    paints = painted.paints;
+    stopped = Clock::now();
+    FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();
+  });
+  timer.start();
+  ASSERT_TRUE(program.Frame()->Execute(kCmdCalculate3D));
+  const Clock::time_point ended = Clock::now();
+  timer.stop();
+  qApp->removeEventFilter(&painted);
+
+  ASSERT_NE(stopped, Clock::time_point{}) << "Stop was never pressed";
+  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+  // Pressed while the firing ran, not after it.
+  EXPECT_LT(ended - slowStarted, std::chrono::seconds(3));
+  EXPECT_GE(ticks, 2);
+  EXPECT_GT(paints, 0);
   EXPECT_EQ(CalcAbortFlag(), 1);
   EXPECT_TRUE(program.person.MessageTexts().empty());
   ASSERT_TRUE(vCalculateDialog::IsOpen());

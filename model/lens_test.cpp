@@ -308,8 +308,8 @@ TEST_F(LensLibraryTest, ALensTheFileCannotHoldIsNotWrittenAndTheSaveSaysWhich) {
   };
   const Case cases[] = {
       {[](vLens& l) { l.name = "Zoom\nlens"; }, "\"Zoom\\nlens\" would not read back (its line would hold a line break)"},
-      {[](vLens& l) { l.cameraName = "Cam\r"; },
-       "\"Spoilt\" would not read back (its line would hold a carriage return)"},
+      {[](vLens& l) { l.cameraName = "Cam\nA"; },
+       "\"Spoilt\" would not read back (its line would hold a line break)"},
       {[](vLens& l) { l.k1 = std::nan(""); }, "\"Spoilt\" would not read back (the k1 \"nan\" is not a number)"},
       {[](vLens& l) { l.focalLength = HUGE_VAL; },
        "\"Spoilt\" would not read back (the focal length \"inf\" is not a number)"},

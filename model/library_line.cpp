@@ -154,13 +154,17 @@ const Unholdable* UnholdableChar(char c) {
 vCleanedLibraryNames* g_cleanedNames = nullptr;
 
 // Why `record` would not come back from the file as it is, or empty: its
-// line is split at its line ends and read as the library's reader reads it.
+// line is judged as the library's reader will see it, cut at a line break
+// and without a carriage return at its end. (A carriage return or a NUL
+// inside a line reads back; the dialogs keep them out of new names, but a
+// record the file already held with one is written again as it was.)
 std::string WhyRecordWouldNotReadBack(const vLibraryRecordText& record, int32_t tag,
                                       const vLibraryRecordName& nameOf) {
-  const std::string fault = LibraryTextFault(record.line);
-  if (!fault.empty()) return "its line would hold " + fault;
+  if (record.line.find('\n') != std::string::npos) return "its line would hold a line break";
+  std::string_view seen = record.line;
+  if (!seen.empty() && seen.back() == '\r') seen.remove_suffix(1);
   try {
-    vLibraryLine line(record.line);
+    vLibraryLine line(seen);
     if (line.ReadInt("record tag") != tag) return "its line is of another kind";
     const std::string name = nameOf(line);
     if (name != record.name) return "its name would read back as \"" + PrintableLibraryText(name) + "\"";
@@ -370,6 +374,10 @@ bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRec
   reason = WhyLibraryFileIsKept(path);
   if (!reason.empty()) return false;
   for (const vLibraryRecordText& record : records) {
+    // A record as it was read from a line is that line's again: checking it
+    // would only double the time a large library takes to save.
+    const auto read = sync.records_.find(record.name);
+    if (read != sync.records_.end() && read->second.ourLine == record.line) continue;
     const std::string why = WhyRecordWouldNotReadBack(record, tag, nameOf);
     if (!why.empty()) {
       reason = "the record named \"" + PrintableLibraryText(record.name) +

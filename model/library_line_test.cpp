@@ -332,8 +332,8 @@ TEST(LibraryFileMerge, ARecordThatWouldNotReadBackIsNotWritten) {
   const Case cases[] = {
       {"Glass\nPane", LineOf("Glass\nPane", 1), "the record named \"Glass\\nPane\" would not read back (its line "
                                                  "would hold a line break)"},
-      {"Cr\r", LineOf("Cr\r", 1), "the record named \"Cr\\r\" would not read back (its line would hold a "
-                                  "carriage return)"},
+      {"Cr\r", "9 3 Cr\r", "the record named \"Cr\\r\" would not read back (the name is shorter than its "
+                             "length 3)"},
       {"Short", "9 7 Short 1", "the record named \"Short\" would not read back (the value is missing)"},
       {"Other", "8 5 Other 1", "the record named \"Other\" would not read back (its line is of another kind)"},
       {"Renamed", LineOf("Named", 1), "the record named \"Renamed\" would not read back (its name would read "
@@ -352,6 +352,17 @@ TEST(LibraryFileMerge, ARecordThatWouldNotReadBackIsNotWritten) {
     EXPECT_EQ(reason, c.why + ", so nothing was written: change it and save again");
     EXPECT_EQ(tt::ReadFile(file), LineOf("Old", 1) + "\n");
   }
+  // What the reader takes goes out again: a carriage return or a NUL inside
+  // a name that the file already held.
+  tt::ScratchDir dir;
+  const fs::path file = dir / "test.dat";
+  const std::string held = LineOf("In\rside", 1) + "\n" + LineOf(std::string("N\0l", 3), 2) + "\n";
+  tt::WriteFile(file, held);
+  Library library(file);
+  library.Read();
+  library.Set(std::string("N\0l", 3), 3);
+  library.Save();
+  EXPECT_EQ(tt::ReadFile(file), LineOf("In\rside", 1) + "\n" + LineOf(std::string("N\0l", 3), 3) + "\n");
 }
 
 }  // namespace

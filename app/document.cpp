@@ -129,6 +129,7 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
   TellImagesLeftOut(path);
+  TellNamesCleaned(path);
   DocumentHost().StartPostOpenTimer();
   return true;
 }
@@ -141,6 +142,16 @@ void vDoc::TellImagesLeftOut(const std::string& path) {
       FormatTextId(kTextImagesLeftOut, {path, vProjectImage::kLargestId,
                                         static_cast<unsigned long>(imagesLeftOut.size()),
                                         imagesLeftOut.front()}),
+      vButtons::kOk, vIcon::kWarning, list});
+}
+
+void vDoc::TellNamesCleaned(const std::string& path) {
+  if (namesCleaned.empty()) return;
+  std::string list;
+  for (const std::string& note : namesCleaned) list += (list.empty() ? "" : "\n") + note;
+  Person().ShowMessage(vMessageRequest{
+      FormatTextId(kTextNamesCleaned,
+                   {path, static_cast<unsigned long>(namesCleaned.size()), namesCleaned.front()}),
       vButtons::kOk, vIcon::kWarning, list});
 }
 

@@ -111,6 +111,7 @@ class vDoc : public vCommandTarget, public vProject {
   // The photos and textures that the file just opened held past the photo
   // sets and that were left out: named, with what a save would do.
   void TellImagesLeftOut(const std::string& path);
+  void TellNamesCleaned(const std::string& path);
 
   // ---- Idle ----
   int OnIdle(int count);

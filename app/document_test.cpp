@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/update_hints.h"
@@ -364,6 +366,40 @@ TEST_F(DocumentTest, MaterialsAreReadAgainUnlessSaved) {
     ASSERT_EQ(g_materials.Count(), 1);
     EXPECT_EQ(g_materials.First()->name, "kept");
   }
+}
+
+// A project file may carry a material name with a line break, which
+// material.dat cannot keep: the project opens with the name made to fit and
+// says so, and the library saved at the close reads back whole.
+TEST_F(DocumentTest, AMaterialNameWithALineBreakOpensMadeToFitAndSavesWhole) {
+  const std::string materialFile = host.MaterialFilePath();
+  std::ofstream(materialFile).close();
+  const fs::path file = dir / "glass.tsy";
+  fs::copy_file(tsy::testing::FixturePath("damaged/material-name-with-newline.tsy"), file);
+  {
+    vDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+    ASSERT_EQ(person.Messages().size(), 1u);
+    EXPECT_EQ(person.Messages()[0].text,
+              "Some names in " + file.string() +
+                  " hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a "
+                  "line break, a carriage return or a NUL character).  Names changed to fit: 1, the first: the "
+                  "material \"Glass\\nPane\" is now \"Glass Pane\".  The file stays as it is unless you save the "
+                  "project.");
+    EXPECT_EQ(person.Messages()[0].icon, vIcon::kWarning);
+    (new vLibraryMaterial("matl-2"))->Register();
+    g_materialLibraryChanged = 1;
+    person.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(doc.CloseDocument());
+  }
+  ASSERT_EQ(person.Messages().size(), 2u);  // the question alone: saved
+  EmptyMaterialLibrary();
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadMaterialLibrary(materialFile, &problems));
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  std::vector<std::string> names;
+  for (const vLibraryMaterial* material : g_materials) names.push_back(material->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Glass Pane", "matl-2"}));
 }
 
 // ---- Hints ----

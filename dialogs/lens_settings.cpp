@@ -8,6 +8,7 @@
 #include "dialogs/object_settings.h"
 #include "model/camera.h"
 #include "model/lens.h"
+#include "model/library_line.h"
 #include "resources/text_format.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool IsImageSide(int pixels) { return pixels >= 1 && pixels <= kMaxImageSide; }
 
 int LensNameRefusal(const std::string& name, const vLens* lens) {
   if (name.empty()) return kTextMustGiveName;
+  if (!LibraryTextFault(name).empty()) return kTextNameNotForLibrary;
   for (const vLens* other : g_lenses) {
     if (other != lens && other->name == name) return kTextNameAlreadyUsed;
   }
@@ -149,6 +151,7 @@ int vLensSettings::GeneralRefusal() const {
   if (!generalShown_) return 0;
   if (name.empty()) return kTextMustGiveName;
   if (!(focalLength >= 1.0)) return kTextFocalLengthTooSmall;
+  if (!LibraryTextFault(cameraName).empty()) return kTextNameNotForLibrary;
   return LensNameRefusal(name, lens_);
 }
 

@@ -104,13 +104,19 @@ TEST_F(LensSettingsTest, RefusesAnEmptyNameAShortFocalLengthAndAnotherLenssName)
     int refusal;
   };
   for (const Case& c : {Case{"", 50.0, 60155}, Case{"wide", 0.9, 60183}, Case{"tele", 50.0, 60154},
-                        Case{"wide", 1.0, 0}, Case{"wider", 28.0, 0}}) {
+                        Case{"wide\nangle", 50.0, 60670}, Case{"wide\r", 50.0, 60670}, Case{"wide", 1.0, 0},
+                        Case{"wider", 28.0, 0}}) {
     vLensSettings edit(*wide);
     edit.LoadGeneral();
     edit.name = c.name;
     edit.focalLength = c.focal;
     EXPECT_EQ(edit.GeneralRefusal(), c.refusal) << c.name << " " << c.focal;
   }
+  // The lens's record keeps its camera's name too.
+  vLensSettings camera(*wide);
+  camera.LoadGeneral();
+  camera.cameraName = "Cam\nA";
+  EXPECT_EQ(camera.GeneralRefusal(), 60670);
   vLensSettings fresh("");
   EXPECT_EQ(fresh.GeneralRefusal(), 0);  // a page never shown passes
   fresh.LoadGeneral();

@@ -178,12 +178,7 @@ class vLensAskCamNamePage : public vLensWizardPage {
   }
   bool Commit() override {
     if (!UpdateData(true)) return false;
-    if (name_.empty()) {
-      ShowMessageId(60155);
-      return false;
-    }
-    Sheet().State().cameraName = name_;
-    return true;
+    return Sheet().State().CommitCameraName(name_) == vLensWizardState::NameCheck::kAccepted;
   }
   void DoDataExchange(vDataExchange& dx) override { dx.Text(kIdCameraName, name_, 99); }
 

@@ -12,6 +12,7 @@
 #include "model/camera.h"
 #include "model/entity_lists.h"
 #include "model/lens.h"
+#include "model/library_line.h"
 #include "model/photo.h"
 #include "model/project.h"
 #include "model/project_image.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kTextCalculatedFocalLength = 60142;
 constexpr int kTextNameUsed = 60154;
 constexpr int kTextMustGiveName = 60155;
+constexpr int kTextNameNotForLibrary = 60670;
 constexpr int kTextXAxisUnusable = 60344;
 constexpr int kTextYAxisUnusable = 60345;
 constexpr int kTextNoFocalLength = 60429;
@@ -126,6 +128,10 @@ vLensWizardState::NameCheck vLensWizardState::CommitLensName(const std::string& 
     ShowMessageId(kTextMustGiveName);
     return NameCheck::kEmpty;
   }
+  if (!LibraryTextFault(name).empty()) {
+    ShowMessageId(kTextNameNotForLibrary);
+    return NameCheck::kUnfit;
+  }
   for (vLens* other : g_lenses) {
     if (other != lens_ && other->name == name) {
       ShowMessageId(kTextNameUsed);
@@ -135,6 +141,19 @@ vLensWizardState::NameCheck vLensWizardState::CommitLensName(const std::string& 
   if (lens_) lens_->name = name;
   g_lensLibraryChanged = 1;
   if (document) document->UpdateAllViews(nullptr, kHintCameraChanged);
+  return NameCheck::kAccepted;
+}
+
+vLensWizardState::NameCheck vLensWizardState::CommitCameraName(const std::string& name) {
+  if (name.empty()) {
+    ShowMessageId(kTextMustGiveName);
+    return NameCheck::kEmpty;
+  }
+  if (!LibraryTextFault(name).empty()) {
+    ShowMessageId(kTextNameNotForLibrary);
+    return NameCheck::kUnfit;
+  }
+  cameraName = name;
   return NameCheck::kAccepted;
 }
 

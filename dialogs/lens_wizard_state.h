@@ -44,11 +44,15 @@ class vLensWizardState {
   // "Cam A/35mm": the camera name and the lens's focal length cut towards
   // zero.
   std::string ProposedLensName() const;
-  enum class NameCheck { kAccepted, kEmpty, kTaken };
-  // Names the new lens unless the name is empty or another library lens
-  // has it; an accepted name marks the library changed and tells the open
-  // document's views (hint 901). The refusals show their messages.
+  // kUnfit: a name lens.dat could not keep (a line break in it).
+  enum class NameCheck { kAccepted, kEmpty, kTaken, kUnfit };
+  // Names the new lens unless the name is empty, unfit or another library
+  // lens has it; an accepted name marks the library changed and tells the
+  // open document's views (hint 901). The refusals show their messages.
   NameCheck CommitLensName(const std::string& name, vDoc* document);
+  // Takes the camera name page's name unless it is empty or unfit (the
+  // lens's record keeps it), showing the refusal.
+  NameCheck CommitCameraName(const std::string& name);
 
   // Print Targets: sends "target4.bmp" of the data folder (ending with '/')
   // to the printer; a failure is said and false.

@@ -111,10 +111,21 @@ TEST_F(LensWizardStateTest, TakenNamesAreRefusedButTheLensesOwnPasses) {
   using Check = vLensWizardState::NameCheck;
   EXPECT_EQ(state.CommitLensName("", nullptr), Check::kEmpty);
   EXPECT_EQ(state.CommitLensName("Taken", nullptr), Check::kTaken);
+  EXPECT_EQ(state.CommitLensName("Two\nlines", nullptr), Check::kUnfit);
+  EXPECT_EQ(state.CommitCameraName("Cam\r\nA"), Check::kUnfit);
+  EXPECT_EQ(state.CommitCameraName(""), Check::kEmpty);
   EXPECT_EQ(g_lensLibraryChanged, 0);
-  ASSERT_EQ(person.Messages().size(), 2u);
+  ASSERT_EQ(person.Messages().size(), 5u);
   EXPECT_EQ(person.Messages()[0].text, "Must give a name");
   EXPECT_EQ(person.Messages()[1].text, "Name already used");
+  const std::string unfit =
+      "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one "
+      "record a line.";
+  EXPECT_EQ(person.Messages()[2].text, unfit);
+  EXPECT_EQ(person.Messages()[3].text, unfit);
+  EXPECT_EQ(person.Messages()[4].text, "Must give a name");
+  EXPECT_EQ(state.CommitCameraName("Cam B"), Check::kAccepted);
+  EXPECT_EQ(state.cameraName, "Cam B");
   EXPECT_EQ(state.CommitLensName(state.Lens()->name, nullptr), Check::kAccepted);
   EXPECT_EQ(state.CommitLensName("Mine", nullptr), Check::kAccepted);
   EXPECT_EQ(state.Lens()->name, "Mine");

@@ -4,6 +4,7 @@
 #include "app/person_interface.h"
 #include "app/update_hints.h"
 #include "dialogs/object_edit_host.h"
+#include "model/library_line.h"
 #include "model/library_material.h"
 #include "model/photo_image.h"
 #include "model/project_image.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kMustGiveNameText = 60155;
 constexpr int kNameUsedText = 60154;
+constexpr int kNameNotForLibraryText = 60670;
 constexpr int kMaterialNameText = 60327;
 constexpr int kTouchUpReminderText = 60185;
 constexpr int kNoPaintProgramText = 60186;
@@ -61,6 +63,10 @@ vMaterialSettings::vMaterialSettings(vLibraryMaterial* material)
 bool vMaterialSettings::Commit(vObjectEditHost& host) {
   if (name.empty()) {
     ShowMessageId(kMustGiveNameText);
+    return false;
+  }
+  if (!LibraryTextFault(name).empty()) {
+    ShowMessageId(kNameNotForLibraryText);
     return false;
   }
   vLibraryMaterial* material = material_;

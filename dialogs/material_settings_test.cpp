@@ -48,7 +48,15 @@ TEST_F(MaterialSettingsTest, ANewMaterialIsNamedAfterTheLibraryAndJoinsIt) {
   EXPECT_FALSE(settings.Commit(host));
   settings.name = "stone-3";
   EXPECT_FALSE(settings.Commit(host));
-  EXPECT_EQ(person.MessageTexts(), (Strings{"Must give a name", "Name already used"}));
+  // material.dat keeps one record a line.
+  for (const std::string& unfit : {std::string("Glass\nPane"), std::string("Glass\r"), std::string("Nul\0", 4)}) {
+    settings.name = unfit;
+    EXPECT_FALSE(settings.Commit(host));
+  }
+  const std::string unfit =
+      "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one "
+      "record a line.";
+  EXPECT_EQ(person.MessageTexts(), (Strings{"Must give a name", "Name already used", unfit, unfit, unfit}));
   EXPECT_EQ(g_materials.Count(), 12);
 
   settings.name = "brick";

@@ -40,6 +40,8 @@ int PlaneKindOfEntry(int entry, int fallback);
 
 inline constexpr int kTextNameAlreadyUsed = 60154;
 inline constexpr int kTextMustGiveName = 60155;
+// A lens or material name that the library file could not keep.
+inline constexpr int kTextNameNotForLibrary = 60670;
 
 class vObjectSettings {
  public:

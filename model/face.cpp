@@ -319,7 +319,7 @@ void vFace::Serialize(vArchive& ar, const vLinkedList<vObject>& objects,
   rectangular = ar.ReadI16();
   orientation = ar.ReadI16();
   storedOwnerName_ = ar.ReadString();
-  material = LastMaterialNamed(ar.ReadString());
+  material = MaterialOfRecord(ar.ReadString());
 
   const uint32_t entryCount = ar.ReadU32();
   const uint32_t frameCount = ar.ReadU32();

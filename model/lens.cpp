@@ -256,6 +256,9 @@ void vLens::Serialize(vArchive& ar) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(fiducialCount); ++i) {
     fiducials[i].Serialize(ar);
   }
+  // A project file may carry any name; lens.dat holds one record a line.
+  CleanLibraryName(name, "the lens");
+  CleanLibraryName(cameraName, "the camera of the lens \"" + name + "\"");
   AddToList();
 }
 

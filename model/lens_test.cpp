@@ -8,12 +8,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/camera.h"
 #include "model/library_line.h"
 #include "model/photo.h"
 #include "model/project.h"
+#include "platform/archive.h"
 #include "platform/text_stream.h"
 #include "testing/byte_builder.h"
 #include "testing/child_process.h"
@@ -258,6 +260,104 @@ TEST_F(LensLibraryTest, NamesAreTakenByTheirLength) {
   EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Wide  Ang", "4 7"}));
   EXPECT_EQ(g_lenses.First()->cameraName, "1 2 ");
   EXPECT_EQ(g_lenses.Tail()->item->cameraName, "");
+}
+
+// Any name that holds no line end goes out and comes back as it was:
+// blanks at either end or on their own, tabs, names that look like numbers,
+// letters beyond ASCII, an empty camera name and a long name.
+TEST_F(LensLibraryTest, EveryNameTheFileCanHoldComesBackAsItWas) {
+  const std::pair<std::string, std::string> names[] = {
+      {" lead and trail ", "  "}, {"\ttab\tinside\t", "\v\f"}, {"4 7 36", "0"}, {"Objektiv ä 50mm €", ""},
+      {std::string(1000, 'x'), "Kamera 2"}, {" ", " camera "},
+  };
+  std::vector<vLens*> written;
+  for (const auto& [name, camera] : names) {
+    auto* lens = new vLens();
+    lens->name = name;
+    lens->cameraName = camera;
+    lens->k1 = 1e-300;
+    lens->focalLength = 1.0 / 3.0;
+    lens->AddToList();
+    written.push_back(lens);
+  }
+  std::string error;
+  ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
+  const std::string text = tt::ReadFile(LensFile());
+  Empty();
+  EXPECT_TRUE(ReadLines(text).empty());
+  ASSERT_EQ(g_lenses.Count(), static_cast<int>(std::size(names)));
+  std::size_t i = 0;
+  for (vLens* lens : g_lenses) {
+    EXPECT_EQ(lens->name, names[i].first) << i;
+    EXPECT_EQ(lens->cameraName, names[i].second) << i;
+    EXPECT_EQ(lens->k1, 1e-300) << i;
+    ++i;
+  }
+  ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
+  EXPECT_EQ(tt::ReadFile(LensFile()), text);
+}
+
+// A lens whose line lens.dat would not give back (the library reached by a
+// way that checks no name, or a calculation gone wrong) is not written: the
+// save says which lens and why, and the file is as it was.
+TEST_F(LensLibraryTest, ALensTheFileCannotHoldIsNotWrittenAndTheSaveSaysWhich) {
+  const std::string old = "4 7 3 Old 36 24 18 12 50 0 768 512 1 0 0 0 0 0 0 0\n";
+  struct Case {
+    std::function<void(vLens&)> spoil;
+    std::string why;
+  };
+  const Case cases[] = {
+      {[](vLens& l) { l.name = "Zoom\nlens"; }, "\"Zoom\\nlens\" would not read back (its line would hold a line break)"},
+      {[](vLens& l) { l.cameraName = "Cam\nA"; },
+       "\"Spoilt\" would not read back (its line would hold a line break)"},
+      {[](vLens& l) { l.k1 = std::nan(""); }, "\"Spoilt\" would not read back (the k1 \"nan\" is not a number)"},
+      {[](vLens& l) { l.focalLength = HUGE_VAL; },
+       "\"Spoilt\" would not read back (the focal length \"inf\" is not a number)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Empty();
+    ReadLines(old);
+    auto* lens = new vLens();
+    lens->name = "Spoilt";
+    c.spoil(*lens);
+    lens->AddToList();
+    g_lensLibraryChanged = 1;
+    std::string error;
+    EXPECT_EQ(WriteLensFile(LensFile().string(), &error), 0);
+    EXPECT_EQ(error, "the record named " + c.why + ", so nothing was written: change it and save again");
+    EXPECT_EQ(g_lensLibraryChanged, 1);
+    EXPECT_EQ(tt::ReadFile(LensFile()), old);
+  }
+}
+
+// A project file may carry any name: its lens comes into the library with
+// each run of line ends made a blank, and the change is noted for the
+// person.
+TEST_F(LensLibraryTest, AProjectLensNameWithLineBreaksIsCleanedAndNoted) {
+  vLens original;
+  original.name = "Zoom\nlens";
+  original.cameraName = "Cam\r\nA";
+  vArchive out;
+  original.Serialize(out);
+  std::vector<std::string> notes;
+  {
+    vCleanedLibraryNames cleaned;
+    vArchive in(out.Bytes());
+    (new vLens())->Serialize(in);
+    notes = cleaned.Take();
+  }
+  ASSERT_EQ(g_lenses.Count(), 1);
+  EXPECT_EQ(g_lenses.First()->name, "Zoom lens");
+  EXPECT_EQ(g_lenses.First()->cameraName, "Cam A");
+  EXPECT_EQ(notes, (std::vector<std::string>{"the lens \"Zoom\\nlens\" is now \"Zoom lens\"",
+                                             "the camera of the lens \"Zoom lens\" \"Cam\\r\\nA\" is now \"Cam A\""}));
+  std::string error;
+  ASSERT_EQ(WriteLensFile(LensFile().string(), &error), 1) << error;
+  Empty();
+  EXPECT_TRUE(ReadLines(tt::ReadFile(LensFile())).empty());
+  ASSERT_EQ(g_lenses.Count(), 1);
+  EXPECT_EQ(g_lenses.First()->name, "Zoom lens");
 }
 
 struct BadLine {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/file_lock.h"
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
 #include "platform/regular_file.h"
@@ -129,6 +130,50 @@ std::vector<const std::string*> MergeRecords(const FileRecords& file, const vLib
   return out;
 }
 
+// The characters no text field of a library line can hold, with their
+// names and how a message shows them.
+struct Unholdable {
+  char c;
+  const char* words;
+  const char* shown;
+};
+constexpr Unholdable kUnholdable[] = {
+    {'\n', "a line break", "\\n"},
+    {'\r', "a carriage return", "\\r"},
+    {'\0', "a NUL character", "\\0"},
+};
+
+const Unholdable* UnholdableChar(char c) {
+  for (const Unholdable& u : kUnholdable) {
+    if (u.c == c) return &u;
+  }
+  return nullptr;
+}
+
+// The collector CleanLibraryName reports to, while one lives.
+vCleanedLibraryNames* g_cleanedNames = nullptr;
+
+// Why `record` would not come back from the file as it is, or empty: its
+// line is judged as the library's reader will see it, cut at a line break
+// and without a carriage return at its end. (A carriage return or a NUL
+// inside a line reads back; the dialogs keep them out of new names, but a
+// record the file already held with one is written again as it was.)
+std::string WhyRecordWouldNotReadBack(const vLibraryRecordText& record, int32_t tag,
+                                      const vLibraryRecordName& nameOf) {
+  if (record.line.find('\n') != std::string::npos) return "its line would hold a line break";
+  std::string_view seen = record.line;
+  if (!seen.empty() && seen.back() == '\r') seen.remove_suffix(1);
+  try {
+    vLibraryLine line(seen);
+    if (line.ReadInt("record tag") != tag) return "its line is of another kind";
+    const std::string name = nameOf(line);
+    if (name != record.name) return "its name would read back as \"" + PrintableLibraryText(name) + "\"";
+  } catch (const vLibraryLineError& error) {
+    return error.what();
+  }
+  return std::string();
+}
+
 bool IsBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string Quoted(std::string_view field) { return "\"" + std::string(field) + "\""; }
@@ -143,6 +188,54 @@ long long ParseWhole(std::string_view field, const char* what, long long low, lo
 }
 
 }  // namespace
+
+std::string LibraryTextFault(std::string_view text) {
+  for (char c : text) {
+    if (const Unholdable* u = UnholdableChar(c)) return u->words;
+  }
+  return std::string();
+}
+
+bool CleanLibraryText(std::string& text) {
+  std::string clean;
+  bool changed = false;
+  bool inRun = false;
+  for (char c : text) {
+    if (UnholdableChar(c)) {
+      changed = true;
+      if (!inRun) clean.push_back(' ');
+      inRun = true;
+      continue;
+    }
+    inRun = false;
+    clean.push_back(c);
+  }
+  if (changed) text = std::move(clean);
+  return changed;
+}
+
+std::string PrintableLibraryText(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    if (const Unholdable* u = UnholdableChar(c)) {
+      shown += u->shown;
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+vCleanedLibraryNames::vCleanedLibraryNames() : outer_(g_cleanedNames) { g_cleanedNames = this; }
+
+vCleanedLibraryNames::~vCleanedLibraryNames() { g_cleanedNames = outer_; }
+
+void CleanLibraryName(std::string& name, const std::string& what) {
+  const std::string old = name;
+  if (!CleanLibraryText(name) || !g_cleanedNames) return;
+  g_cleanedNames->notes_.push_back(what + " \"" + PrintableLibraryText(old) + "\" is now \"" +
+                                   name + "\"");
+}
 
 bool vLibraryLine::IsBlank() const {
   for (char c : text_) {
@@ -277,11 +370,30 @@ void vLibraryFileSync::NoteRead(const std::string& name, std::string_view fileLi
 bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
                          const std::vector<vLibraryRecordText>& records,
                          const std::vector<std::string>& kept, vLibraryFileSync& sync,
-                         std::string& reason) {
+                         std::string& reason, std::chrono::milliseconds lockWait) {
   reason = WhyLibraryFileIsKept(path);
   if (!reason.empty()) return false;
-  std::string text;
+  for (const vLibraryRecordText& record : records) {
+    // A record as it was read from a line is that line's again: checking it
+    // would only double the time a large library takes to save.
+    const auto read = sync.records_.find(record.name);
+    if (read != sync.records_.end() && read->second.ourLine == record.line) continue;
+    const std::string why = WhyRecordWouldNotReadBack(record, tag, nameOf);
+    if (!why.empty()) {
+      reason = "the record named \"" + PrintableLibraryText(record.name) +
+               "\" would not read back (" + why + "), so nothing was written: change it and save again";
+      return false;
+    }
+  }
   vFileFailure failure;
+  // From the read of the file to its replacement no other program's save
+  // may come between: its records would be lost.
+  vFileLock lock;
+  if (!lock.Acquire(path, lockWait, failure)) {
+    reason = failure.reason;
+    return false;
+  }
+  std::string text;
   const bool there = ReadRegularFile(path, kLargestLibraryFile, text, failure);
   if (!there && !IsMissingFile(path)) {
     // A folder or a device in its place is no library that a save would

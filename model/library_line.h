@@ -5,6 +5,7 @@
 // names, and the walk over a whole file that reports a bad line and goes on
 // with the next one, so that one damaged record never costs the others.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -24,6 +25,42 @@ class vLibraryLineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// What no text field of a library line can hold: the file keeps one record
+// a line, so a line break or a carriage return would cut a name in two (or
+// be taken for the line's end), and a NUL makes the file no text file. Any
+// other character is held, blanks included, as each name goes with its
+// length. Empty when `text` can be held, else the first such character in
+// words ("a line break").
+std::string LibraryTextFault(std::string_view text);
+// Makes each run of those characters in `text` one blank; true when that
+// changed it.
+bool CleanLibraryText(std::string& text);
+// `text` for a message, with those characters shown as \n, \r and \0.
+std::string PrintableLibraryText(std::string_view text);
+
+// Collects, while it lives, what CleanLibraryName cleaned: a project read
+// tells the person of the names it had to change.
+class vCleanedLibraryNames {
+ public:
+  vCleanedLibraryNames();
+  ~vCleanedLibraryNames();
+  vCleanedLibraryNames(const vCleanedLibraryNames&) = delete;
+  vCleanedLibraryNames& operator=(const vCleanedLibraryNames&) = delete;
+  // One line a changed name: `what` "<old>" became "<new>".
+  std::vector<std::string> Take() { return std::move(notes_); }
+
+ private:
+  friend void CleanLibraryName(std::string& name, const std::string& what);
+  vCleanedLibraryNames* outer_;
+  std::vector<std::string> notes_;
+};
+
+// A name that comes from outside (a project file) into a record the
+// library files keep: cleaned as CleanLibraryText does, and the change
+// noted with `what` ("lens", "material", ...) where a vCleanedLibraryNames
+// is collecting.
+void CleanLibraryName(std::string& name, const std::string& what);
 
 class vLibraryLine {
  public:
@@ -76,6 +113,10 @@ bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std
 // empty when it may be written.
 std::string WhyLibraryFileIsKept(const std::string& path);
 
+// How long a save waits for another program's save of the same library to
+// end: the largest library the reader takes is written in a few seconds.
+inline constexpr std::chrono::milliseconds kLibraryLockWait{15000};
+
 // A record as the library writes it now: its name and its line (without the
 // line end).
 struct vLibraryRecordText {
@@ -109,7 +150,7 @@ class vLibraryFileSync {
   friend bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
                                   const std::vector<vLibraryRecordText>& records,
                                   const std::vector<std::string>& kept, vLibraryFileSync& sync,
-                                  std::string& reason);
+                                  std::string& reason, std::chrono::milliseconds lockWait);
   std::string fileKey_;
   Records records_;
 };
@@ -129,12 +170,18 @@ class vLibraryFileSync {
 //   reader passes over (the first is kept) and a save keeps.
 // Lines of the file no record takes (damaged, of another kind, a name's
 // second record) are kept. A file that is missing takes the library whole.
-// False with the reason when the file cannot or may not be written, or when
-// it is there but cannot be read whole: the old file is then as it was.
+// The read, the merge and the replace happen under the file's lock
+// (vFileLock), waited for up to `lockWait`, so that two programs saving at
+// once both keep their records. Every record's line is read back first as
+// the library's reader reads it: a record it would not take again (a line
+// break in a name, a number that is not one) is not written. False with the
+// reason when the file cannot or may not be written, when it is there but
+// cannot be read whole, when another program keeps it locked past the wait,
+// or when a record would not read back: the old file is then as it was.
 bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRecordName& nameOf,
                          const std::vector<vLibraryRecordText>& records,
                          const std::vector<std::string>& kept, vLibraryFileSync& sync,
-                         std::string& reason);
+                         std::string& reason, std::chrono::milliseconds lockWait = kLibraryLockWait);
 
 // The library file lines of records, without their ends, from one stream: a
 // stream made for each of 10^5 records would take most of a save.

@@ -1,13 +1,21 @@
 #include "model/library_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_lock.h"
+#include "platform/number_text.h"
+#include "platform/regular_file.h"
 #include "testing/test_support.h"
 
 namespace library_line_test {
@@ -18,6 +26,13 @@ namespace fs = std::filesystem;
 namespace tt = tsy::testing;
 
 constexpr int32_t kTag = 9;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string LineOf(const std::string& name, int32_t value) {
   return std::to_string(kTag) + " " + std::to_string(name.size()) + " " + name + " " + std::to_string(value);
@@ -202,6 +217,152 @@ TEST(LibraryFileMerge, AFileThatCannotBeReadAtTheSaveIsLeftAsItIs) {
       WriteLibraryRecords(file.string(), kTag, nameOf, {{"New", LineOf("New", 2)}}, {}, sync, reason));
   EXPECT_EQ(reason.rfind("it could not be read (it is too large", 0), 0u) << reason;
   EXPECT_EQ(fs::file_size(file), (std::uintmax_t{64} << 20) + 1);
+}
+
+// Two programs that press Yes at the same moment: each save reads the file,
+// merges and replaces it while the other does the same. Both records are in
+// the file every time.
+TEST(LibraryFileMerge, TwoProgramsSavingAtOnceBothKeepTheirRecords) {
+  constexpr int kRounds = 30;
+  // A library large enough that a save takes a few milliseconds: without
+  // the lock, the two saves overlap in most rounds.
+  constexpr int kRecords = 3000;
+  std::string base;
+  for (int i = 0; i < kRecords; ++i) base += LineOf("Lens " + std::to_string(i), i) + "\n";
+  tt::ScratchDir dir;
+  const fs::path file = dir / "test.dat";
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    tt::WriteFile(file, base);
+    Library a(file);
+    Library b(file);
+    a.Read();
+    b.Read();
+    a.Set("From A", round);
+    b.Set("From B", round);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int side = 0; side < 2; ++side) {
+      children[side] = ::fork();
+      ASSERT_GE(children[side], 0);
+      if (children[side] == 0) {
+        ::close(go[1]);
+        char byte = 0;
+        // Both wait for the same byte stream to close, then save at once.
+        while (::read(go[0], &byte, 1) > 0) {
+        }
+        (side == 0 ? a : b).Save();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+      }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    const std::string text = tt::ReadFile(file);
+    const bool both = text.find(LineOf("From A", round) + "\n") != std::string::npos &&
+                      text.find(LineOf("From B", round) + "\n") != std::string::npos;
+    if (!both) ++lost;
+    EXPECT_EQ(text.size(), base.size() + LineOf("From A", round).size() + LineOf("From B", round).size() + 2)
+        << "round " << round;
+  }
+  EXPECT_EQ(lost, 0) << "of " << kRounds << " rounds";
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"test.dat"});
+}
+
+// While another program saves, a save waits; past its wait it gives up
+// with the reason and leaves the file as it was.
+TEST(LibraryFileMerge, ASaveWaitsForAnotherAndGivesUpWithTheReason) {
+  tt::ScratchDir dir;
+  const fs::path file = dir / "test.dat";
+  tt::WriteFile(file, LineOf("Old", 1) + "\n");
+  vFileLock other;
+  vFileFailure failure;
+  ASSERT_TRUE(other.Acquire(file, std::chrono::milliseconds(0), failure)) << failure.reason;
+  vLibraryFileSync sync;
+  const auto nameOf = [](vLibraryLine& line) { return ReadRecord(line).first; };
+  std::string reason;
+  EXPECT_FALSE(WriteLibraryRecords(file.string(), kTag, nameOf, {{"New", LineOf("New", 2)}}, {}, sync, reason,
+                                   std::chrono::milliseconds(50)));
+  EXPECT_EQ(reason.rfind("another program was saving it", 0), 0u) << reason;
+  EXPECT_EQ(tt::ReadFile(file), LineOf("Old", 1) + "\n");
+  other.Release();
+  ASSERT_TRUE(WriteLibraryRecords(file.string(), kTag, nameOf, {{"New", LineOf("New", 2)}}, {}, sync, reason,
+                                  std::chrono::milliseconds(50)))
+      << reason;
+  EXPECT_EQ(tt::ReadFile(file), LineOf("New", 2) + "\n" + LineOf("Old", 1) + "\n");
+}
+
+TEST(LibraryText, WhatALineCannotHoldIsNamedCleanedAndShown) {
+  struct Case {
+    std::string text;
+    std::string fault;
+    std::string cleaned;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Glass pane", "", "Glass pane", "Glass pane"},
+      {" \tblanks kept\v ", "", " \tblanks kept\v ", " \tblanks kept\v "},
+      {"Glass\nPane", "a line break", "Glass Pane", "Glass\\nPane"},
+      {"Glass\r\nPane\n", "a carriage return", "Glass Pane ", "Glass\\r\\nPane\\n"},
+      {std::string("Nul\0here", 8), "a NUL character", "Nul here", "Nul\\0here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(LibraryTextFault(c.text), c.fault);
+    std::string cleaned = c.text;
+    EXPECT_EQ(CleanLibraryText(cleaned), !c.fault.empty());
+    EXPECT_EQ(cleaned, c.cleaned);
+    EXPECT_EQ(PrintableLibraryText(c.text), c.shown);
+  }
+}
+
+// No record is written that its reader would not take back as it is: the
+// save is refused with the record's name and why, and the file is as it was.
+TEST(LibraryFileMerge, ARecordThatWouldNotReadBackIsNotWritten) {
+  struct Case {
+    std::string name;
+    std::string line;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"Glass\nPane", LineOf("Glass\nPane", 1), "the record named \"Glass\\nPane\" would not read back (its line "
+                                                 "would hold a line break)"},
+      {"Cr\r", "9 3 Cr\r", "the record named \"Cr\\r\" would not read back (the name is shorter than its "
+                             "length 3)"},
+      {"Short", "9 7 Short 1", "the record named \"Short\" would not read back (the value is missing)"},
+      {"Other", "8 5 Other 1", "the record named \"Other\" would not read back (its line is of another kind)"},
+      {"Renamed", LineOf("Named", 1), "the record named \"Renamed\" would not read back (its name would read "
+                                      "back as \"Named\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    tt::ScratchDir dir;
+    const fs::path file = dir / "test.dat";
+    tt::WriteFile(file, LineOf("Old", 1) + "\n");
+    vLibraryFileSync sync;
+    const auto nameOf = [](vLibraryLine& line) { return ReadRecord(line).first; };
+    std::string reason;
+    EXPECT_FALSE(WriteLibraryRecords(file.string(), kTag, nameOf, {{"Good", LineOf("Good", 2)}, {c.name, c.line}},
+                                     {}, sync, reason));
+    EXPECT_EQ(reason, c.why + ", so nothing was written: change it and save again");
+    EXPECT_EQ(tt::ReadFile(file), LineOf("Old", 1) + "\n");
+  }
+  // What the reader takes goes out again: a carriage return or a NUL inside
+  // a name that the file already held.
+  tt::ScratchDir dir;
+  const fs::path file = dir / "test.dat";
+  const std::string held = LineOf("In\rside", 1) + "\n" + LineOf(std::string("N\0l", 3), 2) + "\n";
+  tt::WriteFile(file, held);
+  Library library(file);
+  library.Read();
+  library.Set(std::string("N\0l", 3), 3);
+  library.Save();
+  EXPECT_EQ(tt::ReadFile(file), LineOf("In\rside", 1) + "\n" + LineOf(std::string("N\0l", 3), 3) + "\n");
 }
 
 }  // namespace

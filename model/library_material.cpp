@@ -267,7 +267,11 @@ void vLibraryMaterial::CheckExportNames(vLinkedList<vProblem>& problems, int32_t
 }
 
 void vLibraryMaterial::WriteText(std::ostream& out) const {
-  const std::string& texture = textureImage ? textureImage->Path() : textureName;
+  std::string texture = textureImage ? textureImage->Path() : textureName;
+  // A picture's path may hold a line break; the file keeps it with a blank
+  // there, as a hint that no longer finds the picture but leaves the record
+  // whole.
+  CleanLibraryText(texture);
   out << std::to_string(kTextTag) << ' ' << std::to_string(kTextVersion) << ' '
       << std::to_string(name.size()) << ' ' << name
       << ' ';
@@ -303,6 +307,8 @@ void vLibraryMaterial::Serialize(vArchive& ar) {
       !std::isfinite(transparency) || !std::isfinite(shininess)) {
     throw vArchiveError("material " + name + ": a colour value is not a number");
   }
+  // A project file may carry any name; material.dat holds one record a line.
+  CleanLibraryName(name, "the material");
   Register();
 }
 
@@ -357,7 +363,15 @@ bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   std::vector<vLibraryRecordText> records;
   records.reserve(static_cast<std::size_t>(g_materials.Count()));
   vRecordLineWriter<vLibraryMaterial> lineOf;
-  for (const vLibraryMaterial* material : g_materials) records.push_back({material->name, lineOf(*material)});
+  for (const vLibraryMaterial* material : g_materials) {
+    records.push_back({material->name, lineOf(*material)});
+    const std::string texture = material->textureImage ? material->textureImage->Path() : material->textureName;
+    if (const std::string fault = LibraryTextFault(texture); !fault.empty()) {
+      GetLogStream() << "The texture path of the material \"" << material->name << "\" holds " << fault
+                     << ", which material.dat cannot keep: it is written there with a blank in its place\n"
+                     << std::flush;
+    }
+  }
   vLibraryMaterial reader;
   const auto nameOf = [&reader](vLibraryLine& line) {
     reader.ReadText(line);

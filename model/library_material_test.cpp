@@ -19,6 +19,7 @@
 
 #include "geometry/rect2d.h"
 #include "model/face.h"
+#include "model/library_line.h"
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/problem.h"
@@ -541,6 +542,53 @@ TEST_F(LibraryMaterialTest, TwoProgramsSavingOneFileKeepBothSidesWork) {
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(Names(), (std::vector<std::string>{"From A", "Third", "From B"}));
   EXPECT_EQ(MaterialNamed("From A")->diffuse.r, 0.125);
+}
+
+// Every name material.dat can hold comes back as it was; a texture path
+// with a line break (a picture's file may have one) is kept with a blank
+// there, so that the record stays one line and reads back.
+TEST_F(LibraryMaterialTest, EveryRecordTheLibraryWritesReadsBack) {
+  const std::string names[] = {" lead and trail ", "\ttabs\t", "5 1 3", "Glas ä €", std::string(500, 'g'), " "};
+  for (const std::string& name : names) Add(name, 0.25, 1.0 / 3.0)->textureName = name + " .bmp ";
+  vPhotoImage picture;
+  picture.SetPath("/pictures/two\nlines.bmp");
+  Add("Framed", 0.5, 0.5)->textureImage = &picture;
+  const std::string path = (dir / "material.dat").string();
+  std::string error;
+  ASSERT_TRUE(SaveMaterialLibrary(path, &error)) << error;
+  const std::string text = tt::ReadFile(path);
+  for (vLibraryMaterial* m : g_materials) m->textureImage = nullptr;
+  EmptyMaterialLibrary();
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadMaterialLibrary(path, &problems));
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  std::vector<std::string> expected(std::begin(names), std::end(names));
+  expected.push_back("Framed");
+  EXPECT_EQ(Names(), expected);
+  for (const vLibraryMaterial* m : g_materials) {
+    EXPECT_EQ(m->textureName, m->name == "Framed" ? "/pictures/two lines.bmp" : m->name + " .bmp ");
+  }
+  ASSERT_TRUE(SaveMaterialLibrary(path, &error)) << error;
+  EXPECT_EQ(tt::ReadFile(path), text);
+}
+
+// A project's material name with a line break is made to fit, and the
+// faces and objects that name it follow it.
+TEST_F(LibraryMaterialTest, AProjectMaterialNameWithALineBreakIsCleanedAndItsUsersFollow) {
+  vLibraryMaterial original("Glass\nPane");
+  vArchive out;
+  original.Serialize(out);
+  std::vector<std::string> notes;
+  {
+    vCleanedLibraryNames cleaned;
+    vArchive in(out.Bytes());
+    (new vLibraryMaterial())->Serialize(in);
+    notes = cleaned.Take();
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"Glass Pane"});
+  EXPECT_EQ(notes, std::vector<std::string>{"the material \"Glass\\nPane\" is now \"Glass Pane\""});
+  EXPECT_EQ(MaterialOfRecord("Glass\nPane"), g_materials.First());
+  EXPECT_EQ(MaterialOfRecord("Glass\r\nPane"), g_materials.First());
 }
 
 TEST_F(LibraryMaterialTest, AReadOnlyFileIsNotSavedOver) {

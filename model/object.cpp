@@ -11,6 +11,7 @@
 #include "model/face.h"
 #include "model/grid.h"
 #include "model/keyed_frame.h"
+#include "model/library_line.h"
 #include "model/library_material.h"
 #include "model/model_hooks.h"
 #include "model/point.h"
@@ -69,6 +70,11 @@ vLibraryMaterial* LastMaterialNamed(const std::string& name) {
     if (material->name == name) found = material;
   }
   return found;
+}
+
+vLibraryMaterial* MaterialOfRecord(std::string name) {
+  CleanLibraryText(name);
+  return LastMaterialNamed(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +273,7 @@ uint32_t vObject::SerializeBody(vArchive& ar, uint16_t& version) {
   sameAsParentZ = ar.ReadI16();
   exportFlag = version >= 1 ? ar.ReadI16() : 1;
   showFlag = version >= 6 ? ar.ReadI16() : 1;
-  material = LastMaterialNamed(ar.ReadString());
+  material = MaterialOfRecord(ar.ReadString());
   const uint32_t frameCount = ar.ReadU32();
   const int32_t coordinateCount = ar.ReadI32();
   if (coordinateCount < 0) throw vArchiveError("object record: a negative coordinate count");

@@ -12,6 +12,7 @@
 #include "model/face_triangle.h"
 #include "model/fiducial_mark.h"
 #include "model/lens.h"
+#include "model/library_line.h"
 #include "model/photo.h"
 #include "model/photo_edge.h"
 #include "model/point_mark.h"
@@ -135,7 +136,9 @@ void vPhoto::ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines) {
                         " is outside the photo sets");
   }
   const std::string cameraName = ar.ReadString();
-  const std::string lensName = ar.ReadString();
+  std::string lensName = ar.ReadString();
+  // As the lens's own name was cleaned for lens.dat (CleanLibraryName).
+  CleanLibraryText(lensName);
   focalLength = ar.ReadDouble();
   focalState = version > 6 ? ar.ReadI32() : 0;
   const int32_t stationId = ar.ReadI32();

@@ -170,6 +170,10 @@ class vProject {
   // held past the photo sets and that found no free id there: they were
   // left out (FitImageIdsIntoPhotoSets). Empty after any other read.
   std::vector<std::string> imagesLeftOut;
+  // The lens, camera and material names of the file last read that
+  // lens.dat or material.dat could not hold (a line break in them), as
+  // CleanLibraryName noted their change. Empty after any other read.
+  std::vector<std::string> namesCleaned;
   // Whether the calculation's problem list includes the unlocated points;
   // the Calculate 3D dialog's check box. Not kept in the project file.
   int16_t reportUnlocated = 0;

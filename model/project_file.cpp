@@ -16,6 +16,7 @@
 #include "model/face.h"
 #include "model/grid.h"
 #include "model/lens.h"
+#include "model/library_line.h"
 #include "model/library_material.h"
 #include "model/object.h"
 #include "model/photo.h"
@@ -411,6 +412,7 @@ void ReadCoplanarConstraints(vArchive& ar, uint16_t version, uint32_t count) {
 
 void LoadBody(vProject& project, vArchive& ar) {
   project.Reset();
+  vCleanedLibraryNames cleaned;
   const uint16_t version = ar.ReadU16();
   project.version = version;
   ReadSettings(project, ar, version);
@@ -437,6 +439,7 @@ void LoadBody(vProject& project, vArchive& ar) {
   }
   for (uint32_t i = 0; i < counts.textures; ++i) (new vTexture())->Serialize(ar);
   project.imagesLeftOut = FitImageIdsIntoPhotoSets();
+  project.namesCleaned = cleaned.Take();
 
   project.BindMaterialTextures();
   if (version < kFirstWithShownFaces) {
@@ -602,6 +605,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   defaultLens = fresh->defaultLens;
   texts_ = fresh->texts_;
   imagesLeftOut = std::move(fresh->imagesLeftOut);
+  namesCleaned = std::move(fresh->namesCleaned);
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

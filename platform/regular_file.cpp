@@ -158,6 +158,10 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool FollowFileLinks(const std::filesystem::path& path, std::filesystem::path& target, vFileFailure& failure) {
+  return FollowLinks(path, target, failure);
+}
+
 bool IsMissingFile(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);

@@ -28,6 +28,11 @@ int OpenRegularFile(const std::filesystem::path& path, vFileFailure& failure);
 // through a file where a folder should be.
 bool IsMissingFile(const std::filesystem::path& path);
 
+// The file a path finally names through its symbolic links: the path itself
+// when it is no link, or names nothing yet. False with the reason when the
+// links cannot be followed (a loop, a folder that may not be read).
+bool FollowFileLinks(const std::filesystem::path& path, std::filesystem::path& target, vFileFailure& failure);
+
 // Reads the whole regular file into `bytes`; a file larger than `largest`
 // bytes is refused before any of it is read. False with the reason.
 bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, std::string& bytes,

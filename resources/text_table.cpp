@@ -474,6 +474,9 @@ constexpr vTextEntry kTexts[] = {
     {60612, "No texture was cut: a project holds at most %1 photos and textures together, and this one is full.  Delete a texture or a photo first."},
     // A lattice point the grid bar chose outside its grid.
     {60660, "Column %1, row %2 is outside the grid %3 (columns 0 to %4, rows 0 to %5): choose a point of the grid in the Grid Point window."},
+    // The library files keep one record a line.
+    {60670, "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one record a line."},
+    {60671, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, the first: %3.  The file stays as it is unless you save the project."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

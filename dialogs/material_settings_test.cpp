@@ -362,10 +362,12 @@ TEST_F(TextureMapSettingsTest, RefusalsKeepTheDialogOpenAndNoTextureBehind) {
   EXPECT_EQ(person.MessageTexts(),
             (Strings{"Must give a name", "A project image with this name already exists, cannot give texture map the same name.",
                      "Unable to write bmp file"}));
+  EXPECT_EQ(person.Messages().back().detail, settings.bmpPath + ": there is no such file");
   EXPECT_EQ(settings.Texture(), nullptr);
   EXPECT_TRUE(scene.project.textures.IsEmpty());
-  // The material made on the way stays in the library.
-  EXPECT_EQ(g_materials.Count(), 1);
+  // Nothing is made on the way: Cancel leaves the library as it was.
+  EXPECT_TRUE(g_materials.IsEmpty());
+  EXPECT_EQ(g_currentMaterial, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "model/photo_image.h"
 #include "model/project.h"
 #include "model/texture.h"
+#include "platform/regular_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -76,8 +78,28 @@ bool Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-int WriteFailureText(int32_t status, int otherwise) {
-  return status == picture_status::kDiskFull ? kDiskFullText : otherwise;
+// A picture that could not be made in memory: there is no system reason.
+const vFileFailure kNotEncoded{"the picture could not be made (too little memory)"};
+
+// The design's message for a file not written, with the file and the reason
+// beneath it.
+void ShowWriteFailure(int text, const std::string& path, const vFileFailure& failure) {
+  const bool full = failure.error == ENOSPC || failure.error == EDQUOT;
+  Person().ShowMessage(vMessageRequest{LoadText(full ? kDiskFullText : text), vButtons::kOk, vIcon::kWarning,
+                                       path + ": " + failure.reason});
+}
+
+// Whether the image is the texture or was cut from it (at any remove).
+bool IsOrIsCutFrom(const vProjectImage* image, const vTexture* texture) {
+  // The walk back through the sources ends within the image count unless
+  // the sources loop.
+  int32_t limit = (g_images ? g_images->Count() : 0) + 1;
+  for (; image && limit-- > 0;) {
+    if (image == texture) return true;
+    const auto* cut = dynamic_cast<const vTexture*>(image);
+    image = cut ? cut->source : nullptr;
+  }
+  return false;
 }
 
 // The save chooser for one of the two files; true when a path was chosen.
@@ -199,7 +221,7 @@ bool vTextureMapSettings::BrowseJpeg() {
   return true;
 }
 
-bool vTextureMapSettings::MayReplaceFiles() const {
+bool vTextureMapSettings::MayReplaceFiles(const vTexture* replaced) const {
   std::string existing;
   const auto note = [&](const std::string& path, const std::string& chosen, const std::string& own) {
     // The texture map's own files are its to replace, and a file the person
@@ -208,8 +230,8 @@ bool vTextureMapSettings::MayReplaceFiles() const {
     if (!existing.empty()) existing += '\n';
     existing += path;
   };
-  note(bmpPath, chosenBmp_, texture_ ? texture_->Path() : std::string());
-  if (jpegPath != bmpPath) note(jpegPath, chosenJpeg_, texture_ ? texture_->name : std::string());
+  note(bmpPath, chosenBmp_, replaced ? replaced->Path() : std::string());
+  if (jpegPath != bmpPath) note(jpegPath, chosenJpeg_, replaced ? replaced->name : std::string());
   if (existing.empty()) return true;
   return Person().ShowMessage(vMessageRequest{LoadText(kFileExistsText), vButtons::kYesNo, vIcon::kQuestion,
                                               existing}) == kAnswerYes;
@@ -237,13 +259,25 @@ bool vTextureMapSettings::Refresh(vObjectEditHost& host) {
   }
   if (!texture_) return true;
   texture_->RebuildThumbnail();
-  const int32_t written = texture_->SaveJpeg(jpegPath);
-  if (written != picture_status::kReadable) {
-    ShowMessageId(WriteFailureText(written, kJpegNotWrittenText));
+  std::string bytes;
+  vFileFailure failure;
+  if (texture_->EncodeJpeg(bytes) != picture_status::kReadable) {
+    ShowWriteFailure(kJpegNotWrittenText, jpegPath, kNotEncoded);
+    return false;
+  }
+  if (!ReplaceFileContents(jpegPath, bytes, failure)) {
+    ShowWriteFailure(kJpegNotWrittenText, jpegPath, failure);
     return false;
   }
   host.SendHint(kHintMaterialsChanged);
   return true;
+}
+
+vTexture* vTextureMapSettings::ReplacedTexture(const vLibraryMaterial* material) const {
+  if (!IsNew()) return texture_;
+  auto* old = material ? dynamic_cast<vTexture*>(material->textureImage) : nullptr;
+  // A texture cut from the material's own texture leaves that one in place.
+  return old && !IsOrIsCutFrom(photo_, old) ? old : nullptr;
 }
 
 bool vTextureMapSettings::Commit(vObjectEditHost& host) {
@@ -256,36 +290,37 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
     ShowMessageId(kPhotoNameText);
     return false;
   }
-  bool cut = true;
+  // Nothing of the project changes before the files are written: a refusal
+  // or a failed write leaves the dialog open over the project as it was,
+  // and Cancel then leaves it so.
+  vLibraryMaterial* material = IsNew() ? FindMaterialNamed(materialName) : material_;
+  if (!material && !IsNew()) material = MaterialShowing(texture_);
+  vTexture* replaced = ReplacedTexture(material);
+  const bool cut = IsNew() || bmpPath != texture_->Path() || Width() != texture_->Width() ||
+                   Height() != texture_->Height();
   if (IsNew()) {
-    // A cut again frees its old texture's id first; a new one needs a free id.
-    if (!vProjectImage::HasFreeId()) {
+    // A texture cut again frees its old texture's id first; a new one needs
+    // a free id.
+    if (!replaced && !vProjectImage::HasFreeId()) {
       ShowMessage(FormatTextId(kNoRoomForTextureText, {vProjectImage::kLargestId}));
       return false;
     }
-    material_ = FindMaterialNamed(materialName);
-    if (!material_) {
-      material_ = new vLibraryMaterial(materialName);
-      material_->Register();
-      g_materialLibraryChanged = 1;
-    }
-    g_currentMaterial = material_;
-    if (FindImageByPath(bmpPath)) {
+    const vProjectImage* holder = FindImageByPath(bmpPath);
+    if (holder && holder != replaced) {
       ShowMessageId(kNameUsedText);
       return false;
     }
-    if (!MayReplaceFiles()) return false;
-  } else if (bmpPath != texture_->Path() || Width() != texture_->Width() || Height() != texture_->Height()) {
-    if (!MayReplaceFiles()) return false;
-    if (!material_) material_ = MaterialShowing(texture_);
-    vTexture* old = texture_;
-    texture_ = nullptr;
-    if (material_ && material_->textureImage == old) material_->textureImage = nullptr;
-    delete old;
-  } else {
-    cut = false;
   }
-  if (cut && !WriteFiles()) return false;
+  if (cut && (!MayReplaceFiles(replaced) || !WriteFiles())) return false;
+
+  if (!material && IsNew()) {
+    material = new vLibraryMaterial(materialName);
+    material->Register();
+    g_materialLibraryChanged = 1;
+  }
+  if (IsNew()) g_currentMaterial = material;
+  material_ = material;
+  if (cut) MakeTexture(replaced);
   if (material_) material_->SetTexturePath(jpegPath);
   if (g_project) g_project->textureFolder = fs::path(bmpPath).parent_path().string();
   host.SendHint(kHintEntityChanged);
@@ -296,23 +331,44 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
 bool vTextureMapSettings::WriteFiles() {
   if (!photo_) return false;
   DocumentHost().BeginWaitCursor();
+  // The files are made from a picture of their own: the texture itself is
+  // made only once both are in place, after the texture it replaces has
+  // freed its id.
   photo_->EnsureBuffer();
-  auto* texture = new vTexture(*photo_, region_, vPictureSize{Width(), Height()}, bmpPath);
-  int32_t written = texture->SaveBitmap(bmpPath);
-  int failure = written == picture_status::kReadable ? 0 : WriteFailureText(written, kBmpNotWrittenText);
-  if (!failure) {
-    texture->SetPath(bmpPath);
-    written = texture->SaveJpeg(jpegPath);
-    if (written != picture_status::kReadable) failure = WriteFailureText(written, kJpegNotWrittenText);
+  vPhotoImage picture(*photo_, region_, vPictureSize{Width(), Height()}, std::string());
+  if (photo_->IsInverted()) picture.ToggleInvert();
+  std::string bmp;
+  std::string jpeg;
+  const bool encoded = picture.EncodeBitmap(bmp) == picture_status::kReadable;
+  const bool encodedJpeg = encoded && picture.EncodeJpeg(jpeg) == picture_status::kReadable;
+  vFileReplacement files;
+  vFileFailure failure;
+  bool written = false;
+  if (!encoded) {
+    ShowWriteFailure(kBmpNotWrittenText, bmpPath, kNotEncoded);
+  } else if (!encodedJpeg) {
+    ShowWriteFailure(kJpegNotWrittenText, jpegPath, kNotEncoded);
+  } else if (!files.Write(bmpPath, bmp, failure)) {
+    ShowWriteFailure(kBmpNotWrittenText, bmpPath, failure);
+  } else if (!files.Write(jpegPath, jpeg, failure)) {
+    ShowWriteFailure(kJpegNotWrittenText, jpegPath, failure);
+  } else if (!files.Commit(failure)) {
+    ShowWriteFailure(kBmpNotWrittenText, bmpPath, failure);
+  } else {
+    written = true;
   }
   DocumentHost().EndWaitCursor();
-  if (failure) {
-    delete texture;
-    ShowMessageId(failure);
-    return false;
+  return written;
+}
+
+void vTextureMapSettings::MakeTexture(vTexture* replaced) {
+  if (replaced) {
+    if (texture_ == replaced) texture_ = nullptr;
+    delete replaced;
   }
+  auto* texture = new vTexture(*photo_, region_, vPictureSize{Width(), Height()}, bmpPath);
+  texture->SetPath(bmpPath);
   texture->name = jpegPath;
   if (material_) material_->SetTextureImage(texture);
   texture_ = texture;
-  return true;
 }

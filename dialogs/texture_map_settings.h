@@ -63,6 +63,9 @@ class vTextureMapSettings {
   // hint 902, marks the document modified and returns true. Files of that
   // name that are not the texture map's own are replaced only when the
   // person says so (or chose them in the save chooser), and only whole.
+  // The project, its materials and the files change only once both files
+  // are written: a refusal or a failed write (shown with its reason)
+  // changes nothing, the texture map cut again included.
   bool Commit(vObjectEditHost& host);
 
   bool IsNew() const { return texture_ == nullptr; }
@@ -80,10 +83,18 @@ class vTextureMapSettings {
  private:
   // Whether a path is the picture file of a photo of the project.
   static bool IsPhotoFile(const std::string& path);
+  // The texture map that a new cut takes the place of: the one edited, or
+  // the material's for a new one; null when none goes.
+  vTexture* ReplacedTexture(const vLibraryMaterial* material) const;
+  // Writes both files from the photo's rectangle, together or neither;
+  // false after showing why.
   bool WriteFiles();
+  // Deletes the texture map replaced (freeing its id), makes the new one
+  // from the files written and gives it to the material.
+  void MakeTexture(vTexture* replaced);
   // Asks before files that exist are replaced; true when none does or the
-  // person agrees.
-  bool MayReplaceFiles() const;
+  // person agrees. The replaced texture map's own files are its to replace.
+  bool MayReplaceFiles(const vTexture* replaced) const;
 
   vProjectImage* photo_;
   v2DRect region_;

@@ -272,3 +272,17 @@ int32_t vImageBuffer::SaveJpeg(const std::string& path) {
   picture_.ResetCropRect();
   return MapStatus(code);
 }
+
+int32_t vImageBuffer::EncodeBitmap(std::string& bytes) {
+  const int32_t code = picture_.EncodeBmp(bytes);
+  if (code >= 0) return picture_status::kReadable;
+  return code == picture_code::kNoMemory ? code : picture_status::kNotPicture;
+}
+
+int32_t vImageBuffer::EncodeJpeg(std::string& bytes) {
+  if (!HasImage()) return MapStatus(jpeg_code::kWriteFailed);
+  if (g_oddSizeJpegTextures) picture_.SetCropRect(QRect(0, 0, picture_.Width() - 1, picture_.Height() - 1));
+  const int32_t code = picture_.EncodeJpeg(bytes, kJpegQuality);
+  picture_.ResetCropRect();
+  return MapStatus(code);
+}

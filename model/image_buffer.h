@@ -99,6 +99,10 @@ class vImageBuffer {
   // Each returns 1 on success, else a negative picture status.
   int32_t SaveBitmap(const std::string& path);
   int32_t SaveJpeg(const std::string& path);
+  // The bytes those would write, for a caller that writes the files itself;
+  // 1 when made, else a negative picture status.
+  int32_t EncodeBitmap(std::string& bytes);
+  int32_t EncodeJpeg(std::string& bytes);
 
   bool HasImage() const { return handle_ >= 0 && !picture_.IsNull(); }
   // 0 with an image; -1 none, -2 the file did not open, other negatives the

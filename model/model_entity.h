@@ -7,7 +7,8 @@
 
 class vModelEntity {
  public:
-  virtual ~vModelEntity() = default;
+  // Tells the installed deletion sinks (model_hooks.h) that it goes.
+  virtual ~vModelEntity();
 
   // Opens the entity's property dialog through the installed dialog host;
   // nothing happens while no user interface is installed.

@@ -65,6 +65,22 @@ class vPositionBlockSink {
   virtual void AddAxisBlock(vPointPosition& position, int axis) = 0;
 };
 
+// Told of every model entity as it is deleted, whoever deletes it, so that
+// a window that lists entities (the project tree) lets go of it before
+// anything follows the pointer again. The entity is mid-destruction: only
+// its address may be used.
+class vEntityDeletionSink {
+ public:
+  virtual ~vEntityDeletionSink() = default;
+  virtual void EntityDeleted(const vModelEntity* entity) = 0;
+};
+
+// Several sinks may listen; each removes itself before it goes.
+void AddEntityDeletionSink(vEntityDeletionSink* sink);
+void RemoveEntityDeletionSink(vEntityDeletionSink* sink);
+// Called by the entity's own destructor.
+void NotifyEntityDeleted(const vModelEntity* entity);
+
 void InstallEntityDialogHost(vEntityDialogHost* host);
 vEntityDialogHost* GetEntityDialogHost();
 

@@ -364,6 +364,18 @@ int32_t vPhotoImage::SaveJpeg(const std::string& path) {
   return full_->SaveJpeg(path);
 }
 
+int32_t vPhotoImage::EncodeBitmap(std::string& bytes) {
+  EnsureBuffer();
+  if (!full_) return status_ < 0 ? status_ : picture_status::kNotPicture;
+  return full_->EncodeBitmap(bytes);
+}
+
+int32_t vPhotoImage::EncodeJpeg(std::string& bytes) {
+  EnsureBuffer();
+  if (!full_) return status_ < 0 ? status_ : picture_status::kNotPicture;
+  return full_->EncodeJpeg(bytes);
+}
+
 void vPhotoImage::Serialize(vArchive& ar) {
   if (ar.IsStoring()) {
     ar << kRecordVersion << path_ << width_ << height_ << static_cast<int32_t>(kind_) << depth_ << rotation_

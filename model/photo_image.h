@@ -121,6 +121,9 @@ class vPhotoImage {
   // Write the full picture; 1 on success, else a negative status.
   int32_t SaveBitmap(const std::string& path);
   int32_t SaveJpeg(const std::string& path);
+  // The bytes those would write, for a caller that writes the files itself.
+  int32_t EncodeBitmap(std::string& bytes);
+  int32_t EncodeJpeg(std::string& bytes);
 
   const std::string& Path() const { return path_; }
   int32_t Status() const { return status_; }

@@ -223,10 +223,9 @@ bool Encode(const QImage& image, const char* format, int quality, QByteArray& by
 // A picture file is replaced only by a complete new one written beside it:
 // a write that fails leaves the old picture whole, and a symbolic link or a
 // device in the way is never written through blindly.
-WriteResult WriteBytes(const std::string& path, const QByteArray& bytes) {
+WriteResult WriteBytes(const std::string& path, std::string_view bytes) {
   vFileFailure failure;
-  if (ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                          failure)) {
+  if (ReplaceFileContents(path, bytes, failure)) {
     return WriteResult::kWritten;
   }
   switch (failure.error) {
@@ -417,12 +416,20 @@ const QImage& vPicture::Shown() const {
   return shown_;
 }
 
-int32_t vPicture::SaveBmp(const std::string& path) const {
-  QByteArray bytes;
+int32_t vPicture::EncodeBmp(std::string& bytes) const {
+  bytes.clear();
   if (IsNull() || crop_.isEmpty()) return picture_code::kNotPicture;
   const QImage part = pixels_.copy(crop_);
   if (part.isNull()) return picture_code::kNoMemory;
-  if (!Encode(part, "bmp", -1, bytes)) return picture_code::kWriteFailed;
+  QByteArray encoded;
+  if (!Encode(part, "bmp", -1, encoded)) return picture_code::kWriteFailed;
+  bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+  return picture_code::kOk;
+}
+
+int32_t vPicture::SaveBmp(const std::string& path) const {
+  std::string bytes;
+  if (const int32_t code = EncodeBmp(bytes); code != picture_code::kOk) return code;
   switch (WriteBytes(path, bytes)) {
     case WriteResult::kWritten:
       return picture_code::kOk;
@@ -436,12 +443,20 @@ int32_t vPicture::SaveBmp(const std::string& path) const {
   return picture_code::kWriteFailed;
 }
 
-int32_t vPicture::SaveJpeg(const std::string& path, int32_t quality) const {
-  QByteArray bytes;
+int32_t vPicture::EncodeJpeg(std::string& bytes, int32_t quality) const {
+  bytes.clear();
   if (IsNull() || crop_.isEmpty()) return jpeg_code::kWriteFailed;
   const QImage part = pixels_.copy(crop_);
   if (part.isNull()) return jpeg_code::kNoMemory;
-  if (!Encode(part, "jpeg", quality, bytes)) return jpeg_code::kWriteFailed;
+  QByteArray encoded;
+  if (!Encode(part, "jpeg", quality, encoded)) return jpeg_code::kWriteFailed;
+  bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+  return jpeg_code::kOk;
+}
+
+int32_t vPicture::SaveJpeg(const std::string& path, int32_t quality) const {
+  std::string bytes;
+  if (const int32_t code = EncodeJpeg(bytes, quality); code != jpeg_code::kOk) return code;
   switch (WriteBytes(path, bytes)) {
     case WriteResult::kWritten:
       return jpeg_code::kOk;

@@ -132,6 +132,10 @@ class vPicture {
   // returns a picture code, SaveJpeg a JPEG code.
   int32_t SaveBmp(const std::string& path) const;
   int32_t SaveJpeg(const std::string& path, int32_t quality) const;
+  // The bytes those would write, for a caller that writes them itself; the
+  // same codes, kOk when made.
+  int32_t EncodeBmp(std::string& bytes) const;
+  int32_t EncodeJpeg(std::string& bytes, int32_t quality) const;
 
  private:
   void PixelsChanged();

@@ -17,6 +17,8 @@ namespace {
 
 // Links that lead on further than this are a loop (the system's own limit).
 constexpr int kMostLinks = 40;
+// Names beside a target tried before a write gives up.
+constexpr int kMostNameAttempts = 100;
 
 std::string ReasonOf(int error) {
   switch (error) {
@@ -241,6 +243,16 @@ bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, 
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                          vFileFailure& failure) {
+  vFileReplacement replacement;
+  return replacement.Write(path, bytes, failure) && replacement.Commit(failure);
+}
+
+vFileReplacement::~vFileReplacement() {
+  for (const vNewFile& file : written_) ::unlink(file.fresh.c_str());
+}
+
+bool vFileReplacement::Write(const std::filesystem::path& path, std::string_view bytes,
+                             vFileFailure& failure) {
   failure = vFileFailure{};
   std::filesystem::path target;
   if (!FollowLinks(path, target, failure)) return false;
@@ -254,8 +266,14 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
   if (replacing && IsWriteProtected(target, old)) return Fail(failure, EACCES);
 
   RemoveLeftoverNewFiles(target);
-  const std::filesystem::path fresh = FreshNameBeside(target);
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A name that a file of a running writer already has is passed over.
+  std::filesystem::path fresh;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kMostNameAttempts; ++attempt) {
+    fresh = FreshNameBeside(target);
+    fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Fail(failure, errno);
   bool written = true;
   if (replacing) {
@@ -273,12 +291,27 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     ::unlink(fresh.c_str());
     return Fail(failure, error);
   }
-  if (::close(fd) != 0 || ::rename(fresh.c_str(), target.c_str()) != 0) {
+  if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(fresh.c_str());
     return Fail(failure, error);
   }
-  SyncFolder(target.parent_path());
+  written_.push_back({target, fresh});
+  return true;
+}
+
+bool vFileReplacement::Commit(vFileFailure& failure) {
+  failure = vFileFailure{};
+  std::vector<vNewFile> files;
+  files.swap(written_);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (::rename(files[i].fresh.c_str(), files[i].target.c_str()) != 0) {
+      const int error = errno;
+      for (std::size_t rest = i; rest < files.size(); ++rest) ::unlink(files[rest].fresh.c_str());
+      return Fail(failure, error);
+    }
+    SyncFolder(files[i].target.parent_path());
+  }
   return true;
 }
 

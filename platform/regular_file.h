@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Why a file could not be read or written, in words for the user ("no such
 // file", "permission denied", "it is a folder", ...).
@@ -46,6 +47,34 @@ bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, 
 // files that writers which have ended left beside the target go first.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                          vFileFailure& failure);
+
+// Files that are replaced together or not at all (a picture and its copy in
+// another format): each new file is written beside its target as
+// ReplaceFileContents writes it, and only when every one is complete are
+// they put in place. What was written and not put in place is removed when
+// the replacement ends.
+class vFileReplacement {
+ public:
+  vFileReplacement() = default;
+  vFileReplacement(const vFileReplacement&) = delete;
+  vFileReplacement& operator=(const vFileReplacement&) = delete;
+  ~vFileReplacement();
+
+  // Writes the new file beside the target; false with the reason, and
+  // nothing of this file is left.
+  bool Write(const std::filesystem::path& path, std::string_view bytes, vFileFailure& failure);
+  // Puts the new files in their targets' places, in the order written. A
+  // rename is refused only when the folder changed under us since the write;
+  // the files not yet put in place are then removed.
+  bool Commit(vFileFailure& failure);
+
+ private:
+  struct vNewFile {
+    std::filesystem::path target;
+    std::filesystem::path fresh;
+  };
+  std::vector<vNewFile> written_;
+};
 
 // Removes the new files that ReplaceFileContents began beside the target of
 // `path` in a process that is no longer running (killed during a write):

@@ -110,6 +110,36 @@ TEST(RegularFile, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"lens.dat", "link.dat"}));
 }
 
+// Files replaced together: none is put in place until every one is
+// written, and what was written is gone when one of them cannot be.
+TEST(RegularFile, FilesReplacedTogetherAreAllReplacedOrNone) {
+  tt::ScratchDir dir;
+  tt::WriteFile(dir / "a.bmp", "old a");
+  tt::WriteFile(dir / "b.jpg", "old b");
+  fs::permissions(dir / "b.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    vFileReplacement files;
+    vFileFailure failure;
+    ASSERT_TRUE(files.Write(dir / "a.bmp", "new a", failure));
+    EXPECT_FALSE(files.Write(dir / "b.jpg", "new b", failure));
+    EXPECT_EQ(failure.reason, "permission denied");
+    EXPECT_EQ(tt::ReadFile(dir / "a.bmp"), "old a");
+  }
+  EXPECT_EQ(tt::ReadFile(dir / "a.bmp"), "old a");
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.bmp", "b.jpg"}));
+
+  fs::permissions(dir / "b.jpg", fs::perms::owner_read | fs::perms::owner_write);
+  vFileReplacement files;
+  vFileFailure failure;
+  ASSERT_TRUE(files.Write(dir / "a.bmp", "new a", failure));
+  ASSERT_TRUE(files.Write(dir / "b.jpg", "new b", failure));
+  EXPECT_EQ(tt::ReadFile(dir / "b.jpg"), "old b");
+  ASSERT_TRUE(files.Commit(failure)) << failure.reason;
+  EXPECT_EQ(tt::ReadFile(dir / "a.bmp"), "new a");
+  EXPECT_EQ(tt::ReadFile(dir / "b.jpg"), "new b");
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.bmp", "b.jpg"}));
+}
+
 // The program ignores the signal at start-up; without that, the process
 // would end at the write instead.
 TEST(RegularFile, AWritePastTheFileSizeLimitFailsAsFileTooLargeAndLeavesNothingBeside) {

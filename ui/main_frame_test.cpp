@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QSplitter>
 #include <QToolBar>
+#include <functional>
 #include <set>
 
 #include "app/command_ids.h"
@@ -41,6 +43,8 @@
 #include "model/point.h"
 #include "model/point_mark.h"
 #include "model/photo.h"
+#include "model/point_position.h"
+#include "model/texture.h"
 #include "testing/document_stand_ins.h"
 #include "resources/text_table.h"
 #include "testing/running_program.h"
@@ -311,6 +315,66 @@ TEST_F(TreeTest, DeleteDeletesTheSelectedItemsEntityAndNothingForACategory) {
   // The tree was rebuilt without it.
   tree.expandAll();
   EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
+// Whoever deletes an entity, with a hint or without (a dialog's OK, a
+// texture cut again), the tree lets go of it at once: its rows stand for
+// nothing, so a click, a double-click or Delete on them follows no pointer,
+// and the next idle pass drops them.
+TEST_F(TreeTest, AnEntityDeletedElsewhereLeavesNoRowThatPointsAtIt) {
+  RecordingEntityDialogs dialogs;
+  vDoc& doc = *program.Document();
+  ASSERT_FALSE(doc.points.IsEmpty());
+  auto* photo = new vPhoto((dir.Path() / "extra.jpg").string(), nullptr, nullptr, 0);
+  auto* texture = new vTexture(*doc.photos.Head()->item, v2DRect(0.0, 0.0, 0.5, 0.5), {8, 8},
+                               (dir.Path() / "wall.bmp").string());
+  auto* material = new vLibraryMaterial("doomed material");
+  material->Register();
+  auto* object = new vObject("doomed object");
+  auto* grid = new vGrid();
+  grid->name = "doomed grid";
+  vPoint* point = doc.points.Tail()->item;
+  vModelEntity* position = point->GetPosition(0);
+  vProjectTreeWidget& tree = OpenTree();
+
+  const struct {
+    const char* what;
+    vModelEntity* listed;
+    std::function<void()> erase;
+  } cases[] = {
+      {"a photo", photo, [&] { delete photo; }},
+      {"a texture", texture, [&] { delete texture; }},
+      {"a material", material, [&] { delete material; }},
+      {"an object", object, [&] { delete object; }},
+      {"a grid", grid, [&] { delete grid; }},
+      {"a point", position, [&] { delete point; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.expandAll();
+    std::vector<QTreeWidgetItem*> rows;
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+      if (vProjectTreeWidget::EntityOf(*it) != c.listed) continue;
+      rows.push_back(*it);
+      texts.push_back((*it)->text(0));
+    }
+    ASSERT_FALSE(rows.empty());
+    c.erase();
+    for (QTreeWidgetItem* row : rows) {
+      EXPECT_EQ(vProjectTreeWidget::EntityOf(row), nullptr);
+      tree.setCurrentItem(row);
+      EXPECT_EQ(tree.SelectedEntity(), nullptr);
+      DoubleClick(tree, row);
+      PressDelete(tree);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    program.shell.RunIdle();
+    tree.expandAll();
+    for (const QString& text : texts) {
+      EXPECT_TRUE(tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(TreeTest, AnEditRenewsTheItemsAndARebuildKeepsTheOpenBranchesAndTheSelection) {

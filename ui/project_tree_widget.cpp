@@ -57,15 +57,18 @@ vProjectTreeWidget::vProjectTreeWidget(vDoc& doc, QWidget* parent) : QTreeWidget
   connect(this, &QTreeWidget::itemSelectionChanged, this, &vProjectTreeWidget::OnSelectionChanged);
   OnCommand(kCmdDelete, [this] { DeleteSelected(); });
   doc_.AddView(this);
+  AddEntityDeletionSink(this);
   FillTree();
 }
 
 vProjectTreeWidget::~vProjectTreeWidget() {
+  RemoveEntityDeletionSink(this);
   doc_.RemoveView(this);
   if (g_openTree == this) g_openTree = nullptr;
 }
 
 void vProjectTreeWidget::FillTree() {
+  stale_ = false;
   contents_.Fill(doc_, doc_.ChangeCount());
   if (RefreshInPlace()) return;
   // The branches the person opened and the item chosen stay so where they
@@ -84,6 +87,7 @@ void vProjectTreeWidget::FillTree() {
 
   filling_ = true;
   clear();
+  rows_.clear();
   AddItems(nullptr, contents_.Roots());
   for (QTreeWidgetItemIterator it(this); *it; ++it) {
     const ItemKey key = KeyOf(*it);
@@ -112,6 +116,7 @@ void vProjectTreeWidget::AddItems(QTreeWidgetItem* parent, const std::vector<vTr
     row->setText(0, QString::fromStdString(item.text));
     row->setIcon(0, TreeIcon(item.image));
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.entity)));
+    if (item.entity) rows_[item.entity].push_back(row);
     AddItems(row, item.children);
   }
 }
@@ -123,7 +128,17 @@ vModelEntity* vProjectTreeWidget::EntityOf(const QTreeWidgetItem* item) {
 vModelEntity* vProjectTreeWidget::SelectedEntity() const { return EntityOf(currentItem()); }
 
 void vProjectTreeWidget::OnUpdate(vDocumentView* /*sender*/, int hint, void* /*object*/) {
-  if (contents_.FillsOn(hint, doc_.ChangeCount())) FillTree();
+  if (stale_ || contents_.FillsOn(hint, doc_.ChangeCount())) FillTree();
+}
+
+void vProjectTreeWidget::EntityDeleted(const vModelEntity* entity) {
+  const auto found = rows_.find(entity);
+  if (found == rows_.end()) return;
+  // Not rebuilt here: the deletion may be one of many (a project closing)
+  // and the model half way through it. The rows only stop pointing at it.
+  for (QTreeWidgetItem* row : found->second) row->setData(0, Qt::UserRole, QVariant::fromValue<void*>(nullptr));
+  rows_.erase(found);
+  stale_ = true;
 }
 
 void vProjectTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

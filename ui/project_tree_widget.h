@@ -6,18 +6,27 @@
 // the same entities stand in the same places; otherwise rebuilt, keeping
 // the branches that were open, the selection and the scroll position. A
 // double-click opens an item's properties, a new selection selects the
-// item in the photos, and Delete deletes the selected item's entity.
+// item in the photos, and Delete deletes the selected item's entity. An
+// entity deleted by anyone, with or without a hint, is let go at once (its
+// items stand for nothing until the next hint or idle pass fills the tree
+// again).
 
 #include <QTreeWidget>
+#include <unordered_map>
+#include <vector>
 
 #include "app/command_target.h"
 #include "app/document_view.h"
 #include "app/project_tree.h"
+#include "model/model_hooks.h"
 
 class vDoc;
 class vModelEntity;
 
-class vProjectTreeWidget : public QTreeWidget, public vDocumentView, public vCommandTarget {
+class vProjectTreeWidget : public QTreeWidget,
+                           public vDocumentView,
+                           public vCommandTarget,
+                           public vEntityDeletionSink {
   Q_OBJECT
 
  public:
@@ -33,6 +42,7 @@ class vProjectTreeWidget : public QTreeWidget, public vDocumentView, public vCom
 
   void FillTree();
   void OnUpdate(vDocumentView* sender, int hint, void* object) override;
+  void EntityDeleted(const vModelEntity* entity) override;
   vModelEntity* SelectedEntity() const;
   // The entity an item stands for (null for a category).
   static vModelEntity* EntityOf(const QTreeWidgetItem* item);
@@ -54,4 +64,9 @@ class vProjectTreeWidget : public QTreeWidget, public vDocumentView, public vCom
   vDoc& doc_;
   vProjectTreeContents contents_;
   bool filling_ = false;
+  // The rows that stand for each entity (a photo is listed under Images and
+  // under its station).
+  std::unordered_map<const vModelEntity*, std::vector<QTreeWidgetItem*>> rows_;
+  // An entity listed here was deleted: the next hint fills the tree again.
+  bool stale_ = false;
 };

@@ -177,7 +177,11 @@ bool vDoc::DoSave(bool askForName) {
   if (askForName || path.empty()) {
     vFileRequest request;
     request.filter = kProjectFileFilter;
-    request.fileName = pathName_.empty() ? Title() : pathName_;
+    request.fileName = pathName_;
+    if (pathName_.empty()) {
+      const std::string folder = UnsavedFolder();
+      request.fileName = folder.empty() ? Title() : (std::filesystem::path(folder) / Title()).string();
+    }
     request.defaultExtension = "tsy";
     request.overwritePrompt = true;
     const vFileAnswer answer = Person().ChooseSaveFile(request);

@@ -153,6 +153,10 @@ class vDoc : public vCommandTarget, public vProject {
   // project never saved "unnamed." in the folder of its photos (the home
   // folder when it has none).
   std::string ExportBaseName() const;
+  // Where the files of a project never saved are proposed, the project file
+  // itself too: the folder of its photos, else the home folder; empty only
+  // without either.
+  std::string UnsavedFolder() const;
 
  private:
   void AddDefaultContent();

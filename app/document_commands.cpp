@@ -394,19 +394,18 @@ std::string vDoc::ExportBaseName() const {
   if (!PathName().empty()) return PathName().substr(0, PathName().size() >= 3 ? PathName().size() - 3 : 0);
   const std::string unnamed = LoadText(kTextUnnamedFile);
   const std::string stem = unnamed.substr(0, unnamed.size() >= 3 ? unnamed.size() - 3 : 0);
+  const std::string folder = UnsavedFolder();
+  return folder.empty() ? stem : (std::filesystem::path(folder) / stem).string();
+}
+
+std::string vDoc::UnsavedFolder() const {
   // Never the program's working folder, which the person did not choose:
   // the folder of the photos, or the home folder of a project without any.
-  std::filesystem::path folder;
   for (const vPhoto* photo : photos) {
-    if (photo->IsReadable()) {
-      folder = std::filesystem::path(photo->Path()).parent_path();
-      break;
-    }
+    if (photo->IsReadable()) return std::filesystem::path(photo->Path()).parent_path().string();
   }
-  if (folder.empty()) {
-    if (const char* home = std::getenv("HOME"); home && *home) folder = home;
-  }
-  return folder.empty() ? stem : (folder / stem).string();
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  return {};
 }
 
 // ---- Properties ----

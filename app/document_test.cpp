@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,39 @@ TEST_F(DocumentTest, AFailedSaveSaysWhyAndKeepsTheOldFileWhole) {
   for (const auto& entry : fs::directory_iterator(dir.Path())) {
     EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos) << entry.path();
   }
+}
+
+// The chooser of a project never saved once opened in the folder the program
+// was started from, where Save then wrote the project.
+TEST_F(DocumentTest, SaveAsProposesTheFolderOfThePhotosOrTheHomeFolder) {
+  const char* home = std::getenv("HOME");
+  ASSERT_TRUE(home && *home);
+  fs::create_directories(dir / "photos");
+  WritePicture(dir / "photos" / "p.png");
+  const struct {
+    const char* kind;
+    bool withPhoto;
+    fs::path proposed;
+  } cases[] = {
+      {"with photos", true, dir / "photos" / "unnamed.tsy"},
+      {"without photos", false, fs::path(home) / "unnamed.tsy"},
+  };
+  for (const auto& c : cases) {
+    ScriptedPerson local;
+    local.QueueFileCancel();
+    vDoc doc;
+    if (c.withPhoto) doc.AddPhoto((dir / "photos" / "p.png").string(), nullptr, nullptr);
+    EXPECT_FALSE(doc.DoFileSave());
+    ASSERT_EQ(local.SaveRequests().size(), 1u) << c.kind;
+    EXPECT_EQ(local.SaveRequests()[0].fileName, c.proposed.string()) << c.kind;
+  }
+  // A saved project proposes its own file.
+  ScriptedPerson local;
+  local.QueueFileCancel();
+  vDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument((dir / "kept.tsy").string()));
+  EXPECT_FALSE(doc.DoSave(true));
+  EXPECT_EQ(local.SaveRequests().at(0).fileName, (dir / "kept.tsy").string());
 }
 
 struct CloseCase {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/update_hints.h"
+#include "dialogs/combo_popup_width.h"
 #include "dialogs/control_id.h"
 #include "dialogs/grid_dialog.h"
 #include "dialogs/image_properties_dialog.h"
@@ -46,6 +47,7 @@ void FillRecordList(QComboBox& list, const vLinkedList<Record>& records) {
   list.clear();
   list.addItem(QString(), QVariant::fromValue(static_cast<void*>(nullptr)));
   for (const auto& [name, record] : entries) list.addItem(name, QVariant::fromValue(static_cast<void*>(record)));
+  FitPopupToEntries(list);
 }
 
 template <typename Record>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,68 @@ TEST_F(ExportDialogTest, OkWritesFilesTheIndependentReadersOpen) {
     EXPECT_EQ(read.exitCode, 0) << c.file << ": " << read.output;
   }
   EXPECT_TRUE(person.MessageTexts().empty());
+}
+
+// A name typed without a folder once went to the program's working folder,
+// wherever the program had been started from.
+TEST_F(ExportDialogTest, ATypedNameLiesInTheFolderTheFieldProposes) {
+  UntickAllBut(Box("crate"));
+  const tt::ScratchDir elsewhere;
+  const tt::WorkingFolder working(elsewhere.Path());
+  for (const char* folder : {"photos", "photos/sub", "project", "project/sub", "out", "out/sub"}) {
+    fs::create_directories(dir / folder);
+  }
+  tt::WritePicture(dir / "photos" / "p.png");
+  doc.AddPhoto((dir / "photos" / "p.png").string(), nullptr, nullptr);
+  struct Case {
+    const char* kind;
+    std::function<void()> propose;
+    fs::path folder;
+  };
+  const auto proposeAfresh = [this] {
+    for (int slot = 1; slot <= 9; ++slot) doc.Text(slot).clear();
+    doc.OnExport();
+  };
+  const std::vector<Case> cases = {
+      {"never saved: the photos' folder", proposeAfresh, dir / "photos"},
+      {"saved: the project's folder",
+       [&] {
+         ASSERT_TRUE(doc.OnSaveDocument((dir / "project" / "crate.tsy").string()));
+         proposeAfresh();
+       },
+       dir / "project"},
+      {"chosen before: its folder",
+       [&] {
+         vExportSettings settings(doc);
+         settings.LoadOptions();
+         person.QueueFiles({(dir / "out" / "plan.wrl").string()});
+         ASSERT_TRUE(settings.Browse());
+       },
+       dir / "out"},
+  };
+  for (const Case& c : cases) {
+    c.propose();
+    {
+      // Browse opens where a typed name lies.
+      vExportSettings settings(doc);
+      settings.LoadOptions();
+      settings.fileName = "crate.wrl";
+      person.QueueFileCancel();
+      settings.Browse();
+      EXPECT_EQ(person.SaveRequests().back().fileName, (c.folder / "crate.wrl").string()) << c.kind;
+    }
+    // Each export proposes its own file next time: "sub/" is typed last.
+    for (const char* typed : {"crate.wrl", "sub/crate.wrl"}) {
+      vExportDialog sheet(doc);
+      sheet.show();
+      Click(sheet, kVrml2Radio);
+      FileName(sheet)->setText(typed);
+      Click(sheet, kIdOk);
+      EXPECT_TRUE(fs::exists(c.folder / typed)) << c.kind << ", " << typed;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  EXPECT_TRUE(person.MessageTexts().empty()) << ::testing::PrintToString(person.MessageTexts());
 }
 
 TEST_F(ExportDialogTest, TicksBecomeExportFlagsEachForItsOwnRecord) {

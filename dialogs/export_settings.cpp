@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/problem.h"
+#include "platform/typed_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -161,7 +162,22 @@ void vExportSettings::LoadOptions() {
     if (format->radioIndex >= 0) formatIndex = format->radioIndex;
     if (format->slot > 0) fileName = Slot(*format);
   }
+  ProposeFolderOf(fileName);
   perspectiveIndex = doc_.PerspectiveCorrection();
+}
+
+void vExportSettings::ProposeFolderOf(const std::string& path) {
+  proposedFolder_ =
+      ProposedFolderOf(path, std::filesystem::path(doc_.ExportBaseName()).parent_path().string());
+}
+
+std::string vExportSettings::TargetPath() const {
+  if (proposedFolder_.empty()) {
+    // Settings never loaded still keep off the working folder.
+    return ResolveTypedPath(fileName,
+                            std::filesystem::path(doc_.ExportBaseName()).parent_path().string());
+  }
+  return ResolveTypedPath(fileName, proposedFolder_);
 }
 
 bool vExportSettings::ChooseFormat(int radioIndex) {
@@ -169,7 +185,10 @@ bool vExportSettings::ChooseFormat(int radioIndex) {
   if (!format) return false;
   formatIndex = radioIndex;
   if (format->code == g_exportFormat) return false;
-  if (format->slot > 0) fileName = NameForFormat(*format);
+  if (format->slot > 0) {
+    fileName = NameForFormat(*format);
+    if (std::filesystem::path(fileName).is_absolute()) ProposeFolderOf(fileName);
+  }
   g_exportFormat = format->code;
   RefreshProblems();
   return true;
@@ -204,11 +223,12 @@ bool vExportSettings::Browse() {
   vFileRequest request;
   request.defaultExtension = LoadText(format->extensionId);
   request.filter = LoadText(format->filterId);
-  request.fileName = fileName;
+  request.fileName = TargetPath();
   request.overwritePrompt = true;
   const vFileAnswer answer = Person().ChooseSaveFile(request);
   if (!answer.accepted || answer.paths.empty()) return false;
   fileName = answer.paths.front();
+  ProposeFolderOf(fileName);
   if (format->slot > 0) Slot(*format) = fileName;
   return true;
 }
@@ -244,6 +264,7 @@ bool vExportSettings::Export() {
     ShowMessage(FormatTextId(kNoWriterText, {format ? format->label : ""}));
     return false;
   }
+  fileName = TargetPath();
   switch (Inspect(fileName)) {
     case vTarget::kReadOnly:
     case vTarget::kNotAFile:

@@ -68,9 +68,14 @@ class vExportSettings {
   bool ChooseFormat(int radioIndex);
   // The perspective radios act at once, even when the sheet is cancelled.
   void ChoosePerspective(int index);
-  // Browse...: the save chooser for the current format; on OK the file name
-  // and the project's slot become the chosen path. True on OK.
+  // Browse...: the save chooser for the current format, opening where the
+  // file name lies; on OK the file name and the project's slot become the
+  // chosen path. True on OK.
   bool Browse();
+  // The file name as the export writes it: a name typed without a folder,
+  // or with a relative one, lies in the folder the field proposed (the
+  // project's, the photos' or the home folder).
+  std::string TargetPath() const;
 
   // One entry of the objects or the photos list: the record it stands for,
   // so two records of one name keep their own tick.
@@ -100,7 +105,10 @@ class vExportSettings {
  private:
   std::string& Slot(const vExportFormat& format);
   std::string NameForFormat(const vExportFormat& format);
+  // The folder of the name the field shows when the program fills it.
+  void ProposeFolderOf(const std::string& path);
 
   vDoc& doc_;
   vLinkedList<vProblem> problems_;
+  std::string proposedFolder_;
 };

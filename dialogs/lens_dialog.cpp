@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/person_interface.h"
+#include "dialogs/combo_popup_width.h"
 #include "dialogs/control_id.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/picture.h"
@@ -215,6 +216,7 @@ void vLensPage::OnInitDialog() {
     type_->addItem(QString::fromStdString(camera->name), QVariant::fromValue(static_cast<void*>(camera)));
   }
   type_->addItem(QString());
+  FitPopupToEntries(*type_);
   type_->setCurrentIndex(type_->findText(QString::fromStdString(settings_.cameraName), Qt::MatchExactly));
 }
 

@@ -139,6 +139,57 @@ TEST_F(LensWizardSheetTest, TheShippedCamerasOfTodayAreOfferedAndLendTheirSensor
   EXPECT_EQ(lens->imageHeight, 480);
 }
 
+TEST_F(LensWizardSheetTest, SensorSizePageProposesTheChosenCamerasSensor) {
+  ASSERT_EQ(ReadCameraFile((tsy::testing::SourceDir() / "data" / "camera.dat").string()), 1);
+  Start(false);
+  auto toSensorPage = [this](const char* camera) {
+    ASSERT_EQ(Page(), kPageCameraType);
+    Choose(kIdDigital);
+    auto* list = Control<QListWidget>(kIdFormatList);
+    list->clearSelection();
+    if (*camera) list->setCurrentItem(list->findItems(camera, Qt::MatchExactly).value(0));
+    Press(kIdWizardNext);
+    ASSERT_EQ(Page(), kPageCameraName);
+    Type(kIdCameraName, "Desk");
+    Press(kIdWizardNext);
+    Choose(kIdFixedLens);
+    Press(kIdWizardNext);
+    Press(kIdWizardNext);
+    ASSERT_EQ(Page(), kPageFocalLengthSource);
+    Choose(kIdMakersOptical);
+    Press(kIdWizardNext);
+    ASSERT_EQ(Page(), kPageSensorSize);
+  };
+  auto backToCameraType = [this] {
+    for (int step = 0; step < 8 && Page() != kPageCameraType; ++step) Press(kIdWizardBack);
+    ASSERT_EQ(Page(), kPageCameraType);
+  };
+  auto proposed = [this] {
+    return Control<QLineEdit>(kIdSizeHeight)->text().toStdString() + " x " +
+           Control<QLineEdit>(kIdSizeWidth)->text().toStdString();
+  };
+  toSensorPage("Webcam 1/4-inch, 640 x 480");
+  EXPECT_EQ(proposed(), "2.7 x 3.6");
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLength);
+  EXPECT_EQ(sheet->State().Lens()->filmWidth, 3.6);  // a person who only presses Next
+  EXPECT_EQ(sheet->State().Lens()->filmHeight, 2.7);
+  Type(kIdFocalLength, "3.7");  // the focal length page lets go of nothing else
+
+  backToCameraType();
+  toSensorPage("Webcam 1/2.9-inch, 1920 x 1080");
+  EXPECT_EQ(proposed(), "2.7 x 4.8");
+  Type(kIdSizeWidth, "4.7");
+
+  backToCameraType();
+  toSensorPage("Webcam 1/2.9-inch, 1920 x 1080");
+  EXPECT_EQ(proposed(), "2.7 x 4.7");  // the same camera keeps what was typed
+
+  backToCameraType();
+  toSensorPage("");
+  EXPECT_EQ(proposed(), "24 x 36");
+}
+
 TEST_F(LensWizardSheetTest, CancelKeepsALibraryChangeMadeMeanwhile) {
   g_lensLibraryChanged = 0;
   Start(false);

@@ -100,8 +100,21 @@ vCamera* vLensWizardState::FindLibraryCamera(const std::string& name) {
 void vLensWizardState::TakeCameraChoice(const std::string& selected) {
   cameraName = selected;
   libraryCamera = FindLibraryCamera(selected);
+  const std::string cameraNow = libraryCamera ? libraryCamera->name : std::string();
+  const bool cameraChanged = cameraNow != filmSizeCamera_;
+  filmSizeCamera_ = cameraNow;
+  if (cameraChanged) {
+    // A sensor page proposing another camera's frame would give a lens that
+    // sees a wholly wrong angle to a person who only presses Next.
+    const vCamera defaults;
+    const vCamera& source = libraryCamera ? *libraryCamera : defaults;
+    filmWidth = source.filmWidth;
+    filmHeight = source.filmHeight;
+    // The camera left behind takes none of its fields with it; the same
+    // camera again keeps what the person typed since.
+    if (lens_) lens_->vCamera::Assign(source);
+  }
   if (!lens_) return;
-  if (libraryCamera) lens_->vCamera::Assign(*libraryCamera);
   // The camera word of the record holds the camera type.
   lens_->digital = cameraType;
   lens_->name = selected;

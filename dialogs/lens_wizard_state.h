@@ -36,7 +36,11 @@ class vLensWizardState {
   static vCamera* FindLibraryCamera(const std::string& name);
   // Leaving the camera type page: a library camera's fields go to the new
   // lens, which then takes the camera type and the chosen name; the add
-  // images page gives this lens to the photos it adds.
+  // images page gives this lens to the photos it adds. When the library
+  // camera differs from the last one taken, the sheet's film size (which the
+  // film and sensor size pages propose) becomes that camera's, or the
+  // default frame when none is chosen; the same camera again keeps a size
+  // the person typed.
   void TakeCameraChoice(const std::string& selected);
   // Film or sensor size from their pages, into the sheet and the lens.
   void SetFilmSize(double height, double width);
@@ -97,6 +101,10 @@ class vLensWizardState {
   // The new lens of the new-lens form, which the library holds; null once
   // cancelled.
   vLens* newLens_ = nullptr;
+  // The name of the library camera whose film size the sheet holds; empty
+  // for the default frame. A name, not a pointer: the camera library may
+  // change while the modeless sheet is open.
+  std::string filmSizeCamera_;
 };
 
 // A name of the library not yet taken: `base`, else `base` with " 2", " 3"...

@@ -91,6 +91,41 @@ TEST_F(LensWizardStateTest, LibraryCameraGivesItsFieldsToTheLens) {
   EXPECT_EQ(state.libraryCamera, nullptr);
 }
 
+TEST_F(LensWizardStateTest, SheetFilmSizeFollowsTheChosenLibraryCamera) {
+  vCamera* webcam = LensLibraryStandIn::AddCamera("Webcam", kCameraDigital);
+  webcam->filmWidth = 3.6;
+  webcam->filmHeight = 2.7;
+  LensLibraryStandIn::AddCamera("Pocket", kCameraDigital);  // 7.2 x 5.4
+  vLensWizardState state(false);
+  state.cameraType = kCameraDigital;
+  // Each choice in turn, as the person goes back to the camera type page;
+  // the size typed in between is kept only while the camera stays the same.
+  const struct {
+    const char* choice;
+    double typedWidth;  // 0: nothing typed after this choice
+    double width;
+    double height;
+  } steps[] = {
+      {"Webcam", 0.0, 3.6, 2.7},  {"Pocket", 0.0, 7.2, 5.4},  {"", 0.0, 36.0, 24.0},
+      {"Webcam", 3.2, 3.6, 2.7},  {"Webcam", 0.0, 3.2, 2.7},  {"<other>", 0.0, 36.0, 24.0},
+      {"<other>", 30.0, 36.0, 24.0}, {"<other>", 0.0, 30.0, 24.0},
+  };
+  for (const auto& step : steps) {
+    state.TakeCameraChoice(step.choice);
+    EXPECT_EQ(state.filmWidth, step.width) << step.choice;
+    EXPECT_EQ(state.filmHeight, step.height) << step.choice;
+    EXPECT_EQ(state.Lens()->filmWidth, step.width) << step.choice;
+    EXPECT_EQ(state.Lens()->filmHeight, step.height) << step.choice;
+    if (step.typedWidth > 0.0) state.SetFilmSize(state.filmHeight, step.typedWidth);
+  }
+  // No library camera leaves nothing of the last one in the lens either.
+  state.TakeCameraChoice("Pocket");
+  state.TakeCameraChoice("");
+  EXPECT_EQ(state.Lens()->imageWidth, vCamera().imageWidth);
+  EXPECT_EQ(state.Lens()->magnification, 1.0);
+  EXPECT_EQ(state.Lens()->digital, kCameraDigital);
+}
+
 TEST_F(LensWizardStateTest, ProposedNameCutsTheFocalLengthTowardsZero) {
   const struct {
     double focal;

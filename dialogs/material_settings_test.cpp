@@ -265,6 +265,73 @@ TEST_F(TextureMapSettingsTest, TheProposedFilesStayInTheFolderWhateverTheMateria
   EXPECT_EQ(outside, Strings{"folder"});
 }
 
+// Names typed without a folder once went to the program's working folder.
+TEST_F(TextureMapSettingsTest, TypedFileNamesLieInTheFolderTheirFieldsPropose) {
+  const tt::ScratchDir elsewhere;
+  const tt::WorkingFolder working(elsewhere.Path());
+  tt::ScratchDir textures;
+  fs::create_directory(textures / "sub");
+  fs::create_directory(PhotoFolder() / "sub");
+  const struct {
+    const char* kind;
+    std::string textureFolder;  // the project's; an empty one is none
+    fs::path folder;            // where the fields propose their files
+  } kinds[] = {
+      {"the texture folder", textures.Path().string(), textures.Path()},
+      {"the photo's folder", "", PhotoFolder()},
+  };
+  const struct {
+    const char* bmp;
+    const char* jpeg;  // empty: beside the BMP
+    const char* bmpFile;
+    const char* jpegFile;
+  } typed[] = {
+      {"front.bmp", "", "front.bmp", "front.jpg"},
+      {"sub/side.bmp", "side.jpg", "sub/side.bmp", "side.jpg"},
+  };
+  int made = 0;
+  for (const auto& kind : kinds) {
+    for (const auto& names : typed) {
+      SCOPED_TRACE(std::string(kind.kind) + ", " + names.bmp);
+      scene.project.textureFolder = kind.textureFolder;
+      vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+      settings.ChooseMaterial("matl-typed-" + std::to_string(++made));
+      settings.bmpPath = names.bmp;
+      settings.jpegPath = names.jpeg;
+      ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+      EXPECT_EQ(settings.Texture()->Path(), (kind.folder / names.bmpFile).string());
+      EXPECT_EQ(settings.Texture()->name, (kind.folder / names.jpegFile).string());
+      EXPECT_TRUE(fs::exists(kind.folder / names.bmpFile));
+      EXPECT_TRUE(fs::exists(kind.folder / names.jpegFile));
+      fs::remove(kind.folder / names.bmpFile);
+      fs::remove(kind.folder / names.jpegFile);
+    }
+  }
+
+  // A texture map's own fields propose its own folder, whatever the
+  // project's texture folder is now; Browse opens there too.
+  scene.project.textureFolder = textures.Path().string();
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("stone");
+  settings.bmpPath = (PhotoFolder() / "sub" / "stone.bmp").string();
+  settings.jpegPath.clear();
+  ASSERT_TRUE(settings.Commit(host));
+  vTextureMapSettings again(*settings.Texture());
+  again.bmpPath = "stone2.bmp";
+  again.jpegPath = "stone2.jpg";
+  person.QueueFileCancel();
+  person.QueueFileCancel();
+  EXPECT_FALSE(again.BrowseBmp());
+  EXPECT_FALSE(again.BrowseJpeg());
+  ASSERT_EQ(person.SaveRequests().size(), 2u);
+  EXPECT_EQ(person.SaveRequests()[0].fileName, (PhotoFolder() / "sub" / "stone2.bmp").string());
+  EXPECT_EQ(person.SaveRequests()[1].fileName, (PhotoFolder() / "sub" / "stone2.jpg").string());
+  ASSERT_TRUE(again.Commit(host));
+  EXPECT_TRUE(fs::exists(PhotoFolder() / "sub" / "stone2.bmp"));
+  EXPECT_TRUE(fs::exists(PhotoFolder() / "sub" / "stone2.jpg"));
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+}
+
 // A file already under the proposed name is no texture of this project's: it
 // is replaced only when the person says so, and then whole (written beside
 // and renamed); No keeps it and the dialog open.

@@ -18,6 +18,7 @@
 #include "model/project.h"
 #include "model/texture.h"
 #include "platform/regular_file.h"
+#include "platform/typed_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -130,6 +131,8 @@ vTextureMapSettings::vTextureMapSettings(vProjectImage& photo, const v2DRect& re
   }
   if (bmpPath.empty()) FillDefaultBmpPath();
   FillDefaultJpegPath();
+  bmpFolder_ = ProposedFolderOf(bmpPath, DefaultFolder());
+  jpegFolder_ = ProposedFolderOf(jpegPath, bmpFolder_);
   widthExponent = StartExponent(std::fabs(region.Width()) * photo.Width());
   heightExponent = StartExponent(std::fabs(region.Height()) * photo.Height());
 }
@@ -138,6 +141,8 @@ vTextureMapSettings::vTextureMapSettings(vTexture& texture)
     : photo_(texture.source), region_(texture.region), material_(MaterialShowing(&texture)), texture_(&texture) {
   bmpPath = texture.Path();
   jpegPath = texture.name;
+  bmpFolder_ = ProposedFolderOf(bmpPath, DefaultFolder());
+  jpegFolder_ = ProposedFolderOf(jpegPath, bmpFolder_);
   if (material_) materialName = material_->name;
   // The largest power of two not above the texture's side, within the
   // exponents the buttons reach.
@@ -196,28 +201,51 @@ void vTextureMapSettings::ChooseMaterial(const std::string& name) {
   FillDefaultJpegPath();
 }
 
-void vTextureMapSettings::FillDefaultBmpPath() {
+std::string vTextureMapSettings::DefaultFolder() const {
   std::string folder = g_project ? g_project->textureFolder : std::string();
   if (!IsFolder(folder) && photo_) folder = fs::path(photo_->Path()).parent_path().string();
-  bmpPath = (fs::path(folder) / FileNameOf(materialName + ".bmp")).string();
+  return folder;
+}
+
+void vTextureMapSettings::FillDefaultBmpPath() {
+  bmpPath = (fs::path(DefaultFolder()) / FileNameOf(materialName + ".bmp")).string();
+  bmpFolder_ = ProposedFolderOf(bmpPath, DefaultFolder());
 }
 
 void vTextureMapSettings::FillDefaultJpegPath() {
   if (!jpegPath.empty() || bmpPath.empty()) return;
   jpegPath = bmpPath.size() > 4 ? bmpPath.substr(0, bmpPath.size() - 4) + ".jpg" : bmpPath + ".jpg";
+  // Beside the BMP, which the BMP's field resolves.
+  jpegFolder_ = bmpFolder_;
+}
+
+std::string vTextureMapSettings::BmpTarget() const { return ResolveTypedPath(bmpPath, bmpFolder_); }
+
+std::string vTextureMapSettings::JpegTarget() const { return ResolveTypedPath(jpegPath, jpegFolder_); }
+
+void vTextureMapSettings::ResolveTypedNames() {
+  bmpPath = BmpTarget();
+  FillDefaultJpegPath();
+  jpegPath = JpegTarget();
 }
 
 bool vTextureMapSettings::BrowseBmp() {
-  if (!ChooseFile(bmpPath, kBmpExtensionText, kBmpFilterText)) return false;
+  std::string chosen = BmpTarget();
+  if (!ChooseFile(chosen, kBmpExtensionText, kBmpFilterText)) return false;
+  bmpPath = chosen;
   // The chooser asked about an existing file already.
   chosenBmp_ = bmpPath;
+  bmpFolder_ = ProposedFolderOf(bmpPath, bmpFolder_);
   FillDefaultJpegPath();
   return true;
 }
 
 bool vTextureMapSettings::BrowseJpeg() {
-  if (!ChooseFile(jpegPath, kJpegExtensionText, kJpegFilterText)) return false;
+  std::string chosen = JpegTarget();
+  if (!ChooseFile(chosen, kJpegExtensionText, kJpegFilterText)) return false;
+  jpegPath = chosen;
   chosenJpeg_ = jpegPath;
+  jpegFolder_ = ProposedFolderOf(jpegPath, jpegFolder_);
   return true;
 }
 
@@ -252,7 +280,7 @@ bool vTextureMapSettings::IsPhotoFile(const std::string& path) {
 }
 
 bool vTextureMapSettings::Refresh(vObjectEditHost& host) {
-  FillDefaultJpegPath();
+  ResolveTypedNames();
   if (IsPhotoFile(jpegPath)) {
     ShowMessageId(kPhotoNameText);
     return false;
@@ -285,7 +313,7 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
     ShowMessageId(kMustGiveNameText);
     return false;
   }
-  FillDefaultJpegPath();
+  ResolveTypedNames();
   if (IsPhotoFile(bmpPath) || IsPhotoFile(jpegPath)) {
     ShowMessageId(kPhotoNameText);
     return false;

@@ -49,7 +49,14 @@ class vTextureMapSettings {
   void FillDefaultBmpPath();
   void FillDefaultJpegPath();
 
-  // BMP and JPEG Browse...: the save chooser; true on OK.
+  // The two files as they are written: a name typed without a folder, or
+  // with a relative one, lies in the folder its field proposed (the texture
+  // folder, the photo's, or the texture map's own).
+  std::string BmpTarget() const;
+  std::string JpegTarget() const;
+
+  // BMP and JPEG Browse...: the save chooser, opening where the file lies;
+  // true on OK.
   bool BrowseBmp();
   bool BrowseJpeg();
   // "Touch Up BMP": the BMP file in the desktop's paint program.
@@ -81,6 +88,11 @@ class vTextureMapSettings {
   int heightExponent = kMinExponent;
 
  private:
+  // The texture folder when it exists, else the photo's folder.
+  std::string DefaultFolder() const;
+  // The typed names resolved into the fields, before anything is checked
+  // or written.
+  void ResolveTypedNames();
   // Whether a path is the picture file of a photo of the project.
   static bool IsPhotoFile(const std::string& path);
   // The texture map that a new cut takes the place of: the one edited, or
@@ -103,4 +115,8 @@ class vTextureMapSettings {
   // The paths last chosen in the save chooser, which asked before replacing.
   std::string chosenBmp_;
   std::string chosenJpeg_;
+  // The folders the two fields propose: those of the names the program
+  // last put in them.
+  std::string bmpFolder_;
+  std::string jpegFolder_;
 };

@@ -26,6 +26,19 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The process's working folder moved to `folder` for a test's span, and put
+// back as it was: where a program started from anywhere might write.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::filesystem::path& folder);
+  ~WorkingFolder();
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path was_;
+};
+
 // Copies the shipped sample project with its photos and textures into the
 // folder and answers the copy's project file, so that a test may change it
 // freely.

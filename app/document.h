@@ -111,6 +111,9 @@ class vDoc : public vCommandTarget, public vProject {
   // The photos and textures that the file just opened held past the photo
   // sets and that were left out: named, with what a save would do.
   void TellImagesLeftOut(const std::string& path);
+  // The photos and textures that shared their id with one before them in
+  // the file just opened and were given ids of their own: named.
+  void TellImagesRenumbered(const std::string& path);
 
   // ---- Idle ----
   int OnIdle(int count);

@@ -30,3 +30,4 @@ inline constexpr int kTextDamagedPictures = 60601;
 inline constexpr int kTextPhotosNotInserted = 60610;
 inline constexpr int kTextImagesLeftOut = 60611;
 inline constexpr int kTextNoRoomForTexture = 60612;
+inline constexpr int kTextImagesRenumbered = 60613;

@@ -155,6 +155,7 @@ void vProject::Reset() {
   turntable = 0;
   textureFolder.clear();
   imagesLeftOut.clear();
+  imagesRenumbered.clear();
   measurementsExact = 1;
   approximationTolerance = 1.0;
   snapLines = 0;

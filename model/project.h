@@ -170,6 +170,10 @@ class vProject {
   // held past the photo sets and that found no free id there: they were
   // left out (FitImageIdsIntoPhotoSets). Empty after any other read.
   std::vector<std::string> imagesLeftOut;
+  // The picture paths of the photos and textures that the file last read
+  // gave the id of an image before them, and that took a free id instead.
+  // Empty after any other read.
+  std::vector<std::string> imagesRenumbered;
   // Whether the calculation's problem list includes the unlocated points;
   // the Calculate 3D dialog's check box. Not kept in the project file.
   int16_t reportUnlocated = 0;

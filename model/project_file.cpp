@@ -436,7 +436,9 @@ void LoadBody(vProject& project, vArchive& ar) {
     }
   }
   for (uint32_t i = 0; i < counts.textures; ++i) (new vTexture())->Serialize(ar);
-  project.imagesLeftOut = FitImageIdsIntoPhotoSets();
+  vImageIdFitting fitting = FitImageIdsIntoPhotoSets();
+  project.imagesLeftOut = std::move(fitting.leftOut);
+  project.imagesRenumbered = std::move(fitting.renumbered);
 
   project.BindMaterialTextures();
   if (version < kFirstWithShownFaces) {
@@ -602,6 +604,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   defaultLens = fresh->defaultLens;
   texts_ = fresh->texts_;
   imagesLeftOut = std::move(fresh->imagesLeftOut);
+  imagesRenumbered = std::move(fresh->imagesRenumbered);
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

@@ -193,6 +193,7 @@ bool vApp::NewDocument() {
 }
 
 bool vApp::OpenDocumentFile(const std::string& path) {
+  const vHeldCommands::vOpening opening(heldCommands_);
   if (!CloseOpenProject()) return false;
   if (!shell_.OpenProjectWindow(path)) return false;
   recentFiles_.Add(path);
@@ -211,6 +212,9 @@ bool vApp::FileNew() {
 }
 
 void vApp::OnFileOpen() {
+  // From the dialog's answer on: keys typed right after its Return come
+  // while it is still closing.
+  const vHeldCommands::vOpening opening(heldCommands_);
   if (!CloseOpenProject()) return;
   vFileRequest request;
   request.filter = kProjectFileFilter;
@@ -226,6 +230,7 @@ void vApp::OnOpenRecentFile(int id) {
   if (path.empty()) return;
   // A project the person kept open is no reason to forget the entry; only a
   // file that could not be read leaves the list.
+  const vHeldCommands::vOpening opening(heldCommands_);
   if (!CloseOpenProject()) return;
   if (!OpenDocumentFile(path)) recentFiles_.Remove(index);
 }

@@ -18,6 +18,7 @@
 #include "app/command_target.h"
 #include "app/data_files.h"
 #include "app/data_folder.h"
+#include "app/held_commands.h"
 #include "app/profile.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
@@ -95,6 +96,10 @@ class vApp : public vCommandTarget {
   const vDataPaths& DataPaths() const { return dataPaths_; }
   const vDataFileResults& DataFileResults() const { return dataFileResults_; }
   vCommandRouter& Router() { return router_; }
+  // Commands the person gives (keys, menus, tool bars) come through here:
+  // while a project is chosen and opened they wait, and run after it in
+  // order.
+  vHeldCommands& HeldCommands() { return heldCommands_; }
 
   // The application's own commands (also reachable through the router).
   void OnFileNew();
@@ -126,6 +131,7 @@ class vApp : public vCommandTarget {
   vDataFileResults dataFileResults_;
   vCommandLine commandLine_;
   vCommandRouter router_;
+  vHeldCommands heldCommands_;
   vDoc* openDocument_ = nullptr;
   bool splashShown_ = false;
   uint32_t splashStart_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/app_shell.h"
 #include "app/command_ids.h"
@@ -46,6 +49,8 @@ class FakeShell : public vAppShell {
   std::optional<int> newProjectChoice;
   int nextPump = 0;
   std::vector<bool> pumpResults;
+  // What the person does while the next project opens (once).
+  std::function<void()> whileOpening;
 
   void ShowSplash() override { calls.push_back("splash"); }
   void RemoveSplash() override { calls.push_back("remove splash"); }
@@ -68,8 +73,10 @@ class FakeShell : public vAppShell {
   }
   bool OpenProjectWindow(const std::string& path) override {
     calls.push_back("open " + path);
+    if (std::function<void()> act = std::exchange(whileOpening, nullptr)) act();
     if (readFails) return false;
     Make();
+    calls.push_back("opened " + path);
     return true;
   }
   std::optional<int> RunNewProjectDialog(int preset) override {
@@ -343,7 +350,8 @@ TEST(AppStartUp, TheCommandLineOpensItsFileAndSetsTheReportSwitch) {
   auto app = install.Start({"-t", "/projects/house.tsy"});
   EXPECT_TRUE(app->TextReport());
   EXPECT_EQ(install.shell.calls,
-            (std::vector<std::string>{"splash", "main frame 0", "open /projects/house.tsy", "show"}));
+            (std::vector<std::string>{"splash", "main frame 0", "open /projects/house.tsy", "opened /projects/house.tsy",
+                                      "show"}));
   EXPECT_EQ(app->RecentFiles().Entry(0), "/projects/house.tsy");
 }
 
@@ -433,7 +441,7 @@ TEST(AppOneProject, OpenCloseThenChooseThenRead) {
   install.shell.calls.clear();
   install.person.QueueFiles({"/p/chosen.tsy"});
   app->Router().Execute(kCmdFileOpen);
-  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"close", "open /p/chosen.tsy"}));
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy"}));
   ASSERT_EQ(install.person.OpenRequests().size(), 1u);
   EXPECT_EQ(install.person.OpenRequests()[0].filter, kProjectFileFilter);
   EXPECT_EQ(app->RecentFiles().Entry(0), "/p/chosen.tsy");
@@ -443,6 +451,79 @@ TEST(AppOneProject, OpenCloseThenChooseThenRead) {
   install.shell.readFails = true;
   app->Router().Execute(kCmdRecentFile1);
   EXPECT_EQ(app->RecentFiles().Entry(0), "/p/chosen.tsy");
+}
+
+// The person gives commands as the window layer passes them on: through the
+// held commands.
+void Give(vApp& app, int id) {
+  app.HeldCommands().Submit([&app, id] { app.Router().Execute(id); });
+}
+
+// Ctrl+O typed together with the Open dialog's Return arrives while the
+// dialog closes; keys typed on arrive while the chosen project opens. They
+// wait, the chosen project opens, and then they run in the order typed:
+// here the second Open, which closes that project first as every Open does,
+// and whose dialog the person cancels.
+TEST(AppOneProject, CommandsGivenWhileAProjectIsChosenAndOpenedRunAfterTheOpenInOrder) {
+  Install install;
+  auto app = install.Start();
+  std::vector<std::function<void()>> posted;
+  app->HeldCommands().SetPoster([&](std::function<void()> call) { posted.push_back(std::move(call)); });
+  install.shell.calls.clear();
+  install.person.QueueFiles({"/p/chosen.tsy"});
+  install.person.QueueFileCancel();
+  install.person.WhenNextFileChooserCloses([&] { Give(*app, kCmdFileOpen); });
+  install.shell.whileOpening = [&] {
+    Give(*app, kCmdAppAbout);
+    Give(*app, kCmdFilePrintSetup);
+  };
+
+  Give(*app, kCmdFileOpen);
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy"}));
+  EXPECT_EQ(install.person.OpenRequests().size(), 1u);
+  EXPECT_EQ(app->RecentFiles().Entry(0), "/p/chosen.tsy");
+  EXPECT_EQ(app->HeldCommands().WaitingCount(), 3u);
+  // Given meanwhile, a command waits behind those before it.
+  Give(*app, kCmdAppAbout);
+  EXPECT_EQ(app->HeldCommands().WaitingCount(), 4u);
+
+  // Once the open's steps have returned.
+  ASSERT_EQ(posted.size(), 1u);
+  posted[0]();
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy", "close",
+                                      "about", "print setup", "about"}));
+  EXPECT_EQ(install.person.OpenRequests().size(), 2u);
+  EXPECT_FALSE(app->HeldCommands().IsHolding());
+  EXPECT_EQ(posted.size(), 1u);
+
+  // Nothing waits now: a command runs at once.
+  Give(*app, kCmdAppAbout);
+  EXPECT_EQ(install.shell.calls.back(), "about");
+}
+
+// A command that waited and opens a project itself holds those behind it
+// until its own open is over.
+TEST(AppOneProject, AWaitingOpenHoldsTheCommandsBehindItUntilItsProjectIsOpen) {
+  Install install;
+  auto app = install.Start();
+  app->RecentFiles().Add("/p/recent.tsy");
+  install.shell.calls.clear();
+  install.person.QueueFiles({"/p/chosen.tsy"});
+  install.shell.whileOpening = [&] {
+    // The chosen file goes first in the list as it opens.
+    Give(*app, kCmdRecentFile1 + 1);
+    Give(*app, kCmdAppAbout);
+    // Typed while the recent file opens.
+    install.shell.whileOpening = [&] { Give(*app, kCmdFilePrintSetup); };
+  };
+  // Without a poster the waiting commands run as the open ends.
+  Give(*app, kCmdFileOpen);
+  EXPECT_EQ(install.shell.calls,
+            (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy", "close",
+                                      "open /p/recent.tsy", "opened /p/recent.tsy", "about", "print setup"}));
+  EXPECT_FALSE(app->HeldCommands().IsHolding());
 }
 
 TEST(AppOneProject, FileNewReadsTheMaterialLibraryAgain) {

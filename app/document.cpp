@@ -128,10 +128,21 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   modified_ = false;
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
+  TellImagesRenumbered(path);
   TellImagesLeftOut(path);
   TellNamesCleaned(path);
   DocumentHost().StartPostOpenTimer();
   return true;
+}
+
+void vDoc::TellImagesRenumbered(const std::string& path) {
+  if (imagesRenumbered.empty()) return;
+  std::string list;
+  for (const std::string& image : imagesRenumbered) list += (list.empty() ? "" : "\n") + image;
+  Person().ShowMessage(vMessageRequest{
+      FormatTextId(kTextImagesRenumbered,
+                   {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
+      vButtons::kOk, vIcon::kWarning, list});
 }
 
 void vDoc::TellImagesLeftOut(const std::string& path) {

@@ -112,6 +112,9 @@ class vDoc : public vCommandTarget, public vProject {
   // sets and that were left out: named, with what a save would do.
   void TellImagesLeftOut(const std::string& path);
   void TellNamesCleaned(const std::string& path);
+  // The photos and textures that shared their id with one before them in
+  // the file just opened and were given ids of their own: named.
+  void TellImagesRenumbered(const std::string& path);
 
   // ---- Idle ----
   int OnIdle(int count);

@@ -147,6 +147,32 @@ TEST_F(DocumentTest, AFileWithMorePhotosThanAProjectHoldsOpensAndNamesThoseLeftO
   EXPECT_EQ(host.timersStarted, 1);
 }
 
+// A project named as long as the file system allows (255 bytes) is saved,
+// opened from that name and saved in place again.
+TEST_F(DocumentTest, AProjectOfTheLongestNameIsSavedAndSavedAgainInPlace) {
+  const fs::path file = dir / (std::string(251, 'p') + ".tsy");
+  {
+    vDoc doc;
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+  }
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+  new vObject("added", -1);
+  doc.SetModifiedFlag();
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(person.MessageTexts().empty());
+  ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+  bool found = false;
+  for (const vObject* object : doc.objects) found = found || object->name == "added";
+  EXPECT_TRUE(found);
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    if (entry.path().filename() != "data") entries.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{file.filename().string()});
+}
+
 TEST_F(DocumentTest, AFailedSaveSaysWhyAndKeepsTheOldFileWhole) {
   const fs::path file = dir / "keep.tsy";
   vDoc doc;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
 #include "app/document.h"
 #include "app/overview.h"
 #include "model/camera.h"
@@ -176,6 +177,64 @@ TEST_F(SampleProjectTest, OpeningThenClosingAsksNothing) {
   EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(doc.CloseDocument());
   EXPECT_TRUE(person.MessageTexts().empty());
+}
+
+// The sample with its second photo's id changed to the first's, as a damaged
+// file can hold: both photos' marks then noted their points under one bit,
+// and Calculate 3D took them for one photo and located 3 of the 4 cameras.
+class SampleWithTwoPhotosOfOneIdTest : public SampleProjectTest {
+ protected:
+  static constexpr const char* kFixture = "tsy-two-photos-one-id-calculates-3-of-4-cameras.tsy";
+
+  SampleWithTwoPhotosOfOneIdTest() {
+    fs::copy_file(tt::FixturePath(std::string("damaged/") + kFixture), dir / kFixture);
+    host.helpFile = (tt::SourceDir() / "data" / "tessary.hlp").string();
+  }
+
+  // What Calculate 3D locates of the project in the file.
+  int32_t LocatedPhotos(const fs::path& file) {
+    if (!doc.OnOpenDocument(file.string())) return -1;
+    doc.RunCommand(kCmdCalculate3D);
+    dialogs.sink.reset();
+    int32_t points = 0, photos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+    doc.CountLocated(points, photos, unlocatedPoints, unlocatedPhotos);
+    return photos;
+  }
+};
+
+TEST_F(SampleWithTwoPhotosOfOneIdTest, TheSecondPhotoTakesAFreeIdWithItsMarksAndIsNamed) {
+  ASSERT_TRUE(person.MessageTexts().empty());
+  ASSERT_TRUE(doc.OnOpenDocument((dir / kFixture).string()));
+  ASSERT_EQ(doc.photos.Count(), 4);
+  // Textures share the ids with the photos.
+  std::set<int32_t> ids;
+  for (const vProjectImage* image : doc.images) ids.insert(image->Id());
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(doc.images.Count()));
+  std::vector<const vPhoto*> photos;
+  for (const vPhoto* photo : doc.photos) photos.push_back(photo);
+  const vPhoto* second = photos[1];
+  EXPECT_EQ(second->Id(), 2);
+  ASSERT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_EQ(person.MessageTexts()[0],
+            (dir / kFixture).string() + " gives 1 photos and textures the id of another one, the first of them " +
+                second->Path() +
+                ".  Each was given an id of its own and keeps its marks.  The file stays as it is unless you "
+                "save the project.");
+  // Each point is noted in exactly the photos it is marked in.
+  for (vPoint* point : doc.points) {
+    for (const vPhoto* photo : doc.photos) {
+      EXPECT_EQ(point->photoSet.Has(photo->Id()), point->FindMarkInPhoto(photo) != nullptr)
+          << "point " << point->Id() << " in " << photo->Path();
+    }
+  }
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(SampleWithTwoPhotosOfOneIdTest, CalculatesAsTheSampleDoes) {
+  EXPECT_EQ(LocatedPhotos(dir / "house.tsy"), 4);
+  EXPECT_EQ(LocatedPhotos(dir / kFixture), 4);
+  // Only the warning of the open: the calculation found nothing to report.
+  EXPECT_EQ(person.MessageTexts().size(), 1u);
 }
 
 }  // namespace sample_project_test

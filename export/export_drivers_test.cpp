@@ -14,7 +14,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -1172,6 +1174,39 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndThePreviousOneKept) {
   // Nothing half-written is left behind.
   for (const auto& entry : fs::directory_iterator(dir.Path())) {
     EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+  }
+}
+
+// A name as long as the file system allows (255 bytes): every format is
+// written, and written again over itself, with nothing left beside it.
+TEST_F(ExportTest, EveryFormatIsWrittenUnderTheLongestName) {
+  UnitCube(project.currentObject);
+  const struct {
+    const char* extension;
+    std::function<bool(const std::string&, std::string*)> write;
+    const char* start;
+  } formats[] = {
+      {".dxf", [&](const std::string& path, std::string* error) { return ExportDxf(project, path, error); },
+       "  0\nSECTION\n"},
+      {".iv", [&](const std::string& path, std::string* error) { return ExportInventor(project, path, 0, error); },
+       "#Inventor V1.0 ascii"},
+      {".wrl", [&](const std::string& path, std::string* error) { return ExportVrml1(project, path, 0, error); },
+       "#VRML V1.0 ascii"},
+      {".wrl", [&](const std::string& path, std::string* error) { return ExportVrml2(project, path, 0, error); },
+       "#VRML V2.0 utf8"},
+  };
+  for (const auto& format : formats) {
+    const std::string name = std::string(255 - std::strlen(format.extension), 'm') + format.extension;
+    SCOPED_TRACE(format.start);
+    for (int round = 0; round < 2; ++round) {
+      std::string error;
+      ASSERT_TRUE(format.write((dir / name).string(), &error)) << error;
+    }
+    EXPECT_EQ(tt::ReadFile(dir / name).rfind(format.start, 0), 0u);
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    fs::remove(dir / name);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "export/export_textures.h"
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -23,12 +24,19 @@ bool IsReadableFile(const fs::path& file) {
   return fs::is_regular_file(file, ec) && std::ifstream(file, std::ios::binary).good();
 }
 
-// "wall.jpg", then "wall-2.jpg", "wall-3.jpg" and so on.
+// "wall.jpg", then "wall-2.jpg", "wall-3.jpg" and so on; the name before
+// the number is cut (between two characters) where the numbered name would
+// pass the longest file name, so that a long name can be numbered too.
 std::string NumberedName(const std::string& name, int number) {
   if (number < 2) return name;
   const std::size_t dot = name.rfind('.');
-  const std::size_t cut = dot == std::string::npos || dot == 0 ? name.size() : dot;
-  return name.substr(0, cut) + "-" + std::to_string(number) + name.substr(cut);
+  std::size_t cut = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  const std::string ending = "-" + std::to_string(number) + name.substr(cut);
+  if (cut + ending.size() > NAME_MAX) {
+    cut = ending.size() < NAME_MAX ? NAME_MAX - ending.size() : 0;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return name.substr(0, cut) + ending;
 }
 
 }  // namespace

@@ -62,6 +62,22 @@ TEST_F(ExportTexturesTest, AFileOfTheUsersIsNeverOverwritten) {
   EXPECT_EQ(Exported("wall-3.jpg"), "the wall");
 }
 
+// Pictures and an export named as long as the file system allows (255
+// bytes): the numbered name is cut before its number to fit.
+TEST_F(ExportTexturesTest, PicturesOfTheLongestNamesAreCopiedAndNumbered) {
+  const std::string name = std::string(251, 'w') + ".jpg";
+  tt::WriteFile(dir / "project" / name, "the wall");
+  tt::WriteFile(dir / "other" / name, "another wall");
+  vExportTextures textures((dir / "export" / (std::string(251, 'h') + ".wrl")).string());
+  EXPECT_EQ(textures.Reference((dir / "project" / name).string()), name);
+  const std::string numbered = std::string(249, 'w') + "-2.jpg";
+  EXPECT_EQ(textures.Reference((dir / "other" / name).string()), numbered);
+  std::string error;
+  ASSERT_TRUE(textures.CopyAll(error)) << error;
+  EXPECT_EQ(tt::ReadFile(dir / "export" / name), "the wall");
+  EXPECT_EQ(tt::ReadFile(dir / "export" / numbered), "another wall");
+}
+
 TEST_F(ExportTexturesTest, AnExportBesideItsPicturesCopiesNothing) {
   vExportTextures textures((dir / "project" / "house.wrl").string());
   EXPECT_EQ(textures.Reference(Picture("project", "wall.jpg")), "wall.jpg");

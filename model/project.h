@@ -174,6 +174,10 @@ class vProject {
   // lens.dat or material.dat could not hold (a line break in them), as
   // CleanLibraryName noted their change. Empty after any other read.
   std::vector<std::string> namesCleaned;
+  // The picture paths of the photos and textures that the file last read
+  // gave the id of an image before them, and that took a free id instead.
+  // Empty after any other read.
+  std::vector<std::string> imagesRenumbered;
   // Whether the calculation's problem list includes the unlocated points;
   // the Calculate 3D dialog's check box. Not kept in the project file.
   int16_t reportUnlocated = 0;

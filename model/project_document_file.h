@@ -35,6 +35,8 @@ void SaveProjectFile(vProject& project, const std::filesystem::path& path);
 // where a file cut short or otherwise damaged says so in the reason),
 // and the project is then as before. A file that holds more photos and
 // textures than the photo sets opens without the ones that found no room,
-// whose paths are left in the project's imagesLeftOut. Only a regular file of at most 2 GB
-// is read: a folder, a pipe or a device is refused without waiting on it.
+// whose paths are left in the project's imagesLeftOut; an image that holds the
+// id of one before it takes a free id, its path left in imagesRenumbered.
+// Only a regular file of at most 2 GB is read: a folder, a pipe or a device
+// is refused without waiting on it.
 void OpenProjectFile(vProject& project, const std::filesystem::path& path);

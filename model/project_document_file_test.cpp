@@ -426,6 +426,67 @@ TEST(ProjectPhotoLimit, APhotoPastTheSetsTakesAFreeIdWithItsMarks) {
   EXPECT_EQ(first->MergeSeparation(*second), -1.0);
 }
 
+// A damaged file that gives two photos one id: the marks of both noted
+// their points under it, as if both photos were one. The second takes a free
+// id, and each point is noted in the photos it is marked in, whichever of
+// the two that is.
+TEST(ProjectPhotoLimit, TwoImagesOfOneIdAreToldApartByTheirMarks) {
+  tt::ScratchDir dir;
+  std::string content;
+  {
+    vProject other;
+    other.NewProject("marked", "Background");
+    vPhoto* first = other.AddPhoto("first.jpg", nullptr, nullptr);
+    vPhoto* second = other.AddPhoto("second.jpg", nullptr, nullptr);
+    vPhoto* third = other.AddPhoto("third.jpg", nullptr, nullptr);
+    ASSERT_EQ(second->Id(), 2);
+    // Seen in the first, in the second, in both; each also in the third.
+    const std::vector<std::pair<int32_t, std::vector<vPhoto*>>> seen = {
+        {1001, {first, third}}, {1002, {second, third}}, {1003, {first, second, third}}};
+    for (const auto& [id, photos] : seen) {
+      vPoint* point = new vPoint(id);
+      for (vPhoto* photo : photos) new vPointMark(photo, point->GetPosition(0), kMarkExact, 0.0002 * id, 0.5);
+    }
+    content = ArchiveOf(other);
+  }
+  // The second photo's record: its version (9), then its id.
+  const std::string before = tt::ByteBuilder().U16(9).I32(2).Bytes();
+  const std::size_t at = content.find(before);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(content.find(before, at + 1), std::string::npos);
+  content.replace(at, before.size(), tt::ByteBuilder().U16(9).I32(1).Bytes());
+  WriteContent(dir / "shared.tsy", content);
+
+  vProject project;
+  OpenProjectFile(project, dir / "shared.tsy");
+  EXPECT_TRUE(project.imagesLeftOut.empty());
+  EXPECT_EQ(project.imagesRenumbered, std::vector<std::string>{"second.jpg"});
+  // The first of the two kept the id; the second took the lowest free one.
+  EXPECT_EQ(ImageIds(project), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(g_imageIdCounter, 3);
+  vPoint* inFirst = FindPointById(project.points, 1001);
+  vPoint* inSecond = FindPointById(project.points, 1002);
+  vPoint* inBoth = FindPointById(project.points, 1003);
+  ASSERT_TRUE(inFirst && inSecond && inBoth);
+  const auto noted = [](const vPoint* point) {
+    std::vector<int> ids;
+    for (int id = 0; id < vImageSet::kSize; ++id) {
+      if (point->photoSet.Has(id)) ids.push_back(id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(noted(inFirst), (std::vector<int>{1, 3}));
+  EXPECT_EQ(noted(inSecond), (std::vector<int>{2, 3}));
+  EXPECT_EQ(noted(inBoth), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(inFirst->MergeSeparation(*inBoth), -1.0);
+
+  // Saved now, it opens with nothing to mend.
+  SaveProjectFile(project, dir / "mended.tsy");
+  OpenProjectFile(project, dir / "mended.tsy");
+  EXPECT_TRUE(project.imagesRenumbered.empty());
+  EXPECT_EQ(ImageIds(project), (std::vector<int32_t>{1, 2, 3}));
+}
+
 TEST(ProjectDocumentFile, AFileWithEmbeddedItemsIsRefusedAndTheOpenProjectStays) {
   tt::ScratchDir dir;
   std::string body;

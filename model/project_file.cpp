@@ -438,7 +438,9 @@ void LoadBody(vProject& project, vArchive& ar) {
     }
   }
   for (uint32_t i = 0; i < counts.textures; ++i) (new vTexture())->Serialize(ar);
-  project.imagesLeftOut = FitImageIdsIntoPhotoSets();
+  vImageIdFitting fitting = FitImageIdsIntoPhotoSets();
+  project.imagesLeftOut = std::move(fitting.leftOut);
+  project.imagesRenumbered = std::move(fitting.renumbered);
   project.namesCleaned = cleaned.Take();
 
   project.BindMaterialTextures();
@@ -605,7 +607,8 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   defaultLens = fresh->defaultLens;
   texts_ = fresh->texts_;
   imagesLeftOut = std::move(fresh->imagesLeftOut);
-  namesCleaned = std::move(fresh->namesCleaned);
+  imagesRenumbered = std::move(fresh->imagesRenumbered);
+  project.namesCleaned = cleaned.Take();
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

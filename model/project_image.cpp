@@ -320,41 +320,75 @@ vProjectImage* FindImageByPath(const std::string& path) {
   return nullptr;
 }
 
-std::vector<std::string> FitImageIdsIntoPhotoSets() {
-  std::vector<std::string> leftOut;
-  if (!g_images) return leftOut;
-  std::vector<vProjectImage*> outside;
-  for (vProjectImage* image : *g_images) {
-    if (image->id > vProjectImage::kLargestId) outside.push_back(image);
-  }
-  if (outside.empty()) return leftOut;
+namespace {
 
-  // The marks were bound while the id was past the sets, so their points
-  // have no bit for it yet.
-  const std::vector<int32_t> free = FreeImageIds();
-  const std::size_t fitting = std::min(outside.size(), free.size());
-  for (std::size_t i = 0; i < fitting; ++i) {
-    vProjectImage* image = outside[i];
-    image->id = free[i];
-    for (vPointMark* mark : image->marks) {
-      if (vPoint* point = mark->Point()) point->photoSet.Set(image->id, 1);
+// The images that the reader must give another id, in list order: those past
+// the photo sets, and those whose id an image before them already holds
+// (their marks then noted their points under that image's bit).
+std::vector<vProjectImage*> ImagesWithoutAnIdOfTheirOwn() {
+  std::vector<vProjectImage*> found;
+  std::array<bool, vProjectImage::kLargestId + 1> held{};
+  for (vProjectImage* image : *g_images) {
+    if (image->id > vProjectImage::kLargestId) {
+      found.push_back(image);
+    } else if (image->id >= 0) {
+      bool& taken = held[static_cast<std::size_t>(image->id)];
+      if (taken) found.push_back(image);
+      taken = true;
     }
   }
+  return found;
+}
 
-  if (fitting < outside.size()) {
+// A mark in a photo says that its point is seen there, and nothing else
+// does: the point's set is read again from its marks.
+void NotePhotosOfMarks(vPoint& point) {
+  point.photoSet = vImageSet();
+  for (const vPointPosition* position : point.positions) {
+    for (const vPointMark* mark : position->marks) {
+      if (mark->photo) point.photoSet.Set(mark->photo->Id(), 1);
+    }
+  }
+}
+
+}  // namespace
+
+vImageIdFitting FitImageIdsIntoPhotoSets() {
+  vImageIdFitting fitting;
+  if (!g_images) return fitting;
+  const std::vector<vProjectImage*> moving = ImagesWithoutAnIdOfTheirOwn();
+  if (moving.empty()) return fitting;
+
+  const std::vector<int32_t> free = FreeImageIds();
+  const std::size_t fitted = std::min(moving.size(), free.size());
+  for (std::size_t i = 0; i < fitted; ++i) {
+    vProjectImage* image = moving[i];
+    if (image->id <= vProjectImage::kLargestId) fitting.renumbered.push_back(image->Path());
+    image->id = free[i];
+  }
+
+  if (fitted < moving.size()) {
     std::vector<std::pair<const vProjectImage*, std::string>> before;
     for (const vProjectImage* image : *g_images) before.emplace_back(image, image->Path());
     // A texture is read after its source: going from the back, the textures
     // cut from an image have gone before it, and none is deleted twice.
-    for (std::size_t i = outside.size(); i-- > fitting;) delete outside[i];
+    // Deleting one that shared its id clears that id's bit in its marks'
+    // points, which the sets are read again for below.
+    for (std::size_t i = moving.size(); i-- > fitted;) delete moving[i];
     std::set<const vProjectImage*> kept;
     for (const vProjectImage* image : *g_images) kept.insert(image);
     for (const auto& [image, path] : before) {
-      if (kept.count(image) == 0) leftOut.push_back(path);
+      if (kept.count(image) == 0) fitting.leftOut.push_back(path);
     }
+  }
+
+  // The marks were bound under the ids the file gave: past the sets they
+  // noted nothing, and under a shared id they noted the other image's bit.
+  if (g_points) {
+    for (vPoint* point : *g_points) NotePhotosOfMarks(*point);
   }
   // The counter follows the ids that are left.
   g_imageIdCounter = 0;
   for (const vProjectImage* image : *g_images) g_imageIdCounter = std::max(g_imageIdCounter, image->id);
-  return leftOut;
+  return fitting;
 }

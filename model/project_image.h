@@ -161,9 +161,18 @@ class vProjectImage : public vModelEntity, public vPhotoImage {
 // The first image whose picture path equals the text, ignoring case.
 vProjectImage* FindImageByPath(const std::string& path);
 
+// What FitImageIdsIntoPhotoSets did, by picture path in list order.
+struct vImageIdFitting {
+  // Images that shared their id with an image before them and took a free
+  // one.
+  std::vector<std::string> renumbered;
+  // Images for which no id was left: they went.
+  std::vector<std::string> leftOut;
+};
+
 // After a project file was read: an image whose id lies past the photo sets
-// (older versions wrote such files) takes the lowest free id, and its marks'
-// points are noted in its new bit. An image for which no id is left is
-// deleted with what hangs on it, as if the person had deleted it; the paths
-// of the images that went are returned in list order.
-std::vector<std::string> FitImageIdsIntoPhotoSets();
+// (older versions wrote such files), or that holds the id of an image before
+// it (a damaged file), takes the lowest free id, and the points' photo sets
+// are read again from their marks. An image for which no id is left is
+// deleted with what hangs on it, as if the person had deleted it.
+vImageIdFitting FitImageIdsIntoPhotoSets();

@@ -541,6 +541,30 @@ TEST(PictureFile, SavedCropIsReadBackByAnIndependentReader) {
   EXPECT_EQ(back.PixelColor(50, 49), kWhite);
 }
 
+// Texture pictures named as long as the file system allows (255 bytes),
+// written and then replaced: the new file beside each takes a shorter name.
+TEST(PictureFile, PicturesOfTheLongestNamesAreWrittenAndReplaced) {
+  ScratchDir dir;
+  vPicture p(QuadrantPicture(16, 16));
+  const std::string bmp = (dir / (std::string(251, 't') + ".bmp")).string();
+  const std::string jpeg = (dir / (std::string(251, 't') + ".jpg")).string();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(p.SaveBmp(bmp), picture_code::kOk);
+    ASSERT_EQ(p.SaveJpeg(jpeg, 75), jpeg_code::kOk);
+  }
+  for (const std::string& path : {bmp, jpeg}) {
+    vPicture back;
+    ASSERT_EQ(vPicture::Decode(path, QSize(), 0, back), picture_code::kOk) << path;
+    EXPECT_EQ(back.Width(), 16);
+  }
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u);
+}
+
 TEST(PictureFile, WriteFailuresAreToldApart) {
   ScratchDir dir;
   vPicture p(QuadrantPicture(16, 16));

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,12 +92,59 @@ bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& targe
 // it: then the writing process's id, a dash and a serial number.
 constexpr char kNewFileMark[] = ".new-";
 
+// The longest name an entry of the folder may have.
+std::size_t LongestNameIn(const std::filesystem::path& folder) {
+  const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
+}
+
+// The name's first bytes, at most `room` of them, cut between two characters
+// (UTF-8) so that the shortened name still reads as the target's.
+std::string_view NameCut(std::string_view name, std::size_t room) {
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
+// A fingerprint of the whole target name (64-bit FNV-1a, in hex): a
+// shortened new file's name carries it, so that two targets whose names
+// share their first bytes never take each other's new files for their own.
+std::string NameFingerprint(std::string_view name) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = kDigits[hash & 0xF];
+  return text;
+}
+
+// The name of the new file that the process `writer` writes beside the
+// target `name` as its `serial`th: "<name>.new-<pid>-<serial>", or where
+// that passes the longest name the folder takes (the target's own name may
+// be as long), "<name cut>.new-<fingerprint>-<pid>-<serial>" within it.
+std::string NewFileName(std::string_view name, std::string_view writer, std::string_view serial,
+                        std::size_t longest) {
+  const std::string ending = std::string(writer) + "-" + std::string(serial);
+  if (name.size() + (sizeof kNewFileMark - 1) + ending.size() <= longest) {
+    return std::string(name) + kNewFileMark + ending;
+  }
+  const std::string shortEnding = kNewFileMark + NameFingerprint(name) + "-" + ending;
+  const std::size_t room = longest > shortEnding.size() ? longest - shortEnding.size() : 0;
+  return std::string(NameCut(name, room)) + shortEnding;
+}
+
 // A name beside the target that no other write uses, so that the new file
 // lies on the target's own file system (a rename there is whole or not at
 // all).
 std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> serial{0};
-  return target.string() + kNewFileMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  const std::filesystem::path folder = target.parent_path();
+  return folder / NewFileName(target.filename().string(), std::to_string(::getpid()),
+                              std::to_string(++serial), LongestNameIn(folder));
 }
 
 // The decimal number `text` spells, digits only, up to `largest`.
@@ -111,19 +160,26 @@ std::optional<long long> DigitsValue(std::string_view text, long long largest) {
 }
 
 // The process that began the new file `entry` for the target `name`, when
-// `entry` is one of our names for it ("<name>.new-<pid>-<serial>").
-std::optional<pid_t> NewFileWriter(std::string_view entry, std::string_view name) {
-  const std::string_view mark = kNewFileMark;
-  if (entry.size() <= name.size() + mark.size() || entry.substr(0, name.size()) != name ||
-      entry.substr(name.size(), mark.size()) != mark) {
+// `entry` is exactly the name NewFileName gives it for some process and
+// serial number.
+std::optional<pid_t> NewFileWriter(std::string_view entry, std::string_view name, std::size_t longest) {
+  const std::size_t lastDash = entry.rfind('-');
+  if (lastDash == std::string_view::npos || lastDash == 0) return std::nullopt;
+  const std::size_t pidDash = entry.rfind('-', lastDash - 1);
+  if (pidDash == std::string_view::npos) return std::nullopt;
+  const std::string_view serial = entry.substr(lastDash + 1);
+  const std::string_view writer = entry.substr(pidDash + 1, lastDash - pidDash - 1);
+  const std::optional<long long> number = DigitsValue(serial, LLONG_MAX);
+  const std::optional<long long> pid = DigitsValue(writer, INT_MAX);
+  // Process 0 is no process: a signal to it would go to our own group.
+  if (!number || !pid || *pid <= 0) return std::nullopt;
+  // The numbers as the writer spells them (no leading zeros), after the
+  // target's name as it shortens it.
+  const std::string pidText = std::to_string(*pid);
+  const std::string serialText = std::to_string(*number);
+  if (writer != pidText || serial != serialText || entry != NewFileName(name, pidText, serialText, longest)) {
     return std::nullopt;
   }
-  const std::string_view rest = entry.substr(name.size() + mark.size());
-  const std::size_t dash = rest.find('-');
-  if (dash == std::string_view::npos || !DigitsValue(rest.substr(dash + 1), LLONG_MAX)) return std::nullopt;
-  const std::optional<long long> pid = DigitsValue(rest.substr(0, dash), INT_MAX);
-  // Process 0 is no process: a signal to it would go to our own group.
-  if (!pid || *pid <= 0) return std::nullopt;
   return static_cast<pid_t>(*pid);
 }
 
@@ -321,11 +377,12 @@ void RemoveLeftoverNewFiles(const std::filesystem::path& path) {
   if (!FollowLinks(path, target, ignored)) return;
   const std::string name = target.filename().string();
   const std::filesystem::path folder = target.parent_path();
+  const std::size_t longest = LongestNameIn(folder);
   DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!entries) return;
   std::vector<std::filesystem::path> leftovers;
   while (const dirent* entry = ::readdir(entries)) {
-    const std::optional<pid_t> writer = NewFileWriter(entry->d_name, name);
+    const std::optional<pid_t> writer = NewFileWriter(entry->d_name, name, longest);
     if (!writer || IsRunning(*writer)) continue;
     const std::filesystem::path leftover = folder / entry->d_name;
     // Only what our writer makes: a regular file, never a link or a folder.

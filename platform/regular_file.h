@@ -44,7 +44,11 @@ bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, 
 // puts the new file in the target's place with the old file's permissions.
 // A target that may not be written (read-only) is refused as "permission
 // denied". False with the reason; the old file is then as it was. The new
-// files that writers which have ended left beside the target go first.
+// files that writers which have ended left beside the target go first. The
+// new file is named "<name>.new-<pid>-<serial>", or, where that would pass
+// the longest name the folder takes, the name cut short and then
+// ".new-<fingerprint of the name>-<pid>-<serial>": any name the folder
+// takes can be replaced.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                          vFileFailure& failure);
 

@@ -191,6 +191,95 @@ TEST(RegularFile, NewFilesLeftByEndedWritersGoAtTheNextWriteAndNothingElseDoes) 
   EXPECT_EQ(tt::ReadFile(dir / "lens.dat"), "new");
 }
 
+// A name of 255 bytes, the most the file system takes: the new file beside
+// it cannot add its ending to it and takes a shortened name.
+std::string LongestName(const std::string& ending, char fill = 'n') {
+  return std::string(255 - ending.size(), fill) + ending;
+}
+
+// What a writer killed by the file size limit left beside the target.
+std::vector<std::string> LeftoverOfAKilledWrite(const fs::path& target) {
+  const std::vector<std::string> before = Entries(target.parent_path());
+  const tt::ChildEnd end = tt::RunInChildProcess([&] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    vFileFailure failure;
+    return ReplaceFileContents(target, std::string(8192, 'x'), failure) ? 0 : 1;
+  });
+  EXPECT_EQ(end.signal, SIGXFSZ);
+  std::vector<std::string> added;
+  for (const std::string& entry : Entries(target.parent_path())) {
+    if (std::find(before.begin(), before.end(), entry) == before.end()) added.push_back(entry);
+  }
+  return added;
+}
+
+TEST(RegularFile, ATargetNamedAsLongAsTheFileSystemAllowsIsReplacedAndItsLeftoversGo) {
+  tt::ScratchDir dir;
+  // Multi-byte characters where the name is cut: the shortened name stays
+  // whole characters.
+  std::string withAccents;
+  while (withAccents.size() + 2 <= 255 - 4) withAccents += "\xc3\xa9";
+  const std::string names[] = {LongestName(".tsy"), LongestName(".dat", 'm'), withAccents + ".tsy"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    vFileFailure failure;
+    ASSERT_TRUE(ReplaceFileContents(dir / name, "first", failure)) << failure.reason;
+    ASSERT_TRUE(ReplaceFileContents(dir / name, "second", failure)) << failure.reason;
+    EXPECT_EQ(tt::ReadFile(dir / name), "second");
+  }
+  std::vector<std::string> expected(std::begin(names), std::end(names));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir.Path()), expected);
+
+  // A write killed halfway leaves its new file under the shortened name,
+  // which still starts as the target's does, in whole characters.
+  const std::vector<std::string> left = LeftoverOfAKilledWrite(dir / names[0]);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_LE(left[0].size(), 255u);
+  EXPECT_EQ(left[0].rfind(names[0].substr(0, 200), 0), 0u) << left[0];
+  const std::vector<std::string> accented = LeftoverOfAKilledWrite(dir / names[2]);
+  ASSERT_EQ(accented.size(), 1u);
+  EXPECT_EQ(accented[0].rfind(withAccents.substr(0, 200), 0), 0u) << accented[0];
+  EXPECT_EQ(accented[0].find(".new-") % 2, 0u) << accented[0];
+
+  // The next write of each goes through and takes its own leftover only.
+  vFileFailure failure;
+  ASSERT_TRUE(ReplaceFileContents(dir / names[0], "third", failure)) << failure.reason;
+  EXPECT_EQ(tt::ReadFile(dir / names[0]), "third");
+  std::vector<std::string> remaining = expected;
+  remaining.push_back(accented[0]);
+  std::sort(remaining.begin(), remaining.end());
+  EXPECT_EQ(Entries(dir.Path()), remaining);
+  RemoveLeftoverNewFiles(dir / names[2]);
+  EXPECT_EQ(Entries(dir.Path()), expected);
+}
+
+// Two targets whose long names share their first 250 bytes: their shortened
+// new files share the cut, and each target's cleanup takes only its own.
+TEST(RegularFile, AShortenedLeftoverOfAnotherTargetStays) {
+  tt::ScratchDir dir;
+  const std::string mine = LongestName(".tsy");
+  const std::string theirs = LongestName(".dat");
+  ASSERT_EQ(mine.substr(0, 250), theirs.substr(0, 250));
+  for (const std::string& name : {mine, theirs}) tt::WriteFile(dir / name, "old");
+  const std::vector<std::string> theirLeftover = LeftoverOfAKilledWrite(dir / theirs);
+  const std::vector<std::string> myLeftover = LeftoverOfAKilledWrite(dir / mine);
+  ASSERT_EQ(theirLeftover.size(), 1u);
+  ASSERT_EQ(myLeftover.size(), 1u);
+  ASSERT_EQ(theirLeftover[0].substr(0, 200), myLeftover[0].substr(0, 200));
+
+  RemoveLeftoverNewFiles(dir / mine);
+  std::vector<std::string> expected = {mine, theirs, theirLeftover[0]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir.Path()), expected);
+  RemoveLeftoverNewFiles(dir / theirs);
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{theirs, mine}));
+}
+
 }  // namespace
 
 }  // namespace regular_file_test

@@ -48,6 +48,18 @@ TEST_F(ThumbnailCacheTest, AnEntryIsFoundForTheSameFileAndSizeOnly) {
   EXPECT_FALSE(thumbnail_cache::Read((dir / "other.jpg").string(), QSize(20, 10), 0, read));
 }
 
+// A photo named as long as the file system allows (255 bytes) keeps its
+// thumbnail: the entry is named by a hash of the photo's name.
+TEST_F(ThumbnailCacheTest, APhotoOfTheLongestNameHasItsEntry) {
+  const std::string longest = (dir / (std::string(251, 'p') + ".jpg")).string();
+  std::ofstream(longest) << "the photo's bytes";
+  thumbnail_cache::SetFolder((dir / "cache").string());
+  thumbnail_cache::Write(longest, QSize(20, 10), 0, thumbnail);
+  vPicture read;
+  ASSERT_TRUE(thumbnail_cache::Read(longest, QSize(20, 10), 0, read));
+  EXPECT_EQ(read.Pixels().pixel(3, 3), qRgb(1, 2, 3));
+}
+
 TEST_F(ThumbnailCacheTest, AChangedFileMissesItsOldEntry) {
   thumbnail_cache::SetFolder((dir / "cache").string());
   thumbnail_cache::Write(photo, QSize(20, 10), 0, thumbnail);

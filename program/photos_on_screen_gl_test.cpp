@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -294,6 +295,72 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   const Seen seen = WaitForSharp(kFirstLook, seconds);
   EXPECT_TRUE(seen.shown) << "the key after the dialog did not step to the next photo";
   ASSERT_EQ(program.state(), QProcess::Running);
+}
+
+// The ids of the program's titled windows on the screen now.
+std::vector<std::string> ShownWindows(const QProcess& program) {
+  QProcess search;
+  // Every condition at once; a window of ours has a title.
+  search.start("xdotool",
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", "."});
+  search.waitForFinished(5000);
+  std::vector<std::string> windows;
+  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    if (!line.trimmed().isEmpty()) windows.push_back(line.trimmed().toStdString());
+  }
+  return windows;
+}
+
+// Waits until the program shows this many windows, or the limit passes.
+bool WaitForWindows(const QProcess& program, std::size_t count) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    if (ShownWindows(program).size() == count) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Ctrl+O typed right after the Open dialog's Return (12 ms, as fast as
+// fingers go) once brought a second Open dialog up before the chosen project
+// had opened, and the chosen project never opened. Now the chosen project
+// opens, and then the second Open runs: it closes that project as every Open
+// does and asks for the next. The program's recent files, written as it
+// ends, tell which projects opened.
+TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenProjectOpened) {
+  double seconds = 0;
+  ASSERT_TRUE(WaitForSharp(kSecondLook, seconds).shown) << "the photo did not show within " << seconds << " s";
+  const fs::path other = dir / "other.tsy";
+  PaintPhoto(kFirstLook, dir / "third.jpg");
+  {
+    vProject built;
+    built.NewProject("unnamed-1", "Background");
+    built.AddPhoto((dir / "third.jpg").string(), nullptr, nullptr);
+    SaveProjectFile(built, other);
+  }
+  const std::size_t mainWindows = ShownWindows(program).size();
+  ASSERT_GE(mainWindows, 1u);
+
+  ASSERT_TRUE(PressKey("ctrl+o"));
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
+  QThread::msleep(1000);
+  ASSERT_TRUE(Type(other.string()));
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "ctrl+o"}), 0);
+  // One dialog goes and the second comes, once the project has opened.
+  QThread::msleep(3000);
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no second Open dialog";
+  ASSERT_TRUE(PressKey("Escape"));
+  ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed";
+  // Nothing more came up: no third dialog, no message.
+  QThread::msleep(1000);
+  EXPECT_EQ(ShownWindows(program).size(), mainWindows);
+
+  ASSERT_TRUE(PressKey("alt+F4"));
+  ASSERT_TRUE(program.waitForFinished(static_cast<int>(kShowLimitSeconds * 1000))) << "the program did not end";
+  const QSettings profile(QString::fromStdString((dir / "config" / "Tessary" / "tessary.ini").string()),
+                          QSettings::IniFormat);
+  EXPECT_EQ(profile.value("Recent File List/File1").toString().toStdString(), other.string());
+  EXPECT_EQ(profile.value("Recent File List/File2").toString().toStdString(), project.string());
 }
 
 }  // namespace

@@ -472,6 +472,8 @@ constexpr vTextEntry kTexts[] = {
     {60610, "Photos not inserted: %1, the first of them %2.  A project holds at most %3 photos and textures together."},
     {60611, "%1 holds more photos and textures than a project can (%2).  Those that did not fit were left out (%3 in all), the first of them %4.  The file stays as it is unless you save the project, which writes it without them; Save Project As keeps this file."},
     {60612, "No texture was cut: a project holds at most %1 photos and textures together, and this one is full.  Delete a texture or a photo first."},
+    // A damaged file that gives two images one id.
+    {60613, "%1 gives %2 photos and textures the id of another one, the first of them %3.  Each was given an id of its own and keeps its marks.  The file stays as it is unless you save the project."},
     // A lattice point the grid bar chose outside its grid.
     {60660, "Column %1, row %2 is outside the grid %3 (columns 0 to %4, rows 0 to %5): choose a point of the grid in the Grid Point window."},
     // The library files keep one record a line.

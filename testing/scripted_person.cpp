@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include <QPainter>
 
@@ -74,6 +75,7 @@ vFileAnswer ScriptedPerson::NextFiles(const vFileRequest& request) {
 
 vFileAnswer ScriptedPerson::ChooseOpenFiles(const vFileRequest& request) {
   openRequests_.push_back(request);
+  if (std::function<void()> act = std::exchange(onFileAnswer_, nullptr)) act();
   return NextFiles(request);
 }
 

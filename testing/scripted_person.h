@@ -6,6 +6,7 @@
 // No). A chooser with nothing queued is cancelled.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class ScriptedPerson final : public vPersonInterface {
   void QueueAnswer(vAnswer answer) { answers_.push_back(answer); }
   void QueueFiles(std::vector<std::string> paths, int filterIndex = 1);
   void QueueFileCancel() { files_.push_back(vFileAnswer{}); }
+  // What the person does as the next file chooser closes with its answer
+  // (typing on at once, say); done once.
+  void WhenNextFileChooserCloses(std::function<void()> act) { onFileAnswer_ = std::move(act); }
   void QueueColor(std::optional<vColor> color) { colors_.push_back(color); }
   void QueueFont(std::optional<vFontDescription> font) { fonts_.push_back(font); }
   // Whether opening in the browser and printing work (both do by default).
@@ -87,6 +91,7 @@ class ScriptedPerson final : public vPersonInterface {
   vPrintResult RunPrintJob(const vPrintJob& job, bool preview);
 
   std::deque<vAnswer> answers_;
+  std::function<void()> onFileAnswer_;
   std::deque<vFileAnswer> files_;
   std::deque<std::optional<vColor>> colors_;
   std::deque<std::optional<vFontDescription>> fonts_;

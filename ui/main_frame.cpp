@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QPointer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -135,6 +136,23 @@ bool vMainFrame::Execute(int id) {
   return router.Execute(id);
 }
 
+void vMainFrame::GiveCommand(int id, bool onlyWhenEnabled) {
+  vApp* app = TheApp();
+  if (!app) {
+    Execute(id);
+    return;
+  }
+  // One that waits for an open to end is judged by the project that opened.
+  const bool waits = app->HeldCommands().IsHolding();
+  app->HeldCommands().Submit([frame = QPointer<vMainFrame>(this), id, check = onlyWhenEnabled || waits] {
+    if (!frame) return;
+    vCommandRouter router(TheApp());
+    router.SetChainSource([window = frame.data()] { return window->Chain(); });
+    if (check && !router.IsEnabled(id)) return;
+    router.Execute(id);
+  });
+}
+
 QMdiSubWindow* vMainFrame::ActiveSubWindow() const {
   if (QMdiSubWindow* current = mdi_->currentSubWindow()) return current;
   // Before any window was activated the first one counts.
@@ -221,7 +239,7 @@ QAction* vMainFrame::CommandAction(int id, const QString& text, QObject* owner) 
   auto* action = new QAction(text, owner);
   action->setProperty(kCommandProperty, id);
   action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
-  connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+  connect(action, &QAction::triggered, this, [this, id] { GiveCommand(id, false); });
   return action;
 }
 
@@ -440,11 +458,7 @@ void vMainFrame::InstallAccelerators(const std::vector<vAccelerator>& keys) {
     action->setShortcutContext(Qt::WindowShortcut);
     const int id = key.command;
     // A key runs its command only while the command is enabled.
-    connect(action, &QAction::triggered, this, [this, id] {
-      vCommandRouter router(TheApp());
-      router.SetChainSource([this] { return Chain(); });
-      if (router.IsEnabled(id)) router.Execute(id);
-    });
+    connect(action, &QAction::triggered, this, [this, id] { GiveCommand(id, true); });
     addAction(action);
     accelerators_.push_back(action);
   }

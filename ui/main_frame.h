@@ -71,6 +71,10 @@ class vMainFrame : public QMainWindow,
   // ---- Commands ----
   // Runs a command through the router; false when nothing handled it.
   bool Execute(int id);
+  // A command the person gives with a key, a menu item or a tool bar
+  // button: it waits while a project is chosen and opened (then running
+  // only if still enabled); a key's command runs only while enabled.
+  void GiveCommand(int id, bool onlyWhenEnabled);
   // The chain as it stands: the active window's view (the photo view, the
   // tree or the 3D preview) and frame, the open document, the application,
   // the current tool, this frame.

@@ -101,6 +101,12 @@ bool vQtAppShell::eventFilter(QObject* watched, QEvent* event) {
 bool vQtAppShell::CreateMainFrame(int toolbarPlacement) {
   frame_ = new vMainFrame(toolbarPlacement);
   frame_->Install();
+  // Commands that waited for an open run from the event loop, once the
+  // open's own steps (and the dialog it came from) have returned.
+  if (vApp* app = TheApp()) {
+    app->HeldCommands().SetPoster(
+        [](std::function<void()> call) { QTimer::singleShot(0, qApp, std::move(call)); });
+  }
   idle_->start();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 
@@ -113,6 +114,56 @@ TEST_F(ImageViewTest, WithoutAPhotoOnlyTheBackgroundIsPainted) {
   view.Port().SetPhoto(nullptr);
   const QImage shot = Grab();
   EXPECT_EQ(shot.pixel(200, 150), view.palette().window().color().rgb());
+}
+
+// A picture whose every pixel differs from its neighbours, so that a strip
+// drawn a pixel off shows.
+QImage DetailedPicture() {
+  QImage picture(600, 400, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+  }
+  return picture;
+}
+
+// A selection repaints only its rectangle: what it paints there is what a
+// repaint of the whole window paints, pixel for pixel, at any zoom and for
+// rectangles of any size, on the picture or across its edge.
+TEST(ImageViewRepaintTest, APartialRepaintPaintsWhatTheWholeRepaintDoes) {
+  App();
+  ResetDisplayState();
+  PhotoViewScene scene(DetailedPicture());
+  scene.Mark(0.3, 0.4)->selection = kMarkSelected;
+  vImageView view;
+  view.SetDrawStyle(vPhotoDrawStyle(), QFont());
+  view.resize(400, 300);
+  view.Port().OnSize(400, 300);
+  view.Port().SetPhoto(scene.photo);
+  const std::pair<v2DPoint, v2DPoint> zooms[] = {{{0.0, 0.0}, {1.0, 1.0}},
+                                                 {{0.213, 0.171}, {0.587, 0.493}},
+                                                 {{0.611, 0.05}, {0.97, 0.31}}};
+  const QRect areas[] = {{37, 41, 13, 11}, {101, 77, 2, 90}, {0, 0, 400, 19}, {251, 133, 1, 1}, {173, 5, 59, 31}};
+  for (const auto& [from, to] : zooms) {
+    if (from.x == 0.0) {
+      view.Port().ZoomAll();
+    } else {
+      view.Port().ZoomToRect(from, to);
+    }
+    QImage whole(view.size(), QImage::Format_RGB32);
+    view.render(&whole);
+    for (const QRect& area : areas) {
+      SCOPED_TRACE(testing::Message() << "zoom to " << from.x << ", " << from.y << "; area " << area.x() << ", "
+                                      << area.y() << " " << area.width() << " x " << area.height());
+      QImage partial = whole.copy();
+      QPainter(&partial).fillRect(area, Qt::magenta);
+      view.render(&partial, area.topLeft(), QRegion(area));
+      int wrong = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 // Where a window pixel's centre lands on the printed page.

@@ -596,20 +596,25 @@ void vMainFrame::FillObjectCombo() {
 
 void vMainFrame::FillGridCombo() {
   if (!g_project) return;
-  // The grid shown may be gone (a deleted grid refills the list): only a
-  // grid of the list is kept.
-  gridPicture_->grid = nullptr;
-  const vComboContents contents = vFrameCombos::GridEntries();
-  ShowEntries(*gridCombo_, contents);
-  if (contents.selected >= 0) {
-    OnGridActivated(contents.selected);
-    if (const vGrid* grid = gridPicture_->grid) {
-      vFrameCombos::KeepLatticePointInGrid(*grid, gridPicture_->pickedColumn, gridPicture_->pickedRow);
-      gridPicture_->update();
-    }
-  } else if (g_toolId == kModeGridPoint) {
-    ShowToolbarsForMode(kModeGridPoint);
+  vLatticeChoice point{gridPicture_->pickedColumn, gridPicture_->pickedRow};
+  ShowEntries(*gridCombo_, gridChoice_.Refill(point));
+  ShowGridChoice(point);
+  if (!gridChoice_.Chosen() && g_toolId == kModeGridPoint) ShowToolbarsForMode(kModeGridPoint);
+}
+
+void vMainFrame::ShowGridChoice(const vLatticeChoice& point) {
+  vGridPicture& picture = *gridPicture_;
+  picture.grid = gridChoice_.Chosen();
+  picture.blank = !picture.grid;
+  if (picture.grid) {
+    picture.rows = picture.grid->rowCount;
+    picture.columns = picture.grid->columnCount;
+    picture.planeKind = picture.grid->planeKind;
+    picture.gridKind = picture.grid->typeCode;
   }
+  picture.pickedColumn = point.column;
+  picture.pickedRow = point.row;
+  picture.update();
 }
 
 void vMainFrame::OnMaterialActivated(int index) {
@@ -624,14 +629,8 @@ void vMainFrame::OnObjectActivated(int index) {
 }
 
 void vMainFrame::OnGridActivated(int index) {
-  vGrid* grid = vFrameCombos::GridNamed(gridCombo_->itemText(index).toStdString());
-  if (!grid) return;
-  gridPicture_->grid = grid;
-  gridPicture_->rows = grid->rowCount;
-  gridPicture_->columns = grid->columnCount;
-  gridPicture_->planeKind = grid->planeKind;
-  gridPicture_->gridKind = grid->typeCode;
-  gridPicture_->update();
+  vLatticeChoice point{gridPicture_->pickedColumn, gridPicture_->pickedRow};
+  if (gridChoice_.Pick(gridCombo_->itemText(index).toStdString(), point)) ShowGridChoice(point);
 }
 
 void vMainFrame::SelectMaterialEntry(vLibraryMaterial* material) {
@@ -751,8 +750,8 @@ bool vMainFrame::SweepPathSwitch() const { return g_sweepCurvedPath != 0; }
 void vMainFrame::ShowLineKindCaption(const std::string& text) { lineKindLabel_->setText(QString::fromStdString(text)); }
 
 bool vMainFrame::GridPointTarget(vGrid*& grid, int& column, int& row) const {
-  if (!gridPicture_->grid || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
-  grid = gridPicture_->grid;
+  if (!gridChoice_.Chosen() || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
+  grid = gridChoice_.Chosen();
   column = gridPicture_->pickedColumn;
   row = gridPicture_->pickedRow;
   return true;

@@ -22,6 +22,7 @@
 #include "app/document_host.h"
 #include "app/edit_mode.h"
 #include "app/frame_combos.h"
+#include "app/grid_bar.h"
 #include "app/toolbar_layout.h"
 #include "model/library_material.h"
 #include "model/object.h"
@@ -177,6 +178,8 @@ class vMainFrame : public QMainWindow,
   void OnMaterialActivated(int index);
   void OnObjectActivated(int index);
   void OnGridActivated(int index);
+  // The picture shows the bar's chosen grid and the lattice point, or nothing.
+  void ShowGridChoice(const vLatticeChoice& point);
   QMdiSubWindow* ActiveSubWindow() const;
 
   int toolbarPlacement_;
@@ -194,6 +197,7 @@ class vMainFrame : public QMainWindow,
   QString paneZeroText_;  // what pane 0 shows when no prompt does
   std::vector<QAction*> accelerators_;
   vFrameCombos combos_;
+  vGridBar gridChoice_;
   int markKind_ = 6;
   int postOpenTimer_ = 0;
   int waitDepth_ = 0;

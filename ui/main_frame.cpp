@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/document_texts.h"
+#include "app/floating_bar_place.h"
 #include "app/help_pages.h"
 #include "app/main_menus.h"
 #include "app/person_interface.h"
@@ -56,8 +58,6 @@ namespace {
 
 constexpr int kMemoryPaneWidth = 130;
 constexpr char kCommandProperty[] = "tsyCommand";
-// Where the grid-point bar floats, from the main window's corner.
-const QPoint kGridBarPlace(300, 10);
 
 QKeySequence KeysOf(const char* keys) {
   const std::string text = keys;
@@ -353,9 +353,45 @@ void vMainFrame::CreateGridBar() {
   gridBar_->setWidget(body);
   addDockWidget(Qt::LeftDockWidgetArea, gridBar_);
   gridBar_->setFloating(true);
-  gridBar_->move(pos() + kGridBarPlace);
   gridBar_->hide();
   connect(gridCombo_, &QComboBox::activated, this, &vMainFrame::OnGridActivated);
+}
+
+namespace {
+
+vIntRect ScreenRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+vIntRect ScreenRectOf(const QWidget& widget) {
+  return ScreenRect(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+}
+
+}  // namespace
+
+void vMainFrame::PlaceGridBar() {
+  // A bar the person moved stays where they put it.
+  if (gridBarPlace_ && gridBar_->pos() != *gridBarPlace_) return;
+  vBarSurroundings around;
+  const QScreen* shown = screen();
+  around.screen = ScreenRect(shown ? shown->availableGeometry() : QRect(frameGeometry()));
+  around.window = ScreenRect(frameGeometry());
+  vProjectWindowWidget* project = ActiveProjectWindow();
+  const QWidget* view = project ? static_cast<QWidget*>(&project->PhotoView()) : mdi_->viewport();
+  around.photoView = ScreenRectOf(*view);
+  if (menuBar()->isVisible()) around.keepClear.push_back(ScreenRectOf(*menuBar()));
+  for (const QToolBar* bar : toolbars_) {
+    if (bar->isVisible()) around.keepClear.push_back(ScreenRectOf(*bar));
+  }
+  // The bar's frame is not known before it is first shown: the window
+  // manager's frame is taken to be that of the main window.
+  QSize size = gridBar_->sizeHint().expandedTo(gridBar_->minimumSizeHint());
+  if (gridBar_->isFloating() && gridBar_->testAttribute(Qt::WA_WState_Created) && gridBarPlace_) {
+    size = gridBar_->frameGeometry().size();
+  } else {
+    size += frameGeometry().size() - geometry().size();
+  }
+  const vIntPoint at = FloatingBarPlace(around, size.width(), size.height());
+  gridBarPlace_ = QPoint(at.x, at.y);
+  gridBar_->move(*gridBarPlace_);
 }
 
 void vMainFrame::CreateStatusBar() {
@@ -371,6 +407,7 @@ void vMainFrame::ShowToolbarsForMode(int mode) {
   const vModeToolbars bars = ToolbarsForMode(mode);
   FillMaterialCombo(bars.materialBlank);
   for (int i = 0; i < kToolbarCount; ++i) toolbars_[i]->setVisible(bars.visible[i]);
+  if (bars.gridBar && !gridBar_->isVisible()) PlaceGridBar();
   gridBar_->setVisible(bars.gridBar);
   if (bars.objectCombo) objectCombo_->setEnabled(*bars.objectCombo);
   if (bars.materialCombo) materialCombo_->setEnabled(*bars.materialCombo);

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,6 +168,8 @@ class vMainFrame : public QMainWindow,
   void RegisterCommands();
   void CreateToolbars();
   void CreateGridBar();
+  // Moves the grid-point bar, about to open, beside the photo view.
+  void PlaceGridBar();
   void CreateStatusBar();
   void BuildMenus(const std::vector<struct vMenu>& menus);
   void FillMenu(QMenu& menu, const std::vector<struct vMenuItem>& items);
@@ -193,6 +196,7 @@ class vMainFrame : public QMainWindow,
   QDockWidget* gridBar_ = nullptr;
   QComboBox* gridCombo_ = nullptr;
   vGridPicture* gridPicture_ = nullptr;
+  std::optional<QPoint> gridBarPlace_;  // where the bar was last placed
   QLabel* panes_[3] = {};
   QString paneZeroText_;  // what pane 0 shows when no prompt does
   std::vector<QAction*> accelerators_;

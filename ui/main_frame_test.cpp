@@ -121,6 +121,54 @@ TEST_F(MainFrameTest, ToolBarsFollowTheEditMode) {
   EXPECT_FALSE(Frame().GridBar()->isVisible());
 }
 
+// The Grid Point window opens beside the photo view, over no menu and no
+// tool bar, whatever the main window's size; moved by the person, it opens
+// again where they left it.
+TEST_F(MainFrameTest, TheGridPointWindowOpensOverNoMenuAndNoToolBar) {
+  new vGrid();
+  Frame().FillGridCombo();
+  QDockWidget& bar = *Frame().GridBar();
+  auto onScreen = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+  const QRect screen = Frame().screen()->availableGeometry();
+  for (const QRect& place : {screen, QRect(screen.topLeft(), QSize(640, 480)),
+                             QRect(screen.topLeft() + QPoint(60, 40), QSize(700, 520))}) {
+    Frame().setGeometry(place);
+    QCoreApplication::processEvents();
+    SetEditMode(kModeGridPoint);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar.isVisible());
+    ASSERT_TRUE(bar.isFloating());
+    const QRect shown = bar.frameGeometry();
+    SCOPED_TRACE(testing::Message() << "window " << place.width() << " x " << place.height() << ", bar at "
+                                    << shown.x() << ", " << shown.y());
+    EXPECT_TRUE(screen.contains(shown));
+    EXPECT_FALSE(shown.intersects(onScreen(*Frame().menuBar())));
+    int toolbars = 0;
+    for (int id = 0; id < kToolbarCount; ++id) {
+      const QToolBar& toolbar = *Frame().Toolbar(static_cast<vToolbarId>(id));
+      if (!toolbar.isVisible()) continue;
+      ++toolbars;
+      EXPECT_FALSE(shown.intersects(onScreen(toolbar))) << toolbar.windowTitle().toStdString();
+    }
+    EXPECT_GE(toolbars, 4);
+    // Inside the window it stands at the photo view's corner, below the
+    // overview.
+    const QRect view = onScreen(Frame().ProjectWindows()[0]->PhotoView());
+    if (Frame().frameGeometry().intersects(shown)) {
+      EXPECT_TRUE(view.contains(shown.topLeft()));
+    }
+    SetEditMode(kModeSelect);
+  }
+
+  SetEditMode(kModeGridPoint);
+  const QPoint moved = bar.pos() + QPoint(37, 23);
+  bar.move(moved);
+  SetEditMode(kModeSelect);
+  SetEditMode(kModeGridPoint);
+  EXPECT_EQ(bar.pos(), moved);
+  SetEditMode(kModeSelect);
+}
+
 TEST_F(MainFrameTest, TheToolOfTheEditModeTakesItsOptionCommands) {
   ASSERT_TRUE(Frame().Execute(kCmdSelect));
   EXPECT_FALSE(Frame().Execute(kCmdPolyline));

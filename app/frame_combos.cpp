@@ -7,7 +7,6 @@
 #include "app/edit_mode.h"
 #include "app/update_hints.h"
 #include "model/entity_lists.h"
-#include "model/grid.h"
 #include "model/library_material.h"
 #include "model/object.h"
 #include "resources/text_table.h"
@@ -63,14 +62,6 @@ vComboContents vFrameCombos::ObjectEntries() {
   return list;
 }
 
-vComboContents vFrameCombos::GridEntries() {
-  vComboContents list;
-  if (!g_project) return list;
-  for (vGrid* grid : g_project->grids) list.entries.push_back(grid->name);
-  if (!list.entries.empty()) list.selected = 0;
-  return list;
-}
-
 void vFrameCombos::MaterialPicked(const std::string& name) {
   vLibraryMaterial* picked = nullptr;
   for (vLibraryMaterial* material : g_materials) {
@@ -97,18 +88,4 @@ std::optional<std::string> vFrameCombos::ObjectPicked(const std::string& name) {
   g_project->currentObject = picked;
   if (g_toolId == kModeSelect && g_project->MoveSelectionToObject(picked)) AfterSelectionMoved();
   return std::nullopt;
-}
-
-vGrid* vFrameCombos::GridNamed(const std::string& name) {
-  if (!g_project) return nullptr;
-  vGrid* found = nullptr;
-  for (vObject* object : g_project->objects) {
-    if (object->name == name) found = dynamic_cast<vGrid*>(object);
-  }
-  return found;
-}
-
-void vFrameCombos::KeepLatticePointInGrid(const vGrid& grid, int& column, int& row) {
-  if (row < 0 || row > grid.rowCount) row = 0;
-  if (column < 0 || column > grid.columnCount) column = 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the main frame's object, material and grid lists hold, and what a
+// What the main frame's object and material lists hold, and what a
 // person's pick in them does. The lists are filled from the open project
 // and the material library; only a pick (never a refill) changes the
 // current object or material, and in Select mode it also moves the
@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class vGrid;
 
 struct vComboContents {
   std::vector<std::string> entries;
@@ -27,8 +25,6 @@ class vFrameCombos {
   // The object list: a blank entry, then every object of the open project;
   // the first object becomes current when none is. Empty without a project.
   static vComboContents ObjectEntries();
-  // The grids of the open project, the first selected.
-  static vComboContents GridEntries();
 
   // The person picked a material (the blank entry: none).
   static void MaterialPicked(const std::string& name);
@@ -36,13 +32,6 @@ class vFrameCombos {
   // its name is returned to be selected again, and the selection's object
   // is shown again at the next idle pass.
   static std::optional<std::string> ObjectPicked(const std::string& name);
-  // The grid of that name (grids are listed among the objects), or null.
-  static vGrid* GridNamed(const std::string& name);
-  // The grid bar's lattice point after the grid list was refilled: a row
-  // outside the grid (none chosen, or chosen on a larger grid) becomes 0,
-  // and a column likewise, so that the point tool always has a point of the
-  // grid to mark.
-  static void KeepLatticePointInGrid(const vGrid& grid, int& column, int& row);
 
  private:
   int blankMode_ = 1;

@@ -5,7 +5,6 @@
 #include "app/document.h"
 #include "app/edit_mode.h"
 #include "model/entity_lists.h"
-#include "model/grid.h"
 #include "model/library_material.h"
 #include "model/object.h"
 #include "testing/document_stand_ins.h"
@@ -95,35 +94,6 @@ TEST_F(FrameCombosTest, PickingTheBlankObjectRestoresTheCurrentName) {
   EXPECT_EQ(vFrameCombos::ObjectPicked(" "), last->name);
   EXPECT_EQ(doc.currentObject, last);
   EXPECT_EQ(g_lineSelectionChanged, 1);
-}
-
-TEST_F(FrameCombosTest, GridsAreFoundAmongTheObjects) {
-  auto* grid = new vGrid();
-  const vComboContents list = vFrameCombos::GridEntries();
-  ASSERT_EQ(list.entries.size(), 1u);
-  EXPECT_EQ(list.entries[0], grid->name);
-  EXPECT_EQ(vFrameCombos::GridNamed(grid->name), grid);
-  EXPECT_EQ(vFrameCombos::GridNamed(doc.objects.First()->name), nullptr);
-}
-
-// After the grid list is refilled the bar's lattice point lies in the grid:
-// a row outside it becomes 0, and a column likewise, each on its own.
-TEST_F(FrameCombosTest, ARefillBringsEachLatticeIndexOutsideTheGridBackToZero) {
-  const vGrid& grid = *new vGrid();  // 8 by 5 cells, the project's
-  const struct {
-    int column, row, keptColumn, keptRow;
-  } cases[] = {
-      {-1, -1, 0, 0},  // none chosen yet
-      {3, 2, 3, 2},    {0, 0, 0, 0},  {8, 5, 8, 5},  // inside, edges included
-      {9, 2, 0, 2},    {3, 6, 3, 0},  {12, 9, 0, 0},  {-1, 4, 0, 4},
-  };
-  for (const auto& c : cases) {
-    int column = c.column;
-    int row = c.row;
-    vFrameCombos::KeepLatticePointInGrid(grid, column, row);
-    EXPECT_EQ(column, c.keptColumn) << c.column << ", " << c.row;
-    EXPECT_EQ(row, c.keptRow) << c.column << ", " << c.row;
-  }
 }
 
 }  // namespace

@@ -53,6 +53,54 @@ vMatrix4 RigidInverse(const vMatrix4& m) {
   return inverse;
 }
 
+// Where the scene's drawing lands in the viewport before the picture is
+// centred: the extent of every vertex drawn, in viewport halves (-1 to 1
+// across and up). It takes no material slot and no texture, so the
+// materials stay registered with the real renderer only.
+class vPictureExtent final : public vRenderSink {
+ public:
+  vPictureExtent(const vMatrix4& toEye, double nearPlane, double farPlane)
+      : toEye_(toEye), near_(nearPlane), far_(farPlane) {}
+
+  int32_t MaterialSlots() const override { return 0; }
+  void Line(const vFloat3& from, const vFloat3& to, const vColor&) override {
+    Take(from);
+    Take(to);
+  }
+  void Triangle(const vFloat3& a, const vFloat3& b, const vFloat3& c, const vColor&) override {
+    Take(a);
+    Take(b);
+    Take(c);
+  }
+  void Triangles(const vTriangleArrays& arrays, const vColor&) override {
+    for (const uint32_t corner : arrays.corners) {
+      if (corner < arrays.positions.size()) Take(arrays.positions[corner]);
+    }
+  }
+
+  bool IsEmpty() const { return !(low_[0] <= high_[0]); }
+  double Middle(int axis) const { return 0.5 * (low_[axis] + high_[axis]); }
+
+ private:
+  void Take(const vFloat3& p) {
+    const v3DPoint seen = toEye_.Apply(v3DPoint(p.x, p.y, p.z));
+    // The eye looks along -z; what lies outside the depth range is not drawn.
+    const double depth = -seen.z;
+    if (!(depth >= near_ && depth <= far_)) return;
+    const double at[2] = {seen.x / depth * kNearDistance, seen.y / depth * kNearDistance};
+    for (int axis = 0; axis < 2; ++axis) {
+      low_[axis] = std::min(low_[axis], at[axis]);
+      high_[axis] = std::max(high_[axis], at[axis]);
+    }
+  }
+
+  vMatrix4 toEye_;
+  double near_;
+  double far_;
+  double low_[2] = {HUGE_VAL, HUGE_VAL};
+  double high_[2] = {-HUGE_VAL, -HUGE_VAL};
+};
+
 }  // namespace
 
 GView3d::GView3d() : rotation_(kInitialRotation) {
@@ -104,6 +152,20 @@ void GView3d::BuildScene() {
   const double eye = kEyeDistance * scale_;
   far_ = std::max(kFarDistance * scale_, eye + radius);
   near_ = std::min(kNearDistance * scale_, std::max(eye - radius, far_ * kNearestFraction));
+  CentrePicture();
+}
+
+void GView3d::CentrePicture() {
+  // The box's centre lands in the viewport's middle, but a model turned and
+  // seen in perspective rarely draws symmetrically about it: the frustum is
+  // shifted so that the middle of what is drawn lands there instead. A shift
+  // of the frustum moves the whole picture alike, whatever the depth.
+  pan_[0] = pan_[1] = 0.0;
+  vPictureExtent extent(ViewMatrix() * model_, near_, far_);
+  RenderScene(extent);
+  if (extent.IsEmpty()) return;
+  pan_[0] = extent.Middle(0);
+  pan_[1] = extent.Middle(1);
 }
 
 void GView3d::SetZoom(double zoom) {
@@ -172,13 +234,14 @@ vMatrix4 GView3d::ViewMatrix() const {
 
 vMatrix4 GView3d::ProjectionMatrix() const {
   const double half = near_ / kNearDistance;
-  return vMatrix4::Frustum(-half, half, -half, half, near_, far_);
+  return vMatrix4::Frustum(half * (pan_[0] - 1.0), half * (pan_[0] + 1.0), half * (pan_[1] - 1.0),
+                           half * (pan_[1] + 1.0), near_, far_);
 }
 
 vLine3d GView3d::PickRay(int32_t x, int32_t y) const {
   const double side = viewport_.side > 0 ? viewport_.side : 1.0;
-  const double across = 2.0 * (x - viewport_.left) / side - 1.0;
-  const double up = 1.0 - 2.0 * (y - viewport_.top) / side;
+  const double across = 2.0 * (x - viewport_.left) / side - 1.0 + pan_[0];
+  const double up = 1.0 - 2.0 * (y - viewport_.top) / side + pan_[1];
   const double slope = 1.0 / kNearDistance;
   const vMatrix4 toModel = RigidInverse(ViewMatrix() * model_);
   const v3DPoint eye = toModel.Apply(v3DPoint(0.0, 0.0, 0.0));

@@ -60,7 +60,8 @@ class GView3d {
   // The window's new size in pixels; the viewport follows once the view is
   // initialised.
   void SetViewport(int32_t width, int32_t height);
-  // Fits the camera to the scene's box at the current zoom.
+  // Fits the camera to the scene's box at the current zoom, with the middle
+  // of the scene's picture in the middle of the viewport.
   void BuildScene();
   // A smaller zoom comes closer. Refits the camera and repaints.
   void SetZoom(double zoom);
@@ -102,6 +103,10 @@ class GView3d {
   double NearPlane() const { return near_; }
   double FarPlane() const { return far_; }
   const v3DPoint& SceneCentre() const { return centre_; }
+  // How far the frustum is shifted across and up, in halves of its width:
+  // where the middle of the scene's picture would lie without the shift.
+  double PanAcross() const { return pan_[0]; }
+  double PanUp() const { return pan_[1]; }
   // The ray from the eye through a window pixel, in model coordinates.
   vLine3d PickRay(int32_t x, int32_t y) const;
 
@@ -112,6 +117,7 @@ class GView3d {
 
  private:
   void UpdateModelMatrix();
+  void CentrePicture();
 
   vView3dHost* host_ = nullptr;
   bool initialized_ = false;
@@ -129,4 +135,5 @@ class GView3d {
   double scale_ = 0.01;
   double near_ = 0.04;
   double far_ = 0.08;
+  double pan_[2] = {0.0, 0.0};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -247,6 +248,94 @@ TEST_F(GView3dTest, AClickWithTheTrackballOffPicksAlongTheRayUnderTheCursor) {
   const auto [x, y] = OnScreen(view, farAway);
   EXPECT_NEAR(x, -1.0, 1e-9);
   EXPECT_NEAR(y, 1.0, 1e-9);
+}
+
+// A model far from symmetric about its box's centre: a long low bar along x
+// with a tall thin post at its one end, drawn as lines, and a triangle that
+// sticks out along y.
+class LView : public GView3d {
+ public:
+  LView() {
+    const vFloat3 bar[] = {{0, 0, 0}, {4, 0, 0}, {4, 0.3f, 0}, {0, 0.3f, 0}};
+    for (int i = 0; i < 4; ++i) lines.push_back({bar[i], bar[(i + 1) % 4]});
+    lines.push_back({{4, 0, 0}, {4, 0, 3}});
+    triangle = {{{0, 0, 0}, {0.2f, 2, 0}, {0, 0, 0.4f}}};
+  }
+  vBoundingBox GetSceneBounds() override {
+    vBoundingBox box;
+    for (const v3DPoint& p : Vertices()) box.Include(p);
+    return box;
+  }
+  void RenderScene(vRenderSink& sink) override {
+    for (const auto& [from, to] : lines) sink.Line(from, to, vColor());
+    sink.Triangle(triangle[0], triangle[1], triangle[2], vColor());
+  }
+  std::vector<v3DPoint> Vertices() const {
+    std::vector<v3DPoint> all;
+    auto take = [&all](const vFloat3& f) { all.emplace_back(f.x, f.y, f.z); };
+    for (const auto& [from, to] : lines) {
+      take(from);
+      take(to);
+    }
+    for (const vFloat3& f : triangle) take(f);
+    return all;
+  }
+
+  std::vector<std::pair<vFloat3, vFloat3>> lines;
+  std::array<vFloat3, 3> triangle;
+};
+
+// The middle of the model's picture: halfway between its leftmost and
+// rightmost vertex, and its lowest and highest, in viewport halves.
+std::pair<double, double> PictureMiddle(const LView& view) {
+  double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const v3DPoint& p : view.Vertices()) {
+    const auto [x, y] = OnScreen(view, p);
+    low[0] = std::min(low[0], x);
+    high[0] = std::max(high[0], x);
+    low[1] = std::min(low[1], y);
+    high[1] = std::max(high[1], y);
+  }
+  return {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2};
+}
+
+// The box's centre does not land in the picture's middle: the frustum is
+// shifted so that the picture is centred, at every zoom and after a turn,
+// and a click still picks along the ray under the cursor.
+TEST(GView3dCentringTest, ThePictureOfAnUnevenModelIsCentredInTheViewport) {
+  LView view;
+  view.OnInitialUpdate();
+  view.SetViewport(791, 850);
+  // Far enough off that centring the box's centre would show.
+  EXPECT_GT(std::hypot(view.PanAcross(), view.PanUp()), 0.02);
+  auto expectCentred = [&view](const char* when) {
+    const auto [x, y] = PictureMiddle(view);
+    EXPECT_NEAR(x, 0.0, 1e-9) << when;
+    EXPECT_NEAR(y, 0.0, 1e-9) << when;
+  };
+  expectCentred("first view");
+  view.SetZoom(1.2);
+  expectCentred("zoom 1.2");
+  view.SetZoom(0.7);
+  expectCentred("zoom 0.7");
+  view.OnButtonDown(300, 400);
+  view.OnMouseMove(420, 330);
+  view.OnButtonUp(420, 330);
+  view.SetZoom(1.2);
+  expectCentred("turned, then All");
+
+  // The post's top lands at a window pixel; the ray under that pixel passes
+  // through it.
+  const v3DPoint top(4, 0, 3);
+  const auto [x, y] = OnScreen(view, top);
+  const vViewport& square = view.Viewport();
+  const double px = square.left + (x + 1) / 2 * square.side;
+  const double py = square.top + (1 - y) / 2 * square.side;
+  const vLine3d ray = view.PickRay(static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py)));
+  // Within a pixel, the most rounding to a whole pixel moves it: the
+  // frustum is half as wide as it is far from the eye.
+  const double pixel = ray.origin.DistanceTo(top) / 2 / square.side;
+  EXPECT_LT(ray.DistanceTo(top), pixel);
 }
 
 }  // namespace

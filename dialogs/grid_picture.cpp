@@ -32,6 +32,7 @@ QString vGridPicture::ColumnCaption(int planeKind) {
 void vGridPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(192, 192, 192));
+  if (blank) return;
   const int margin = Margin();
   if (showCaptions) {
     const QRect box(width() / 2 - 40, 0, 80, margin);
@@ -69,6 +70,7 @@ QPoint vGridPicture::LatticePointAt(QPoint at) const {
 }
 
 void vGridPicture::Advance() {
+  if (blank) return;
   if (grid) {
     grid->Advance(pickedColumn, pickedRow);
   } else if (++pickedColumn > columns) {
@@ -79,27 +81,31 @@ void vGridPicture::Advance() {
 }
 
 void vGridPicture::RowUp() {
+  if (blank) return;
   pickedRow = grid ? grid->PreviousRow(pickedRow) : std::max(pickedRow - 1, 0);
   update();
 }
 
 void vGridPicture::RowDown() {
+  if (blank) return;
   pickedRow = grid ? grid->NextRow(pickedRow) : std::min(pickedRow + 1, rows);
   update();
 }
 
 void vGridPicture::ColumnLeft() {
+  if (blank) return;
   pickedColumn = grid ? grid->PreviousColumn(pickedColumn) : std::max(pickedColumn - 1, 0);
   update();
 }
 
 void vGridPicture::ColumnRight() {
+  if (blank) return;
   pickedColumn = grid ? grid->NextColumn(pickedColumn) : std::min(pickedColumn + 1, columns);
   update();
 }
 
 void vGridPicture::mouseReleaseEvent(QMouseEvent* event) {
-  if (!picking || event->button() != Qt::LeftButton) return;
+  if (!picking || blank || event->button() != Qt::LeftButton) return;
   const QPoint lattice = LatticePointAt(event->position().toPoint());
   // A grid has the last word on which of its intersections can be chosen.
   if (grid && !grid->IsInRange(lattice.x(), lattice.y())) return;

@@ -26,6 +26,9 @@ class vGridPicture : public QWidget {
 
   // The grid shown, or null; with one, its own rules step the chosen point.
   vGrid* grid = nullptr;
+  // Nothing to show (the grid-point bar with an empty list): the picture is
+  // its background alone, and clicks and steps choose no point.
+  bool blank = false;
 
   // Stepping the chosen lattice point (the grid-point bar's buttons and the
   // point tool): Advance goes on in reading order and wraps from the last

@@ -36,9 +36,11 @@ inline QImage PaintViewPicture(int width, int height) {
 
 class PhotoViewScene {
  public:
-  explicit PhotoViewScene(int width = 600, int height = 400) {
+  explicit PhotoViewScene(int width = 600, int height = 400) : PhotoViewScene(PaintViewPicture(width, height)) {}
+  // The photo shows the given picture instead.
+  explicit PhotoViewScene(const QImage& picture) {
     const std::filesystem::path path = dir_ / "view.png";
-    PaintViewPicture(width, height).save(QString::fromStdString(path.string()));
+    picture.save(QString::fromStdString(path.string()));
     photo = new vPhoto(path.string(), nullptr, nullptr, 0);
   }
 

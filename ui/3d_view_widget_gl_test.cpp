@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "export/export_drivers.h"
@@ -101,6 +102,36 @@ QPointF FirstViewPixel(const v3DPoint& p, const v3DPoint& centre, double a, int 
   const double across = -q[0] * 4.0 / depth;  // +x runs to the eye's left
   const double up = q[1] * 4.0 / depth;
   return QPointF((across + 1.0) / 2.0 * side, (1.0 - up) / 2.0 * side);
+}
+
+// How far the preview moves that picture so that the middle of the model's
+// picture - halfway between its outermost vertices either way - lands in
+// the middle of the viewport: the whole picture moves alike.
+QPointF CentringShift(const std::vector<v3DPoint>& vertices, const v3DPoint& centre, double a, int side) {
+  double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const v3DPoint& v : vertices) {
+    const QPointF at = FirstViewPixel(v, centre, a, side);
+    low[0] = std::min(low[0], at.x());
+    high[0] = std::max(high[0], at.x());
+    low[1] = std::min(low[1], at.y());
+    high[1] = std::max(high[1], at.y());
+  }
+  return QPointF(side / 2.0 - (low[0] + high[0]) / 2.0, side / 2.0 - (low[1] + high[1]) / 2.0);
+}
+
+// The eight corners of a box.
+std::vector<v3DPoint> BoxCorners(const v3DPoint& low, const v3DPoint& high) {
+  std::vector<v3DPoint> corners;
+  for (int k = 0; k < 8; ++k) {
+    corners.emplace_back(k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z);
+  }
+  return corners;
+}
+
+// A model point in the preview's first view, its picture centred.
+QPointF CentredViewPixel(const v3DPoint& p, const std::vector<v3DPoint>& vertices, const v3DPoint& centre,
+                         double a, int side) {
+  return FirstViewPixel(p, centre, a, side) + CentringShift(vertices, centre, a, side);
 }
 
 // A quartered picture: red, green above blue, yellow.
@@ -219,7 +250,8 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
       continue;
     }
     ++seen;
-    const QPointF at = left + FirstViewPixel(middles[s], centre, a, 256);
+    const QPointF at = left + CentredViewPixel(middles[s], BoxCorners(v3DPoint(0, 0, 0), v3DPoint(2, 1, 1)),
+                                               centre, a, 256);
     EXPECT_EQ(Channels(picture.pixel(at.toPoint())), channels) << "side " << s;
     EXPECT_GT(pixelsOf[static_cast<std::size_t>(channels)], 500) << "side " << s;
   }
@@ -228,6 +260,45 @@ TEST_F(PreviewGlTest, TheBoxShowsTheFacesTurnedToTheEyeWhereTheCameraPutsThem) {
   for (const QPoint at : {QPoint(34, 2), QPoint(285, 253), QPoint(10, 128), QPoint(300, 128)}) {
     EXPECT_EQ(picture.pixel(at), qRgb(127, 127, 127)) << at.x() << ',' << at.y();
   }
+}
+
+// View > All puts the middle of the model's picture in the middle of the
+// window, whatever the window's shape: a house with a low garage beside it,
+// far from symmetric about its box's centre, read back from the screen.
+TEST_F(PreviewGlTest, AllCentresTheModelsPictureInTheWindowAtAnyShape) {
+  std::array<vLibraryMaterial*, 6> walls{};
+  walls.fill(Colour("walls", 0.8, 0.3, 0.2));
+  tt::AddBoxFaces(project_.currentObject, v3DPoint(0, 0, 0), v3DPoint(10, 6, 7), walls);
+  tt::AddBoxFaces(project_.currentObject, v3DPoint(11, 1, 0), v3DPoint(17, 5, 2.5), walls);
+  for (const QSize shape : {QSize(791, 850), QSize(1600, 878), QSize(243, 850)}) {
+    Picture(Widget(), shape.width(), shape.height());
+    Widget().View().OnZoomAll();
+    QApplication::processEvents();
+    const QImage shown = Widget().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), shape);
+    Keep(shown, "preview-all-" + std::to_string(shape.width()) + "x" + std::to_string(shape.height()) + ".png");
+    const QRgb background = shown.pixel(0, 0);
+    int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) == background) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    SCOPED_TRACE(testing::Message() << shape.width() << " x " << shape.height() << ": model " << left << "-"
+                                    << right << " across, " << top << "-" << bottom << " down");
+    ASSERT_GE(right, left);
+    // Pixel centres, so that a picture as wide as the window is centred.
+    EXPECT_NEAR((left + right + 1) / 2.0, shape.width() / 2.0, 2.0);
+    EXPECT_NEAR((top + bottom + 1) / 2.0, shape.height() / 2.0, 2.0);
+    // The model fills a good part of the square the view draws in.
+    const int side = std::min(shape.width(), shape.height());
+    EXPECT_GT(right - left, side / 3);
+  }
+  widget_.reset();
 }
 
 TEST_F(PreviewGlTest, PrintingPutsTheViewportOnThePageAsTheWindowShowsIt) {
@@ -297,6 +368,7 @@ TEST_F(PreviewGlTest, TheWireframeShowsAloneWhenTheFacesAreOff) {
   Keep(picture, "preview-wire.png");
   const v3DPoint centre(1.0, 0.5, 0.5);
   const double a = 4.0 / 3.0;
+  const std::vector<v3DPoint> corners = BoxCorners(v3DPoint(0, 0, 0), v3DPoint(2, 1, 1));
   // Near the middle of each edge a white pixel; at each face's middle the
   // background shows through.
   const std::array<std::pair<v3DPoint, v3DPoint>, 3> edges = {
@@ -305,14 +377,14 @@ TEST_F(PreviewGlTest, TheWireframeShowsAloneWhenTheFacesAreOff) {
        {v3DPoint(2, 1, 1), v3DPoint(2, 0, 1)}}};
   for (const auto& [from, to] : edges) {
     const v3DPoint middle((from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    const QPoint at = FirstViewPixel(middle, centre, a, 256).toPoint();
+    const QPoint at = CentredViewPixel(middle, corners, centre, a, 256).toPoint();
     bool white = false;
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) white = white || picture.pixel(at + QPoint(dx, dy)) == qRgb(255, 255, 255);
     }
     EXPECT_TRUE(white) << at.x() << ',' << at.y();
   }
-  const QPoint face = FirstViewPixel(v3DPoint(1, 0, 0.5), centre, a, 256).toPoint();
+  const QPoint face = CentredViewPixel(v3DPoint(1, 0, 0.5), corners, centre, a, 256).toPoint();
   EXPECT_EQ(picture.pixel(face), qRgb(0, 0, 102));
 }
 
@@ -427,13 +499,18 @@ TEST_F(PreviewGlTest, AQuarteredPictureLiesOnItsFaceAsView3dsceneShowsTheExport)
 
   if (!tt::HasCommand("view3dscene")) GTEST_SKIP() << "view3dscene is not installed";
   std::string error;
-  const QImage theirs = SeenByView3dscene(project_, dir_.Path(), v3DPoint(0.5, 0.0, 0.5), 2.0 / 3.0, 256, error);
+  const v3DPoint centre(0.5, 0.0, 0.5);
+  const double a = 2.0 / 3.0;
+  const QImage theirs = SeenByView3dscene(project_, dir_.Path(), centre, a, 256, error);
   ASSERT_FALSE(theirs.isNull()) << error;
   Keep(theirs, "view3dscene-quarters.png");
   const auto seen = QuarterMiddles(theirs);
+  // The preview centres the square's picture; view3dscene shows it as the
+  // camera sees it.
+  const QPointF shift = CentringShift(BoxCorners(v3DPoint(0, 0, 0), v3DPoint(1, 0, 1)), centre, a, 256);
   for (int q = 0; q < 4; ++q) {
     ASSERT_TRUE(seen[static_cast<std::size_t>(q)].has_value()) << q;
-    const QPointF d = *seen[static_cast<std::size_t>(q)] - *mine[static_cast<std::size_t>(q)];
+    const QPointF d = *seen[static_cast<std::size_t>(q)] + shift - *mine[static_cast<std::size_t>(q)];
     EXPECT_LT(std::hypot(d.x(), d.y()), 4.0) << "quarter " << q;
   }
 }

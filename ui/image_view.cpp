@@ -218,9 +218,14 @@ bool vImageView::PaintPhoto(QPainter& painter, const QRect& area) {
   if (!port_.PreparePaint()) return false;
   const vImageViewGeometry& geometry = port_.Geometry();
   vProjectImage& photo = *port_.Photo();
-  const vIntRect destination{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  // The picture goes through the whole window's mapping, clipped to the
+  // area: a sub-rectangle mapped on its own rounds its edges and picks its
+  // picture buffer apart from the whole, and a repainted strip would land a
+  // pixel off the picture around it.
+  const vIntRect window{0, 0, geometry.ClientWidth(), geometry.ClientHeight()};
+  painter.setClipRect(area, Qt::IntersectClip);
   vPainterCanvas canvas(painter);
-  photo.Draw(canvas, destination, geometry.WindowToImageRect(destination));
+  photo.Draw(canvas, window, geometry.WindowToImageRect(window));
 
   vPhotoDrawContext context;
   context.displayMode = g_displayMode;
@@ -233,7 +238,6 @@ bool vImageView::PaintPhoto(QPainter& painter, const QRect& area) {
   context.guide = port_.Guide();
   vPhotoDrawList list;
   list.Build(photo, geometry, style_, context);
-  painter.setClipRect(area, Qt::IntersectClip);
   PlayBack(painter, list.Items(), font_);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 
@@ -113,6 +114,71 @@ TEST_F(ImageViewTest, WithoutAPhotoOnlyTheBackgroundIsPainted) {
   view.Port().SetPhoto(nullptr);
   const QImage shot = Grab();
   EXPECT_EQ(shot.pixel(200, 150), view.palette().window().color().rgb());
+}
+
+// A picture whose every pixel differs from its neighbours, so that a strip
+// drawn a pixel off shows.
+QImage DetailedPicture(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+  }
+  return picture;
+}
+
+// A selection repaints only its rectangle: what it paints there is what a
+// repaint of the whole window paints, pixel for pixel, at any zoom and for
+// rectangles of any size, on the picture or across its edge.
+TEST(ImageViewRepaintTest, APartialRepaintPaintsWhatTheWholeRepaintDoes) {
+  App();
+  ResetDisplayState();
+  PhotoViewScene scene(DetailedPicture(1700, 1100));
+  scene.Mark(0.3, 0.4)->selection = kMarkSelected;
+  vImageView view;
+  view.SetDrawStyle(vPhotoDrawStyle(), QFont());
+  view.resize(400, 300);
+  view.Port().OnSize(400, 300);
+  view.Port().SetPhoto(scene.photo);
+  const std::pair<v2DPoint, v2DPoint> zooms[] = {{{0.0, 0.0}, {1.0, 1.0}},
+                                                 {{0.213, 0.171}, {0.587, 0.493}},
+                                                 {{0.611, 0.05}, {0.97, 0.31}}};
+  // Rectangles alone, and two at once as a paint gathers them.
+  const QRegion areas[] = {QRect(37, 41, 13, 11), QRect(101, 77, 2, 90), QRect(0, 0, 400, 19),
+                           QRect(251, 133, 1, 1), QRect(173, 5, 59, 31),
+                           QRegion(61, 93, 211, 9) + QRegion(140, 181, 97, 14)};
+  for (const auto& [from, to] : zooms) {
+    if (from.x == 0.0) {
+      view.Port().ZoomAll();
+    } else {
+      view.Port().ZoomToRect(from, to);
+    }
+    // The idle pass loads the full picture the view asked for.
+    view.grab();
+    view.Port().OnUpdate(kHintIdle, nullptr);
+    QImage whole(view.size(), QImage::Format_RGB32);
+    view.render(&whole);
+    // Inside a larger window, as the photo view sits in the main window, the
+    // same picture.
+    QImage inWindow(view.size() + QSize(50, 40), QImage::Format_RGB32);
+    view.render(&inWindow, QPoint(37, 29));
+    EXPECT_EQ(inWindow.copy(QRect(QPoint(37, 29), view.size())), whole);
+    for (const QRegion& area : areas) {
+      const QRect bounds = area.boundingRect();
+      SCOPED_TRACE(testing::Message() << "zoom to " << from.x << ", " << from.y << "; area " << bounds.x() << ", "
+                                      << bounds.y() << " " << bounds.width() << " x " << bounds.height() << " in "
+                                      << area.rectCount());
+      QImage partial = whole.copy();
+      QPainter(&partial).fillRect(bounds, Qt::magenta);
+      view.render(&partial, bounds.topLeft(), area);
+      int wrong = 0;
+      for (const QRect& part : area) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+          for (int x = part.left(); x <= part.right(); ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 // Where a window pixel's centre lands on the printed page.

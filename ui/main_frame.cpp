@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QGridLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/document_texts.h"
+#include "app/floating_bar_place.h"
 #include "app/help_pages.h"
 #include "app/main_menus.h"
 #include "app/person_interface.h"
@@ -57,8 +59,6 @@ namespace {
 
 constexpr int kMemoryPaneWidth = 130;
 constexpr char kCommandProperty[] = "tsyCommand";
-// Where the grid-point bar floats, from the main window's corner.
-const QPoint kGridBarPlace(300, 10);
 
 QKeySequence KeysOf(const char* keys) {
   const std::string text = keys;
@@ -371,9 +371,45 @@ void vMainFrame::CreateGridBar() {
   gridBar_->setWidget(body);
   addDockWidget(Qt::LeftDockWidgetArea, gridBar_);
   gridBar_->setFloating(true);
-  gridBar_->move(pos() + kGridBarPlace);
   gridBar_->hide();
   connect(gridCombo_, &QComboBox::activated, this, &vMainFrame::OnGridActivated);
+}
+
+namespace {
+
+vIntRect ScreenRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+vIntRect ScreenRectOf(const QWidget& widget) {
+  return ScreenRect(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+}
+
+}  // namespace
+
+void vMainFrame::PlaceGridBar() {
+  // A bar the person moved stays where they put it.
+  if (gridBarPlace_ && gridBar_->pos() != *gridBarPlace_) return;
+  vBarSurroundings around;
+  const QScreen* shown = screen();
+  around.screen = ScreenRect(shown ? shown->availableGeometry() : QRect(frameGeometry()));
+  around.window = ScreenRect(frameGeometry());
+  vProjectWindowWidget* project = ActiveProjectWindow();
+  const QWidget* view = project ? static_cast<QWidget*>(&project->PhotoView()) : mdi_->viewport();
+  around.photoView = ScreenRectOf(*view);
+  if (menuBar()->isVisible()) around.keepClear.push_back(ScreenRectOf(*menuBar()));
+  for (const QToolBar* bar : toolbars_) {
+    if (bar->isVisible()) around.keepClear.push_back(ScreenRectOf(*bar));
+  }
+  // The bar's frame is not known before it is first shown: the window
+  // manager's frame is taken to be that of the main window.
+  QSize size = gridBar_->sizeHint().expandedTo(gridBar_->minimumSizeHint());
+  if (gridBar_->isFloating() && gridBar_->testAttribute(Qt::WA_WState_Created) && gridBarPlace_) {
+    size = gridBar_->frameGeometry().size();
+  } else {
+    size += frameGeometry().size() - geometry().size();
+  }
+  const vIntPoint at = FloatingBarPlace(around, size.width(), size.height());
+  gridBarPlace_ = QPoint(at.x, at.y);
+  gridBar_->move(*gridBarPlace_);
 }
 
 void vMainFrame::CreateStatusBar() {
@@ -389,6 +425,7 @@ void vMainFrame::ShowToolbarsForMode(int mode) {
   const vModeToolbars bars = ToolbarsForMode(mode);
   FillMaterialCombo(bars.materialBlank);
   for (int i = 0; i < kToolbarCount; ++i) toolbars_[i]->setVisible(bars.visible[i]);
+  if (bars.gridBar && !gridBar_->isVisible()) PlaceGridBar();
   gridBar_->setVisible(bars.gridBar);
   if (bars.objectCombo) objectCombo_->setEnabled(*bars.objectCombo);
   if (bars.materialCombo) materialCombo_->setEnabled(*bars.materialCombo);
@@ -610,20 +647,25 @@ void vMainFrame::FillObjectCombo() {
 
 void vMainFrame::FillGridCombo() {
   if (!g_project) return;
-  // The grid shown may be gone (a deleted grid refills the list): only a
-  // grid of the list is kept.
-  gridPicture_->grid = nullptr;
-  const vComboContents contents = vFrameCombos::GridEntries();
-  ShowEntries(*gridCombo_, contents);
-  if (contents.selected >= 0) {
-    OnGridActivated(contents.selected);
-    if (const vGrid* grid = gridPicture_->grid) {
-      vFrameCombos::KeepLatticePointInGrid(*grid, gridPicture_->pickedColumn, gridPicture_->pickedRow);
-      gridPicture_->update();
-    }
-  } else if (g_toolId == kModeGridPoint) {
-    ShowToolbarsForMode(kModeGridPoint);
+  vLatticeChoice point{gridPicture_->pickedColumn, gridPicture_->pickedRow};
+  ShowEntries(*gridCombo_, gridChoice_.Refill(point));
+  ShowGridChoice(point);
+  if (!gridChoice_.Chosen() && g_toolId == kModeGridPoint) ShowToolbarsForMode(kModeGridPoint);
+}
+
+void vMainFrame::ShowGridChoice(const vLatticeChoice& point) {
+  vGridPicture& picture = *gridPicture_;
+  picture.grid = gridChoice_.Chosen();
+  picture.blank = !picture.grid;
+  if (picture.grid) {
+    picture.rows = picture.grid->rowCount;
+    picture.columns = picture.grid->columnCount;
+    picture.planeKind = picture.grid->planeKind;
+    picture.gridKind = picture.grid->typeCode;
   }
+  picture.pickedColumn = point.column;
+  picture.pickedRow = point.row;
+  picture.update();
 }
 
 void vMainFrame::OnMaterialActivated(int index) {
@@ -638,14 +680,8 @@ void vMainFrame::OnObjectActivated(int index) {
 }
 
 void vMainFrame::OnGridActivated(int index) {
-  vGrid* grid = vFrameCombos::GridNamed(gridCombo_->itemText(index).toStdString());
-  if (!grid) return;
-  gridPicture_->grid = grid;
-  gridPicture_->rows = grid->rowCount;
-  gridPicture_->columns = grid->columnCount;
-  gridPicture_->planeKind = grid->planeKind;
-  gridPicture_->gridKind = grid->typeCode;
-  gridPicture_->update();
+  vLatticeChoice point{gridPicture_->pickedColumn, gridPicture_->pickedRow};
+  if (gridChoice_.Pick(gridCombo_->itemText(index).toStdString(), point)) ShowGridChoice(point);
 }
 
 void vMainFrame::SelectMaterialEntry(vLibraryMaterial* material) {
@@ -765,8 +801,8 @@ bool vMainFrame::SweepPathSwitch() const { return g_sweepCurvedPath != 0; }
 void vMainFrame::ShowLineKindCaption(const std::string& text) { lineKindLabel_->setText(QString::fromStdString(text)); }
 
 bool vMainFrame::GridPointTarget(vGrid*& grid, int& column, int& row) const {
-  if (!gridPicture_->grid || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
-  grid = gridPicture_->grid;
+  if (!gridChoice_.Chosen() || gridPicture_->pickedColumn < 0 || gridPicture_->pickedRow < 0) return false;
+  grid = gridChoice_.Chosen();
   column = gridPicture_->pickedColumn;
   row = gridPicture_->pickedRow;
   return true;

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/document_host.h"
 #include "app/edit_mode.h"
 #include "app/frame_combos.h"
+#include "app/grid_bar.h"
 #include "app/toolbar_layout.h"
 #include "model/library_material.h"
 #include "model/object.h"
@@ -170,6 +172,8 @@ class vMainFrame : public QMainWindow,
   void RegisterCommands();
   void CreateToolbars();
   void CreateGridBar();
+  // Moves the grid-point bar, about to open, beside the photo view.
+  void PlaceGridBar();
   void CreateStatusBar();
   void BuildMenus(const std::vector<struct vMenu>& menus);
   void FillMenu(QMenu& menu, const std::vector<struct vMenuItem>& items);
@@ -181,6 +185,8 @@ class vMainFrame : public QMainWindow,
   void OnMaterialActivated(int index);
   void OnObjectActivated(int index);
   void OnGridActivated(int index);
+  // The picture shows the bar's chosen grid and the lattice point, or nothing.
+  void ShowGridChoice(const vLatticeChoice& point);
   QMdiSubWindow* ActiveSubWindow() const;
 
   int toolbarPlacement_;
@@ -194,10 +200,12 @@ class vMainFrame : public QMainWindow,
   QDockWidget* gridBar_ = nullptr;
   QComboBox* gridCombo_ = nullptr;
   vGridPicture* gridPicture_ = nullptr;
+  std::optional<QPoint> gridBarPlace_;  // where the bar was last placed
   QLabel* panes_[3] = {};
   QString paneZeroText_;  // what pane 0 shows when no prompt does
   std::vector<QAction*> accelerators_;
   vFrameCombos combos_;
+  vGridBar gridChoice_;
   int markKind_ = 6;
   int postOpenTimer_ = 0;
   int waitDepth_ = 0;

@@ -125,6 +125,54 @@ TEST_F(MainFrameTest, ToolBarsFollowTheEditMode) {
   EXPECT_FALSE(Frame().GridBar()->isVisible());
 }
 
+// The Grid Point window opens beside the photo view, over no menu and no
+// tool bar, whatever the main window's size; moved by the person, it opens
+// again where they left it.
+TEST_F(MainFrameTest, TheGridPointWindowOpensOverNoMenuAndNoToolBar) {
+  new vGrid();
+  Frame().FillGridCombo();
+  QDockWidget& bar = *Frame().GridBar();
+  auto onScreen = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+  const QRect screen = Frame().screen()->availableGeometry();
+  for (const QRect& place : {screen, QRect(screen.topLeft(), QSize(640, 480)),
+                             QRect(screen.topLeft() + QPoint(60, 40), QSize(700, 520))}) {
+    Frame().setGeometry(place);
+    QCoreApplication::processEvents();
+    SetEditMode(kModeGridPoint);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar.isVisible());
+    ASSERT_TRUE(bar.isFloating());
+    const QRect shown = bar.frameGeometry();
+    SCOPED_TRACE(testing::Message() << "window " << place.width() << " x " << place.height() << ", bar at "
+                                    << shown.x() << ", " << shown.y());
+    EXPECT_TRUE(screen.contains(shown));
+    EXPECT_FALSE(shown.intersects(onScreen(*Frame().menuBar())));
+    int toolbars = 0;
+    for (int id = 0; id < kToolbarCount; ++id) {
+      const QToolBar& toolbar = *Frame().Toolbar(static_cast<vToolbarId>(id));
+      if (!toolbar.isVisible()) continue;
+      ++toolbars;
+      EXPECT_FALSE(shown.intersects(onScreen(toolbar))) << toolbar.windowTitle().toStdString();
+    }
+    EXPECT_GE(toolbars, 4);
+    // Inside the window it stands at the photo view's corner, below the
+    // overview.
+    const QRect view = onScreen(Frame().ProjectWindows()[0]->PhotoView());
+    if (Frame().frameGeometry().intersects(shown)) {
+      EXPECT_TRUE(view.contains(shown.topLeft()));
+    }
+    SetEditMode(kModeSelect);
+  }
+
+  SetEditMode(kModeGridPoint);
+  const QPoint moved = bar.pos() + QPoint(37, 23);
+  bar.move(moved);
+  SetEditMode(kModeSelect);
+  SetEditMode(kModeGridPoint);
+  EXPECT_EQ(bar.pos(), moved);
+  SetEditMode(kModeSelect);
+}
+
 TEST_F(MainFrameTest, TheToolOfTheEditModeTakesItsOptionCommands) {
   ASSERT_TRUE(Frame().Execute(kCmdSelect));
   EXPECT_FALSE(Frame().Execute(kCmdPolyline));
@@ -204,9 +252,9 @@ TEST_F(MainFrameTest, TheGridBarChoosesAndStepsTheLatticePointThePointToolMarksN
 }
 
 // A refill of the grid list (as after the Grid dialog) keeps the chosen
-// lattice point only where it lies in the grid: a column past a narrower
-// grid becomes 0, the row stays. The bar draws the grid as what it is.
-TEST_F(MainFrameTest, TheGridBarTakesTheGridsKindAndKeepsItsPointInsideTheGrid) {
+// grid, and the chosen lattice point only where it lies in the grid: a
+// column past a narrower grid becomes 0, the row stays. A pick does the same.
+TEST_F(MainFrameTest, TheGridBarKeepsItsGridAndItsPointInsideTheGrid) {
   auto* calibration = new vCalibrationGrid();
   auto* grid = new vGrid();
   grid->name = "wall grid";
@@ -220,21 +268,84 @@ TEST_F(MainFrameTest, TheGridBarTakesTheGridsKindAndKeepsItsPointInsideTheGrid) 
   EXPECT_EQ(picture.grid, grid);
   EXPECT_EQ(picture.gridKind, vGrid::kCode);
 
+  // Another grid made: the list is refilled and the wall grid stays chosen.
+  auto* small = new vGrid();
+  small->name = "small grid";
+  small->columnCount = 2;
+  small->rowCount = 2;
+  Frame().FillGridCombo();
+  EXPECT_EQ(list.currentText(), "wall grid");
+  EXPECT_EQ(picture.grid, grid);
+
   picture.pickedColumn = 8;
   picture.pickedRow = 4;
   grid->columnCount = 3;
-  delete calibration;  // refills the list: the wall grid comes first
+  delete calibration;  // refills the list
   EXPECT_EQ(picture.grid, grid);
+  EXPECT_EQ(list.currentText(), "wall grid");
   EXPECT_EQ(picture.columns, 3);
   EXPECT_EQ(QPoint(picture.pickedColumn, picture.pickedRow), QPoint(0, 4));
 
-  // With the last grid gone the bar holds none, and the point tool nothing.
-  delete grid;
-  EXPECT_EQ(picture.grid, nullptr);
+  // Picking the smaller grid brings the row back into it: the next click
+  // marks the point the bar shows.
+  picture.pickedColumn = 1;
+  emit list.activated(list.findText("small grid"));
+  EXPECT_EQ(picture.grid, small);
   vGrid* target = nullptr;
   int column = -1;
   int row = -1;
+  ASSERT_TRUE(Frame().GridPointTarget(target, column, row));
+  EXPECT_EQ(target, small);
+  EXPECT_EQ(QPoint(column, row), QPoint(1, 0));
+
+  // With the last grid gone the bar holds none, and the point tool nothing.
+  delete grid;
+  delete small;
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(picture.grid, nullptr);
   EXPECT_FALSE(Frame().GridPointTarget(target, column, row));
+}
+
+// The bar draws the chosen grid as what it is - a calibration grid as its
+// grey target boards with white squares and black dots, a grid as its
+// lattice - with the chosen point in red, and nothing beside an empty list.
+TEST_F(MainFrameTest, TheGridBarDrawsOnlyTheChosenGridOfItsList) {
+  auto* calibration = new vCalibrationGrid();
+  auto* grid = new vGrid();
+  grid->name = "wall grid";
+  Frame().FillGridCombo();
+  vGridPicture& picture = Frame().GridPicture();
+  picture.resize(picture.sizeHint());
+  auto count = [&picture](QRgb colour) {
+    const QImage shot = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int found = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) found += shot.pixel(x, y) == colour;
+    }
+    return found;
+  };
+  const QRgb board = qRgb(128, 128, 128);
+  const QRgb white = qRgb(255, 255, 255);
+  const QRgb black = qRgb(0, 0, 0);
+  const QRgb red = qRgb(255, 0, 0);
+  const QRgb background = qRgb(192, 192, 192);
+  ASSERT_EQ(picture.grid, calibration);
+  EXPECT_GT(count(board), 2000);
+  EXPECT_GT(count(white), 100);
+  EXPECT_GT(count(black), 100);
+  EXPECT_GT(count(red), 20);
+
+  QComboBox& list = Frame().GridCombo();
+  emit list.activated(list.findText("wall grid"));
+  EXPECT_EQ(count(board), 0);
+  EXPECT_EQ(count(white), 0);
+  EXPECT_GT(count(black), 300);  // the lattice's lines
+  EXPECT_GT(count(red), 20);
+
+  delete grid;
+  delete calibration;
+  const int area = picture.width() * picture.height();
+  EXPECT_EQ(count(background), area);
 }
 
 TEST_F(MainFrameTest, PickingTheBlankObjectShowsTheCurrentObjectAgain) {

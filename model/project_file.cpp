@@ -608,7 +608,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   texts_ = fresh->texts_;
   imagesLeftOut = std::move(fresh->imagesLeftOut);
   imagesRenumbered = std::move(fresh->imagesRenumbered);
-  project.namesCleaned = cleaned.Take();
+  namesCleaned = std::move(fresh->namesCleaned);
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

@@ -25,6 +25,13 @@ namespace {
 
 vDoc* g_currentDoc = nullptr;
 
+// A warning about the file just opened whose details list every item.
+void TellOfItems(const std::string& text, const std::vector<std::string>& items) {
+  std::string list;
+  for (const std::string& item : items) list += (list.empty() ? "" : "\n") + item;
+  Person().ShowMessage(vMessageRequest{text, vButtons::kOk, vIcon::kWarning, list});
+}
+
 // The kind shared by every selected mark of the photos open in a view: 6
 // when none is selected, 5 when they differ.
 int SelectedMarksKind() {
@@ -137,33 +144,24 @@ bool vDoc::OnOpenDocument(const std::string& path) {
 
 void vDoc::TellImagesRenumbered(const std::string& path) {
   if (imagesRenumbered.empty()) return;
-  std::string list;
-  for (const std::string& image : imagesRenumbered) list += (list.empty() ? "" : "\n") + image;
-  Person().ShowMessage(vMessageRequest{
-      FormatTextId(kTextImagesRenumbered,
-                   {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
-      vButtons::kOk, vIcon::kWarning, list});
+  TellOfItems(FormatTextId(kTextImagesRenumbered,
+                           {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
+              imagesRenumbered);
 }
 
 void vDoc::TellImagesLeftOut(const std::string& path) {
   if (imagesLeftOut.empty()) return;
-  std::string list;
-  for (const std::string& image : imagesLeftOut) list += (list.empty() ? "" : "\n") + image;
-  Person().ShowMessage(vMessageRequest{
-      FormatTextId(kTextImagesLeftOut, {path, vProjectImage::kLargestId,
-                                        static_cast<unsigned long>(imagesLeftOut.size()),
-                                        imagesLeftOut.front()}),
-      vButtons::kOk, vIcon::kWarning, list});
+  TellOfItems(FormatTextId(kTextImagesLeftOut, {path, vProjectImage::kLargestId,
+                                                static_cast<unsigned long>(imagesLeftOut.size()),
+                                                imagesLeftOut.front()}),
+              imagesLeftOut);
 }
 
 void vDoc::TellNamesCleaned(const std::string& path) {
   if (namesCleaned.empty()) return;
-  std::string list;
-  for (const std::string& note : namesCleaned) list += (list.empty() ? "" : "\n") + note;
-  Person().ShowMessage(vMessageRequest{
-      FormatTextId(kTextNamesCleaned,
-                   {path, static_cast<unsigned long>(namesCleaned.size()), namesCleaned.front()}),
-      vButtons::kOk, vIcon::kWarning, list});
+  TellOfItems(FormatTextId(kTextNamesCleaned,
+                           {path, static_cast<unsigned long>(namesCleaned.size()), namesCleaned.front()}),
+              namesCleaned);
 }
 
 bool vDoc::OnSaveDocument(const std::string& path) {

@@ -47,6 +47,21 @@ std::string PhotoName(const vPhoto& photo) {
   return std::filesystem::path(photo.Path()).filename().string();
 }
 
+// A name the person typed for a library record: refused, with its message,
+// when it is empty or the library file could not keep it.
+vLensWizardState::NameCheck CheckTypedName(const std::string& name) {
+  using NameCheck = vLensWizardState::NameCheck;
+  if (name.empty()) {
+    ShowMessageId(kTextMustGiveName);
+    return NameCheck::kEmpty;
+  }
+  if (!LibraryTextFault(name).empty()) {
+    ShowMessageId(kTextNameNotForLibrary);
+    return NameCheck::kUnfit;
+  }
+  return NameCheck::kAccepted;
+}
+
 }  // namespace
 
 std::string UniqueLensName(const std::string& base) {
@@ -137,14 +152,7 @@ std::string vLensWizardState::ProposedLensName() const {
 }
 
 vLensWizardState::NameCheck vLensWizardState::CommitLensName(const std::string& name, vDoc* document) {
-  if (name.empty()) {
-    ShowMessageId(kTextMustGiveName);
-    return NameCheck::kEmpty;
-  }
-  if (!LibraryTextFault(name).empty()) {
-    ShowMessageId(kTextNameNotForLibrary);
-    return NameCheck::kUnfit;
-  }
+  if (const NameCheck typed = CheckTypedName(name); typed != NameCheck::kAccepted) return typed;
   for (vLens* other : g_lenses) {
     if (other != lens_ && other->name == name) {
       ShowMessageId(kTextNameUsed);
@@ -158,14 +166,7 @@ vLensWizardState::NameCheck vLensWizardState::CommitLensName(const std::string& 
 }
 
 vLensWizardState::NameCheck vLensWizardState::CommitCameraName(const std::string& name) {
-  if (name.empty()) {
-    ShowMessageId(kTextMustGiveName);
-    return NameCheck::kEmpty;
-  }
-  if (!LibraryTextFault(name).empty()) {
-    ShowMessageId(kTextNameNotForLibrary);
-    return NameCheck::kUnfit;
-  }
+  if (const NameCheck typed = CheckTypedName(name); typed != NameCheck::kAccepted) return typed;
   cameraName = name;
   return NameCheck::kAccepted;
 }

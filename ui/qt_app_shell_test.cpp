@@ -186,17 +186,21 @@ class DialogPaints : public QObject {
   int paints = 0;
 };
 
-// The rule base with a rule that retracts and asserts a counter for ever
-// and calls no program function: while it fires, the window still paints
-// and takes input, and Stop ends the calculation within a second.
-TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
+// Runs Calculate 3D on the program's box project with the given rule file
+// and, once the shipped rules have located every photo and only the rule
+// under test fires, presses Stop a few frames later. What the window did
+// meanwhile and when the calculation ended are returned.
+struct StopRun {
   using Clock = std::chrono::steady_clock;
-  tsy::testing::ScratchDir dir;
-  RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
-  ASSERT_TRUE(program.started);
-  std::filesystem::copy_file(tsy::testing::FixturePath("damaged/rule-run-loop-forever.dat"),
-                             program.program / "tessary.dat",
-                             std::filesystem::copy_options::overwrite_existing);
+  Clock::time_point lateRuleFiring{};
+  Clock::time_point stopped{};
+  Clock::time_point ended{};
+  int ticks = 0;
+  int paints = 0;
+};
+
+StopRun PressStopWhileTheLateRuleFires(RunningProgram& program) {
+  using Clock = StopRun::Clock;
   vDoc& doc = *program.Document();
   const auto allLocated = [&doc] {
     for (vPhoto* photo : doc.photos) {
@@ -204,42 +208,41 @@ TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
     }
     return true;
   };
-
-  // Once the shipped rules have located every photo only the counting rule
-  // fires: the window's timer and paints are counted from then, and Stop is
-  // pressed a few frames later, long before the bound on firings.
+  StopRun run;
   DialogPaints painted;
   qApp->installEventFilter(&painted);
-  Clock::time_point looping{};
-  Clock::time_point stopped{};
-  int ticks = 0;
-  int paints = 0;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (stopped != Clock::time_point{} || !g_calcDialog || !allLocated()) return;
-    if (looping == Clock::time_point{}) {
-      looping = Clock::now();
+    if (run.stopped != Clock::time_point{} || !g_calcDialog || !allLocated()) return;
+    if (run.lateRuleFiring == Clock::time_point{}) {
+      run.lateRuleFiring = Clock::now();
       painted.paints = 0;
       return;
     }
-    ++ticks;
-    if (Clock::now() - looping < std::chrono::milliseconds(60)) return;
-    paints = painted.paints;
-    stopped = Clock::now();
+    ++run.ticks;
+    if (Clock::now() - run.lateRuleFiring < std::chrono::milliseconds(60)) return;
+    run.paints = painted.paints;
+    run.stopped = Clock::now();
     FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();
   });
   timer.start();
-  ASSERT_TRUE(program.Frame()->Execute(kCmdCalculate3D));
-  const Clock::time_point ended = Clock::now();
+  EXPECT_TRUE(program.Frame()->Execute(kCmdCalculate3D));
+  run.ended = Clock::now();
   timer.stop();
   qApp->removeEventFilter(&painted);
+  return run;
+}
 
-  ASSERT_NE(stopped, Clock::time_point{}) << "Stop was never pressed";
-  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
-  EXPECT_GE(ticks, 2);
-  EXPECT_GT(paints, 0);
-  // Ended by Stop, not abandoned at the bound with its message.
+// Stop ended the calculation within a second, while the window went on
+// painting and taking its timer's ticks; no bound's message was shown; the
+// dialog's Stop became OK, which closes it.
+void ExpectStoppedWithinASecond(RunningProgram& program, const StopRun& run) {
+  ASSERT_NE(run.stopped, StopRun::Clock::time_point{}) << "Stop was never pressed";
+  EXPECT_LT(run.ended - run.stopped, std::chrono::seconds(1));
+  EXPECT_GE(run.ticks, 2);
+  EXPECT_GT(run.paints, 0);
+  // Ended by Stop, not abandoned at a bound with its message.
   EXPECT_EQ(CalcAbortFlag(), 1);
   EXPECT_TRUE(program.person.MessageTexts().empty());
   ASSERT_TRUE(vCalculateDialog::IsOpen());
@@ -248,12 +251,25 @@ TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
   EXPECT_FALSE(vCalculateDialog::IsOpen());
 }
 
+// The rule base with a rule that retracts and asserts a counter for ever
+// and calls no program function: while it fires, the window still paints
+// and takes input, and Stop ends the calculation within a second.
+TEST(QtAppShellTest, StopEndsACalculationWhoseRulesFireWithoutEnd) {
+  tsy::testing::ScratchDir dir;
+  RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
+  ASSERT_TRUE(program.started);
+  std::filesystem::copy_file(tsy::testing::FixturePath("damaged/rule-run-loop-forever.dat"),
+                             program.program / "tessary.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  const StopRun run = PressStopWhileTheLateRuleFires(program);
+  ExpectStoppedWithinASecond(program, run);
+}
+
 // The shipped rule base with a rule, fired last, whose one firing works for
 // half a minute inside the engine (lists copied in deffunctions, within every
 // bound): the window still paints while it fires, and Stop ends the
 // calculation within a second.
 TEST(QtAppShellTest, StopEndsACalculationWithinOneLongFiring) {
-  using Clock = std::chrono::steady_clock;
   tsy::testing::ScratchDir dir;
   RunningProgram program(tsy::testing::SaveBoxProject(dir.Path()));
   ASSERT_TRUE(program.started);
@@ -272,55 +288,10 @@ TEST(QtAppShellTest, StopEndsACalculationWithinOneLongFiring) {
           "(defrule slow-once (declare (salience -1000)) ?f <- (slow-once) => (retract ?f) (slow 5))\n";
   rules.insert(mark, slow);
   tsy::testing::WriteFile(program.program / "tessary.dat", rules);
-  vDoc& doc = *program.Document();
-  const auto allLocated = [&doc] {
-    for (vPhoto* photo : doc.photos) {
-      if (!photo->IsSolved()) return false;
-    }
-    return true;
-  };
-
-  // Once the shipped rules have located every photo only the slow rule
-  // fires: Stop is pressed a few frames later.
-  DialogPaints painted;
-  qApp->installEventFilter(&painted);
-  Clock::time_point slowStarted{};
-  Clock::time_point stopped{};
-  int ticks = 0;
-  int paints = 0;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (stopped != Clock::time_point{} || !g_calcDialog || !allLocated()) return;
-    if (slowStarted == Clock::time_point{}) {
-      slowStarted = Clock::now();
-      painted.paints = 0;
-      return;
-    }
-    ++ticks;
-    if (Clock::now() - slowStarted < std::chrono::milliseconds(60)) return;
-    paints = painted.paints;
-    stopped = Clock::now();
-    FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();
-  });
-  timer.start();
-  ASSERT_TRUE(program.Frame()->Execute(kCmdCalculate3D));
-  const Clock::time_point ended = Clock::now();
-  timer.stop();
-  qApp->removeEventFilter(&painted);
-
-  ASSERT_NE(stopped, Clock::time_point{}) << "Stop was never pressed";
-  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+  const StopRun run = PressStopWhileTheLateRuleFires(program);
   // Pressed while the firing ran, not after it.
-  EXPECT_LT(ended - slowStarted, std::chrono::seconds(3));
-  EXPECT_GE(ticks, 2);
-  EXPECT_GT(paints, 0);
-  EXPECT_EQ(CalcAbortFlag(), 1);
-  EXPECT_TRUE(program.person.MessageTexts().empty());
-  ASSERT_TRUE(vCalculateDialog::IsOpen());
-  FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();  // OK now
-  tsy::testing::Settle();
-  EXPECT_FALSE(vCalculateDialog::IsOpen());
+  EXPECT_LT(run.ended - run.lateRuleFiring, std::chrono::seconds(3));
+  ExpectStoppedWithinASecond(program, run);
 }
 
 }  // namespace

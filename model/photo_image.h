@@ -108,7 +108,10 @@ class vPhotoImage {
 
   // The buffer that draws `view` into `destination`: the thumbnail when it
   // is fine enough, else the full picture; without one the full picture is
-  // asked for (FullBufferWanted) and the thumbnail serves meanwhile.
+  // asked for (FullBufferWanted) and the reduced picture or the thumbnail
+  // serves meanwhile. With background work on, a view that would otherwise
+  // show nothing of the photo has its thumbnail decoded at once (a small
+  // decode, after the full one has started on a worker).
   vImageBuffer* ChooseBuffer(const vIntRect& destination, const v2DRect& view);
   // Shapes the view (fractions) to the window at the given zoom around its
   // centre, with its edges on whole picture pixels.
@@ -164,6 +167,9 @@ class vPhotoImage {
   void StopWantingFull();
   void StartThumbnailLoad();
   void StartLoad(bool reduced);
+  // Decodes the thumbnail on this thread (from the thumbnails kept on disk
+  // when they hold it): for a view that has nothing else to show.
+  void DecodeThumbnailNow();
 
   std::string path_;
   int32_t status_ = picture_status::kNotProbed;

@@ -46,6 +46,9 @@ struct vPhotoImage::vLoads {
   bool thumbnail = false;
   bool reduced = false;
   bool full = false;
+  // The thumbnail was decoded on the window thread once: a file that fails
+  // it is not tried again at each paint.
+  bool thumbnailTriedNow = false;
 };
 
 vPhotoImage::vLoads& vPhotoImage::Loads() {
@@ -69,6 +72,7 @@ void vPhotoImage::DropLoads() {
   if (!loads_) return;
   ++loads_->generation;
   loads_->thumbnail = loads_->reduced = loads_->full = false;
+  loads_->thumbnailTriedNow = false;
 }
 
 void vPhotoImage::OrphanLoads() {
@@ -114,6 +118,20 @@ void vPhotoImage::StartThumbnailLoad() {
       });
 }
 
+void vPhotoImage::DecodeThumbnailNow() {
+  if (!IsReadable() || width_ <= 0 || height_ <= 0 || Loads().thumbnailTriedNow) return;
+  Loads().thumbnailTriedNow = true;
+  const vDecodeRequest request = vImageBuffer::ThumbnailRequest(*this, FitSize(kThumbnailBox, kThumbnailBox));
+  vPicture picture;
+  const int32_t code = vImageBuffer::DecodeInto(request, picture);
+  if (code < 0) {
+    // The full picture's decode tells the same failure.
+    return;
+  }
+  thumbnail_ = std::make_unique<vImageBuffer>(*this, std::move(picture), request.photoCdLevel);
+  if (!thumbnail_->HasImage()) thumbnail_.reset();
+}
+
 void vPhotoImage::StartLoad(bool reduced) {
   vLoads& loads = Loads();
   bool& pending = reduced ? loads.reduced : loads.full;
@@ -127,6 +145,9 @@ void vPhotoImage::StartLoad(bool reduced) {
     if (rotation_ % 2 != 0) std::swap(request.size.width, request.size.height);
   }
   const std::shared_ptr<vLoads> shared = loads_;
+  // A photo stepped away from stops its decode, so that the next one's
+  // starts at once.
+  request.wanted = std::shared_ptr<const std::atomic<bool>>(shared, &shared->wanted);
   const int32_t generation = loads.generation;
   auto result = std::make_shared<vLoadResult>();
   background_work::Run(
@@ -136,14 +157,16 @@ void vPhotoImage::StartLoad(bool reduced) {
           return;
         }
         result->code = vImageBuffer::DecodeInto(request, result->picture);
+        if (result->code == picture_code::kAbandoned) result->skipped = true;
       },
       [shared, generation, request, result, reduced] {
         vPhotoImage* owner = shared->owner;
         if (!owner || shared->generation != generation) return;
         (reduced ? shared->reduced : shared->full) = false;
         if (result->skipped) {
-          // Shown again after the worker skipped it: the request made
-          // meanwhile found this decode pending and started none.
+          // Shown again after the worker skipped or stopped it: the
+          // request made meanwhile found this decode pending and started
+          // none.
           if (!reduced && shared->wanted && background_work::Enabled()) owner->StartLoad(false);
           return;
         }

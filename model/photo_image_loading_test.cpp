@@ -114,6 +114,34 @@ TEST_F(PhotoLoadingTest, TheReducedPictureComesBeforeTheFullOneAndNothingFullIsD
   EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
 }
 
+// The photo shown after Insert Photo or an open, whose thumbnail waits
+// behind the full picture's decode: the view shows the thumbnail from its
+// first paint, never a blank, and then the full picture.
+TEST_F(PhotoLoadingTest, AViewWithNothingOfThePhotoYetShowsItsThumbnailAtOnceThenTheFullPicture) {
+  vPhotoImage photo(WritePicture(dir / "a.png", 1200, 800, qRgb(10, 200, 10)));
+  ASSERT_EQ(photo.Thumbnail(), nullptr);
+
+  Show(photo, 900);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{vPhotoImage::kThumbnailBox});
+  EXPECT_TRUE(canvas.fills.empty());  // no placeholder
+  EXPECT_TRUE(photo.FullBufferWanted());  // a worker's
+
+  background_work::WaitAndDeliver();
+  canvas.drawnWidths.clear();
+  Show(photo, 900);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
+  EXPECT_EQ(vImageBuffer::FullDecodesOnWindowThread(), 0);
+
+  // A file that cannot give a thumbnail shows the placeholder.
+  const std::string gone = WritePicture(dir / "gone.png", 1200, 800, qRgb(10, 10, 10));
+  vPhotoImage missing(gone);
+  std::filesystem::remove(gone);
+  canvas.fills.clear();
+  Show(missing, 900);
+  Show(missing, 900);
+  EXPECT_EQ(canvas.fills, (std::vector<COLORREF>(2, 200 | 200 << 8 | 200 << 16)));
+}
+
 TEST_F(PhotoLoadingTest, ALeftPhotoIsKeptWithinTheBoundAndTakenBackWithoutDecoding) {
   // Each full picture is 600 x 400 x 4 bytes; room for two.
   const int64_t one = int64_t{600} * 400 * 4;

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -79,21 +82,34 @@ bool OpenPicture(const std::string& path, QFile& file) {
 }
 
 // A picture file whose decode pauses between its reads while the photo in
-// view is decoded, when it is background work of its own (a thumbnail).
+// view is decoded, when it is background work of its own (a thumbnail), and
+// ends when the picture is no longer wanted (a photo stepped away from).
 // Only the decode itself pauses: while Qt looks for the reader of a file
 // it holds a lock that every other reader and writer waits for.
 class vYieldingFile final : public QFile {
  public:
+  explicit vYieldingFile(const std::atomic<bool>* wanted) : wanted_(wanted) {}
   void PauseForUrgentWork() { pauses_ = true; }
+  bool Abandoned() const { return abandoned_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (pauses_) background_work::YieldToUrgentWork();
+    if (pauses_ && wanted_ && !abandoned_ && !wanted_->load()) {
+      // Qt's decoders take a failed read for the file's end and fill the
+      // rest of the picture without reading, which is quick but not
+      // nothing: the cores go to the photo now wanted meanwhile.
+      abandoned_ = true;
+      background_work::StepAside();
+    }
+    if (abandoned_) return -1;
     return QFile::readData(data, maxSize);
   }
 
  private:
+  const std::atomic<bool>* wanted_;
   bool pauses_ = false;
+  bool abandoned_ = false;
 };
 
 // Pictures from this many bytes on are decoded into memory that the system
@@ -103,13 +119,34 @@ class vYieldingFile final : public QFile {
 constexpr std::size_t kLargePagePictureBytes = std::size_t{16} << 20;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
+// Even in large pages the kernel clears every page the decoder first writes
+// to, which took two fifths of a 24-megapixel decode: a helper thread has
+// them cleared ahead of the decoder (which writes from the top down) on
+// another core. Populating leaves what is there alone, so the two may meet
+// on a page.
+constexpr std::size_t kPopulateStep = std::size_t{8} << 20;
+
 struct vMapping {
   void* memory;
   std::size_t length;
+  std::atomic<bool> stop{false};
+  std::thread populate;
 };
+
+void PopulateAhead(vMapping& m) {
+  for (std::size_t at = 0; at < m.length && !m.stop.load(std::memory_order_relaxed); at += kPopulateStep) {
+    // Only a help: a kernel without it leaves the faults to the decoder.
+    if (::madvise(static_cast<char*>(m.memory) + at, std::min(kPopulateStep, m.length - at), MADV_POPULATE_WRITE) !=
+        0) {
+      return;
+    }
+  }
+}
 
 void ReleaseMapping(void* mapping) {
   auto* m = static_cast<vMapping*>(mapping);
+  m->stop = true;
+  if (m->populate.joinable()) m->populate.join();
   ::munmap(m->memory, m->length);
   delete m;
 }
@@ -126,7 +163,14 @@ QImage LargePagePicture(QSize size) {
   if (memory == MAP_FAILED) return QImage();
   // Only advice: without large pages the memory is as any other.
   ::madvise(memory, length, MADV_HUGEPAGE);
-  auto* mapping = new vMapping{memory, length};
+  auto* mapping = new vMapping;
+  mapping->memory = memory;
+  mapping->length = length;
+  try {
+    mapping->populate = std::thread(PopulateAhead, std::ref(*mapping));
+  } catch (const std::system_error&) {
+    // No thread to spare: the decoder faults its pages itself.
+  }
   QImage picture(static_cast<uchar*>(memory), size.width(), size.height(), line, QImage::Format_RGB32, ReleaseMapping,
                  mapping);
   if (picture.isNull()) ReleaseMapping(mapping);
@@ -294,9 +338,10 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   return picture_code::kOk;
 }
 
-int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out) {
+int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out,
+                         const std::atomic<bool>* wanted) {
   out = vPicture();
-  vYieldingFile file;
+  vYieldingFile file(wanted);
   if (!OpenPicture(path, file)) return picture_code::kCannotOpen;
   if (IsPhotoCd(file)) {
     QImage image;
@@ -320,7 +365,9 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   }
   // Its reader was found above (RefuseBeforeDecoding).
   file.PauseForUrgentWork();
-  if (!reader.read(&image) || image.isNull()) return CodeOfReaderError(reader.error());
+  const bool read = reader.read(&image);
+  if (file.Abandoned()) return picture_code::kAbandoned;
+  if (!read || image.isNull()) return CodeOfReaderError(reader.error());
   vPicture picture(image);
   if (picture.IsNull()) return picture_code::kNoMemory;
   out = picture;

@@ -111,6 +111,9 @@ class vDoc : public vCommandTarget, public vProject {
   // The photos and textures that the file just opened held past the photo
   // sets and that were left out: named, with what a save would do.
   void TellImagesLeftOut(const std::string& path);
+  // The photo the window will show first after an open starts decoding on a
+  // worker while the windows are built (it is chosen by its decode then).
+  void StartDecodingFirstShownPhoto();
 
   // ---- Idle ----
   int OnIdle(int count);

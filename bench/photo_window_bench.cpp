@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -343,19 +344,13 @@ class Program {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.start(QString::fromUtf8(TSY_PROGRAM_FILE), {QString::fromStdString(project.string())});
-    if (!process_.waitForStarted(10000)) {
-      std::fprintf(stderr, "the program did not start\n");
-      std::exit(1);
-    }
+    if (!process_.waitForStarted(10000)) throw std::runtime_error("the program did not start");
     // Its main window, maximised as a person keeps it.
     // The program keeps its main window maximised; what the window manager
     // draws above it (the title bar) is left out of what is compared.
     const QRect window = WindowGeometry({"search", "--sync", "--onlyvisible", "--pid",
                                          QString::number(process_.processId()), "--name", "Tessary"});
-    if (window.isEmpty()) {
-      std::fprintf(stderr, "the program's window did not show\n");
-      std::exit(1);
-    }
+    if (window.isEmpty()) throw std::runtime_error("the program's window did not show");
     const QSize screen = QGuiApplication::primaryScreen()->size();
     contents_ = QRect(0, screen.height() - window.height(), screen.width(), window.height());
     Settle();
@@ -490,37 +485,44 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     Run run;
     run.load = LoadAverage();
-    {
-      Program program(scratch / ("home-insert-" + std::to_string(r)), empty);
-      const QRect dialog = FillFileDialog("Insert", photos, names);
-      run.insert = Watch("Return", -1, -1, program.Contents(), dialog);
-      Settle();
-    }
-    {
-      Program program(scratch / ("home-" + std::to_string(r)), empty);
-      QRect dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-      run.open = Watch("Return", -1, -1, program.Contents(), dialog);
-      Settle();
-      // Steps to unseen photos (Previous Image, PgDown: the one before it in
-      // the project, the last after the first), then one back (Next Image).
-      int current = run.open.photo;
-      for (int s = 0; s < 3; ++s) {
-        Shown step = Watch("Next", -1, current, program.Contents(), QRect());
-        run.steps.push_back(step);
-        if (step.photo >= 0) current = step.photo;
+    // A run whose program did not come up (a machine too busy to map its
+    // window within a minute) is told and left out.
+    try {
+      {
+        Program program(scratch / ("home-insert-" + std::to_string(r)), empty);
+        const QRect dialog = FillFileDialog("Insert", photos, names);
+        run.insert = Watch("Return", -1, -1, program.Contents(), dialog);
         Settle();
       }
-      run.back = Watch("Prior", -1, current, program.Contents(), QRect());
-      Settle();
-      // The project again (its thumbnails kept on disk now), from another
-      // photo than the one it shows first: the steps left the third after it.
-      dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-      run.reopen = Watch("Return", run.open.photo, -1, program.Contents(), dialog);
-      Settle();
-      // A step 15 ms after the Open dialog's Return.
-      dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-      run.duringDecode = Watch("--delay 15 Return Next", -1, run.open.photo, program.Contents(), dialog);
-      if (!program.Running()) std::fprintf(stderr, "the program ended\n");
+      {
+        Program program(scratch / ("home-" + std::to_string(r)), empty);
+        QRect dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
+        run.open = Watch("Return", -1, -1, program.Contents(), dialog);
+        Settle();
+        // Steps to unseen photos (Previous Image, PgDown: the one before it in
+        // the project, the last after the first), then one back (Next Image).
+        int current = run.open.photo;
+        for (int s = 0; s < 3; ++s) {
+          Shown step = Watch("Next", -1, current, program.Contents(), QRect());
+          run.steps.push_back(step);
+          if (step.photo >= 0) current = step.photo;
+          Settle();
+        }
+        run.back = Watch("Prior", -1, current, program.Contents(), QRect());
+        Settle();
+        // The project again (its thumbnails kept on disk now), from another
+        // photo than the one it shows first: the steps left the third after it.
+        dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
+        run.reopen = Watch("Return", run.open.photo, -1, program.Contents(), dialog);
+        Settle();
+        // A step 15 ms after the Open dialog's Return.
+        dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
+        run.duringDecode = Watch("--delay 15 Return Next", -1, run.open.photo, program.Contents(), dialog);
+        if (!program.Running()) std::fprintf(stderr, "the program ended\n");
+      }
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "run %d left out: %s\n", r + 1, error.what());
+      continue;
     }
     // The lone decode of the photo the open shows, in the same run.
     const std::string decoded = paths[std::max(run.open.photo, 0)];

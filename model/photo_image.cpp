@@ -282,7 +282,7 @@ vImageBuffer* vPhotoImage::ChooseBuffer(const vIntRect& destination, const v2DRe
   // The photo just shown after Insert Photo or an open, whose thumbnail
   // waits behind the full picture's decode: a blank view until a worker
   // delivers something reads as a window that has not answered.
-  if (!thumbnail_ && background_work::Enabled()) DecodeThumbnailNow();
+  if (!thumbnail_ && background_work::Enabled()) TakeThumbnailNow();
   return thumbnail_.get();
 }
 

@@ -110,8 +110,7 @@ class vPhotoImage {
   // is fine enough, else the full picture; without one the full picture is
   // asked for (FullBufferWanted) and the reduced picture or the thumbnail
   // serves meanwhile. With background work on, a view that would otherwise
-  // show nothing of the photo has its thumbnail decoded at once (a small
-  // decode, after the full one has started on a worker).
+  // show nothing of the photo takes its thumbnail at once (TakeThumbnailNow).
   vImageBuffer* ChooseBuffer(const vIntRect& destination, const v2DRect& view);
   // Shapes the view (fractions) to the window at the given zoom around its
   // centre, with its edges on whole picture pixels.
@@ -167,9 +166,13 @@ class vPhotoImage {
   void StopWantingFull();
   void StartThumbnailLoad();
   void StartLoad(bool reduced);
-  // Decodes the thumbnail on this thread (from the thumbnails kept on disk
-  // when they hold it): for a view that has nothing else to show.
-  void DecodeThumbnailNow();
+  // A photo asked for in full that has no thumbnail yet has it decoded
+  // first, by an urgent worker.
+  void StartFirstThumbnail();
+  // For a view that has nothing else to show: the thumbnail that worker
+  // decodes, waited for when it has begun, else decoded on this thread
+  // (from the thumbnails kept on disk when they hold it). Tried once.
+  void TakeThumbnailNow();
 
   std::string path_;
   int32_t status_ = picture_status::kNotProbed;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "model/decoded_picture_cache.h"
@@ -19,8 +21,10 @@ std::function<void(vPhotoImage&)>& LoadedHook() {
   return hook;
 }
 
-// The photo in view comes before thumbnails that are filling in, and its
-// reduced picture before its full one.
+// The photo in view comes before thumbnails that are filling in: its
+// thumbnail when it has none yet (so that the view shows it from its first
+// paint), then its reduced picture, then its full one.
+constexpr int kFirstThumbnailPriority = 3;
 constexpr int kReducedPriority = 2;
 constexpr int kFullPriority = 1;
 
@@ -32,6 +36,18 @@ struct vLoadResult {
   vPicture picture;
   int32_t code = picture_code::kOk;
   bool skipped = false;
+};
+
+// The thumbnail of the photo about to be shown, decoded by an urgent worker
+// from when the full picture is asked for; the view's first paint takes it,
+// waiting for the rest of its decode when it has begun, decoding it itself
+// when it has not (the workers busy with other photos).
+struct vFirstThumbnail {
+  enum class State { kQueued, kRunning, kDone, kTaken };
+  std::mutex mutex;
+  std::condition_variable done;
+  State state = State::kQueued;
+  vLoadResult result;
 };
 
 }  // namespace
@@ -49,6 +65,7 @@ struct vPhotoImage::vLoads {
   // The thumbnail was decoded on the window thread once: a file that fails
   // it is not tried again at each paint.
   bool thumbnailTriedNow = false;
+  std::shared_ptr<vFirstThumbnail> firstThumbnail;
 };
 
 vPhotoImage::vLoads& vPhotoImage::Loads() {
@@ -73,6 +90,7 @@ void vPhotoImage::DropLoads() {
   ++loads_->generation;
   loads_->thumbnail = loads_->reduced = loads_->full = false;
   loads_->thumbnailTriedNow = false;
+  loads_->firstThumbnail.reset();
 }
 
 void vPhotoImage::OrphanLoads() {
@@ -118,17 +136,69 @@ void vPhotoImage::StartThumbnailLoad() {
       });
 }
 
-void vPhotoImage::DecodeThumbnailNow() {
-  if (!IsReadable() || width_ <= 0 || height_ <= 0 || Loads().thumbnailTriedNow) return;
+void vPhotoImage::StartFirstThumbnail() {
+  vLoads& loads = Loads();
+  if (thumbnail_ || loads.firstThumbnail || width_ <= 0 || height_ <= 0) return;
+  auto first = std::make_shared<vFirstThumbnail>();
+  loads.firstThumbnail = first;
+  const vDecodeRequest request = vImageBuffer::ThumbnailRequest(*this, FitSize(kThumbnailBox, kThumbnailBox));
+  const std::shared_ptr<vLoads> shared = loads_;
+  const int32_t generation = loads.generation;
+  background_work::Run(
+      [first, request] {
+        {
+          std::lock_guard<std::mutex> lock(first->mutex);
+          if (first->state != vFirstThumbnail::State::kQueued) return;
+          first->state = vFirstThumbnail::State::kRunning;
+        }
+        vLoadResult result;
+        result.code = vImageBuffer::DecodeInto(request, result.picture);
+        std::lock_guard<std::mutex> lock(first->mutex);
+        first->result = std::move(result);
+        first->state = vFirstThumbnail::State::kDone;
+        first->done.notify_all();
+      },
+      [shared, generation, first, request] {
+        vPhotoImage* owner = shared->owner;
+        if (!owner || shared->generation != generation || shared->firstThumbnail != first) return;
+        shared->firstThumbnail.reset();
+        std::unique_lock<std::mutex> lock(first->mutex);
+        if (first->state != vFirstThumbnail::State::kDone) return;
+        first->state = vFirstThumbnail::State::kTaken;
+        if (owner->thumbnail_ || first->result.code < 0) return;
+        owner->thumbnail_ =
+            std::make_unique<vImageBuffer>(*owner, std::move(first->result.picture), request.photoCdLevel);
+        lock.unlock();
+        if (!owner->thumbnail_->HasImage()) owner->thumbnail_.reset();
+        if (LoadedHook()) LoadedHook()(*owner);
+      },
+      kFirstThumbnailPriority);
+}
+
+void vPhotoImage::TakeThumbnailNow() {
+  if (thumbnail_ || !IsReadable() || width_ <= 0 || height_ <= 0 || Loads().thumbnailTriedNow) return;
   Loads().thumbnailTriedNow = true;
   const vDecodeRequest request = vImageBuffer::ThumbnailRequest(*this, FitSize(kThumbnailBox, kThumbnailBox));
-  vPicture picture;
-  const int32_t code = vImageBuffer::DecodeInto(request, picture);
-  if (code < 0) {
-    // The full picture's decode tells the same failure.
-    return;
+  vLoadResult result;
+  bool decoded = false;
+  if (const std::shared_ptr<vFirstThumbnail> first = Loads().firstThumbnail) {
+    std::unique_lock<std::mutex> lock(first->mutex);
+    if (first->state == vFirstThumbnail::State::kQueued) {
+      // No worker has come to it: this thread is quicker.
+      first->state = vFirstThumbnail::State::kTaken;
+    } else {
+      first->done.wait(lock, [&first] { return first->state != vFirstThumbnail::State::kRunning; });
+      if (first->state == vFirstThumbnail::State::kDone) {
+        result = std::move(first->result);
+        decoded = true;
+      }
+      first->state = vFirstThumbnail::State::kTaken;
+    }
   }
-  thumbnail_ = std::make_unique<vImageBuffer>(*this, std::move(picture), request.photoCdLevel);
+  if (!decoded) result.code = vImageBuffer::DecodeInto(request, result.picture);
+  // The full picture's decode tells a failure.
+  if (result.code < 0) return;
+  thumbnail_ = std::make_unique<vImageBuffer>(*this, std::move(result.picture), request.photoCdLevel);
   if (!thumbnail_->HasImage()) thumbnail_.reset();
 }
 
@@ -211,6 +281,7 @@ bool vPhotoImage::RequestFullBuffer() {
   }
   if (!IsReadable()) return false;
   Loads().wanted = true;
+  StartFirstThumbnail();
   if (!reduced_ && kind_ < 2 && wantedWidth_ > 0 && wantedWidth_ <= width_ * kReducedShare) StartLoad(true);
   StartLoad(false);
   return false;

@@ -10,10 +10,12 @@
 // photo in the same run. Run under a virtual display of 1600 x 1000:
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/photo_window_bench [--runs N] [--keep FOLDER]
+//       [--program FILE]
 //
 // Each run starts the program twice, each time with a home of its own: once
 // for the insert, once for the rest. --keep reuses (or makes once) the
-// photos in FOLDER.
+// photos in FOLDER; --program times another build of the program (an
+// earlier version, for comparison) instead of this tree's.
 
 #include <unistd.h>
 
@@ -330,7 +332,7 @@ void Settle() {
 
 class Program {
  public:
-  Program(const fs::path& home, const fs::path& project) {
+  Program(const std::string& file, const fs::path& home, const fs::path& project) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"config", "data", "cache", "runtime"}) fs::create_directories(home / folder);
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -343,7 +345,7 @@ class Program {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(QString::fromUtf8(TSY_PROGRAM_FILE), {QString::fromStdString(project.string())});
+    process_.start(QString::fromStdString(file), {QString::fromStdString(project.string())});
     if (!process_.waitForStarted(10000)) throw std::runtime_error("the program did not start");
     // Its main window, maximised as a person keeps it.
     // The program keeps its main window maximised; what the window manager
@@ -417,10 +419,12 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   int runs = 5;
   std::string keep;
+  std::string programFile = TSY_PROGRAM_FILE;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--keep" && i + 1 < argc) keep = argv[++i];
+    else if (arg == "--program" && i + 1 < argc) programFile = argv[++i];
     else if (arg == "--look" && i + 1 < argc) {
       // What the benchmark sees in a picture of the screen.
       const QImage screen = QImage(QString::fromLocal8Bit(argv[++i])).convertToFormat(QImage::Format_RGB32);
@@ -429,7 +433,7 @@ int main(int argc, char** argv) {
       std::printf("photo %d, sharp %d\n", look.photo, look.sharp ? 1 : 0);
       return 0;
     } else {
-      std::fprintf(stderr, "usage: photo_window_bench [--runs N] [--keep FOLDER] [--look SCREEN.png]\n");
+      std::fprintf(stderr, "usage: photo_window_bench [--runs N] [--keep FOLDER] [--program FILE] [--look SCREEN.png]\n");
       return 2;
     }
   }
@@ -489,13 +493,13 @@ int main(int argc, char** argv) {
     // window within a minute) is told and left out.
     try {
       {
-        Program program(scratch / ("home-insert-" + std::to_string(r)), empty);
+        Program program(programFile, scratch / ("home-insert-" + std::to_string(r)), empty);
         const QRect dialog = FillFileDialog("Insert", photos, names);
         run.insert = Watch("Return", -1, -1, program.Contents(), dialog);
         Settle();
       }
       {
-        Program program(scratch / ("home-" + std::to_string(r)), empty);
+        Program program(programFile, scratch / ("home-" + std::to_string(r)), empty);
         QRect dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
         run.open = Watch("Return", -1, -1, program.Contents(), dialog);
         Settle();
@@ -614,7 +618,7 @@ int main(int argc, char** argv) {
       Range(collect([](const Run& run) { return run.decodeMs; })) + " ms", "");
   table += "\nLoad average (1, 5, 15 min) at the start of each run:";
   for (const Run& run : results) table += " " + run.load + ";";
-  table += " " + std::to_string(std::thread::hardware_concurrency()) + " cores; screen " +
+  table += " " + std::to_string(std::thread::hardware_concurrency()) + " cores; program " + programFile + "; screen " +
            std::to_string(QGuiApplication::primaryScreen()->size().width()) + " x " +
            std::to_string(QGuiApplication::primaryScreen()->size().height()) + ", the window maximised; photo files " +
            Fixed(fs::file_size(paths[0]) / 1048576.0, 1) + " MB.\n";

@@ -120,40 +120,59 @@ constexpr std::size_t kLargePagePictureBytes = std::size_t{16} << 20;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 // Even in large pages the kernel clears every page the decoder first writes
-// to, which took two fifths of a 24-megapixel decode: a helper thread has
-// them cleared ahead of the decoder (which writes from the top down) on
-// another core. Populating leaves what is there alone, so the two may meet
-// on a page.
+// to, which took a quarter to two fifths of a 24-megapixel decode: a helper
+// thread has them cleared ahead of the decoder (which writes from the top
+// down) on another core. Populating leaves what is there alone, so the two
+// may meet on a page.
 constexpr std::size_t kPopulateStep = std::size_t{8} << 20;
+
+class vPopulation {
+ public:
+  vPopulation() = default;
+  vPopulation(const vPopulation&) = delete;
+  vPopulation& operator=(const vPopulation&) = delete;
+  ~vPopulation() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Start(void* memory, std::size_t length) {
+    try {
+      thread_ = std::thread([this, memory, length] {
+        for (std::size_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += kPopulateStep) {
+          // Only a help: a kernel without it leaves the faults to the decoder.
+          if (::madvise(static_cast<char*>(memory) + at, std::min(kPopulateStep, length - at),
+                        MADV_POPULATE_WRITE) != 0) {
+            return;
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the decoder faults its pages itself.
+    }
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 struct vMapping {
   void* memory;
   std::size_t length;
-  std::atomic<bool> stop{false};
-  std::thread populate;
 };
-
-void PopulateAhead(vMapping& m) {
-  for (std::size_t at = 0; at < m.length && !m.stop.load(std::memory_order_relaxed); at += kPopulateStep) {
-    // Only a help: a kernel without it leaves the faults to the decoder.
-    if (::madvise(static_cast<char*>(m.memory) + at, std::min(kPopulateStep, m.length - at), MADV_POPULATE_WRITE) !=
-        0) {
-      return;
-    }
-  }
-}
 
 void ReleaseMapping(void* mapping) {
   auto* m = static_cast<vMapping*>(mapping);
-  m->stop = true;
-  if (m->populate.joinable()) m->populate.join();
   ::munmap(m->memory, m->length);
   delete m;
 }
 
-// An RGB32 picture of `size` in such memory; a null one for a small picture
-// or when the memory cannot be had (the decoder then allocates its own).
-QImage LargePagePicture(QSize size) {
+// An RGB32 picture of `size` in such memory, which `population` starts
+// clearing; a null one for a small picture or when the memory cannot be had
+// (the decoder then allocates its own). The population must end before the
+// picture.
+QImage LargePagePicture(QSize size, vPopulation& population) {
   if (!size.isValid() || IsTooLarge(size)) return QImage();
   const qsizetype line = qsizetype{size.width()} * 4;
   const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
@@ -163,17 +182,14 @@ QImage LargePagePicture(QSize size) {
   if (memory == MAP_FAILED) return QImage();
   // Only advice: without large pages the memory is as any other.
   ::madvise(memory, length, MADV_HUGEPAGE);
-  auto* mapping = new vMapping;
-  mapping->memory = memory;
-  mapping->length = length;
-  try {
-    mapping->populate = std::thread(PopulateAhead, std::ref(*mapping));
-  } catch (const std::system_error&) {
-    // No thread to spare: the decoder faults its pages itself.
-  }
+  auto* mapping = new vMapping{memory, length};
   QImage picture(static_cast<uchar*>(memory), size.width(), size.height(), line, QImage::Format_RGB32, ReleaseMapping,
                  mapping);
-  if (picture.isNull()) ReleaseMapping(mapping);
+  if (picture.isNull()) {
+    ReleaseMapping(mapping);
+    return picture;
+  }
+  population.Start(memory, length);
   return picture;
 }
 
@@ -356,12 +372,14 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   if (const int32_t refused = RefuseBeforeDecoding(reader); refused != picture_code::kOk) return refused;
   reader.setAutoTransform(true);
   QImage image;
+  // Ends before the picture can: its thread is done with the memory first.
+  vPopulation population;
   if (!size.isEmpty()) {
     // The decoder scales before it applies the file's orientation.
     reader.setScaledSize(Rotates(reader.transformation()) ? size.transposed() : size);
   } else if (StoredFormat(reader) == QImage::Format_RGB32) {
     // The decoder fills a picture of its size and format in place.
-    image = LargePagePicture(reader.size());
+    image = LargePagePicture(reader.size(), population);
   }
   // Its reader was found above (RefuseBeforeDecoding).
   file.PauseForUrgentWork();

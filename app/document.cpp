@@ -17,6 +17,7 @@
 #include "model/project_document_file.h"
 #include "model/project_image.h"
 #include "platform/archive.h"
+#include "platform/background_work.h"
 #include "platform/picture_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
@@ -133,6 +134,7 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   }
   pathName_ = path;
   modified_ = false;
+  StartDecodingFirstShownPhoto();
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
   TellImagesRenumbered(path);
@@ -147,6 +149,20 @@ void vDoc::TellImagesRenumbered(const std::string& path) {
   TellOfItems(FormatTextId(kTextImagesRenumbered,
                            {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
               imagesRenumbered);
+}
+
+void vDoc::StartDecodingFirstShownPhoto() {
+  // Only where a worker decodes it: at once it would hold the window.
+  if (!background_work::Enabled()) return;
+  // The window's first choice: the photo saved as shown, else the last.
+  vPhoto* saved = nullptr;
+  vPhoto* last = nullptr;
+  for (vPhoto* photo : photos) {
+    if (!photo->IsReadable()) continue;
+    if (photo->shown) saved = photo;
+    last = photo;
+  }
+  if (vPhoto* first = saved ? saved : last) first->RequestFullBuffer();
 }
 
 void vDoc::TellImagesLeftOut(const std::string& path) {

@@ -115,6 +115,9 @@ class vDoc : public vCommandTarget, public vProject {
   // The photos and textures that shared their id with one before them in
   // the file just opened and were given ids of their own: named.
   void TellImagesRenumbered(const std::string& path);
+  // The photo the window will show first after an open starts decoding on a
+  // worker while the windows are built (it is chosen by its decode then).
+  void StartDecodingFirstShownPhoto();
 
   // ---- Idle ----
   int OnIdle(int count);

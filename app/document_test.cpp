@@ -583,6 +583,34 @@ TEST_F(DocumentTest, DamagedPhotosOfAnOpenedProjectAreToldAfterTheOpen) {
   }
 }
 
+// The photo the window shows first after an open is decoded while the
+// windows are built, not from their first paint on: the last photo, as the
+// window chooses it when none was saved as shown.
+TEST_F(DocumentTest, AnOpenStartsDecodingThePhotoTheWindowShowsFirst) {
+  const fs::path file = dir / "three.tsy";
+  {
+    vDoc doc;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+      WritePicture(dir / name, 60, 40);
+      doc.AddPhoto((dir / name).string(), nullptr, nullptr);
+    }
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+  }
+  BackgroundWorkOn background;
+  vDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(file.string()));
+  std::vector<bool> coming;
+  vPhoto* last = nullptr;
+  for (vPhoto* photo : doc.photos) {
+    coming.push_back(photo->FullBufferComing());
+    last = photo;
+  }
+  EXPECT_EQ(coming, (std::vector<bool>{false, false, true}));
+  background_work::WaitAndDeliver();
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(last->FullBuffer(), nullptr);
+}
+
 // ---- Relinking ----
 
 class RelinkTest : public DocumentTest {

@@ -132,7 +132,7 @@ int32_t vImageBuffer::DecodeInto(const vDecodeRequest& request, vPicture& out) {
       ++g_fullDecodes;
       if (background_work::Enabled() && background_work::OnDeliveringThread()) ++g_fullDecodesOnWindowThread;
     }
-    code = vPicture::Decode(request.path, size, request.photoCdLevel, out);
+    code = vPicture::Decode(request.path, size, request.photoCdLevel, out, request.wanted.get());
     if (code < 0) {
       out = vPicture();
       return code;

@@ -2,7 +2,9 @@
 // One decoded picture of a photo image, the full picture or its thumbnail,
 // with what drawing, colour picking and writing textures need of it.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "geometry/color.h"
@@ -43,6 +45,8 @@ struct vDecodeRequest {
   int32_t photoCdLevel = 0;
   vPictureSettings settings;
   bool thumbnail = false;  // kept in the thumbnail cache on disk
+  // While set, the decode stops once it reads false (picture_code::kAbandoned).
+  std::shared_ptr<const std::atomic<bool>> wanted;
 };
 
 class vImageBuffer {

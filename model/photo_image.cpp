@@ -279,6 +279,10 @@ vImageBuffer* vPhotoImage::ChooseBuffer(const vIntRect& destination, const v2DRe
   // picture kept from a recent visit serves at once.
   if (background_work::Enabled() && RequestFullBuffer()) return full_.get();
   if (reduced_) return reduced_.get();
+  // The photo just shown after Insert Photo or an open, whose thumbnail
+  // waits behind the full picture's decode: a blank view until a worker
+  // delivers something reads as a window that has not answered.
+  if (!thumbnail_ && background_work::Enabled()) TakeThumbnailNow();
   return thumbnail_.get();
 }
 

@@ -108,7 +108,9 @@ class vPhotoImage {
 
   // The buffer that draws `view` into `destination`: the thumbnail when it
   // is fine enough, else the full picture; without one the full picture is
-  // asked for (FullBufferWanted) and the thumbnail serves meanwhile.
+  // asked for (FullBufferWanted) and the reduced picture or the thumbnail
+  // serves meanwhile. With background work on, a view that would otherwise
+  // show nothing of the photo takes its thumbnail at once (TakeThumbnailNow).
   vImageBuffer* ChooseBuffer(const vIntRect& destination, const v2DRect& view);
   // Shapes the view (fractions) to the window at the given zoom around its
   // centre, with its edges on whole picture pixels.
@@ -167,6 +169,13 @@ class vPhotoImage {
   void StopWantingFull();
   void StartThumbnailLoad();
   void StartLoad(bool reduced);
+  // A photo asked for in full that has no thumbnail yet has it decoded
+  // first, by an urgent worker.
+  void StartFirstThumbnail();
+  // For a view that has nothing else to show: the thumbnail that worker
+  // decodes, waited for when it has begun, else decoded on this thread
+  // (from the thumbnails kept on disk when they hold it). Tried once.
+  void TakeThumbnailNow();
 
   std::string path_;
   int32_t status_ = picture_status::kNotProbed;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "model/decoded_picture_cache.h"
@@ -19,8 +21,10 @@ std::function<void(vPhotoImage&)>& LoadedHook() {
   return hook;
 }
 
-// The photo in view comes before thumbnails that are filling in, and its
-// reduced picture before its full one.
+// The photo in view comes before thumbnails that are filling in: its
+// thumbnail when it has none yet (so that the view shows it from its first
+// paint), then its reduced picture, then its full one.
+constexpr int kFirstThumbnailPriority = 3;
 constexpr int kReducedPriority = 2;
 constexpr int kFullPriority = 1;
 
@@ -32,6 +36,18 @@ struct vLoadResult {
   vPicture picture;
   int32_t code = picture_code::kOk;
   bool skipped = false;
+};
+
+// The thumbnail of the photo about to be shown, decoded by an urgent worker
+// from when the full picture is asked for; the view's first paint takes it,
+// waiting for the rest of its decode when it has begun, decoding it itself
+// when it has not (the workers busy with other photos).
+struct vFirstThumbnail {
+  enum class State { kQueued, kRunning, kDone, kTaken };
+  std::mutex mutex;
+  std::condition_variable done;
+  State state = State::kQueued;
+  vLoadResult result;
 };
 
 }  // namespace
@@ -46,6 +62,10 @@ struct vPhotoImage::vLoads {
   bool thumbnail = false;
   bool reduced = false;
   bool full = false;
+  // The thumbnail was decoded on the window thread once: a file that fails
+  // it is not tried again at each paint.
+  bool thumbnailTriedNow = false;
+  std::shared_ptr<vFirstThumbnail> firstThumbnail;
 };
 
 vPhotoImage::vLoads& vPhotoImage::Loads() {
@@ -69,6 +89,8 @@ void vPhotoImage::DropLoads() {
   if (!loads_) return;
   ++loads_->generation;
   loads_->thumbnail = loads_->reduced = loads_->full = false;
+  loads_->thumbnailTriedNow = false;
+  loads_->firstThumbnail.reset();
 }
 
 void vPhotoImage::OrphanLoads() {
@@ -114,6 +136,72 @@ void vPhotoImage::StartThumbnailLoad() {
       });
 }
 
+void vPhotoImage::StartFirstThumbnail() {
+  vLoads& loads = Loads();
+  if (thumbnail_ || loads.firstThumbnail || width_ <= 0 || height_ <= 0) return;
+  auto first = std::make_shared<vFirstThumbnail>();
+  loads.firstThumbnail = first;
+  const vDecodeRequest request = vImageBuffer::ThumbnailRequest(*this, FitSize(kThumbnailBox, kThumbnailBox));
+  const std::shared_ptr<vLoads> shared = loads_;
+  const int32_t generation = loads.generation;
+  background_work::Run(
+      [first, request] {
+        {
+          std::lock_guard<std::mutex> lock(first->mutex);
+          if (first->state != vFirstThumbnail::State::kQueued) return;
+          first->state = vFirstThumbnail::State::kRunning;
+        }
+        vLoadResult result;
+        result.code = vImageBuffer::DecodeInto(request, result.picture);
+        std::lock_guard<std::mutex> lock(first->mutex);
+        first->result = std::move(result);
+        first->state = vFirstThumbnail::State::kDone;
+        first->done.notify_all();
+      },
+      [shared, generation, first, request] {
+        vPhotoImage* owner = shared->owner;
+        if (!owner || shared->generation != generation || shared->firstThumbnail != first) return;
+        shared->firstThumbnail.reset();
+        std::unique_lock<std::mutex> lock(first->mutex);
+        if (first->state != vFirstThumbnail::State::kDone) return;
+        first->state = vFirstThumbnail::State::kTaken;
+        if (owner->thumbnail_ || first->result.code < 0) return;
+        owner->thumbnail_ =
+            std::make_unique<vImageBuffer>(*owner, std::move(first->result.picture), request.photoCdLevel);
+        lock.unlock();
+        if (!owner->thumbnail_->HasImage()) owner->thumbnail_.reset();
+        if (LoadedHook()) LoadedHook()(*owner);
+      },
+      kFirstThumbnailPriority);
+}
+
+void vPhotoImage::TakeThumbnailNow() {
+  if (thumbnail_ || !IsReadable() || width_ <= 0 || height_ <= 0 || Loads().thumbnailTriedNow) return;
+  Loads().thumbnailTriedNow = true;
+  const vDecodeRequest request = vImageBuffer::ThumbnailRequest(*this, FitSize(kThumbnailBox, kThumbnailBox));
+  vLoadResult result;
+  bool decoded = false;
+  if (const std::shared_ptr<vFirstThumbnail> first = Loads().firstThumbnail) {
+    std::unique_lock<std::mutex> lock(first->mutex);
+    if (first->state == vFirstThumbnail::State::kQueued) {
+      // No worker has come to it: this thread is quicker.
+      first->state = vFirstThumbnail::State::kTaken;
+    } else {
+      first->done.wait(lock, [&first] { return first->state != vFirstThumbnail::State::kRunning; });
+      if (first->state == vFirstThumbnail::State::kDone) {
+        result = std::move(first->result);
+        decoded = true;
+      }
+      first->state = vFirstThumbnail::State::kTaken;
+    }
+  }
+  if (!decoded) result.code = vImageBuffer::DecodeInto(request, result.picture);
+  // The full picture's decode tells a failure.
+  if (result.code < 0) return;
+  thumbnail_ = std::make_unique<vImageBuffer>(*this, std::move(result.picture), request.photoCdLevel);
+  if (!thumbnail_->HasImage()) thumbnail_.reset();
+}
+
 void vPhotoImage::StartLoad(bool reduced) {
   vLoads& loads = Loads();
   bool& pending = reduced ? loads.reduced : loads.full;
@@ -127,6 +215,9 @@ void vPhotoImage::StartLoad(bool reduced) {
     if (rotation_ % 2 != 0) std::swap(request.size.width, request.size.height);
   }
   const std::shared_ptr<vLoads> shared = loads_;
+  // A photo stepped away from stops its decode, so that the next one's
+  // starts at once.
+  request.wanted = std::shared_ptr<const std::atomic<bool>>(shared, &shared->wanted);
   const int32_t generation = loads.generation;
   auto result = std::make_shared<vLoadResult>();
   background_work::Run(
@@ -136,14 +227,16 @@ void vPhotoImage::StartLoad(bool reduced) {
           return;
         }
         result->code = vImageBuffer::DecodeInto(request, result->picture);
+        if (result->code == picture_code::kAbandoned) result->skipped = true;
       },
       [shared, generation, request, result, reduced] {
         vPhotoImage* owner = shared->owner;
         if (!owner || shared->generation != generation) return;
         (reduced ? shared->reduced : shared->full) = false;
         if (result->skipped) {
-          // Shown again after the worker skipped it: the request made
-          // meanwhile found this decode pending and started none.
+          // Shown again after the worker skipped or stopped it: the
+          // request made meanwhile found this decode pending and started
+          // none.
           if (!reduced && shared->wanted && background_work::Enabled()) owner->StartLoad(false);
           return;
         }
@@ -188,6 +281,7 @@ bool vPhotoImage::RequestFullBuffer() {
   }
   if (!IsReadable()) return false;
   Loads().wanted = true;
+  StartFirstThumbnail();
   if (!reduced_ && kind_ < 2 && wantedWidth_ > 0 && wantedWidth_ <= width_ * kReducedShare) StartLoad(true);
   StartLoad(false);
   return false;

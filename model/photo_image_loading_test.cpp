@@ -4,6 +4,7 @@
 
 #include <QImageWriter>
 #include <QPainter>
+#include <QThread>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -111,6 +112,59 @@ TEST_F(PhotoLoadingTest, TheReducedPictureComesBeforeTheFullOneAndNothingFullIsD
   EXPECT_EQ(vImageBuffer::FullDecodesOnWindowThread(), 0);
   canvas.drawnWidths.clear();
   Show(photo, 400);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
+}
+
+// The photo shown after Insert Photo or an open, whose thumbnail waits
+// behind the full picture's decode: the view shows the thumbnail from its
+// first paint, never a blank, and then the full picture.
+TEST_F(PhotoLoadingTest, AViewWithNothingOfThePhotoYetShowsItsThumbnailAtOnceThenTheFullPicture) {
+  vPhotoImage photo(WritePicture(dir / "a.png", 1200, 800, qRgb(10, 200, 10)));
+  ASSERT_EQ(photo.Thumbnail(), nullptr);
+
+  Show(photo, 900);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{vPhotoImage::kThumbnailBox});
+  EXPECT_TRUE(canvas.fills.empty());  // no placeholder
+  EXPECT_TRUE(photo.FullBufferWanted());  // a worker's
+
+  background_work::WaitAndDeliver();
+  canvas.drawnWidths.clear();
+  Show(photo, 900);
+  EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
+  EXPECT_EQ(vImageBuffer::FullDecodesOnWindowThread(), 0);
+
+  // A file that cannot give a thumbnail shows the placeholder.
+  const std::string gone = WritePicture(dir / "gone.png", 1200, 800, qRgb(10, 10, 10));
+  vPhotoImage missing(gone);
+  std::filesystem::remove(gone);
+  canvas.fills.clear();
+  Show(missing, 900);
+  Show(missing, 900);
+  EXPECT_EQ(canvas.fills, (std::vector<COLORREF>(2, 200 | 200 << 8 | 200 << 16)));
+}
+
+// Asked for in full (as an open asks for the photo its window shows first)
+// before its thumbnail came, a photo has its thumbnail decoded first by an
+// urgent worker, not behind the thumbnails that are filling in.
+TEST_F(PhotoLoadingTest, AskingForTheFullPictureOfAPhotoWithoutAThumbnailDecodesTheThumbnailFirst) {
+  // The thumbnails' one worker is held: they fill in later.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  background_work::Run([released] { released.wait(); }, [] {});
+  vPhotoImage photo(WritePicture(dir / "a.png", 1200, 800, qRgb(10, 200, 10)));
+  EXPECT_FALSE(photo.RequestFullBuffer());
+  // A bound far above the decodes, so that a fault fails rather than hangs.
+  for (int i = 0; i < 10000 && !(photo.Thumbnail() && photo.FullBuffer()); ++i) {
+    background_work::Deliver();
+    QThread::msleep(1);
+  }
+  release.set_value();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], "thumbnail 200");
+  EXPECT_EQ(events[1], "full 1200");
+  background_work::WaitAndDeliver();
+  canvas.drawnWidths.clear();
+  Show(photo, 900);
   EXPECT_EQ(canvas.drawnWidths, std::vector<int>{1200});
 }
 

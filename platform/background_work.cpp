@@ -33,6 +33,10 @@ State& Shared() {
 // Whether this thread runs work of priority 0 now (which yields to urgent
 // work where it may pause).
 thread_local bool t_yields = false;
+// Whether this thread runs urgent work now, and whether that work has
+// stepped aside.
+thread_local bool t_urgent = false;
+thread_local bool t_steppedAside = false;
 
 // Pools of their own, so that nothing else queued on Qt's global pool delays
 // a photo: one for what the person waits for (priority above 0), so that
@@ -86,12 +90,17 @@ void Run(std::function<void()> work, std::function<void()> done, int priority) {
       s.urgentDone.wait(lock, [&s] { return s.urgent == 0; });
     }
     t_yields = !urgent;
+    t_urgent = urgent;
+    t_steppedAside = false;
     work();
     t_yields = false;
+    t_urgent = false;
+    // Its place among the urgent workers was lent out when it stepped aside.
+    if (t_steppedAside) Pool(true).reserveThread();
     std::function<void()> wake;
     {
       std::lock_guard<std::mutex> lock(s.mutex);
-      if (urgent && --s.urgent == 0) s.urgentDone.notify_all();
+      if (urgent && !t_steppedAside && --s.urgent == 0) s.urgentDone.notify_all();
       s.finished.push_back(std::move(done));
       wake = s.wake;
     }
@@ -104,6 +113,17 @@ void YieldToUrgentWork() {
   State& s = Shared();
   std::unique_lock<std::mutex> lock(s.mutex);
   s.urgentDone.wait(lock, [&s] { return s.urgent == 0; });
+}
+
+void StepAside() {
+  if (!t_urgent || t_steppedAside) return;
+  t_steppedAside = true;
+  {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (--s.urgent == 0) s.urgentDone.notify_all();
+  }
+  Pool(true).releaseThread();
 }
 
 int Deliver() {

@@ -29,6 +29,12 @@ void Run(std::function<void()> work, std::function<void()> done, int priority = 
 // Nothing for urgent work or outside the workers.
 void YieldToUrgentWork();
 
+// Called by urgent work that is no longer wanted but runs on to its end (a
+// decoder told to stop still fills its last rows): other urgent work starts
+// beside it as though it had finished, and other work stops waiting for it.
+// Nothing for other work or outside the workers.
+void StepAside();
+
 // Runs the `done` of finished work on the calling thread; returns how many.
 int Deliver();
 // Waits until no work is queued or running, then delivers (tests, the

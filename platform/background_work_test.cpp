@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -74,6 +75,53 @@ TEST(BackgroundWorkTest, OtherWorkPausesWhereItMayWhileUrgentWorkRuns) {
   // Outside the workers there is nothing to wait for.
   background_work::YieldToUrgentWork();
   background_work::SetWake({});
+}
+
+// A photo's decode that is no longer wanted still runs to its end, but the
+// photo stepped to meanwhile is decoded beside it at once, and thumbnails no
+// longer wait for it.
+TEST(BackgroundWorkTest, UrgentWorkThatStepsAsideLetsOtherWorkRunBesideIt) {
+  background_work::SetWake([] {});
+  background_work::SetWorkers(1);
+  std::atomic<bool> steppedAside{false};
+  std::atomic<bool> urgentRan{false};
+  std::atomic<bool> otherRan{false};
+  std::atomic<bool> bothRanBeside{false};
+  background_work::Run(
+      [&] {
+        background_work::StepAside();
+        background_work::StepAside();  // once is enough
+        steppedAside = true;
+        // A bound far above any wait, so that a fault fails rather than hangs.
+        for (int i = 0; i < 10000 && !(urgentRan && otherRan); ++i) QThread::msleep(1);
+        bothRanBeside = urgentRan && otherRan;
+      },
+      [] {}, 1);
+  while (!steppedAside) QThread::usleep(100);
+  background_work::Run([&] { urgentRan = true; }, [] {}, 1);
+  background_work::Run([&] { otherRan = true; }, [] {});
+  background_work::WaitAndDeliver();
+  EXPECT_TRUE(bothRanBeside);
+
+  // The workers are as many as before: two urgent pieces of work run one
+  // after the other again.
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  for (int i = 0; i < 2; ++i) {
+    background_work::Run(
+        [&] {
+          most = std::max(most.load(), ++running);
+          QThread::msleep(30);
+          --running;
+        },
+        [] {}, 1);
+  }
+  background_work::WaitAndDeliver();
+  EXPECT_EQ(most.load(), 1);
+  // Outside the workers there is nothing to step aside from.
+  background_work::StepAside();
+  background_work::SetWake({});
+  background_work::SetWorkers(0);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -79,21 +82,34 @@ bool OpenPicture(const std::string& path, QFile& file) {
 }
 
 // A picture file whose decode pauses between its reads while the photo in
-// view is decoded, when it is background work of its own (a thumbnail).
+// view is decoded, when it is background work of its own (a thumbnail), and
+// ends when the picture is no longer wanted (a photo stepped away from).
 // Only the decode itself pauses: while Qt looks for the reader of a file
 // it holds a lock that every other reader and writer waits for.
 class vYieldingFile final : public QFile {
  public:
+  explicit vYieldingFile(const std::atomic<bool>* wanted) : wanted_(wanted) {}
   void PauseForUrgentWork() { pauses_ = true; }
+  bool Abandoned() const { return abandoned_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (pauses_) background_work::YieldToUrgentWork();
+    if (pauses_ && wanted_ && !abandoned_ && !wanted_->load()) {
+      // Qt's decoders take a failed read for the file's end and fill the
+      // rest of the picture without reading, which is quick but not
+      // nothing: the cores go to the photo now wanted meanwhile.
+      abandoned_ = true;
+      background_work::StepAside();
+    }
+    if (abandoned_) return -1;
     return QFile::readData(data, maxSize);
   }
 
  private:
+  const std::atomic<bool>* wanted_;
   bool pauses_ = false;
+  bool abandoned_ = false;
 };
 
 // Pictures from this many bytes on are decoded into memory that the system
@@ -102,6 +118,44 @@ class vYieldingFile final : public QFile {
 // decode's time, as much as the decoder itself.
 constexpr std::size_t kLargePagePictureBytes = std::size_t{16} << 20;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Even in large pages the kernel clears every page the decoder first writes
+// to, which took a quarter to two fifths of a 24-megapixel decode: a helper
+// thread has them cleared ahead of the decoder (which writes from the top
+// down) on another core. Populating leaves what is there alone, so the two
+// may meet on a page.
+constexpr std::size_t kPopulateStep = std::size_t{8} << 20;
+
+class vPopulation {
+ public:
+  vPopulation() = default;
+  vPopulation(const vPopulation&) = delete;
+  vPopulation& operator=(const vPopulation&) = delete;
+  ~vPopulation() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Start(void* memory, std::size_t length) {
+    try {
+      thread_ = std::thread([this, memory, length] {
+        for (std::size_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += kPopulateStep) {
+          // Only a help: a kernel without it leaves the faults to the decoder.
+          if (::madvise(static_cast<char*>(memory) + at, std::min(kPopulateStep, length - at),
+                        MADV_POPULATE_WRITE) != 0) {
+            return;
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the decoder faults its pages itself.
+    }
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 struct vMapping {
   void* memory;
@@ -114,9 +168,11 @@ void ReleaseMapping(void* mapping) {
   delete m;
 }
 
-// An RGB32 picture of `size` in such memory; a null one for a small picture
-// or when the memory cannot be had (the decoder then allocates its own).
-QImage LargePagePicture(QSize size) {
+// An RGB32 picture of `size` in such memory, which `population` starts
+// clearing; a null one for a small picture or when the memory cannot be had
+// (the decoder then allocates its own). The population must end before the
+// picture.
+QImage LargePagePicture(QSize size, vPopulation& population) {
   if (!size.isValid() || IsTooLarge(size)) return QImage();
   const qsizetype line = qsizetype{size.width()} * 4;
   const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
@@ -129,7 +185,11 @@ QImage LargePagePicture(QSize size) {
   auto* mapping = new vMapping{memory, length};
   QImage picture(static_cast<uchar*>(memory), size.width(), size.height(), line, QImage::Format_RGB32, ReleaseMapping,
                  mapping);
-  if (picture.isNull()) ReleaseMapping(mapping);
+  if (picture.isNull()) {
+    ReleaseMapping(mapping);
+    return picture;
+  }
+  population.Start(memory, length);
   return picture;
 }
 
@@ -293,9 +353,10 @@ int32_t vPicture::Probe(const std::string& path, vPictureInfo& info) {
   return picture_code::kOk;
 }
 
-int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out) {
+int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out,
+                         const std::atomic<bool>* wanted) {
   out = vPicture();
-  vYieldingFile file;
+  vYieldingFile file(wanted);
   if (!OpenPicture(path, file)) return picture_code::kCannotOpen;
   if (IsPhotoCd(file)) {
     QImage image;
@@ -310,16 +371,20 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   if (const int32_t refused = RefuseBeforeDecoding(reader); refused != picture_code::kOk) return refused;
   reader.setAutoTransform(true);
   QImage image;
+  // Ends before the picture can: its thread is done with the memory first.
+  vPopulation population;
   if (!size.isEmpty()) {
     // The decoder scales before it applies the file's orientation.
     reader.setScaledSize(Rotates(reader.transformation()) ? size.transposed() : size);
   } else if (StoredFormat(reader) == QImage::Format_RGB32) {
     // The decoder fills a picture of its size and format in place.
-    image = LargePagePicture(reader.size());
+    image = LargePagePicture(reader.size(), population);
   }
   // Its reader was found above (RefuseBeforeDecoding).
   file.PauseForUrgentWork();
-  if (!reader.read(&image) || image.isNull()) return CodeOfReaderError(reader.error());
+  const bool read = reader.read(&image);
+  if (file.Abandoned()) return picture_code::kAbandoned;
+  if (!read || image.isNull()) return CodeOfReaderError(reader.error());
   vPicture picture(image);
   if (picture.IsNull()) return picture_code::kNoMemory;
   out = picture;

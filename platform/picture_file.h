@@ -6,6 +6,7 @@
 // writing BMP and JPEG files. Built on Qt's image classes (PhotoCD through our
 // own decoder), so it needs no window or display.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,7 @@ inline constexpr int32_t kWriteFailed = -6;  // the file was created but not wri
 inline constexpr int32_t kDiskFull = -7;
 inline constexpr int32_t kResolutionUnavailable = -13;  // a PhotoCD resolution we do not decode
 inline constexpr int32_t kTooLarge = -30;  // more than 100 megapixels, as the header claims
+inline constexpr int32_t kAbandoned = -31;  // stopped before its end: no longer wanted
 }  // namespace picture_code
 
 // Result codes of the JPEG writer, which keeps the numbering of the pixel
@@ -83,7 +85,11 @@ class vPicture {
   // orientation (as Probe reports it); an empty size decodes at full size.
   // JPEG files decode straight at a reduced size, which makes thumbnails
   // cheap. PhotoCD files ignore `size` and decode the resolution `photoCdLevel`.
-  static int32_t Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out);
+  // With `wanted`, a decode that finds it false between its reads stops
+  // (kAbandoned, no picture); what it still runs of the decoder then no
+  // longer keeps other urgent work waiting (background_work::StepAside).
+  static int32_t Decode(const std::string& path, QSize size, int32_t photoCdLevel, vPicture& out,
+                        const std::atomic<bool>* wanted = nullptr);
 
   // Whether the file holds less than its picture: a JPEG cut short or with
   // broken markers, an uncompressed BMP missing rows, a GIF cut inside its

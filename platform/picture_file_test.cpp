@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -225,6 +226,22 @@ TEST(PictureFile, ALargePictureDecodesWholeAndTurned) {
     EXPECT_TRUE(Near(picture.PixelColor(0, 0), ~TurnedClockwise(kUpright, turned ? 1 : 0)[0] | 0xFF000000, 24));
     ExpectQuadrants(copy, TurnedClockwise(kUpright, turned ? 1 : 0), 24);
   }
+}
+
+// A photo stepped away from stops its decode: the decode reads nothing more
+// once its picture is no longer wanted, and hands over no picture.
+TEST(PictureFile, ADecodeNoLongerWantedStopsWithoutAPicture) {
+  ScratchDir dir;
+  const std::string path = WriteJpegWithOrientation(QuadrantPicture(2400, 1800), dir / "large.jpg", 1);
+  std::atomic<bool> wanted{false};
+  vPicture picture;
+  EXPECT_EQ(vPicture::Decode(path, QSize(), 0, picture, &wanted), picture_code::kAbandoned);
+  EXPECT_TRUE(picture.IsNull());
+  EXPECT_EQ(vPicture::Decode(path, QSize(600, 450), 0, picture, &wanted), picture_code::kAbandoned);
+  EXPECT_TRUE(picture.IsNull());
+  wanted = true;
+  ASSERT_EQ(vPicture::Decode(path, QSize(), 0, picture, &wanted), picture_code::kOk);
+  ExpectQuadrants(picture, kUpright, 24);
 }
 
 TEST(PictureFile, ReportsFilesThatAreMissingOrNotPictures) {

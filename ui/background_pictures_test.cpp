@@ -76,9 +76,11 @@ TEST_F(BackgroundPicturesTest, AFullDecodeThatFailsLeavesNoLoadingTextBehind) {
   vProjectWindowWidget& window = *program.Frame()->ProjectWindows()[0];
   window.resize(900, 700);
   background_work::WaitAndDeliver();
-  ASSERT_NE(program.Document()->photos.Tail(), nullptr);
-  vPhoto* photo = program.Document()->photos.Tail()->item;
+  // Not the photo the window showed first: the open decoded that one whole.
+  ASSERT_NE(program.Document()->photos.Head(), nullptr);
+  vPhoto* photo = program.Document()->photos.Head()->item;
   ASSERT_NE(photo->Thumbnail(), nullptr);
+  ASSERT_EQ(photo->FullBuffer(), nullptr);
   tsy::testing::WriteFile(photo->Path(), "no picture any more");
 
   window.Logic().SelectStation(photo);

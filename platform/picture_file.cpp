@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -18,6 +20,7 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMessageLogContext>
 #include <QTransform>
 
 #include "platform/background_work.h"
@@ -81,6 +84,34 @@ bool OpenPicture(const std::string& path, QFile& file) {
   return false;
 }
 
+// A decode stopped because its photo was left ends as a file cut short
+// would, and Qt's JPEG decoder says so on the error stream ("Corrupt JPEG
+// data: premature end of data segment") for a file that is whole: while
+// the thread's decode is stopping, its decoder's warnings are dropped.
+// Every other message goes on as before, a damaged file's among them.
+thread_local bool t_decodeStopping = false;
+QtMessageHandler g_handlerBefore = nullptr;
+
+void DropWarningsOfStoppedDecodes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (t_decodeStopping && type == QtWarningMsg && context.category != nullptr &&
+      std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+    return;
+  }
+  g_handlerBefore(type, context, message);
+}
+
+// Set while the decoder runs on from a stopped read, from the moment the
+// read stops until the decode has returned.
+class vStoppingDecode {
+ public:
+  static void Begin() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_handlerBefore = qInstallMessageHandler(DropWarningsOfStoppedDecodes); });
+    t_decodeStopping = true;
+  }
+  ~vStoppingDecode() { t_decodeStopping = false; }
+};
+
 // A picture file whose decode pauses between its reads while the photo in
 // view is decoded, when it is background work of its own (a thumbnail), and
 // ends when the picture is no longer wanted (a photo stepped away from).
@@ -100,6 +131,7 @@ class vYieldingFile final : public QFile {
       // rest of the picture without reading, which is quick but not
       // nothing: the cores go to the photo now wanted meanwhile.
       abandoned_ = true;
+      vStoppingDecode::Begin();
       background_work::StepAside();
     }
     if (abandoned_) return -1;
@@ -382,7 +414,12 @@ int32_t vPicture::Decode(const std::string& path, QSize size, int32_t photoCdLev
   }
   // Its reader was found above (RefuseBeforeDecoding).
   file.PauseForUrgentWork();
-  const bool read = reader.read(&image);
+  bool read = false;
+  {
+    // Once the read returns, the thread's next decode is a new one.
+    const vStoppingDecode clearedAfterTheRead;
+    read = reader.read(&image);
+  }
   if (file.Abandoned()) return picture_code::kAbandoned;
   if (!read || image.isNull()) return CodeOfReaderError(reader.error());
   vPicture picture(image);

@@ -244,6 +244,23 @@ TEST(PictureFile, ADecodeNoLongerWantedStopsWithoutAPicture) {
   ExpectQuadrants(picture, kUpright, 24);
 }
 
+// A stopped decode says nothing of damage on the error stream, where a file
+// that is cut short still does.
+TEST(PictureFile, AStoppedDecodeWarnsOfNoDamage) {
+  ScratchDir dir;
+  const std::string path = WriteJpegWithOrientation(QuadrantPicture(2400, 1800), dir / "large.jpg", 1);
+  const std::string cut = tsy::testing::FixturePath("damaged/pic-jpeg-cut-halfway.jpg").string();
+  std::atomic<bool> wanted{false};
+  vPicture picture;
+  const auto warnings = [&](const std::string& file, const std::atomic<bool>* decodeWanted) {
+    ::testing::internal::CaptureStderr();
+    vPicture::Decode(file, QSize(), 0, picture, decodeWanted);
+    return ::testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(warnings(path, &wanted), "");
+  EXPECT_NE(warnings(cut, nullptr).find("premature end"), std::string::npos);
+}
+
 TEST(PictureFile, ReportsFilesThatAreMissingOrNotPictures) {
   ScratchDir dir;
   vPictureInfo info;

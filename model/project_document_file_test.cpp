@@ -78,6 +78,17 @@ void WriteContent(const std::filesystem::path& path, const std::string& content)
   tt::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
+// Writes `id` in place of 2 in the second photo's record of a content
+// stream: its version (9), then its id. False unless that record is there,
+// once.
+bool GiveSecondPhotoId(std::string& content, int32_t id) {
+  const std::string before = tt::ByteBuilder().U16(9).I32(2).Bytes();
+  const std::size_t at = content.find(before);
+  if (at == std::string::npos || content.find(before, at + 1) != std::string::npos) return false;
+  content.replace(at, before.size(), tt::ByteBuilder().U16(9).I32(id).Bytes());
+  return true;
+}
+
 // A box seen by three cameras, its faces drawn on the current object with a
 // textured material, a grid and a calibration grid, and the truth entered as
 // a calculation leaves it: every kind of record the model writes.
@@ -403,12 +414,7 @@ TEST(ProjectPhotoLimit, APhotoPastTheSetsTakesAFreeIdWithItsMarks) {
     }
     content = ArchiveOf(other);
   }
-  // The second photo's record: its version (9), then its id.
-  const std::string before = tt::ByteBuilder().U16(9).I32(2).Bytes();
-  const std::size_t at = content.find(before);
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(content.find(before, at + 1), std::string::npos);
-  content.replace(at, before.size(), tt::ByteBuilder().U16(9).I32(700).Bytes());
+  ASSERT_TRUE(GiveSecondPhotoId(content, 700));
   WriteContent(dir / "past.tsy", content);
 
   vProject project;
@@ -449,12 +455,7 @@ TEST(ProjectPhotoLimit, TwoImagesOfOneIdAreToldApartByTheirMarks) {
     }
     content = ArchiveOf(other);
   }
-  // The second photo's record: its version (9), then its id.
-  const std::string before = tt::ByteBuilder().U16(9).I32(2).Bytes();
-  const std::size_t at = content.find(before);
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(content.find(before, at + 1), std::string::npos);
-  content.replace(at, before.size(), tt::ByteBuilder().U16(9).I32(1).Bytes());
+  ASSERT_TRUE(GiveSecondPhotoId(content, 1));
   WriteContent(dir / "shared.tsy", content);
 
   vProject project;

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
@@ -27,12 +26,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app.h"
+#include "bench/photo_like_picture.h"
 #include "app/document.h"
 #include "app/edit_mode.h"
 #include "app/project_window.h"
@@ -86,31 +85,9 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
-// A photo-like picture: soft gradients, a grid of shapes and a little grain,
-// which compresses to about as many bytes as a camera's JPEG.
 void MakePhoto(const fs::path& path, int w, int h, int seed) {
   if (fs::exists(path) && fs::file_size(path) > 0) return;
-  QImage image(w, h, QImage::Format_RGB32);
-  std::minstd_rand grain(static_cast<unsigned>(seed) * 7919u + 1u);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const int cell = ((x / 97) + (y / 89) + seed) % 5;
-      const int noise = static_cast<int>(grain() % 9) - 4;
-      const int r = std::clamp((x * 255 / w + cell * 30 + noise), 0, 255);
-      const int g = std::clamp((y * 255 / h + (seed * 40) % 120 + noise), 0, 255);
-      const int b = std::clamp(((x + y) * 127 / (w + h) + cell * 20 + noise), 0, 255);
-      line[x] = qRgb(r, g, b);
-    }
-  }
-  const fs::path part = path.string() + ".part";
-  QImageWriter writer(QString::fromStdString(part.string()), "jpeg");
-  writer.setQuality(90);
-  if (!writer.write(image)) {
-    std::fprintf(stderr, "cannot write %s\n", part.c_str());
-    std::exit(1);
-  }
-  fs::rename(part, path);
+  WriteBenchmarkJpeg(PhotoLikePicture(w, h, seed), path);
 }
 
 void Settle() {

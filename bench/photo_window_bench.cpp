@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -38,12 +37,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/photo_like_picture.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
 #include "platform/picture_file.h"
@@ -86,20 +85,11 @@ int PatchIndex(QRgb pixel) {
   return g * 6 + r;
 }
 
+// Green and blue stay below the patch's blue, so that only the patch reads
+// as one.
 void MakePhoto(const fs::path& path, int index) {
   if (fs::exists(path) && fs::file_size(path) > 0) return;
-  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
-  std::minstd_rand grain(static_cast<unsigned>(index) * 7919u + 1u);
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      const int cell = ((x / 97) + (y / 89) + index) % 5;
-      const int noise = static_cast<int>(grain() % 9) - 4;
-      line[x] = qRgb(std::clamp(x * 255 / kPhotoWidth + cell * 30 + noise, 0, 255),
-                     std::clamp(y * 255 / kPhotoHeight + (index * 40) % 120 + noise, 0, 200),
-                     std::clamp((x + y) * 127 / (kPhotoWidth + kPhotoHeight) + cell * 20 + noise, 0, 200));
-    }
-  }
+  QImage image = PhotoLikePicture(kPhotoWidth, kPhotoHeight, index, 200);
   QPainter painter(&image);
   painter.fillRect(kPatch, QColor(PatchColour(index)));
   for (int x = kStripes.left(); x <= kStripes.right(); x += 2) {
@@ -107,14 +97,7 @@ void MakePhoto(const fs::path& path, int index) {
     painter.fillRect(QRect(x + 1, kStripes.top(), 1, kStripes.height()), Qt::white);
   }
   painter.end();
-  const fs::path part = path.string() + ".part";
-  QImageWriter writer(QString::fromStdString(part.string()), "jpeg");
-  writer.setQuality(90);
-  if (!writer.write(image)) {
-    std::fprintf(stderr, "cannot write %s\n", part.c_str());
-    std::exit(1);
-  }
-  fs::rename(part, path);
+  WriteBenchmarkJpeg(image, path);
 }
 
 // What one read of the screen shows.

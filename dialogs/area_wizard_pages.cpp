@@ -20,6 +20,7 @@
 #include "dialogs/document_edit_host.h"
 #include "dialogs/image_list_box.h"
 #include "dialogs/lens_dialog.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/wizard_sheet.h"
 #include "model/entity_lists.h"
 #include "model/lens.h"
@@ -94,7 +95,7 @@ bool vAreaWizardMsgPage::OnSetActive() {
 vSelectCameraLensPage::vSelectCameraLensPage(bool allowBack, bool showNew, int captionId, int bitmapId,
                                              QWidget* parent)
     : CHWizardPage(kTemplateId, captionId, bitmapId, parent),
-      lenses_(WithId(new QComboBox(Body()), kIdLensList)),
+      lenses_(WithId(new vNameComboBox(Body()), kIdLensList)),
       newButton_(WithId(new QPushButton(tr("New..."), Body()), kIdNewLens)),
       newHint_(Text(Body(), tr("If your camera is not on the list, click on the \"New\" button."), kIdNewHint)),
       showNew_(showNew),

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/update_hints.h"
-#include "dialogs/combo_popup_width.h"
 #include "dialogs/control_id.h"
 #include "dialogs/grid_dialog.h"
 #include "dialogs/image_properties_dialog.h"
 #include "dialogs/lens_dialog.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/object_edit_host.h"
 #include "model/camera.h"
@@ -47,7 +47,6 @@ void FillRecordList(QComboBox& list, const vLinkedList<Record>& records) {
   list.clear();
   list.addItem(QString(), QVariant::fromValue(static_cast<void*>(nullptr)));
   for (const auto& [name, record] : entries) list.addItem(name, QVariant::fromValue(static_cast<void*>(record)));
-  FitPopupToEntries(list);
 }
 
 template <typename Record>
@@ -68,11 +67,8 @@ void SelectRecord(QComboBox& list, const void* record, const std::string& name) 
 
 vCameraLensPage::vCameraLensPage(vImagePropertiesDialog& sheet, vPhoto& photo, vObjectEditHost& host)
     : vPropertyPage(kTemplateId, "Camera Lens"), sheet_(sheet), host_(host), settings_(photo),
-      cameras_(WithId(new QComboBox(this), kIdCameraList)), lenses_(WithId(new QComboBox(this), kIdLensList)) {
-  for (QComboBox* list : {cameras_, lenses_}) {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setMinimumContentsLength(20);
-  }
+      cameras_(WithId(new vNameComboBox(this), kIdCameraList)), lenses_(WithId(new vNameComboBox(this), kIdLensList)) {
+  for (QComboBox* list : {cameras_, lenses_}) list->setMinimumContentsLength(20);
   auto* form = new QGridLayout(this);
   form->addWidget(WithId(new QCheckBox(tr("Use this photo when calculating 3D"), this), kIdUse), 0, 0, 1, 3);
   form->addWidget(WithId(new QLabel(tr("Camera Type:"), this), kIdCameraLabel), 1, 0);

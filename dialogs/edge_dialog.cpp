@@ -12,6 +12,7 @@
 #include "app/display_state.h"
 #include "app/update_hints.h"
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/object_edit_host.h"
 #include "dialogs/picture.h"
@@ -151,7 +152,7 @@ bool vLineGeneralPage::OnKillActive() {
 vLineObjectsPage::vLineObjectsPage(vLineObjectSettings& settings)
     : vPropertyPage(kTemplateId, "Object"), settings_(settings) {
   auto* axis = AxisList(this, kIdLocalAxis);
-  auto* objects = WithId(new QComboBox(this), kIdObject);
+  auto* objects = WithId(new vNameComboBox(this), kIdObject);
   auto* form = new QGridLayout;
   form->addWidget(new QLabel(tr("Object:"), this), 0, 0);
   form->addWidget(objects, 0, 1);

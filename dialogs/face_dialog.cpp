@@ -8,6 +8,7 @@
 
 #include "dialogs/control_id.h"
 #include "dialogs/grid_dialog.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/object_dialog.h"
 #include "model/face_triangle.h"
 #include "model/library_material.h"
@@ -37,8 +38,8 @@ vFaceDialog::vFaceDialog(vFace& face, vObjectEditHost& host, QWidget* parent)
   auto* localLabel = new QLabel(tr("Local plane"), this);
   local->hide();
   localLabel->hide();
-  auto* objects = WithId(new QComboBox(this), kIdObject);
-  auto* materials = WithId(new QComboBox(this), kIdMaterial);
+  auto* objects = WithId(new vNameComboBox(this), kIdObject);
+  auto* materials = WithId(new vNameComboBox(this), kIdMaterial);
 
   auto* form = new QGridLayout;
   form->addWidget(rectangle, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "dialogs/control_id.h"
 #include "dialogs/grid_picture.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/object_dialog.h"
 #include "model/grid.h"
 
@@ -124,12 +125,12 @@ vGridDialog::vGridDialog(vGrid* grid, vObjectEditHost& host, QWidget* parent)
   form->addWidget(new QLabel(tr("Name:"), this), 0, 0);
   form->addWidget(WithId(new QLineEdit(this), kIdName), 0, 1);
   form->addWidget(new QLabel(tr("Parent:"), this), 1, 0);
-  form->addWidget(WithId(new QComboBox(this), kIdParent), 1, 1);
+  form->addWidget(WithId(new vNameComboBox(this), kIdParent), 1, 1);
   form->addWidget(WithId(new QCheckBox(tr("Export"), this), kIdExport), 2, 1);
   form->addWidget(new QLabel(tr("DXF Layer:"), this), 3, 0);
   form->addWidget(WithId(new QLineEdit(this), kIdDxfLayer), 3, 1);
   form->addWidget(new QLabel(tr("Default Material:"), this), 4, 0);
-  auto* material = WithId(new QComboBox(this), kIdMaterial);
+  auto* material = WithId(new vNameComboBox(this), kIdMaterial);
   // A typed name counts as the material's name.
   material->setEditable(true);
   form->addWidget(material, 4, 1);

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "app/person_interface.h"
-#include "dialogs/combo_popup_width.h"
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/object_dialog.h"
 #include "dialogs/picture.h"
 #include "model/camera.h"
@@ -160,7 +160,7 @@ void vTargetSizeDialog::OnOK() {
 
 vLensPage::vLensPage(vLensDialog& sheet, vLensSettings& settings)
     : vPropertyPage(kTemplateId, "General"), sheet_(sheet), settings_(settings),
-      type_(WithId(new QComboBox(this), kIdType)) {
+      type_(WithId(new vNameComboBox(this), kIdType)) {
   auto* form = new QGridLayout(this);
   auto addField = [this, form](int row, int id, const char* label, const char* unit) {
     form->addWidget(new QLabel(tr(label), this), row, 0);
@@ -216,7 +216,6 @@ void vLensPage::OnInitDialog() {
     type_->addItem(QString::fromStdString(camera->name), QVariant::fromValue(static_cast<void*>(camera)));
   }
   type_->addItem(QString());
-  FitPopupToEntries(*type_);
   type_->setCurrentIndex(type_->findText(QString::fromStdString(settings_.cameraName), Qt::MatchExactly));
 }
 

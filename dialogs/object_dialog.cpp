@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ vObjectDialog::vObjectDialog(vObject* object, vObjectEditHost& host, QWidget* pa
   form->addWidget(new QLabel(tr("Name:"), this), 0, 0);
   form->addWidget(WithId(new QLineEdit(this), kIdName), 0, 1);
   form->addWidget(new QLabel(tr("Parent:"), this), 1, 0);
-  form->addWidget(WithId(new QComboBox(this), kIdParent), 1, 1);
+  form->addWidget(WithId(new vNameComboBox(this), kIdParent), 1, 1);
   // The axis and moving boxes have always been hidden; the axis flags still
   // pass through them unchanged.
   for (auto [id, text] : {std::pair{kIdSameX, "X Axis same as parent"}, std::pair{kIdSameY, "Y Axis same as parent"},
@@ -64,7 +65,7 @@ vObjectDialog::vObjectDialog(vObject* object, vObjectEditHost& host, QWidget* pa
   form->addWidget(WithId(new QLabel(this), kIdArea), 4, 1);
   form->addWidget(WithId(new QCheckBox(tr("Show in 3D Preview Window"), this), kIdShow3D), 5, 1);
   form->addWidget(new QLabel(tr("Default Material:"), this), 6, 0);
-  form->addWidget(WithId(new QComboBox(this), kIdMaterial), 6, 1);
+  form->addWidget(WithId(new vNameComboBox(this), kIdMaterial), 6, 1);
 
   auto* buttons = AddButtonColumn({{kIdOk, tr("OK")}, {kIdCancel, tr("Cancel")}, {kIdHelp, tr("Help")}});
   buttons->addStretch(1);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/picture.h"
 
 namespace {
@@ -75,7 +76,7 @@ vPrimitiveToolDialog::vPrimitiveToolDialog() : vDialog(kTemplateId, "Primitive T
   picture->setPixmap(LoadPicture(1316));
   auto* names = new QFormLayout;
   names->addRow(tr("Name:"), WithId(new QLineEdit(this), 1163));
-  names->addRow(tr("Parent:"), WithId(new QComboBox(this), 1000));
+  names->addRow(tr("Parent:"), WithId(new vNameComboBox(this), 1000));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

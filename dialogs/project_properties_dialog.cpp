@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "dialogs/color_swatch.h"
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 #include "resources/text_table.h"
 
 namespace {
@@ -110,7 +111,7 @@ vDefaultsPage::vDefaultsPage(const vSettings& settings, const vDoc& doc)
   AddCheck(this, layout, kCroppedCheck, "Assume images are cropped")->hide();
   AddCheck(this, layout, kTurntableCheck, "Object(s) are on a turntable")->hide();
   layout->addWidget(new QLabel("Default camera type:", this));
-  layout->addWidget(WithId(new QComboBox(this), kCameraCombo));
+  layout->addWidget(WithId(new vNameComboBox(this), kCameraCombo));
   AddCheck(this, layout, kOddJpegCheck, "Use odd size JPEG texture maps");
   layout->addWidget(new QLabel("(to work around Netscape 3D bug)", this));
   layout->addStretch();

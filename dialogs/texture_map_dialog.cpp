@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "dialogs/control_id.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/preview_static.h"
 #include "model/texture.h"
 
@@ -41,7 +42,7 @@ vTextureMapDialog::vTextureMapDialog(std::unique_ptr<vTextureMapSettings> settin
     return made;
   };
   fields->addWidget(new QLabel("Material:", this), 0, 0);
-  auto* materials = WithId(new QComboBox(this), kMaterialCombo);
+  auto* materials = WithId(new vNameComboBox(this), kMaterialCombo);
   materials->setEditable(true);
   connect(materials, &QComboBox::currentTextChanged, this, [this](const QString& name) { MaterialChanged(name); });
   fields->addWidget(materials, 0, 1, 1, 3);

@@ -48,6 +48,7 @@
 #include "dialogs/control_id.h"
 #include "dialogs/document_edit_host.h"
 #include "dialogs/grid_picture.h"
+#include "dialogs/name_combo_box.h"
 #include "dialogs/pick_color_dialog.h"
 #include "dialogs/primitive_tool_dialog.h"
 #include "model/entity_lists.h"
@@ -298,7 +299,7 @@ void vMainFrame::CreateToolbars() {
             lineKindLabel_->setFrameShape(QFrame::Box);
             control = lineKindLabel_;
           } else {
-            auto* combo = new QComboBox(bar);
+            auto* combo = new vNameComboBox(bar);
             combo->setMaxVisibleItems(std::max(1, (LayoutValue(kComboDropHeightText, 200) + 2) / 20));
             (item.id == kObjectComboId ? objectCombo_ : materialCombo_) = combo;
             control = combo;
@@ -345,7 +346,7 @@ void vMainFrame::CreateGridBar() {
   gridBar_->setAllowedAreas(Qt::LeftDockWidgetArea);
   auto* body = new QWidget(gridBar_);
   auto* layout = new QGridLayout(body);
-  gridCombo_ = new QComboBox(body);
+  gridCombo_ = new vNameComboBox(body);
   gridPicture_ = new vGridPicture(body);
   layout->addWidget(gridCombo_, 0, 0, 1, 3);
   layout->addWidget(gridPicture_, 1, 0, 1, 3);

@@ -8,6 +8,7 @@
 #include "app/painter_canvas.h"
 #include "app/project_window.h"
 #include "app/update_hints.h"
+#include "dialogs/name_combo_box.h"
 #include "model/photo.h"
 #include "resources/text_table.h"
 
@@ -20,7 +21,7 @@ vOverviewPane::vOverviewPane(vDoc& doc, QWidget* parent) : QWidget(parent), doc_
   setMinimumHeight(0);
   setAutoFillBackground(true);
   setWindowTitle("vOverview:");
-  combo_ = new QComboBox(this);
+  combo_ = new vNameComboBox(this);
   combo_->setMaxVisibleItems(OverviewMetrics().comboDropHeight / 20);
   combo_->setFixedWidth(OverviewMetrics().comboWidth);
   combo_->hide();

@@ -1,8 +1,8 @@
 #pragma once
 // Record lists (cameras, lenses) hold names longer than any box a page can
 // spare: the open list of a combo box is made as wide as its longest entry,
-// so that every name shows whole, while the closed box keeps the size its
-// layout gives it.
+// so that every name shows whole whatever room the closed box was given
+// (vNameComboBox sizes and draws the closed box).
 
 class QComboBox;
 

@@ -187,16 +187,17 @@ bool JpegMatchesBitmap(const std::string& bitmap, const std::string& jpeg) {
 }
 
 // Writes the JPEG file again from the texture map, as "Refresh After
-// Touchup" does, after saying why.
+// Touchup" does, and says why; or why it could not.
 void RemakeJpeg(vTexture& texture, const std::string& jpeg) {
-  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {jpeg, texture.Path()}), vButtons::kOk, vIcon::kWarning);
   texture.RebuildThumbnail();
   std::string bytes;
   vFileFailure failure{"the picture could not be made (too little memory)"};
   if (texture.EncodeJpeg(bytes) != picture_status::kReadable || !ReplaceFileContents(jpeg, bytes, failure)) {
     Person().ShowMessage(vMessageRequest{LoadText(kTextJpegNotWritten), vButtons::kOk, vIcon::kWarning,
                                          jpeg + ": " + failure.reason});
+    return;
   }
+  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {jpeg, texture.Path()}), vButtons::kOk, vIcon::kWarning);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,27 +127,40 @@ TEST_F(TextureFilesOnOpen, ACutAgainEndedAtAnyStepOpensAsOneCut) {
 // A JPEG file of another size than its texture map (as a program that
 // wrote the two without a journal left them) is written again from the
 // texture map, and the person told; one a pixel narrower and lower is the
-// "odd size" JPEG and stays.
+// "odd size" JPEG and stays; one that may not be written stays with the
+// reason.
 TEST_F(TextureFilesOnOpen, AJpegOfAnotherSizeIsWrittenAgainFromTheTextureMap) {
+  enum vEnd { kRemade, kKept, kRefused };
   const struct {
     int width;
     int height;
-    bool remade;
-  } cases[] = {{128, 64, true}, {64, 32, true}, {63, 63, false}};
+    bool readOnly;
+    vEnd end;
+  } cases[] = {
+      {128, 64, false, kRemade}, {64, 32, false, kRemade}, {63, 63, false, kKept}, {128, 64, true, kRefused}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.readOnly ? " read-only" : ""));
+    fs::permissions(File(".jpg"), fs::perms::owner_read | fs::perms::owner_write);
     tt::WritePicture(File(".jpg"), c.width, c.height);
-    const std::size_t before = person.MessageTexts().size();
+    const std::string written = SizeOf(File(".jpg"));
+    if (c.readOnly) fs::permissions(File(".jpg"), fs::perms::owner_read);
+    const std::size_t before = person.Messages().size();
     ASSERT_TRUE(doc.OnOpenDocument(project) && doc.RunPostOpenChecks());
-    EXPECT_EQ(SizeOf(File(".jpg")), c.remade ? "64 x 64" : "63 x 63");
-    if (c.remade) {
-      ASSERT_EQ(person.MessageTexts().size(), before + 1);
-      EXPECT_EQ(person.MessageTexts().back(), "The JPEG texture file " + File(".jpg").string() +
-                                            " was not a copy of its texture map " + File(".bmp").string() +
-                                            ", as happens when the program is ended while it writes them: it "
-                                            "was written again from the texture map.");
+    EXPECT_EQ(SizeOf(File(".jpg")), c.end == kRemade ? "64 x 64" : written);
+    const std::vector<vMessageRequest> told(person.Messages().begin() + static_cast<std::ptrdiff_t>(before),
+                                            person.Messages().end());
+    if (c.end == kRemade) {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].text, "The JPEG texture file " + File(".jpg").string() +
+                                  " was not a copy of its texture map " + File(".bmp").string() +
+                                  ", as happens when the program is ended while it writes them: it was written "
+                                  "again from the texture map.");
+    } else if (c.end == kRefused) {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].text, "Unable to write jpeg file");
+      EXPECT_EQ(told[0].detail, File(".jpg").string() + ": permission denied");
     } else {
-      EXPECT_EQ(person.MessageTexts().size(), before);
+      EXPECT_TRUE(told.empty());
     }
     EXPECT_EQ(SizeOf(File(".bmp")), "64 x 64");
     EXPECT_EQ(Entries(dir.Path()), sample);

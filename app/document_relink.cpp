@@ -13,8 +13,12 @@
 #include "app/person_interface.h"
 #include "model/library_material.h"
 #include "model/photo.h"
+#include "model/project.h"
 #include "model/project_image.h"
+#include "model/texture.h"
 #include "platform/list_snapshot.h"
+#include "platform/picture_file.h"
+#include "platform/regular_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -95,6 +99,106 @@ bool TryCandidate(vProjectImage& image, const std::string& stored, const std::st
 
 bool StillInProject(const vProjectImage* image) { return g_images && g_images->Contains(image); }
 
+// A file as a journal of files written together names it: through its
+// links, whole.
+std::filesystem::path JournalPath(const std::string& path) {
+  std::filesystem::path target;
+  vFileFailure ignored;
+  if (path.empty() || !FollowFileLinks(path, target, ignored)) return {};
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(target, error);
+  return error ? target : whole.lexically_normal();
+}
+
+// The texture map of a material, with its BMP picture and its JPEG copy.
+struct vTextureFiles {
+  vTexture* texture = nullptr;
+  std::filesystem::path bitmap;
+  std::filesystem::path jpeg;
+};
+
+// What the look for texture files whose writing was cut short found: the
+// files put in place since the project was read, and those whose other
+// file of the pair was lost.
+struct vTextureWrites {
+  std::vector<std::filesystem::path> changed;
+  std::vector<std::filesystem::path> split;
+  static bool Holds(const std::vector<std::filesystem::path>& list, const std::filesystem::path& path) {
+    return !path.empty() && std::find(list.begin(), list.end(), path) != list.end();
+  }
+};
+
+// A texture map's two files are written together: a program ended between
+// them leaves a journal that says how to make them one cut again. Those in
+// the folders of the project's texture files (and of texture maps cut since
+// it was saved) are finished before the files are looked at, and what the
+// writes left beside the files goes.
+vTextureWrites FinishTextureWrites(const std::vector<vTextureFiles>& pairs) {
+  std::vector<std::filesystem::path> folders;
+  const auto addFolder = [&folders](const std::filesystem::path& folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  };
+  for (const vTextureFiles& pair : pairs) {
+    if (!pair.bitmap.empty()) addFolder(pair.bitmap.parent_path());
+    if (!pair.jpeg.empty()) addFolder(pair.jpeg.parent_path());
+  }
+  if (g_project && !g_project->textureFolder.empty()) addFolder(g_project->textureFolder);
+  vTextureWrites writes;
+  for (const std::filesystem::path& folder : folders) {
+    for (const vInterruptedReplacement& found : FinishInterruptedReplacements(folder)) {
+      if (found.outcome == vInterruptedReplacement::vOutcome::kUndone) continue;
+      auto& list = found.outcome == vInterruptedReplacement::vOutcome::kSplit ? writes.split : writes.changed;
+      list.insert(list.end(), found.targets.begin(), found.targets.end());
+    }
+  }
+  for (const vTextureFiles& pair : pairs) {
+    if (!pair.bitmap.empty()) RemoveLeftoverNewFiles(pair.bitmap);
+    if (!pair.jpeg.empty()) RemoveLeftoverNewFiles(pair.jpeg);
+  }
+  return writes;
+}
+
+// The material's JPEG texture file: the one it names, or else the one beside
+// its texture's picture.
+std::string JpegFileOf(const vLibraryMaterial& material, const vPhotoImage& texture) {
+  const std::string named = material.TextureFileName();
+  return FileExists(named) ? named : WithExtension(texture.Path(), ".jpg");
+}
+
+std::vector<vTextureFiles> TextureMapFiles(const std::vector<vLibraryMaterial*>& materials) {
+  std::vector<vTextureFiles> pairs;
+  for (vLibraryMaterial* material : materials) {
+    auto* texture = dynamic_cast<vTexture*>(material->ResolveTextureImage());
+    if (!texture) continue;
+    pairs.push_back({texture, JournalPath(texture->Path()), JournalPath(JpegFileOf(*material, *texture))});
+  }
+  return pairs;
+}
+
+// Whether the JPEG file is a copy of the texture map's BMP file: of its
+// size, or a pixel narrower and lower as the "odd size" setting writes it.
+// Files that cannot be read as pictures are not compared.
+bool JpegMatchesBitmap(const std::string& bitmap, const std::string& jpeg) {
+  vPictureInfo picture;
+  vPictureInfo copy;
+  if (vPicture::Probe(bitmap, picture) < 0 || vPicture::Probe(jpeg, copy) < 0) return true;
+  return (copy.width == picture.width && copy.height == picture.height) ||
+         (copy.width == picture.width - 1 && copy.height == picture.height - 1);
+}
+
+// Writes the JPEG file again from the texture map, as "Refresh After
+// Touchup" does, and says why; or why it could not.
+void RemakeJpeg(vTexture& texture, const std::string& jpeg) {
+  texture.RebuildThumbnail();
+  std::string bytes;
+  vFileFailure failure{"the picture could not be made (too little memory)"};
+  if (texture.EncodeJpeg(bytes) != picture_status::kReadable || !ReplaceFileContents(jpeg, bytes, failure)) {
+    Person().ShowMessage(vMessageRequest{LoadText(kTextJpegNotWritten), vButtons::kOk, vIcon::kWarning,
+                                         jpeg + ": " + failure.reason});
+    return;
+  }
+  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {jpeg, texture.Path()}), vButtons::kOk, vIcon::kWarning);
+}
 
 }  // namespace
 
@@ -182,9 +286,22 @@ bool vDoc::CheckImageFiles() {
 // file beside its picture) is the next save's to write, as the pictures that
 // TryRelinkImage found: the person changed nothing, so closing asks nothing,
 // and the next open finds them again when the project was not saved.
+//
+// A texture map's BMP file and its JPEG copy that are not one cut (a
+// program ended while it wrote them) are made one again from the BMP file,
+// which the texture map shows: the person is told, and the project stays as
+// it is.
 bool vDoc::CheckTextureFiles() {
   bool allFound = true;
   const std::vector<vLibraryMaterial*> materials = Snapshot(g_materials);
+  const std::vector<vTextureFiles> pairs = TextureMapFiles(materials);
+  const vTextureWrites writes = FinishTextureWrites(pairs);
+  for (const vTextureFiles& pair : pairs) {
+    // Its picture was read before the write was finished.
+    if (vTextureWrites::Holds(writes.changed, pair.bitmap) || vTextureWrites::Holds(writes.split, pair.bitmap)) {
+      pair.texture->SetPath(pair.texture->Path());
+    }
+  }
   for (vLibraryMaterial* material : materials) {
     if (!g_materials.Contains(material)) continue;
     vPhotoImage* texture = material->ResolveTextureImage();
@@ -205,10 +322,15 @@ bool vDoc::CheckTextureFiles() {
       }
     }
 
-    if (FileExists(material->TextureFileName())) continue;
-    const std::string jpeg = WithExtension(texture->Path(), ".jpg");
+    const std::string jpeg = JpegFileOf(*material, *texture);
     if (FileExists(jpeg)) {
-      material->SetTexturePath(jpeg);
+      if (jpeg != material->TextureFileName()) material->SetTexturePath(jpeg);
+      auto* cut = dynamic_cast<vTexture*>(texture);
+      const bool split = vTextureWrites::Holds(writes.split, JournalPath(jpeg)) ||
+                         vTextureWrites::Holds(writes.split, JournalPath(texture->Path()));
+      if (cut && jpeg != texture->Path() && (split || !JpegMatchesBitmap(texture->Path(), jpeg))) {
+        RemakeJpeg(*cut, jpeg);
+      }
       continue;
     }
     ShowMessageId(kTextJpegTextureMissing);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,14 +139,19 @@ std::string NewFileName(std::string_view name, std::string_view writer, std::str
   return std::string(NameCut(name, room)) + shortEnding;
 }
 
+// The serial numbers of the names this process writes beside targets.
+unsigned NextSerial() {
+  static std::atomic<unsigned> serial{0};
+  return ++serial;
+}
+
 // A name beside the target that no other write uses, so that the new file
 // lies on the target's own file system (a rename there is whole or not at
 // all).
 std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
-  static std::atomic<unsigned> serial{0};
   const std::filesystem::path folder = target.parent_path();
   return folder / NewFileName(target.filename().string(), std::to_string(::getpid()),
-                              std::to_string(++serial), LongestNameIn(folder));
+                              std::to_string(NextSerial()), LongestNameIn(folder));
 }
 
 // The decimal number `text` spells, digits only, up to `largest`.
@@ -212,6 +219,190 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// ---- The journal of files replaced together ----
+//
+// Written whole and synced beside every target before the first rename,
+// removed after the last: "<header>", the number of files, then for each
+// its new file's device and inode and the lengths and bytes of its target
+// and new file paths, then "end". A journal without its end was cut short
+// before any rename.
+
+constexpr char kJournalMark[] = ".tessary-pair-";
+constexpr char kJournalHeader[] = "tessary files replaced together 1";
+constexpr char kJournalEnd[] = "end";
+// A few paths: anything larger is no journal of ours.
+constexpr std::uintmax_t kLargestJournal = 1 << 20;
+
+std::string JournalName(pid_t writer, unsigned long long serial) {
+  return kJournalMark + std::to_string(writer) + "-" + std::to_string(serial);
+}
+
+struct vJournalName {
+  pid_t writer = 0;
+  unsigned long long serial = 0;
+};
+
+// The writer and serial of a journal, when `entry` is exactly the name
+// JournalName gives it.
+std::optional<vJournalName> JournalNamed(std::string_view entry) {
+  const std::string_view mark = kJournalMark;
+  if (entry.substr(0, mark.size()) != mark) return std::nullopt;
+  const std::string_view rest = entry.substr(mark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::optional<long long> pid = DigitsValue(rest.substr(0, dash), INT_MAX);
+  const std::optional<long long> serial = DigitsValue(rest.substr(dash + 1), LLONG_MAX);
+  if (!pid || !serial || *pid <= 0) return std::nullopt;
+  const vJournalName name{static_cast<pid_t>(*pid), static_cast<unsigned long long>(*serial)};
+  if (entry != JournalName(name.writer, name.serial)) return std::nullopt;
+  return name;
+}
+
+struct vJournalEntry {
+  std::filesystem::path target;
+  std::filesystem::path fresh;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+void AddField(std::string& text, const std::string& field) {
+  text += std::to_string(field.size()) + "\n" + field + "\n";
+}
+
+std::string JournalText(const std::vector<vJournalEntry>& entries) {
+  std::string text = std::string(kJournalHeader) + "\n" + std::to_string(entries.size()) + "\n";
+  for (const vJournalEntry& entry : entries) {
+    text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + "\n";
+    AddField(text, entry.target.string());
+    AddField(text, entry.fresh.string());
+  }
+  return text + kJournalEnd + "\n";
+}
+
+// Reads a journal's text piece by piece; any piece out of its form fails
+// the whole.
+class vJournalReader {
+ public:
+  explicit vJournalReader(std::string_view text) : text_(text) {}
+  std::optional<std::string_view> Line() {
+    const std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    return line;
+  }
+  std::optional<long long> Number(long long largest) {
+    const std::optional<std::string_view> line = Line();
+    return line ? DigitsValue(*line, largest) : std::nullopt;
+  }
+  // A path may hold any byte but NUL, a line break among them.
+  std::optional<std::string> Field() {
+    const std::optional<long long> length = Number(PATH_MAX);
+    if (!length || text_.size() - at_ < static_cast<std::size_t>(*length) + 1) return std::nullopt;
+    const std::string_view field = text_.substr(at_, static_cast<std::size_t>(*length));
+    at_ += field.size();
+    if (text_[at_++] != '\n' || field.empty() || field.find('\0') != std::string_view::npos) return std::nullopt;
+    return std::string(field);
+  }
+  bool AtEnd() const { return at_ == text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// The files a journal names, when it is whole and names only new files
+// that its writer made beside their targets (an absolute path each): a
+// journal is never followed to rename anything else.
+std::optional<std::vector<vJournalEntry>> ReadJournal(std::string_view text, pid_t writer) {
+  vJournalReader reader(text);
+  if (reader.Line() != std::string_view(kJournalHeader)) return std::nullopt;
+  const std::optional<long long> count = reader.Number(1000);
+  if (!count || *count < 2) return std::nullopt;
+  std::vector<vJournalEntry> entries;
+  for (long long i = 0; i < *count; ++i) {
+    const std::optional<std::string_view> identity = reader.Line();
+    const std::size_t space = identity ? identity->find(' ') : std::string_view::npos;
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::optional<long long> device = DigitsValue(identity->substr(0, space), LLONG_MAX);
+    const std::optional<long long> inode = DigitsValue(identity->substr(space + 1), LLONG_MAX);
+    const std::optional<std::string> target = reader.Field();
+    const std::optional<std::string> fresh = reader.Field();
+    if (!device || !inode || !target || !fresh) return std::nullopt;
+    vJournalEntry entry{*target, *fresh, static_cast<dev_t>(*device), static_cast<ino_t>(*inode)};
+    const std::filesystem::path folder = entry.target.parent_path();
+    if (!entry.target.is_absolute() || entry.fresh.parent_path() != folder ||
+        NewFileWriter(entry.fresh.filename().string(), entry.target.filename().string(),
+                      LongestNameIn(folder)) != writer) {
+      return std::nullopt;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (reader.Line() != std::string_view(kJournalEnd) || !reader.AtEnd()) return std::nullopt;
+  return entries;
+}
+
+// Whether a regular file (not followed through a link) is at `path` with
+// this identity.
+bool IsFileWithIdentity(const std::filesystem::path& path, dev_t device, ino_t inode) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device &&
+         info.st_ino == inode;
+}
+
+// The folders of the targets, each once.
+std::vector<std::filesystem::path> TargetFolders(const std::vector<vJournalEntry>& entries) {
+  std::vector<std::filesystem::path> folders;
+  for (const vJournalEntry& entry : entries) {
+    const std::filesystem::path folder = entry.target.parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
+// Puts the rest of a journal's files in place when every one not yet in
+// place is still there, in the order written (as the writer would have);
+// else removes those left, so that all stay old where none was put in
+// place yet.
+vInterruptedReplacement FinishJournal(const std::vector<vJournalEntry>& entries) {
+  vInterruptedReplacement result;
+  bool anyInPlace = false;
+  bool anyLost = false;
+  std::vector<bool> waiting;
+  for (const vJournalEntry& entry : entries) {
+    result.targets.push_back(entry.target);
+    const bool inPlace = IsFileWithIdentity(entry.target, entry.device, entry.inode);
+    const bool pending = !inPlace && IsFileWithIdentity(entry.fresh, entry.device, entry.inode);
+    anyInPlace = anyInPlace || inPlace;
+    anyLost = anyLost || (!inPlace && !pending);
+    waiting.push_back(pending);
+  }
+  bool renaming = !anyLost;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!waiting[i]) continue;
+    if (renaming && ::rename(entries[i].fresh.c_str(), entries[i].target.c_str()) == 0) {
+      anyInPlace = true;
+      SyncFolder(entries[i].target.parent_path());
+      continue;
+    }
+    // One that cannot be put in place now leaves the others as they are.
+    renaming = false;
+    anyLost = true;
+    ::unlink(entries[i].fresh.c_str());
+  }
+  using vOutcome = vInterruptedReplacement::vOutcome;
+  result.outcome = !anyLost ? vOutcome::kFinished : anyInPlace ? vOutcome::kSplit : vOutcome::kUndone;
+  return result;
+}
+
+// Removes a journal that is a regular file (never a link or a folder).
+void RemoveJournal(const std::filesystem::path& journal) {
+  struct stat info {};
+  if (::lstat(journal.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  ::unlink(journal.c_str());
+  SyncFolder(journal.parent_path());
 }
 
 }  // namespace
@@ -320,7 +511,15 @@ bool vFileReplacement::Write(const std::filesystem::path& path, std::string_view
     return false;
   }
   if (replacing && IsWriteProtected(target, old)) return Fail(failure, EACCES);
+  // A journal names its targets whole, wherever the program runs later.
+  std::error_code noFolder;
+  if (std::filesystem::path whole = std::filesystem::absolute(target, noFolder); !noFolder) {
+    target = whole.lexically_normal();
+  }
 
+  // Whatever an ended writer left unfinished here goes first: its new files
+  // would otherwise be taken for leftovers.
+  FinishInterruptedReplacements(target.parent_path());
   RemoveLeftoverNewFiles(target);
   // A name that a file of a running writer already has is passed over.
   std::filesystem::path fresh;
@@ -341,6 +540,8 @@ bool vFileReplacement::Write(const std::filesystem::path& path, std::string_view
     written = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  struct stat made {};
+  written = written && ::fstat(fd, &made) == 0;
   if (!written) {
     CloseKeepingErrno(fd);
     const int error = errno;
@@ -352,23 +553,123 @@ bool vFileReplacement::Write(const std::filesystem::path& path, std::string_view
     ::unlink(fresh.c_str());
     return Fail(failure, error);
   }
-  written_.push_back({target, fresh});
+  written_.push_back({target, fresh, made.st_dev, made.st_ino});
+  Stepped();
   return true;
+}
+
+void vFileReplacement::Stepped() {
+  ++steps_;
+  if (afterStep) afterStep(steps_);
+}
+
+bool vFileReplacement::WriteJournals(std::vector<std::filesystem::path>& journals, vFileFailure& failure) {
+  std::vector<vJournalEntry> entries;
+  for (const vNewFile& file : written_) entries.push_back({file.target, file.fresh, file.device, file.inode});
+  const std::string text = JournalText(entries);
+  // One journal a folder: the same folder reached by two spellings is one.
+  std::vector<std::filesystem::path> folders;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  for (const std::filesystem::path& folder : TargetFolders(entries)) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return Fail(failure, errno);
+    if (std::find(seen.begin(), seen.end(), std::pair{info.st_dev, info.st_ino}) != seen.end()) continue;
+    seen.emplace_back(info.st_dev, info.st_ino);
+    folders.push_back(folder);
+  }
+  const auto removeAll = [&journals] {
+    for (const std::filesystem::path& journal : journals) ::unlink(journal.c_str());
+    journals.clear();
+  };
+  for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
+    const std::string name = JournalName(::getpid(), NextSerial());
+    int error = 0;
+    for (const std::filesystem::path& folder : folders) {
+      const std::filesystem::path journal = folder / name;
+      const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        error = errno;
+        break;
+      }
+      journals.push_back(journal);
+      const bool whole = WriteAll(fd, text) && ::fsync(fd) == 0;
+      if (!whole) CloseKeepingErrno(fd);
+      if (!whole || ::close(fd) != 0) {
+        error = errno;
+        break;
+      }
+      SyncFolder(folder);
+      Stepped();
+    }
+    if (error == 0) return true;
+    removeAll();
+    if (error != EEXIST) return Fail(failure, error);
+  }
+  return Fail(failure, EEXIST);
 }
 
 bool vFileReplacement::Commit(vFileFailure& failure) {
   failure = vFileFailure{};
+  std::vector<std::filesystem::path> journals;
+  // One file is put in place by one rename, whole or not at all; more need
+  // the journal, so that a process ended between two renames is finished.
+  if (written_.size() > 1 && !WriteJournals(journals, failure)) {
+    for (const vNewFile& file : written_) ::unlink(file.fresh.c_str());
+    written_.clear();
+    return false;
+  }
   std::vector<vNewFile> files;
   files.swap(written_);
+  int error = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (::rename(files[i].fresh.c_str(), files[i].target.c_str()) != 0) {
-      const int error = errno;
+      error = errno;
       for (std::size_t rest = i; rest < files.size(); ++rest) ::unlink(files[rest].fresh.c_str());
-      return Fail(failure, error);
+      break;
     }
     SyncFolder(files[i].target.parent_path());
+    Stepped();
   }
-  return true;
+  // Once every file is in place, or the rest removed, nothing is left for a
+  // journal to finish.
+  for (const std::filesystem::path& journal : journals) {
+    ::unlink(journal.c_str());
+    SyncFolder(journal.parent_path());
+    Stepped();
+  }
+  return error == 0 || Fail(failure, error);
+}
+
+std::vector<vInterruptedReplacement> FinishInterruptedReplacements(const std::filesystem::path& folder) {
+  std::vector<vInterruptedReplacement> found;
+  DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!entries) return found;
+  std::vector<std::pair<std::filesystem::path, vJournalName>> journals;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::optional<vJournalName> name = JournalNamed(entry->d_name);
+    if (name && !IsRunning(name->writer)) journals.emplace_back(folder / entry->d_name, *name);
+  }
+  ::closedir(entries);
+  for (const auto& [journal, name] : journals) {
+    std::string text;
+    vFileFailure unread;
+    // A journal of the same files in another folder may have taken it.
+    struct stat info {};
+    if (::lstat(journal.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const bool read = ReadRegularFile(journal, kLargestJournal, text, unread);
+    const std::optional<std::vector<vJournalEntry>> files =
+        read ? ReadJournal(text, name.writer) : std::nullopt;
+    if (files) {
+      found.push_back(FinishJournal(*files));
+      for (const std::filesystem::path& beside : TargetFolders(*files)) {
+        RemoveJournal(beside / JournalName(name.writer, name.serial));
+      }
+    }
+    // Cut short while it was written, before any rename; one that cannot
+    // be read at all is left alone.
+    if (read) RemoveJournal(journal);
+  }
+  return found;
 }
 
 void RemoveLeftoverNewFiles(const std::filesystem::path& path) {

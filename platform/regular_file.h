@@ -5,8 +5,11 @@
 // a file is replaced only by a complete new one written beside it, keeping
 // the old file's permissions and, for a symbolic link, writing its target.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +59,10 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
 // another format): each new file is written beside its target as
 // ReplaceFileContents writes it, and only when every one is complete are
 // they put in place. What was written and not put in place is removed when
-// the replacement ends.
+// the replacement ends. A process ended between two of the renames leaves
+// a journal that names them all beside each target
+// (".tessary-pair-<pid>-<serial>"): FinishInterruptedReplacements then
+// puts the rest in place.
 class vFileReplacement {
  public:
   vFileReplacement() = default;
@@ -65,20 +71,55 @@ class vFileReplacement {
   ~vFileReplacement();
 
   // Writes the new file beside the target; false with the reason, and
-  // nothing of this file is left.
+  // nothing of this file is left. Replacements that an ended process left
+  // unfinished in the target's folder are finished first.
   bool Write(const std::filesystem::path& path, std::string_view bytes, vFileFailure& failure);
-  // Puts the new files in their targets' places, in the order written. A
-  // rename is refused only when the folder changed under us since the write;
-  // the files not yet put in place are then removed.
+  // Puts the new files in their targets' places, in the order written,
+  // after the journal of two or more reached the disk. A rename is refused
+  // only when the folder changed under us since the write; the files not
+  // yet put in place are then removed.
   bool Commit(vFileFailure& failure);
+
+  // For tests that end the process part way: called after each step that
+  // reached the disk (a new file written, a journal written, a file put in
+  // place, a journal removed) with its number, from 1.
+  std::function<void(int)> afterStep;
 
  private:
   struct vNewFile {
     std::filesystem::path target;
     std::filesystem::path fresh;
+    // The new file's identity, which its target takes on when it is put in
+    // place: how a journal read later tells a step done from one not done.
+    dev_t device = 0;
+    ino_t inode = 0;
   };
+  // Writes the journal beside each target; false with the reason, and then
+  // none is left.
+  bool WriteJournals(std::vector<std::filesystem::path>& journals, vFileFailure& failure);
+  void Stepped();
+
   std::vector<vNewFile> written_;
+  int steps_ = 0;
 };
+
+// What became of files replaced together whose writer ended part way.
+struct vInterruptedReplacement {
+  enum class vOutcome {
+    kFinished,  // every file is the new one
+    kUndone,    // every file is the old one
+    kSplit,     // some are new, the others old: a new file was lost
+  };
+  vOutcome outcome = vOutcome::kFinished;
+  std::vector<std::filesystem::path> targets;  // as the journal names them
+};
+
+// Finishes the replacements whose journal lies in `folder` and whose
+// writer is no longer running: when every new file not yet in place is
+// still there, they are put in place; else those left are removed. Their
+// journals go, and so does a journal cut short while it was written (no
+// file was put in place before it was whole). Returns what was found.
+std::vector<vInterruptedReplacement> FinishInterruptedReplacements(const std::filesystem::path& folder);
 
 // Removes the new files that ReplaceFileContents began beside the target of
 // `path` in a process that is no longer running (killed during a write):

@@ -140,6 +140,136 @@ TEST(RegularFile, FilesReplacedTogetherAreAllReplacedOrNone) {
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.bmp", "b.jpg"}));
 }
 
+// Two files replaced together, beside each other or in two folders.
+struct vFilePair {
+  fs::path first;
+  fs::path second;
+};
+
+// Writes both files together; returns the number of steps the write took.
+int WritePair(const vFilePair& pair, const std::string& word) {
+  int steps = 0;
+  vFileReplacement files;
+  files.afterStep = [&steps](int step) { steps = step; };
+  vFileFailure failure;
+  EXPECT_TRUE(files.Write(pair.first, word + " first", failure) &&
+              files.Write(pair.second, word + " second", failure) && files.Commit(failure))
+      << failure.reason;
+  return steps;
+}
+
+// Writes "new" over both in another process that ends after step `stop`,
+// as a kill would: without removing anything it wrote.
+void WriteNewPairEndingAfter(const vFilePair& pair, int stop) {
+  const tt::ChildEnd end = tt::RunInChildProcess([&] {
+    vFileReplacement files;
+    files.afterStep = [stop](int step) {
+      if (step == stop) ::_exit(0);
+    };
+    vFileFailure failure;
+    return files.Write(pair.first, "new first", failure) && files.Write(pair.second, "new second", failure) &&
+                   files.Commit(failure)
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(end.code, 0);
+}
+
+// The next look in the files' folders, as a project's open makes it.
+std::vector<vInterruptedReplacement> LookBeside(const vFilePair& pair) {
+  std::vector<vInterruptedReplacement> found = FinishInterruptedReplacements(pair.second.parent_path());
+  for (vInterruptedReplacement& more : FinishInterruptedReplacements(pair.first.parent_path())) {
+    found.push_back(std::move(more));
+  }
+  RemoveLeftoverNewFiles(pair.first);
+  RemoveLeftoverNewFiles(pair.second);
+  return found;
+}
+
+// A write of two files ended after each of its steps in turn: the next look
+// finds both old, until a journal is whole, and both new from then on, with
+// nothing left beside them.
+TEST(RegularFile, FilesReplacedTogetherByAProcessEndedAtAnyStepAreAllOldOrAllNew) {
+  for (const bool twoFolders : {false, true}) {
+    const int journals = twoFolders ? 2 : 1;
+    for (int stop = 1;; ++stop) {
+      SCOPED_TRACE((twoFolders ? "two folders, stop " : "one folder, stop ") + std::to_string(stop));
+      tt::ScratchDir dir;
+      fs::create_directory(dir / "other");
+      const vFilePair pair{dir / "wall.bmp", (twoFolders ? dir / "other" : dir.Path()) / "wall.jpg"};
+      if (stop > WritePair(pair, "old")) break;
+      WriteNewPairEndingAfter(pair, stop);
+      const std::vector<vInterruptedReplacement> found = LookBeside(pair);
+
+      // One journal whole, beside either file, carries the write through.
+      const bool carried = stop >= 3;
+      EXPECT_EQ(tt::ReadFile(pair.first), carried ? "new first" : "old first");
+      EXPECT_EQ(tt::ReadFile(pair.second), carried ? "new second" : "old second");
+      if (twoFolders) {
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp"}));
+        EXPECT_EQ(Entries(dir / "other"), std::vector<std::string>{"wall.jpg"});
+      } else {
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp", "wall.jpg"}));
+      }
+      // What a journal finished is told, once.
+      if (carried && stop < 2 + journals + 2 + journals) {
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].outcome, vInterruptedReplacement::vOutcome::kFinished);
+        EXPECT_EQ(found[0].targets, (std::vector<fs::path>{pair.first, pair.second}));
+      } else {
+        EXPECT_TRUE(found.empty());
+      }
+    }
+  }
+}
+
+// A journal cut short, or one naming a file that its writer did not write
+// beside a target, is never followed; and a write beside an unfinished
+// journal finishes it first.
+TEST(RegularFile, OnlyAWholeJournalOfTheWritersOwnFilesIsFollowed) {
+  enum vChange { kCutShort, kNamesAnotherFile, kWrittenBeside };
+  for (const vChange change : {kCutShort, kNamesAnotherFile, kWrittenBeside}) {
+    SCOPED_TRACE(change);
+    tt::ScratchDir dir;
+    const vFilePair pair{dir / "wall.bmp", dir / "wall.jpg"};
+    WritePair(pair, "old");
+    // Between the two renames.
+    WriteNewPairEndingAfter(pair, 4);
+    fs::path journal;
+    fs::path freshSecond;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".tessary-pair-", 0) == 0) journal = entry.path();
+      if (name.rfind("wall.jpg.new-", 0) == 0) freshSecond = entry.path();
+    }
+    ASSERT_FALSE(journal.empty());
+    ASSERT_FALSE(freshSecond.empty());
+    std::string text = tt::ReadFile(journal);
+    const fs::path other = dir / std::string(freshSecond.filename().string().size(), 'x');
+    if (change == kCutShort) text.resize(text.size() - 5);
+    if (change == kNamesAnotherFile) {
+      // The same length, so that only the name is wrong.
+      text.replace(text.find(freshSecond.string()), freshSecond.string().size(), other.string());
+      fs::rename(freshSecond, other);
+    }
+    tt::WriteFile(journal, text);
+
+    if (change == kWrittenBeside) {
+      vFileFailure failure;
+      ASSERT_TRUE(ReplaceFileContents(dir / "notes.txt", "notes", failure)) << failure.reason;
+      EXPECT_EQ(tt::ReadFile(pair.second), "new second");
+      EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"notes.txt", "wall.bmp", "wall.jpg"}));
+      continue;
+    }
+    EXPECT_TRUE(FinishInterruptedReplacements(dir.Path()).empty());
+    EXPECT_EQ(tt::ReadFile(pair.second), "old second");
+    EXPECT_FALSE(fs::exists(journal));
+    if (change == kNamesAnotherFile) {
+      EXPECT_EQ(tt::ReadFile(other), "new second");
+    }
+  }
+}
+
 // The program ignores the signal at start-up; without that, the process
 // would end at the write instead.
 TEST(RegularFile, AWritePastTheFileSizeLimitFailsAsFileTooLargeAndLeavesNothingBeside) {

@@ -175,9 +175,14 @@ void vDoc::TellImagesLeftOut(const std::string& path) {
 
 void vDoc::TellNamesCleaned(const std::string& path) {
   if (namesCleaned.empty()) return;
-  TellOfItems(FormatTextId(kTextNamesCleaned,
-                           {path, static_cast<unsigned long>(namesCleaned.size()), namesCleaned.front()}),
-              namesCleaned);
+  const auto count = static_cast<unsigned long>(namesCleaned.size());
+  // The numbered names come first: each names the name it would have met.
+  const std::string text =
+      namesNumbered == 0
+          ? FormatTextId(kTextNamesCleaned, {path, count, namesCleaned.front()})
+          : FormatTextId(kTextNamesNumbered,
+                         {path, count, static_cast<unsigned long>(namesNumbered), namesCleaned.front()});
+  TellOfItems(text, namesCleaned);
 }
 
 bool vDoc::OnSaveDocument(const std::string& path) {

@@ -33,4 +33,5 @@ inline constexpr int kTextPhotosNotInserted = 60610;
 inline constexpr int kTextImagesLeftOut = 60611;
 inline constexpr int kTextNoRoomForTexture = 60612;
 inline constexpr int kTextNamesCleaned = 60671;
+inline constexpr int kTextNamesNumbered = 60690;
 inline constexpr int kTextImagesRenumbered = 60613;

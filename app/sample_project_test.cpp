@@ -237,4 +237,95 @@ TEST_F(SampleWithTwoPhotosOfOneIdTest, CalculatesAsTheSampleDoes) {
   EXPECT_EQ(person.MessageTexts().size(), 1u);
 }
 
+// The sample's photos on two lenses of one name but for a line break: photos
+// 1-3 on "Canon EF 50mm", line break, "f/1.8 II" (50 mm), photo 4 on "Canon EF
+// 50mm f/1.8 II" (35 mm). Made to fit lens.dat, the first name became the
+// second, and every photo took the 35 mm lens. The control has "_" for the
+// line break.
+class SampleWithCleanedLensNamesTest : public SampleProjectTest {
+ protected:
+  static constexpr const char* kFixture = "name-cleaning-two-lenses-become-one-photos-take-35mm.tsy";
+  static constexpr const char* kControl = "name-cleaning-control-lenses-kept-apart.tsy";
+
+  SampleWithCleanedLensNamesTest() {
+    for (const char* file : {kFixture, kControl}) {
+      fs::copy_file(tt::FixturePath(std::string("damaged/") + file), dir / file);
+    }
+    host.helpFile = (tt::SourceDir() / "data" / "tessary.hlp").string();
+  }
+
+  // Each photo's lens, as "<name> <focal length>".
+  std::vector<std::string> PhotoLenses() {
+    std::vector<std::string> lenses;
+    for (const vPhoto* photo : doc.photos) {
+      const vLens* lens = photo->GetLens();
+      lenses.push_back(lens ? lens->name + " " + std::to_string(std::lround(lens->focalLength)) : "none");
+    }
+    return lenses;
+  }
+
+  // What Calculate 3D makes of the file: how many photos it locates and
+  // where it puts their stations.
+  std::vector<double> Calculated(const fs::path& file) {
+    if (!doc.OnOpenDocument(file.string())) return {};
+    doc.RunCommand(kCmdCalculate3D);
+    dialogs.sink.reset();
+    int32_t points = 0, photos = 0, unlocatedPoints = 0, unlocatedPhotos = 0;
+    doc.CountLocated(points, photos, unlocatedPoints, unlocatedPhotos);
+    std::vector<double> result{static_cast<double>(photos), static_cast<double>(points)};
+    for (vPhoto* photo : doc.photos) {
+      const vStation* station = photo->GetStation();
+      if (!station || !photo->IsSolved()) continue;
+      for (double v : {station->coordinate.x, station->coordinate.y, station->coordinate.z}) result.push_back(v);
+    }
+    return result;
+  }
+};
+
+TEST_F(SampleWithCleanedLensNamesTest, EachPhotoKeepsItsLensAndTheWarningNamesBothNames) {
+  const std::string kept = std::string(kLensName) + " (2) 50";
+  const std::string other = std::string(kLensName) + " 35";
+  const std::vector<std::string> expected{kept, kept, kept, other};
+  ASSERT_TRUE(person.Messages().empty());
+  ASSERT_TRUE(doc.OnOpenDocument((dir / kFixture).string()));
+  EXPECT_EQ(PhotoLenses(), expected);
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text,
+            "Some names in " + (dir / kFixture).string() +
+                " hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a "
+                "line break, a carriage return or a NUL character).  Names changed to fit: 1, of which 1 also took a "
+                "number, as the name would otherwise have been another lens's, camera's or material's: each "
+                "keeps its own photos, faces and objects.  The first: the lens \"Canon EF 50mm\\nf/1.8 II\" is "
+                "now \"Canon EF 50mm f/1.8 II (2)\", as another lens is named \"Canon EF 50mm f/1.8 II\".  The "
+                "file stays as it is unless you save the project.");
+
+  // Saved and opened again by a program whose library never had the
+  // numbered lens, both lenses come back from the file with their photos.
+  const fs::path saved = dir / "saved.tsy";
+  ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+  EmptyLensLibrary();
+  ReadLensFile((tt::SourceDir() / "data" / "lens.dat").string());
+  ASSERT_TRUE(doc.OnOpenDocument(saved.string()));
+  EXPECT_EQ(PhotoLenses(), expected);
+  EXPECT_EQ(person.Messages().size(), 1u);
+}
+
+TEST_F(SampleWithCleanedLensNamesTest, OpeningTwiceNumbersTheNameOnce) {
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_TRUE(doc.OnOpenDocument((dir / kFixture).string()));
+    EXPECT_EQ(doc.photos.First()->GetLens()->name, std::string(kLensName) + " (2)");
+  }
+}
+
+TEST_F(SampleWithCleanedLensNamesTest, CalculatesAsTheControlDoes) {
+  ASSERT_TRUE(doc.OnOpenDocument((dir / kControl).string()));
+  EXPECT_EQ(PhotoLenses(), (std::vector<std::string>{"Canon EF 50mm_f/1.8 II 50", "Canon EF 50mm_f/1.8 II 50",
+                                                     "Canon EF 50mm_f/1.8 II 50", std::string(kLensName) + " 35"}));
+  const std::vector<double> control = Calculated(dir / kControl);
+  const std::vector<double> cleaned = Calculated(dir / kFixture);
+  ASSERT_FALSE(control.empty());
+  ASSERT_EQ(cleaned.size(), control.size());
+  for (std::size_t i = 0; i < control.size(); ++i) EXPECT_NEAR(cleaned[i], control[i], 1e-9) << i;
+}
+
 }  // namespace sample_project_test

@@ -207,7 +207,11 @@ void vLens::Serialize(vArchive& ar) {
     for (vLensFiducial& fiducial : fiducials) fiducial.Serialize(ar);
     return;
   }
+  ReadRecord(ar);
+  MeetLibrary();
+}
 
+void vLens::ReadRecord(vArchive& ar) {
   const uint16_t version = ar.ReadU16();
   name = ar.ReadString();
   filmWidth = ar.ReadDouble();
@@ -256,9 +260,25 @@ void vLens::Serialize(vArchive& ar) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(fiducialCount); ++i) {
     fiducials[i].Serialize(ar);
   }
+}
+
+void vLens::MeetLibrary() {
   // A project file may carry any name; lens.dat holds one record a line.
-  CleanLibraryName(name, "the lens");
-  CleanLibraryName(cameraName, "the camera of the lens \"" + name + "\"");
+  CleanLibraryName(name, vLibraryNameKind::kLens, "the lens", [this](const std::string& candidate) {
+    vLens* namesake = nullptr;
+    for (vLens* lens : g_lenses) {
+      if (lens->name == candidate) namesake = lens;
+    }
+    return namesake && !IsSameCalibration(*namesake);
+  });
+  // A camera has no record in the file: any of camera.dat's is another.
+  CleanLibraryName(cameraName, vLibraryNameKind::kCamera, "the camera of the lens \"" + name + "\"",
+                   [](const std::string& candidate) {
+                     for (const vCamera* camera : g_cameras) {
+                       if (camera->name == candidate) return true;
+                     }
+                     return false;
+                   });
   AddToList();
 }
 

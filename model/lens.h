@@ -57,9 +57,15 @@ class vLens : public vCamera {
   // One lens.dat line of the current version, tag first, line end last.
   void WriteText(std::ostream& out) const override;
   virtual void NotifyCamerasChanged();
-  // The lens record of a project file. Reading ends with AddToList; a table
-  // or fiducial count beyond the lens's room raises vArchiveError.
+  // The lens record of a project file. Reading ends with MeetLibrary; a
+  // table or fiducial count beyond the lens's room raises vArchiveError.
   virtual void Serialize(vArchive& ar);
+  // Reads a lens record of a project file and nothing more.
+  void ReadRecord(vArchive& ar);
+  // Makes the names read from a project file fit lens.dat, each kept apart
+  // from the other lenses and cameras (CleanLibraryName; a library lens of
+  // the lens's name and calibration is this lens), then AddToList.
+  void MeetLibrary();
 
   // Reads the lens.dat record that follows the tag; a bad field raises
   // vLibraryLineError and leaves the record half read.

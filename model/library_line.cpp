@@ -230,11 +230,57 @@ vCleanedLibraryNames::vCleanedLibraryNames() : outer_(g_cleanedNames) { g_cleane
 
 vCleanedLibraryNames::~vCleanedLibraryNames() { g_cleanedNames = outer_; }
 
-void CleanLibraryName(std::string& name, const std::string& what) {
+void vCleanedLibraryNames::HoldFileNames(vLibraryNameKind kind, const std::vector<std::string>& names) {
+  Of(kind).inFile.insert(names.begin(), names.end());
+}
+
+std::vector<std::string> vCleanedLibraryNames::Take() {
+  std::vector<std::string> all = std::move(numbered_);
+  numbered_.clear();
+  all.insert(all.end(), notes_.begin(), notes_.end());
+  notes_.clear();
+  return all;
+}
+
+void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
+                      const std::function<bool(const std::string&)>& meetsOther) {
+  if (LibraryTextFault(name).empty()) return;
   const std::string old = name;
-  if (!CleanLibraryText(name) || !g_cleanedNames) return;
-  g_cleanedNames->notes_.push_back(what + " \"" + PrintableLibraryText(old) + "\" is now \"" +
-                                   name + "\"");
+  CleanLibraryText(name);
+  if (!g_cleanedNames) return;
+  vCleanedLibraryNames::Names& names = g_cleanedNames->Of(kind);
+  const std::string cleaned = name;
+  if (auto given = names.given.find(old); given != names.given.end()) {
+    name = given->second;
+  } else {
+    // Two records that met under one name would become one: the photos,
+    // faces and objects of both would take the last, and a save would keep
+    // only that one.
+    const auto taken = [&](const std::string& candidate) {
+      return names.inFile.count(candidate) > 0 || names.givenNames.count(candidate) > 0 ||
+             (meetsOther && meetsOther(candidate));
+    };
+    for (int number = 2; taken(name); ++number) name = cleaned + " (" + std::to_string(number) + ")";
+    names.given.emplace(old, name);
+    names.givenNames.insert(name);
+  }
+  std::string note = what + " \"" + PrintableLibraryText(old) + "\" is now \"" + name + "\"";
+  if (name == cleaned) {
+    g_cleanedNames->notes_.push_back(std::move(note));
+    return;
+  }
+  static constexpr const char* kNouns[] = {"lens", "camera", "material"};
+  g_cleanedNames->numbered_.push_back(std::move(note) + ", as another " + kNouns[static_cast<int>(kind)] +
+                                      " is named \"" + cleaned + "\"");
+}
+
+std::string CleanedRecordName(vLibraryNameKind kind, std::string name) {
+  if (g_cleanedNames) {
+    const vCleanedLibraryNames::Names& names = g_cleanedNames->Of(kind);
+    if (auto given = names.given.find(name); given != names.given.end()) return given->second;
+  }
+  CleanLibraryText(name);
+  return name;
 }
 
 bool vLibraryLine::IsBlank() const {

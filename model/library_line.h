@@ -5,6 +5,7 @@
 // names, and the walk over a whole file that reports a bad line and goes on
 // with the next one, so that one damaged record never costs the others.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -39,28 +41,64 @@ bool CleanLibraryText(std::string& text);
 // `text` for a message, with those characters shown as \n, \r and \0.
 std::string PrintableLibraryText(std::string_view text);
 
+// The kinds of record a project file names one another by: each kind is a
+// space of names of its own.
+enum class vLibraryNameKind { kLens, kCamera, kMaterial };
+
 // Collects, while it lives, what CleanLibraryName cleaned: a project read
-// tells the person of the names it had to change.
+// tells the person of the names it had to change. It also keeps each record
+// of the file apart from the others: a name cleaned into one that another
+// record holds is given a number, and the file's references by that name
+// follow the record they meant (CleanedRecordName).
 class vCleanedLibraryNames {
  public:
   vCleanedLibraryNames();
   ~vCleanedLibraryNames();
   vCleanedLibraryNames(const vCleanedLibraryNames&) = delete;
   vCleanedLibraryNames& operator=(const vCleanedLibraryNames&) = delete;
-  // One line a changed name: `what` "<old>" became "<new>".
-  std::vector<std::string> Take() { return std::move(notes_); }
+  // The names of the file's records of `kind`, as the file has them; given
+  // before any of them is cleaned, as a record may meet one that comes
+  // later in the file.
+  void HoldFileNames(vLibraryNameKind kind, const std::vector<std::string>& names);
+  // How many of the changed names were numbered.
+  std::size_t NumberedCount() const { return numbered_.size(); }
+  // One line a changed name, the numbered ones first: `what` "<old>" is now
+  // "<new>", and for a numbered one the name it would have met.
+  std::vector<std::string> Take();
 
  private:
-  friend void CleanLibraryName(std::string& name, const std::string& what);
+  struct Names {
+    std::unordered_set<std::string> inFile;
+    // Each name the read cleaned, by the name the file gave it.
+    std::unordered_map<std::string, std::string> given;
+    std::unordered_set<std::string> givenNames;
+  };
+  friend void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
+                               const std::function<bool(const std::string&)>& meetsOther);
+  friend std::string CleanedRecordName(vLibraryNameKind kind, std::string name);
+  Names& Of(vLibraryNameKind kind) { return names_[static_cast<std::size_t>(kind)]; }
+
   vCleanedLibraryNames* outer_;
+  std::array<Names, 3> names_;
   std::vector<std::string> notes_;
+  std::vector<std::string> numbered_;
 };
 
 // A name that comes from outside (a project file) into a record the
 // library files keep: cleaned as CleanLibraryText does, and the change
-// noted with `what` ("lens", "material", ...) where a vCleanedLibraryNames
-// is collecting.
-void CleanLibraryName(std::string& name, const std::string& what);
+// noted with `what` ("the lens", "the material", ...) where a
+// vCleanedLibraryNames is collecting. There, a cleaned name must not meet a
+// name of another record of its kind: one the file holds, one given to
+// another cleaned name, or one of the library's for which `meetsOther` is
+// true (a library record that is not this one); it then takes the first
+// free of " (2)", " (3)", ... after it. Records the file gave one name keep
+// one name.
+void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
+                      const std::function<bool(const std::string&)>& meetsOther = nullptr);
+// The name of the record that a reference of the project file being read
+// names `name`: what CleanLibraryName made of the record's name, else `name`
+// cleaned.
+std::string CleanedRecordName(vLibraryNameKind kind, std::string name);
 
 class vLibraryLine {
  public:

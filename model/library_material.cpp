@@ -292,6 +292,17 @@ void vLibraryMaterial::Serialize(vArchive& ar) {
     ar << transparency << shininess << option << textureName;
     return;
   }
+  ReadRecord(ar);
+  MeetLibrary([this](const std::string& candidate) {
+    vLibraryMaterial* namesake = nullptr;
+    for (vLibraryMaterial* material : g_materials) {
+      if (material != this && material->name == candidate) namesake = material;
+    }
+    return namesake && !SameAs(*namesake);
+  });
+}
+
+void vLibraryMaterial::ReadRecord(vArchive& ar) {
   uint16_t version = 0;
   ar >> version >> name;
   SerializeColour(ar, ambient);
@@ -307,8 +318,11 @@ void vLibraryMaterial::Serialize(vArchive& ar) {
       !std::isfinite(transparency) || !std::isfinite(shininess)) {
     throw vArchiveError("material " + name + ": a colour value is not a number");
   }
+}
+
+void vLibraryMaterial::MeetLibrary(const std::function<bool(const std::string&)>& meetsOther) {
   // A project file may carry any name; material.dat holds one record a line.
-  CleanLibraryName(name, "the material");
+  CleanLibraryName(name, vLibraryNameKind::kMaterial, "the material", meetsOther);
   Register();
 }
 

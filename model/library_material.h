@@ -5,6 +5,7 @@
 // from and written to the text file material.dat.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,8 +75,15 @@ class vLibraryMaterial : public vModelEntity, public vMaterial {
 
   // The material.dat record, on one line.
   void WriteText(std::ostream& out) const;
-  // The project file record; loading ends with Register.
+  // The project file record; loading ends with MeetLibrary, where a
+  // different material of the library under a name is another material.
   void Serialize(vArchive& ar);
+  // Reads a material record of a project file and nothing more.
+  void ReadRecord(vArchive& ar);
+  // Makes the name read from a project file fit material.dat, kept apart
+  // from the other materials (CleanLibraryName, where `meetsOther` tells
+  // the library's names of other materials), then Register.
+  void MeetLibrary(const std::function<bool(const std::string&)>& meetsOther);
 
   // The name of the project image that holds the texture picture (for a
   // texture, its file's path); empty without one.

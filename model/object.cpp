@@ -73,8 +73,7 @@ vLibraryMaterial* LastMaterialNamed(const std::string& name) {
 }
 
 vLibraryMaterial* MaterialOfRecord(std::string name) {
-  CleanLibraryText(name);
-  return LastMaterialNamed(name);
+  return LastMaterialNamed(CleanedRecordName(vLibraryNameKind::kMaterial, std::move(name)));
 }
 
 // ---------------------------------------------------------------------------

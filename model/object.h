@@ -228,6 +228,6 @@ vObject* NewObjectForTag(uint16_t tag);
 vObject* LastObjectNamed(const vLinkedList<vObject>& objects, const std::string& name);
 // The last library material with the name, or null (also for no name).
 vLibraryMaterial* LastMaterialNamed(const std::string& name);
-// The material a project record names: the name cleaned as the project read
-// cleans the materials' own names for the library file (CleanLibraryName).
+// The material a project record names, whatever the project read made of
+// its name for the library file (CleanedRecordName).
 vLibraryMaterial* MaterialOfRecord(std::string name);

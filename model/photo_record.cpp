@@ -136,9 +136,8 @@ void vPhoto::ReadRecord(vArchive& ar, const vLinkedList<vEdge>& lines) {
                         " is outside the photo sets");
   }
   const std::string cameraName = ar.ReadString();
-  std::string lensName = ar.ReadString();
-  // As the lens's own name was cleaned for lens.dat (CleanLibraryName).
-  CleanLibraryText(lensName);
+  // The lens the file meant, whatever its name became for lens.dat.
+  const std::string lensName = CleanedRecordName(vLibraryNameKind::kLens, ar.ReadString());
   focalLength = ar.ReadDouble();
   focalState = version > 6 ? ar.ReadI32() : 0;
   const int32_t stationId = ar.ReadI32();

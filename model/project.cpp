@@ -156,6 +156,7 @@ void vProject::Reset() {
   textureFolder.clear();
   imagesLeftOut.clear();
   namesCleaned.clear();
+  namesNumbered = 0;
   imagesRenumbered.clear();
   measurementsExact = 1;
   approximationTolerance = 1.0;

@@ -172,8 +172,10 @@ class vProject {
   std::vector<std::string> imagesLeftOut;
   // The lens, camera and material names of the file last read that
   // lens.dat or material.dat could not hold (a line break in them), as
-  // CleanLibraryName noted their change. Empty after any other read.
+  // CleanLibraryName noted their change, those it numbered to keep them
+  // apart from another record's name first. Empty after any other read.
   std::vector<std::string> namesCleaned;
+  std::size_t namesNumbered = 0;
   // The picture paths of the photos and textures that the file last read
   // gave the id of an image before them, and that took a free id instead.
   // Empty after any other read.

@@ -233,10 +233,22 @@ void ReadSettings(vProject& project, vArchive& ar, uint16_t version) {
   if (version >= kFirstWithText10) project.Text(10) = ar.ReadString();
 }
 
-void ReadLenses(vProject& project, vArchive& ar, uint32_t count) {
+void ReadLenses(vProject& project, vArchive& ar, uint32_t count, vCleanedLibraryNames& cleaned) {
+  // Every record is read before any name is cleaned: a cleaned name must
+  // not meet that of a lens or camera further on in the file.
+  std::vector<std::unique_ptr<vLens>> read;
+  std::vector<std::string> names;
+  std::vector<std::string> cameraNames;
   for (uint32_t i = 0; i < count; ++i) {
-    auto lens = std::make_unique<vLens>();
-    lens->Serialize(ar);  // ends by meeting the library
+    read.push_back(std::make_unique<vLens>());
+    read.back()->ReadRecord(ar);
+    names.push_back(read.back()->name);
+    cameraNames.push_back(read.back()->cameraName);
+  }
+  cleaned.HoldFileNames(vLibraryNameKind::kLens, names);
+  cleaned.HoldFileNames(vLibraryNameKind::kCamera, cameraNames);
+  for (std::unique_ptr<vLens>& lens : read) {
+    lens->MeetLibrary();
     switch (lens->libraryFlag) {
       case vLens::kLibraryEntry:
         lens.release();  // the library holds it now
@@ -270,6 +282,15 @@ class MaterialMerge {
   }
   MaterialMerge(const MaterialMerge&) = delete;
   MaterialMerge& operator=(const MaterialMerge&) = delete;
+
+  // Whether the library holds another material than `read` under `name`.
+  bool LibraryHoldsOther(const vLibraryMaterial& read, const std::string& name) const {
+    vLibraryMaterial* namesake = nullptr;
+    for (vLibraryMaterial* material : library_) {
+      if (material->name == name) namesake = material;
+    }
+    return namesake && !IsSame(read, *namesake);
+  }
 
   // After the material records: the library comes back before the file's
   // materials; a file material equal to its library namesake goes, a
@@ -337,10 +358,21 @@ class MaterialMerge {
   bool committed_ = false;
 };
 
-void ReadMaterials(vArchive& ar, uint32_t count) {
+void ReadMaterials(vArchive& ar, uint32_t count, const MaterialMerge& merge, vCleanedLibraryNames& cleaned) {
+  // As the lenses: every name is known before the first is cleaned.
+  std::vector<std::unique_ptr<vLibraryMaterial>> read;
+  std::vector<std::string> names;
   for (uint32_t i = 0; i < count; ++i) {
-    auto material = std::make_unique<vLibraryMaterial>();
-    material->Serialize(ar);  // ends by registering among the file's materials
+    read.push_back(std::make_unique<vLibraryMaterial>());
+    read.back()->ReadRecord(ar);
+    names.push_back(read.back()->name);
+  }
+  cleaned.HoldFileNames(vLibraryNameKind::kMaterial, names);
+  for (std::unique_ptr<vLibraryMaterial>& material : read) {
+    const vLibraryMaterial& record = *material;
+    // Registers among the file's materials; the library meets them later.
+    material->MeetLibrary(
+        [&merge, &record](const std::string& name) { return merge.LibraryHoldsOther(record, name); });
     if (material->registerState != vLibraryMaterial::kSame) material.release();
   }
 }
@@ -418,9 +450,9 @@ void LoadBody(vProject& project, vArchive& ar) {
   ReadSettings(project, ar, version);
   const BodyCounts counts = ReadCounts(ar, version);
 
-  ReadLenses(project, ar, counts.lenses);
+  ReadLenses(project, ar, counts.lenses, cleaned);
   MaterialMerge merge;
-  ReadMaterials(ar, counts.materials);
+  ReadMaterials(ar, counts.materials, merge, cleaned);
   merge.Resolve();
   for (uint32_t i = 0; i < counts.points; ++i) (new vPoint())->Serialize(ar);
   ReadObjects(ar, version, counts.objects);
@@ -441,6 +473,7 @@ void LoadBody(vProject& project, vArchive& ar) {
   vImageIdFitting fitting = FitImageIdsIntoPhotoSets();
   project.imagesLeftOut = std::move(fitting.leftOut);
   project.imagesRenumbered = std::move(fitting.renumbered);
+  project.namesNumbered = cleaned.NumberedCount();
   project.namesCleaned = cleaned.Take();
 
   project.BindMaterialTextures();
@@ -609,6 +642,7 @@ void vProject::LoadReplacing(const std::function<void(vProject& fresh)>& read) {
   imagesLeftOut = std::move(fresh->imagesLeftOut);
   imagesRenumbered = std::move(fresh->imagesRenumbered);
   namesCleaned = std::move(fresh->namesCleaned);
+  namesNumbered = fresh->namesNumbered;
   MoveItems(fresh->constraints, constraints);
   MoveItems(fresh->coplanarConstraints, coplanarConstraints);
   MoveItems(fresh->curves, curves);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "geometry/curve_tolerance.h"
+#include "model/camera.h"
 #include "model/constraint.h"
 #include "model/curve_object.h"
 #include "model/edge.h"
@@ -587,6 +589,192 @@ TEST_F(ProjectFileTest, ChangedOrUsedMaterialsAreWrittenAndEqualOnesGiveWayToThe
   Load(loaded, body);
   EXPECT_EQ(g_materials.Count(), 3);
   EXPECT_EQ(loaded.objects.First()->material, used);
+}
+
+// A name that lens.dat or material.dat cannot hold is cleaned as the file
+// is read. Where the cleaned name is another record's, the two are kept
+// apart: it is numbered, and what named each record keeps its own.
+
+struct FileLens {
+  const char* name;
+  double focal;
+};
+
+struct CleanedLensCase {
+  const char* what;
+  std::vector<FileLens> file;     // each lens used by one photo, in this order
+  std::vector<FileLens> library;  // the library when the file is read
+  std::vector<std::string> photoLenses;
+  std::vector<std::string> notes;
+  std::size_t numbered;
+};
+
+// Each photo's lens, as "<name> <focal length>".
+std::vector<std::string> PhotoLenses(const vProject& project) {
+  std::vector<std::string> lenses;
+  for (const vPhoto* photo : project.photos) {
+    lenses.push_back(photo->lens ? photo->lens->name + " " + std::to_string(std::lround(photo->lens->focalLength))
+                                 : "none");
+  }
+  return lenses;
+}
+
+TEST_F(ProjectFileTest, ALensNameCleanedIntoAnotherLenssIsNumberedAndKeepsItsPhotos) {
+  const std::string noteAB = "the lens \"A\\nB\" is now \"A B (2)\", as another lens is named \"A B\"";
+  const CleanedLensCase cases[] = {
+      {"the other lens further on in the file", {{"A\nB", 50}, {"A B", 35}}, {}, {"A B (2) 50", "A B 35"}, {noteAB}, 1},
+      {"the other lens before it in the file", {{"A B", 35}, {"A\nB", 50}}, {}, {"A B 35", "A B (2) 50"}, {noteAB}, 1},
+      {"a library lens of another calibration", {{"A\nB", 50}}, {{"A B", 35}}, {"A B (2) 50"}, {noteAB}, 1},
+      {"a library lens of its calibration: the same lens", {{"A\nB", 50}}, {{"A B", 50}}, {"A B 50"},
+       {"the lens \"A\\nB\" is now \"A B\""}, 0},
+      {"the file's other lens and a numbered library one of another calibration",
+       {{"A\nB", 50}, {"A B", 35}},
+       {{"A B (2)", 28}},
+       {"A B (3) 50", "A B 35"},
+       {"the lens \"A\\nB\" is now \"A B (3)\", as another lens is named \"A B\""},
+       1},
+      {"two names cleaned alike", {{"A\nB", 50}, {"A\rB", 35}}, {}, {"A B 50", "A B (2) 35"},
+       {"the lens \"A\\rB\" is now \"A B (2)\", as another lens is named \"A B\"",
+        "the lens \"A\\nB\" is now \"A B\""},
+       1},
+  };
+  for (const CleanedLensCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body;
+    {
+      vProject project;
+      for (const FileLens& lens : c.file) project.AddPhoto("a.jpg", nullptr, LibraryLens(lens.name, lens.focal));
+      body = Store(project);
+    }
+    CleanLibraries();
+    for (const FileLens& lens : c.library) LibraryLens(lens.name, lens.focal);
+
+    vProject project;
+    LoadReplacing(project, body);
+    EXPECT_EQ(PhotoLenses(project), c.photoLenses);
+    EXPECT_EQ(project.namesCleaned, c.notes);
+    EXPECT_EQ(project.namesNumbered, c.numbered);
+    // The library's own lenses are as they were.
+    for (const FileLens& lens : c.library) {
+      int32_t held = 0;
+      for (const vLens* library : g_lenses) held += library->name == lens.name && library->focalLength == lens.focal;
+      EXPECT_EQ(held, 1) << lens.name;
+    }
+    // Written again, each lens keeps its own record and photos.
+    const std::string again = Store(project);
+    project.Reset();
+    CleanLibraries();
+    LoadReplacing(project, again);
+    EXPECT_EQ(PhotoLenses(project), c.photoLenses);
+    EXPECT_TRUE(project.namesCleaned.empty());
+    project.Reset();
+    CleanLibraries();
+  }
+}
+
+// A lens's camera has no record in the file, only a name: one cleaned into
+// the name of a camera of camera.dat, or of another lens's camera, would
+// give the lens a camera that the file never gave it.
+TEST_F(ProjectFileTest, ACameraNameCleanedIntoAnotherCamerasIsNumbered) {
+  auto* camera = new vCamera();
+  camera->name = "Cam A";
+  g_cameras.AddTail(camera);
+  std::string body;
+  {
+    vProject project;
+    for (const char* cameraName : {"Cam\nA", "Cam A"}) {
+      vLens* lens = LibraryLens(project.photos.IsEmpty() ? "first" : "second", 50.0);
+      lens->cameraName = cameraName;
+      project.AddPhoto("a.jpg", nullptr, lens);
+    }
+    body = Store(project);
+  }
+  CleanLibraries();
+
+  vProject project;
+  LoadReplacing(project, body);
+  ASSERT_EQ(project.photos.Count(), 2);
+  const vPhoto* first = project.photos.First();
+  const vPhoto* second = *++project.photos.begin();
+  EXPECT_EQ(first->lens->cameraName, "Cam A (2)");
+  EXPECT_EQ(first->GetCamera(), nullptr);
+  EXPECT_EQ(second->lens->cameraName, "Cam A");
+  EXPECT_EQ(second->GetCamera(), camera);
+  EXPECT_EQ(project.namesCleaned, std::vector<std::string>{"the camera of the lens \"first\" \"Cam\\nA\" is now "
+                                                          "\"Cam A (2)\", as another camera is named \"Cam A\""});
+  project.Reset();
+  g_cameras.DeleteAll();
+}
+
+struct CleanedMaterialCase {
+  const char* what;
+  bool blueInFile;       // beside the red "Glass\nPane"
+  double libraryColour;  // a library "Glass Pane" of this red; none below 0
+  std::vector<std::string> used;  // "<object>: <material> <tenths of red>", then the faces'
+  std::vector<std::string> library;
+  bool numbered;
+};
+
+TEST_F(ProjectFileTest, AMaterialNameCleanedIntoAnotherMaterialsIsNumberedAndKeepsItsFacesAndObjects) {
+  const CleanedMaterialCase cases[] = {
+      {"the other material in the file", true, -1.0,
+       {"blue: Glass Pane 1", "red: Glass Pane (2) 9", "Glass Pane (2) 9", "Glass Pane 1"},
+       {"Glass Pane (2)", "Glass Pane"}, true},
+      {"a library material of another colour", false, 0.5,
+       {"blue: Glass Pane (2) 9", "red: Glass Pane (2) 9", "Glass Pane (2) 9", "Glass Pane (2) 9"},
+       {"Glass Pane", "Glass Pane (2)"}, true},
+      {"a library material equal to it: the same material", false, 0.9,
+       {"blue: Glass Pane 9", "red: Glass Pane 9", "Glass Pane 9", "Glass Pane 9"}, {"Glass Pane"}, false},
+  };
+  for (const CleanedMaterialCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body;
+    {
+      auto* red = new vLibraryMaterial("Glass\nPane");
+      red->diffuse.Set(0.9, 0.1, 0.1);
+      red->Register();
+      vLibraryMaterial* blue = red;
+      if (c.blueInFile) {
+        blue = new vLibraryMaterial("Glass Pane");
+        blue->diffuse.Set(0.1, 0.1, 0.9);
+        blue->Register();
+      }
+      vProject project;
+      project.NewProject("blue", "Background");
+      project.currentObject->material = blue;
+      (new vObject("red"))->material = red;
+      (new vFace())->material = red;
+      (new vFace())->material = blue;
+      body = Store(project);
+    }
+    CleanLibraries();
+    if (c.libraryColour >= 0.0) {
+      auto* held = new vLibraryMaterial("Glass Pane");
+      held->diffuse.Set(c.libraryColour, 0.1, 0.1);
+      held->Register();
+    }
+
+    vProject project;
+    LoadReplacing(project, body);
+    const auto shown = [](const vLibraryMaterial* material) {
+      return material ? material->name + " " + std::to_string(std::lround(10 * material->diffuse.r)) : "none";
+    };
+    std::vector<std::string> used;
+    for (const vObject* object : project.objects) {
+      if (object->name != "Background") used.push_back(object->name + ": " + shown(object->material));
+    }
+    for (const vFace* face : project.faces) used.push_back(shown(face->material));
+    EXPECT_EQ(used, c.used);
+    std::vector<std::string> library;
+    for (const vLibraryMaterial* material : g_materials) library.push_back(material->name);
+    EXPECT_EQ(library, c.library);
+    const std::string note = std::string("the material \"Glass\\nPane\" is now \"Glass Pane") +
+                             (c.numbered ? " (2)\", as another material is named \"Glass Pane\"" : "\"");
+    EXPECT_EQ(project.namesCleaned, std::vector<std::string>{note});
+    EXPECT_EQ(project.namesNumbered, c.numbered ? 1u : 0u);
+    project.Reset();
+    CleanLibraries();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -479,6 +479,8 @@ constexpr vTextEntry kTexts[] = {
     // The library files keep one record a line.
     {60670, "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one record a line."},
     {60671, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, the first: %3.  The file stays as it is unless you save the project."},
+    // A name so changed would have met another record's name.
+    {60690, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, of which %3 also took a number, as the name would otherwise have been another lens's, camera's or material's: each keeps its own photos, faces and objects.  The first: %4.  The file stays as it is unless you save the project."},
     // A texture map's two files found not to be one cut when a project opens.
     {60695, "The JPEG texture file %1 was not a copy of its texture map %2, as happens when the program is ended while it writes them: it was written again from the texture map."},
     {61000, "180"},

@@ -16,7 +16,7 @@ struct vLibraryFiles {
   std::string materialReadFile;
 };
 
-// Write the library to `path`; when it cannot be written the person is told
+// Writes the library to `path`; when it cannot be written the person is told
 // why and false returned, the changes kept for a later try.
 bool SaveLensLibraryTelling(const std::string& path);
 bool SaveMaterialLibraryTelling(const std::string& path);

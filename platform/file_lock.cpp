@@ -46,6 +46,8 @@ std::string WaitStopped() {
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 vLockWaitSink* g_lockWaitSink = nullptr;
+// The sink is the window thread's: a save on another thread waits unseen.
+std::thread::id g_lockWaitThread;
 
 // Tells the sink of a wait once the lock is found held, and of its end
 // however the wait ends.
@@ -60,7 +62,7 @@ class WaitTelling {
 
   // False once the person stopped the wait.
   bool KeepWaiting() {
-    if (!sink_ && g_lockWaitSink) {
+    if (!sink_ && g_lockWaitSink && std::this_thread::get_id() == g_lockWaitThread) {
       sink_ = g_lockWaitSink;
       sink_->WaitBegins(target_);
     }
@@ -74,7 +76,10 @@ class WaitTelling {
 
 }  // namespace
 
-void InstallLockWaitSink(vLockWaitSink* sink) { g_lockWaitSink = sink; }
+void InstallLockWaitSink(vLockWaitSink* sink) {
+  g_lockWaitSink = sink;
+  g_lockWaitThread = std::this_thread::get_id();
+}
 
 std::filesystem::path vFileLock::LockFileOf(const std::filesystem::path& target) {
   return target.string() + ".lock";

@@ -13,8 +13,8 @@ struct vFileFailure;
 
 // Told while a save waits for another program to let go of a file's lock,
 // so that the person sees what the program waits for and may stop waiting.
-// The program installs one (InstallLockWaitSink); without one a save waits
-// its while unseen.
+// The program installs one (InstallLockWaitSink) on the thread it serves;
+// without one, and on other threads, a save waits its while unseen.
 class vLockWaitSink {
  public:
   virtual ~vLockWaitSink() = default;

@@ -6,6 +6,7 @@
 #include "app/app_shell.h"
 #include "app/command_ids.h"
 #include "app/display_state.h"
+#include "app/library_saving.h"
 #include "app/memory_status.h"
 #include "app/person_interface.h"
 #include "model/camera.h"
@@ -187,6 +188,14 @@ bool vApp::CloseOpenProject() {
   return openDocument_ == nullptr;
 }
 
+bool vApp::SettleLibrariesBeforeExit() {
+  const vLibraryFiles files{dataPaths_.lensFile, dataPaths_.LensReadFile(), dataPaths_.materialFile,
+                            dataPaths_.MaterialReadFile()};
+  // With the text report switch the lens library is never asked about, as
+  // at a project's close.
+  return SettlePendingLibraries(files, !TextReport());
+}
+
 bool vApp::NewDocument() {
   if (!CloseOpenProject()) return false;
   return shell_.NewProjectWindow();
@@ -205,9 +214,8 @@ void vApp::OnFileNew() { FileNew(); }
 bool vApp::FileNew() {
   if (!CloseOpenProject()) return false;
   // A new project starts from the material library as saved, dropping
-  // changes that were not saved.
-  EmptyMaterialLibrary();
-  LoadMaterialLibrary(dataPaths_.MaterialReadFile());
+  // changes that were not saved, but not those a save could not write.
+  ReadMaterialLibraryAgain(dataPaths_.MaterialReadFile());
   return NewDocument();
 }
 

@@ -69,6 +69,10 @@ class vApp : public vCommandTarget {
   // The one-project rule. Closes the open project (the person may cancel);
   // true when no project is open afterwards.
   bool CloseOpenProject();
+  // Before the program ends (after its project closed): library changes a
+  // save could not write are asked about again; false when the person keeps
+  // the program open.
+  bool SettleLibrariesBeforeExit();
   // Opens a project file after closing the open project; false when a
   // project stayed open or the file could not be read. A file read is put
   // first in the recent files. Every open (menu, recent files, command line,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "app/command_ids.h"
 #include "app/display_state.h"
 #include "app/document.h"
+#include "app/library_saving.h"
 #include "app/memory_status.h"
 #include "app/profile.h"
 #include "model/camera.h"
@@ -23,6 +26,8 @@
 #include "platform/log_stream.h"
 #include "platform/regular_file.h"
 #include "solver/calc_progress.h"
+#include "testing/child_process.h"
+#include "testing/library_lock_wait.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -534,6 +539,76 @@ TEST(AppOneProject, FileNewReadsTheMaterialLibraryAgain) {
   app->Router().Execute(kCmdFileNew);
   EXPECT_EQ(g_materials.Count(), count);
   EXPECT_NE(g_materials.Head()->item->name, "unsaved change");
+}
+
+// A library save refused while another program held the file (at a close
+// that asked, or any other) leaves the change pending, and every later way
+// the program ends or reads the library knows it.
+struct RefusedLibrarySave {
+  explicit RefusedLibrarySave(const std::string& path) : other(path + ".lock") {}
+  tsy::testing::LibraryLockWaitOf shortWait{std::chrono::milliseconds(20)};
+  tsy::testing::LockHeldByAnotherProcess other;
+};
+
+// Close Project, then Exit: with no project left to close, the end still
+// asks about the lens that could not be written; Cancel keeps the program,
+// and Yes once the other program is done writes it.
+TEST(AppLibraries, ExitAfterCloseProjectAsksAboutTheLensASaveCouldNotWrite) {
+  Install install;
+  auto app = install.Start();
+  const std::string path = app->DataPaths().lensFile;
+  auto* lens = new vLens();
+  lens->name = "Canon EF 50mm f/1.8 Zz";
+  lens->AddToList();
+  g_lensLibraryChanged = 1;
+  RefusedLibrarySave refused(path);
+  ASSERT_TRUE(refused.other.Holding());
+  ASSERT_FALSE(SaveLensLibraryTelling(path));
+  app->Router().Execute(kCmdFileClose);
+  ASSERT_FALSE(install.shell.HasProject());
+
+  install.person.QueueAnswer(kAnswerCancel);
+  EXPECT_FALSE(app->SettleLibrariesBeforeExit());
+  ASSERT_EQ(install.person.MessageTexts().size(), 2u);
+  EXPECT_TRUE(install.person.MessageTexts()[1].starts_with("The changes to the master lens file are still not saved"));
+  refused.other.Release();
+  install.person.QueueAnswer(kAnswerYes);
+  EXPECT_TRUE(app->SettleLibrariesBeforeExit());
+  EXPECT_NE(ReadFile(path).find("Canon EF 50mm f/1.8 Zz"), std::string::npos);
+  EXPECT_EQ(install.person.MessageTexts().size(), 3u);
+  EmptyLensLibrary();
+}
+
+// File New reads material.dat again: what another program saved there
+// meanwhile comes in, and the material a refused save could not write
+// stays, still to be saved.
+TEST(AppLibraries, FileNewKeepsTheMaterialASaveCouldNotWrite) {
+  Install install;
+  auto app = install.Start();
+  const std::string path = app->DataPaths().materialFile;
+  (new vLibraryMaterial("Added"))->Register();
+  g_materialLibraryChanged = 1;
+  {
+    RefusedLibrarySave refused(path);
+    ASSERT_TRUE(refused.other.Holding());
+    ASSERT_FALSE(SaveMaterialLibraryTelling(path));
+  }
+  const tsy::testing::ChildEnd other = tsy::testing::RunInChildProcess([&] {
+    if (!LoadMaterialLibrary(path)) return 1;
+    (new vLibraryMaterial("Theirs"))->Register();
+    return SaveMaterialLibrary(path) ? 0 : 2;
+  });
+  ASSERT_EQ(other.code, 0);
+
+  app->Router().Execute(kCmdFileNew);
+  std::vector<std::string> names;
+  for (const vLibraryMaterial* material : g_materials) names.push_back(material->name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Theirs"), names.end());
+  EXPECT_EQ(names.back(), "Added");
+  EXPECT_EQ(g_materialLibraryChanged, 1);
+  install.person.QueueAnswer(kAnswerYes);
+  EXPECT_TRUE(app->SettleLibrariesBeforeExit());
+  EXPECT_NE(ReadFile(path).find("Added"), std::string::npos);
 }
 
 TEST(AppWizards, CalibrateLensNeedsAFreshProjectUnlessTheProjectIsLocked) {

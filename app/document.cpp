@@ -8,6 +8,7 @@
 #include "app/document_host.h"
 #include "app/document_texts.h"
 #include "app/document_view.h"
+#include "app/library_saving.h"
 #include "app/person_interface.h"
 #include "app/update_hints.h"
 #include "model/lens.h"
@@ -256,10 +257,9 @@ void vDoc::OnCloseDocument() {
 
   if (g_lensLibraryChanged && !host.TextReportSwitch()) {
     if (ShowMessageId(kTextSaveLensLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
-      // A library that could not be written keeps its changes for a later try.
-      const std::string path = host.LensFilePath();
-      std::string error;
-      if (!WriteLensFile(path, &error)) ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));
+      // A library that could not be written keeps its changes for a later
+      // try: the program asks again before it ends.
+      SaveLensLibraryTelling(host.LensFilePath());
     } else {
       EmptyLensLibrary();
       ReadLensFile(host.LensReadPath());
@@ -269,9 +269,7 @@ void vDoc::OnCloseDocument() {
   bool reloadMaterials = true;
   if (g_materialLibraryChanged &&
       ShowMessageId(kTextSaveMaterialLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
-    const std::string path = host.MaterialFilePath();
-    std::string error;
-    if (!SaveMaterialLibrary(path, &error)) ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));
+    SaveMaterialLibraryTelling(host.MaterialFilePath());
     reloadMaterials = false;
   }
   if (reloadMaterials) LoadMaterialLibrary(host.MaterialReadPath());

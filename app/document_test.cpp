@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/command_ids.h"
+#include "app/library_saving.h"
 #include "app/update_hints.h"
 #include "model/lens.h"
 #include "model/library_material.h"
@@ -21,8 +23,11 @@
 #include "platform/archive.h"
 #include "platform/background_work.h"
 #include "platform/compound_file.h"
+#include "platform/file_lock.h"
+#include "testing/child_process.h"
 #include "testing/document_stand_ins.h"
 #include "testing/file_size_limit.h"
+#include "testing/library_lock_wait.h"
 #include "testing/scripted_person.h"
 #include "testing/test_support.h"
 
@@ -393,6 +398,125 @@ TEST_F(DocumentTest, ASaveThatFailsNamesTheReason) {
     fs::remove(path);
     ForgetLibraries();
   }
+}
+
+vLibraryFiles LibraryFilesOf(const FakeDocumentHost& host) {
+  return {host.LensFilePath(), host.LensReadPath(), host.MaterialFilePath(), host.MaterialReadPath()};
+}
+
+bool FileHoldsAdded(const std::string& path) { return ReadFile(path).find("Added") != std::string::npos; }
+
+// Another program is saving the library as the project closes: the save is
+// refused with its reason and the change stays pending. Before the program
+// ends it is asked about again, as often as the person tries and the other
+// program keeps the file; Cancel keeps the program open with the change, and
+// once the other program is done Yes writes it.
+TEST_F(DocumentTest, AChangeASaveCouldNotWriteIsAskedAboutAgainBeforeTheEnd) {
+  const tsy::testing::LibraryLockWaitOf shortWait(std::chrono::milliseconds(50));
+  for (const LibraryCase& library : LibraryCases(host)) {
+    SCOPED_TRACE(library.name);
+    ScriptedPerson local;
+    const std::string path = library.path();
+    WriteFile(path, "");
+    ASSERT_TRUE(library.read());
+    tsy::testing::LockHeldByAnotherProcess other(path + ".lock");
+    ASSERT_TRUE(other.Holding());
+    {
+      vDoc doc;
+      library.change();
+      local.QueueAnswer(kAnswerYes);
+      ASSERT_TRUE(doc.CloseDocument());
+    }
+    const std::string refused = "Unable to write " + path +
+                                ": another program was saving it and had not finished after 1 second; try again "
+                                "when it has finished";
+    ASSERT_EQ(local.MessageTexts().size(), 2u);
+    EXPECT_EQ(local.MessageTexts()[1], refused);
+    EXPECT_FALSE(FileHoldsAdded(path));
+
+    local.QueueAnswer(kAnswerYes);
+    local.QueueAnswer(kAnswerCancel);
+    EXPECT_FALSE(SettlePendingLibraries(LibraryFilesOf(host), true));
+    const std::string question = std::string("The changes to the master ") +
+                                 (library.name == std::string("lens.dat") ? "lens" : "material") +
+                                 " file are still not saved in " + path +
+                                 ".  Save them now?  Yes tries again, No drops them, Cancel keeps the program open.";
+    EXPECT_EQ(local.MessageTexts(),
+              (std::vector<std::string>{local.MessageTexts()[0], refused, question, refused, question}));
+    EXPECT_EQ(local.Messages()[2].buttons, vButtons::kYesNoCancel);
+    EXPECT_FALSE(FileHoldsAdded(path));
+
+    other.Release();
+    local.QueueAnswer(kAnswerYes);
+    EXPECT_TRUE(SettlePendingLibraries(LibraryFilesOf(host), true));
+    EXPECT_EQ(local.MessageTexts().size(), 6u);
+    EXPECT_TRUE(FileHoldsAdded(path));
+    // Written: nothing is left to ask.
+    EXPECT_TRUE(SettlePendingLibraries(LibraryFilesOf(host), true));
+    EXPECT_EQ(local.MessageTexts().size(), 6u);
+    fs::remove(path);
+    ForgetLibraries();
+  }
+}
+
+// No to the question before the end drops the change, as No at a close
+// does: the library is the file's again, and nothing more is asked.
+TEST_F(DocumentTest, NoBeforeTheEndDropsAChangeASaveCouldNotWrite) {
+  const tsy::testing::LibraryLockWaitOf shortWait(std::chrono::milliseconds(50));
+  for (const LibraryCase& library : LibraryCases(host)) {
+    SCOPED_TRACE(library.name);
+    ScriptedPerson local;
+    const std::string path = library.path();
+    WriteFile(path, "");
+    ASSERT_TRUE(library.read());
+    library.change();
+    {
+      tsy::testing::LockHeldByAnotherProcess other(path + ".lock");
+      ASSERT_TRUE(other.Holding());
+      local.QueueAnswer(kAnswerYes);
+      local.QueueAnswer(kAnswerNo);
+      EXPECT_TRUE(SettlePendingLibraries(LibraryFilesOf(host), true));
+    }
+    EXPECT_EQ(local.MessageTexts().size(), 3u);
+    EXPECT_EQ(g_lenses.Count() + g_materials.Count(), 0);
+    EXPECT_EQ(g_lensLibraryChanged + g_materialLibraryChanged, 0);
+    EXPECT_FALSE(FileHoldsAdded(path));
+    fs::remove(path);
+    ForgetLibraries();
+  }
+}
+
+// The person stops waiting for the other program long before the wait is
+// over: the save says so, and the change stays for a later try.
+TEST_F(DocumentTest, StoppingTheWaitForAnotherProgramKeepsTheChange) {
+  struct StopAtOnce final : vLockWaitSink {
+    StopAtOnce() { InstallLockWaitSink(this); }
+    ~StopAtOnce() override { InstallLockWaitSink(nullptr); }
+    void WaitBegins(const fs::path&) override { ++waits; }
+    bool KeepWaiting() override { return false; }
+    void WaitEnds() override {}
+    int waits = 0;
+  } stop;
+  const tsy::testing::LibraryLockWaitOf longWait(std::chrono::seconds(5));
+  for (const LibraryCase& library : LibraryCases(host)) {
+    SCOPED_TRACE(library.name);
+    ScriptedPerson local;
+    const std::string path = library.path();
+    tsy::testing::LockHeldByAnotherProcess other(path + ".lock");
+    ASSERT_TRUE(other.Holding());
+    vDoc doc;
+    library.change();
+    local.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_EQ(local.MessageTexts().size(), 2u);
+    EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path +
+                                           ": another program was saving it and you stopped waiting for it; try "
+                                           "again when it has finished");
+    EXPECT_EQ(g_lensLibraryChanged + g_materialLibraryChanged, 1);
+    EXPECT_EQ(g_lenses.Count() + g_materials.Count(), 1);
+    ForgetLibraries();
+  }
+  EXPECT_EQ(stop.waits, 2);
 }
 
 TEST_F(DocumentTest, MaterialsAreReadAgainUnlessSaved) {

@@ -416,7 +416,7 @@ int16_t WriteLensFile(const std::string& path, std::string* error) {
   };
   std::string reason;
   if (WriteLibraryRecords(path, vLens::kTextTag, nameOf, records, g_keptLensLines, g_lensFileSync,
-                          reason)) {
+                          reason, LibraryLockWait())) {
     // The file now holds every change: closing need not ask again.
     g_lensLibraryChanged = 0;
     return 1;

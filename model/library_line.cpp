@@ -399,6 +399,30 @@ std::string WhyLibraryFileIsKept(const std::string& path) {
   return KeptBecause(found->second);
 }
 
+namespace {
+
+std::chrono::milliseconds g_libraryLockWait = kLibraryLockWait;
+
+}  // namespace
+
+std::chrono::milliseconds LibraryLockWait() { return g_libraryLockWait; }
+
+void SetLibraryLockWait(std::chrono::milliseconds wait) { g_libraryLockWait = wait; }
+
+vLibraryFileSync::Pending vLibraryFileSync::PendingChanges(const std::vector<vLibraryRecordText>& records) const {
+  Pending pending;
+  std::unordered_set<std::string> held;
+  for (const vLibraryRecordText& record : records) {
+    if (!held.insert(record.name).second) continue;
+    const auto read = records_.find(record.name);
+    if (read == records_.end() || read->second.ourLine != record.line) pending.changed.push_back(record.name);
+  }
+  for (const auto& [name, synced] : records_) {
+    if (!held.contains(name)) pending.deleted.push_back(name);
+  }
+  return pending;
+}
+
 void vLibraryFileSync::Clear() {
   fileKey_.clear();
   records_.clear();

@@ -154,6 +154,10 @@ std::string WhyLibraryFileIsKept(const std::string& path);
 // How long a save waits for another program's save of the same library to
 // end: the largest library the reader takes is written in a few seconds.
 inline constexpr std::chrono::milliseconds kLibraryLockWait{15000};
+// The wait the library saves use: kLibraryLockWait unless a test set
+// another, so that its lock held by another process costs no 15 seconds.
+std::chrono::milliseconds LibraryLockWait();
+void SetLibraryLockWait(std::chrono::milliseconds wait);
 
 // A record as the library writes it now: its name and its line (without the
 // line end).
@@ -177,6 +181,15 @@ class vLibraryFileSync {
   // A read of `path` begins; NoteRead follows for each record it takes.
   void StartRead(const std::string& path);
   void NoteRead(const std::string& name, std::string_view fileLine, std::string ourLine);
+
+  // What a save has still to write: the names of `records` (the library
+  // now) changed or added here since the last read or write, and the names
+  // deleted here since.
+  struct Pending {
+    std::vector<std::string> changed;
+    std::vector<std::string> deleted;
+  };
+  Pending PendingChanges(const std::vector<vLibraryRecordText>& records) const;
 
   struct Synced {
     std::optional<std::string> fileLine;  // none: another program deleted it

@@ -340,9 +340,10 @@ void EmptyMaterialLibrary() {
   if (host && hadMaterials) host->RefreshMaterialCombo();
 }
 
-bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
-  std::string text;
-  if (!ReadLibraryFile(path, text, problems)) return false;
+namespace {
+
+// Empties the library and takes the records of the text material.dat held.
+void LoadMaterialText(const std::string& path, const std::string& text, std::vector<std::string>* problems) {
   EmptyMaterialLibrary();
   std::istringstream in(text);
   g_materialFileSync.StartRead(path);
@@ -370,6 +371,55 @@ bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* prob
       },
       problems, &g_keptMaterialLines);
   g_materialLibraryChanged = 0;
+}
+
+std::unordered_map<std::string, vLibraryMaterial*> MaterialsByName() {
+  std::unordered_map<std::string, vLibraryMaterial*> byName;
+  for (vLibraryMaterial* material : g_materials) byName.emplace(material->name, material);
+  return byName;
+}
+
+}  // namespace
+
+bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems) {
+  std::string text;
+  if (!ReadLibraryFile(path, text, problems)) return false;
+  LoadMaterialText(path, text, problems);
+  return true;
+}
+
+bool LoadMaterialLibraryUnderChanges(const std::string& path, std::vector<std::string>* problems) {
+  std::string text;
+  if (!ReadLibraryFile(path, text, problems)) return false;
+  std::vector<vLibraryRecordText> records;
+  records.reserve(static_cast<std::size_t>(g_materials.Count()));
+  vRecordLineWriter<vLibraryMaterial> lineOf;
+  for (const vLibraryMaterial* material : g_materials) records.push_back({material->name, lineOf(*material)});
+  const vLibraryFileSync::Pending pending = g_materialFileSync.PendingChanges(records);
+
+  // The changed materials themselves step aside while the file is read, so
+  // that whatever points at them (the current material, a face's material)
+  // keeps pointing at the same values.
+  std::vector<vLibraryMaterial*> changed;
+  {
+    const auto byName = MaterialsByName();
+    for (const std::string& name : pending.changed) {
+      vLibraryMaterial* material = byName.at(name);
+      g_materials.Remove(material);
+      changed.push_back(material);
+    }
+  }
+  LoadMaterialText(path, text, problems);
+  auto byName = MaterialsByName();
+  for (vLibraryMaterial* material : changed) {
+    if (auto found = byName.find(material->name); found != byName.end()) delete found->second;
+    g_materials.AddTail(material);
+  }
+  for (const std::string& name : pending.deleted) {
+    if (auto found = byName.find(name); found != byName.end()) delete found->second;
+  }
+  // Still to be saved: the read noted the file, which they differ from.
+  if (!pending.changed.empty() || !pending.deleted.empty()) g_materialLibraryChanged = 1;
   return true;
 }
 
@@ -393,7 +443,7 @@ bool SaveMaterialLibrary(const std::string& path, std::string* error) {
   };
   std::string reason;
   if (!WriteLibraryRecords(path, vLibraryMaterial::kTextTag, nameOf, records, g_keptMaterialLines,
-                           g_materialFileSync, reason)) {
+                           g_materialFileSync, reason, LibraryLockWait())) {
     GetLogStream() << "The material library cannot be written to " << path << ": " << reason << '\n'
                    << std::flush;
     if (error) *error = reason;

@@ -125,6 +125,13 @@ extern vLibraryMaterial* g_currentMaterial;
 // record whose name came earlier in the file (the first keeps the name),
 // reported when its values differ.
 bool LoadMaterialLibrary(const std::string& path, std::vector<std::string>* problems = nullptr);
+// Reads the file again under the changes a save has not yet written (a save
+// refused, say, while another program held the file): the file's materials
+// replace the library's others, while the materials changed or added here
+// stay as they are and those deleted here stay deleted, still to be saved
+// (g_materialLibraryChanged is set while any are left). False when the file
+// cannot be read, and the library is then as it was.
+bool LoadMaterialLibraryUnderChanges(const std::string& path, std::vector<std::string>* problems = nullptr);
 // Writes the library, then the lines the last load did not take, to a new
 // file that replaces `path` (its target, when it is a symbolic link) only
 // once it is complete, with the old file's permissions, then clears the

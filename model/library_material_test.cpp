@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "platform/archive.h"
 #include "platform/picture_file.h"
 #include "testing/child_process.h"
+#include "testing/library_lock_wait.h"
 #include "testing/test_support.h"
 
 namespace library_material_test {
@@ -542,6 +544,56 @@ TEST_F(LibraryMaterialTest, TwoProgramsSavingOneFileKeepBothSidesWork) {
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(Names(), (std::vector<std::string>{"From A", "Third", "From B"}));
   EXPECT_EQ(MaterialNamed("From A")->diffuse.r, 0.125);
+}
+
+// A save refused while another program held material.dat leaves its
+// changes pending; reading the file again (a new project) takes what the
+// other program saved meanwhile but keeps every pending change over it: the
+// very materials changed and added here, and the deletion.
+TEST_F(LibraryMaterialTest, ReadingAgainUnderPendingChangesKeepsThemOverTheFile) {
+  const std::string path = Write("material.dat",
+                                 "5 1 5 Brick 1 1 1 1 1 1 0 0 0 0 0 0 \n"
+                                 "5 1 5 Glass 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 \n"
+                                 "5 1 5 Stone 0.25 0.25 0.25 0.25 0.25 0.25 0 0 0 0 0 0 \n"
+                                 "5 1 4 Wood 0.75 0.75 0.75 0.75 0.75 0.75 0 0 0 0 0 0 \n");
+  ASSERT_TRUE(LoadMaterialLibrary(path));
+  vLibraryMaterial* glass = MaterialNamed("Glass");
+  glass->diffuse.Set(0.125, 0.125, 0.125);
+  delete MaterialNamed("Stone");
+  g_currentMaterial = Add("Ours", 0.375, 0.375);
+  g_materialLibraryChanged = 1;
+  {
+    tt::LockHeldByAnotherProcess other(path + ".lock");
+    ASSERT_TRUE(other.Holding());
+    const tt::LibraryLockWaitOf shortWait(std::chrono::milliseconds(20));
+    EXPECT_FALSE(SaveMaterialLibrary(path));
+  }
+  ASSERT_EQ(g_materialLibraryChanged, 1);
+  const tt::ChildEnd saved = tt::RunInChildProcess([&] {
+    if (!LoadMaterialLibrary(path)) return 1;
+    MaterialNamed("Brick")->diffuse.Set(0.0625, 0.0625, 0.0625);
+    Add("Theirs", 0.875, 0.875);
+    return SaveMaterialLibrary(path) ? 0 : 2;
+  });
+  ASSERT_EQ(saved.code, 0);
+
+  ASSERT_TRUE(LoadMaterialLibraryUnderChanges(path));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Brick", "Wood", "Theirs", "Glass", "Ours"}));
+  EXPECT_EQ(MaterialNamed("Brick")->diffuse.r, 0.0625);
+  EXPECT_EQ(MaterialNamed("Glass"), glass);
+  EXPECT_EQ(glass->diffuse.r, 0.125);
+  EXPECT_EQ(g_currentMaterial, MaterialNamed("Ours"));
+  EXPECT_EQ(g_materialLibraryChanged, 1);
+
+  // Written at last, the file holds both sides' work and not the deletion.
+  ASSERT_TRUE(SaveMaterialLibrary(path));
+  ASSERT_TRUE(LoadMaterialLibrary(path));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Brick", "Wood", "Theirs", "Glass", "Ours"}));
+  EXPECT_EQ(MaterialNamed("Glass")->diffuse.r, 0.125);
+
+  // With nothing pending it is a plain read.
+  ASSERT_TRUE(LoadMaterialLibraryUnderChanges(path));
+  EXPECT_EQ(g_materialLibraryChanged, 0);
 }
 
 // Every name material.dat can hold comes back as it was; a texture path

@@ -39,9 +39,47 @@ std::string StillBusy(std::chrono::milliseconds wait) {
          (seconds == 1 ? " second" : " seconds") + "; try again when it has finished";
 }
 
+std::string WaitStopped() {
+  return "another program was saving it and you stopped waiting for it; try again when it has finished";
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+vLockWaitSink* g_lockWaitSink = nullptr;
+// The sink is the window thread's: a save on another thread waits unseen.
+std::thread::id g_lockWaitThread;
+
+// Tells the sink of a wait once the lock is found held, and of its end
+// however the wait ends.
+class WaitTelling {
+ public:
+  explicit WaitTelling(const std::filesystem::path& target) : target_(target) {}
+  ~WaitTelling() {
+    if (sink_) sink_->WaitEnds();
+  }
+  WaitTelling(const WaitTelling&) = delete;
+  WaitTelling& operator=(const WaitTelling&) = delete;
+
+  // False once the person stopped the wait.
+  bool KeepWaiting() {
+    if (!sink_ && g_lockWaitSink && std::this_thread::get_id() == g_lockWaitThread) {
+      sink_ = g_lockWaitSink;
+      sink_->WaitBegins(target_);
+    }
+    return !sink_ || sink_->KeepWaiting();
+  }
+
+ private:
+  const std::filesystem::path& target_;
+  vLockWaitSink* sink_ = nullptr;
+};
+
 }  // namespace
+
+void InstallLockWaitSink(vLockWaitSink* sink) {
+  g_lockWaitSink = sink;
+  g_lockWaitThread = std::this_thread::get_id();
+}
 
 std::filesystem::path vFileLock::LockFileOf(const std::filesystem::path& target) {
   return target.string() + ".lock";
@@ -59,6 +97,7 @@ bool vFileLock::Acquire(const std::filesystem::path& path, std::chrono::millisec
   }
   const std::filesystem::path lockFile = LockFileOf(target);
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  WaitTelling telling(target);
   for (;;) {
     const int fd = OpenLockFile(lockFile);
     if (fd < 0) {
@@ -84,6 +123,11 @@ bool vFileLock::Acquire(const std::filesystem::path& path, std::chrono::millisec
       if (std::chrono::steady_clock::now() >= deadline) {
         ::close(fd);
         failure.reason = StillBusy(wait);
+        return false;
+      }
+      if (!telling.KeepWaiting()) {
+        ::close(fd);
+        failure.reason = WaitStopped();
         return false;
       }
       std::this_thread::sleep_for(kPollInterval);

@@ -11,6 +11,24 @@
 
 struct vFileFailure;
 
+// Told while a save waits for another program to let go of a file's lock,
+// so that the person sees what the program waits for and may stop waiting.
+// The program installs one (InstallLockWaitSink) on the thread it serves;
+// without one, and on other threads, a save waits its while unseen.
+class vLockWaitSink {
+ public:
+  virtual ~vLockWaitSink() = default;
+  // Another program holds the lock of `target`: the wait begins.
+  virtual void WaitBegins(const std::filesystem::path& target) = 0;
+  // Asked between looks at the lock; false stops the wait.
+  virtual bool KeepWaiting() = 0;
+  // The wait is over: the lock came free, the while ran out or the person
+  // stopped it.
+  virtual void WaitEnds() = 0;
+};
+
+void InstallLockWaitSink(vLockWaitSink* sink);
+
 class vFileLock {
  public:
   vFileLock() = default;
@@ -19,8 +37,9 @@ class vFileLock {
   vFileLock& operator=(const vFileLock&) = delete;
 
   // Waits up to `wait` for the lock of the file `path` names (through its
-  // symbolic links). False with the reason when another program holds it
-  // all that while, or when something other than a regular file is in the
+  // symbolic links), telling the installed vLockWaitSink. False with the
+  // reason when another program holds it all that while or until the sink
+  // stops the wait, or when something other than a regular file is in the
   // lock file's place. A folder where no lock file can be made (read-only,
   // missing) is one where no new file can be made either: then true without
   // a lock, and the write that follows fails with its own reason.

@@ -125,6 +125,46 @@ TEST(FileLock, AFolderWhereNothingCanBeMadeGoesOnWithoutALock) {
   EXPECT_FALSE(lock.Held());
 }
 
+// What the program's waiting window is told, stopping the wait at its
+// `stopAt`th look (never with 0).
+struct RecordingWaitSink final : vLockWaitSink {
+  explicit RecordingWaitSink(int stopAtLook) : stopAt(stopAtLook) { InstallLockWaitSink(this); }
+  ~RecordingWaitSink() override { InstallLockWaitSink(nullptr); }
+  void WaitBegins(const fs::path& target) override { told.push_back("begins " + target.filename().string()); }
+  bool KeepWaiting() override { return ++looks != stopAt; }
+  void WaitEnds() override { told.push_back("ends"); }
+  int stopAt = 0;
+  int looks = 0;
+  std::vector<std::string> told;
+};
+
+// While another process holds the lock the wait is told, once, and the
+// person may end it long before its while: the save is then refused with a
+// reason of its own. A lock that is free is taken without a word.
+TEST(FileLock, AWaitForAnotherProcessIsToldAndCanBeStopped) {
+  tt::ScratchDir dir;
+  tt::WriteFile(dir / "shared.dat", "x");
+  fs::create_symlink("shared.dat", dir / "lens.dat");
+  vFileFailure failure;
+  {
+    tt::LockHeldByAnotherProcess other((dir / "shared.dat.lock").string());
+    ASSERT_TRUE(other.Holding());
+    RecordingWaitSink sink(3);
+    vFileLock lock;
+    EXPECT_FALSE(lock.Acquire(dir / "lens.dat", std::chrono::seconds(5), failure));
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(failure.reason,
+              "another program was saving it and you stopped waiting for it; try again when it has finished");
+    EXPECT_EQ(sink.looks, 3);
+    EXPECT_EQ(sink.told, (std::vector<std::string>{"begins shared.dat", "ends"}));
+  }
+  RecordingWaitSink sink(0);
+  vFileLock lock;
+  EXPECT_TRUE(lock.Acquire(dir / "lens.dat", milliseconds(0), failure)) << failure.reason;
+  EXPECT_TRUE(lock.Held());
+  EXPECT_TRUE(sink.told.empty());
+}
+
 }  // namespace
 
 }  // namespace file_lock_test

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/person_interface.h"
 #include "ui/background_pictures.h"
+#include "ui/lock_wait_window.h"
 #include "ui/main_frame.h"
 #include "ui/qt_app_shell.h"
 #include "dialogs/program_dialogs.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   vQtPerson person(data + "help/");
   InstallPersonInterface(&person);
   vProgramDialogs programDialogs;
+  // A library save that waits for another program's shows it and may stop.
+  vLockWaitWindow lockWait;
 
   // Photos are decoded on worker threads; the window answers meanwhile.
   vBackgroundPictures backgroundPictures;
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
     if (app.InitInstance()) {
       person.SetParentWindow(shell.MainFrame());
       programDialogs.dialogs.SetParentWindow(shell.MainFrame());
+      lockWait.SetParentWindow(shell.MainFrame());
       result = qt.exec();
       app.ExitInstance();
     }

@@ -479,6 +479,12 @@ constexpr vTextEntry kTexts[] = {
     // The library files keep one record a line.
     {60670, "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one record a line."},
     {60671, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, the first: %3.  The file stays as it is unless you save the project."},
+    // Library changes a save could not write yet, and its wait for another program.
+    {60680, "The changes to the master lens file are still not saved in %1.  Save them now?  Yes tries again, No drops them, Cancel keeps the program open."},
+    {60681, "The changes to the master material file are still not saved in %1.  Save them now?  Yes tries again, No drops them, Cancel keeps the program open."},
+    {60682, "Another program is saving %1.  Waiting for it to finish; Stop Waiting keeps your changes to be saved later."},
+    {60683, "Stop Waiting"},
+    {60684, "Waiting for %1"},
     // A name so changed would have met another record's name.
     {60690, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, of which %3 also took a number, as the name would otherwise have been another lens's, camera's or material's: each keeps its own photos, faces and objects.  The first: %4.  The file stays as it is unless you save the project."},
     // A texture map's two files found not to be one cut when a project opens.

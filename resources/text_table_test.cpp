@@ -61,10 +61,11 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // messages of a project full of photos and textures (60610 to 60612), the
   // photos sharing an id in a damaged file (60613), the grid point outside
   // its grid (60660), the names the library files cannot keep (60670, 60671,
-  // and 60690 where one was numbered to keep two records apart), a texture
-  // map's JPEG file that is not its copy (60695) and the dialogs' five field
-  // and help messages.
-  EXPECT_EQ(count, 302);
+  // and 60690 where one was numbered to keep two records apart), the library
+  // changes a save could not write and its wait for another program (60680
+  // to 60684), a texture map's JPEG file that is not its copy (60695) and the
+  // dialogs' five field and help messages.
+  EXPECT_EQ(count, 306);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

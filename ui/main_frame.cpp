@@ -864,7 +864,7 @@ void vMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (TheApp() && !TheApp()->CloseOpenProject()) {
+  if (TheApp() && !(TheApp()->CloseOpenProject() && TheApp()->SettleLibrariesBeforeExit())) {
     event->ignore();
     return;
   }

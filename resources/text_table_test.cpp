@@ -65,7 +65,7 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // changes a save could not write and its wait for another program (60680
   // to 60684), a texture map's JPEG file that is not its copy (60695) and the
   // dialogs' five field and help messages.
-  EXPECT_EQ(count, 306);
+  EXPECT_EQ(count, 307);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

@@ -19,6 +19,7 @@
 #include "testing/child_process.h"
 #include "testing/document_stand_ins.h"
 #include "testing/scripted_person.h"
+#include "testing/shipped_libraries.h"
 #include "testing/test_support.h"
 
 namespace document_relink_test {
@@ -45,22 +46,14 @@ std::string SizeOf(const fs::path& picture) {
 
 class TextureFilesOnOpen : public ::testing::Test {
  protected:
+  // First, so that the libraries outlive the project the test opens.
+  tt::ShippedLibraries libraries;
+
   TextureFilesOnOpen() {
-    const fs::path data = tt::SourceDir() / "data";
-    ReadCameraFile((data / "camera.dat").string());
-    ReadLensFile((data / "lens.dat").string());
-    LoadMaterialLibrary((data / "material.dat").string());
     host.dataFolder = (dir.Path() / "data").string() + "/";
     g_lastRelinkPath.clear();
     project = tt::CopySampleProject(dir);
     sample = Entries(dir.Path());
-  }
-  ~TextureFilesOnOpen() override {
-    EmptyLensLibrary();
-    g_cameras.DeleteAll();
-    EmptyMaterialLibrary();
-    g_lensLibraryChanged = 0;
-    g_materialLibraryChanged = 0;
   }
 
   fs::path File(const std::string& extension) const { return dir / (std::string(kWall) + extension); }

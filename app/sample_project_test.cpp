@@ -29,6 +29,7 @@
 #include "testing/scenes/house_scene.h"
 #include "testing/scenes/scene_alignment.h"
 #include "testing/scripted_person.h"
+#include "testing/shipped_libraries.h"
 #include "testing/test_support.h"
 
 namespace sample_project_test {
@@ -40,21 +41,13 @@ constexpr const char* kLensName = "Canon EF 50mm f/1.8 II";
 
 class SampleProjectTest : public ::testing::Test {
  protected:
+  // First, so that the libraries outlive the project the test opens.
+  tt::ShippedLibraries libraries;
+
   SampleProjectTest() {
-    const fs::path data = tt::SourceDir() / "data";
-    ReadCameraFile((data / "camera.dat").string());
-    ReadLensFile((data / "lens.dat").string());
-    LoadMaterialLibrary((data / "material.dat").string());
     host.dataFolder = (dir.Path() / "data").string() + "/";
     g_lastRelinkPath.clear();
     opened = doc.OnOpenDocument(tt::CopySampleProject(dir)) && doc.RunPostOpenChecks();
-  }
-  ~SampleProjectTest() override {
-    EmptyLensLibrary();
-    g_cameras.DeleteAll();
-    EmptyMaterialLibrary();
-    g_lensLibraryChanged = 0;
-    g_materialLibraryChanged = 0;
   }
 
   // The scene camera whose photo this is: the photos are named after them.

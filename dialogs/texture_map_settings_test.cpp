@@ -25,6 +25,7 @@
 #include "testing/object_edit_stand_in.h"
 #include "testing/photo_view_scene.h"
 #include "testing/scripted_person.h"
+#include "testing/shipped_libraries.h"
 #include "testing/test_support.h"
 
 namespace texture_map_settings_test {
@@ -243,23 +244,15 @@ TEST_F(TextureMapFailureTest, TheToolCutsAMaterialsTextureAgainInAFullProject) {
 // textures, the wall's material still showing its own.
 class SampleTextureTest : public ::testing::Test {
  protected:
+  // First, so that the libraries outlive the project the test opens.
+  tt::ShippedLibraries libraries;
+
   SampleTextureTest() {
-    const fs::path data = tt::SourceDir() / "data";
-    ReadCameraFile((data / "camera.dat").string());
-    ReadLensFile((data / "lens.dat").string());
-    LoadMaterialLibrary((data / "material.dat").string());
     host.dataFolder = (dir.Path() / "data").string() + "/";
     g_lastRelinkPath.clear();
     project = tt::CopySampleProject(dir);
   }
-  ~SampleTextureTest() override {
-    EmptyLensLibrary();
-    g_cameras.DeleteAll();
-    EmptyMaterialLibrary();
-    g_lensLibraryChanged = 0;
-    g_materialLibraryChanged = 0;
-    g_currentMaterial = nullptr;
-  }
+  ~SampleTextureTest() override { g_currentMaterial = nullptr; }
   vTexture* EastWall() const {
     for (vTexture* texture : doc.textures) {
       if (fs::path(texture->Path()).filename() == "garage-east-wall.bmp") return texture;

@@ -126,6 +126,12 @@ bool vDoc::OnNewDocument() {
 }
 
 bool vDoc::OnOpenDocument(const std::string& path) {
+  if (!ReadDocument(path)) return false;
+  EndOpen();
+  return true;
+}
+
+bool vDoc::ReadDocument(const std::string& path) {
   try {
     OpenProjectFile(*this, path);
   } catch (const vArchiveError& error) {
@@ -137,11 +143,21 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   StartDecodingFirstShownPhoto();
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
-  TellImagesRenumbered(path);
-  TellImagesLeftOut(path);
-  TellNamesCleaned(path);
-  DocumentHost().StartPostOpenTimer();
   return true;
+}
+
+void vDoc::EndOpen() {
+  // Input that reached the window before a warning came up may have closed
+  // the project meanwhile.
+  const std::weak_ptr<const char> alive = lifetime_;
+  const std::string path = pathName_;
+  for (void (vDoc::*tell)(const std::string&) :
+       {&vDoc::TellImagesRenumbered, &vDoc::TellImagesLeftOut, &vDoc::TellNamesCleaned}) {
+    (this->*tell)(path);
+    if (alive.expired()) return;
+  }
+  // The looking for missing pictures comes once the warnings are answered.
+  DocumentHost().StartPostOpenTimer();
 }
 
 void vDoc::TellImagesRenumbered(const std::string& path) {

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app.h"
 #include "app/file_filter.h"
 #include "app/help_pages.h"
 #include "dialogs/closed_dialog_keys.h"
@@ -137,6 +138,7 @@ QPrinter& vQtPerson::Printer() {
 }
 
 vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
+  if (vApp* app = TheApp()) app->HeldCommands().BeforeMessage();
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
   // Before the main window exists (the data files' messages at start-up) a
   // box has no window to sit on, and the splash screen, which stays on top,

@@ -162,9 +162,25 @@ void vDoc::EndOpen() {
 
 void vDoc::TellImagesRenumbered(const std::string& path) {
   if (imagesRenumbered.empty()) return;
-  TellOfItems(FormatTextId(kTextImagesRenumbered,
-                           {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
-              imagesRenumbered);
+  // Named by the files the person will find them in, as their properties
+  // show them: a picture that is not where the file says is looked for in
+  // the usual places first, as the post-open check would. Pictures of one
+  // stored path are found in one place, so which of them is taken does not
+  // matter.
+  std::vector<std::string> found;
+  for (const std::string& stored : imagesRenumbered) {
+    vProjectImage* image = nullptr;
+    for (vProjectImage* each : images) {
+      if (each->Path() == stored) {
+        image = each;
+        break;
+      }
+    }
+    if (image && image->Status() == picture_status::kCannotOpen) TryRelinkImage(*image);
+    found.push_back(image ? image->Path() : stored);
+  }
+  TellOfItems(FormatTextId(kTextImagesRenumbered, {path, static_cast<unsigned long>(found.size()), found.front()}),
+              found);
 }
 
 void vDoc::StartDecodingFirstShownPhoto() {

@@ -200,8 +200,17 @@ TEST_F(TextureMapFailureTest, ARefusedOkLeavesTheMaterialsAsTheDialogFoundThem) 
     EXPECT_FALSE(settings.Commit(host));
     settings.bmpPath = texture.Path();
     EXPECT_FALSE(settings.Commit(host));
+    settings.bmpPath = scene.photo->Path();
+    EXPECT_FALSE(settings.Commit(host));
   }
-  EXPECT_EQ(person.MessageTexts(), (Strings{"File already exists, overwrite?", "Name already used"}));
+  EXPECT_EQ(person.MessageTexts(), (Strings{"File already exists, overwrite?", "Name already used",
+                                            "A project image with this name already exists, cannot give texture "
+                                            "map the same name."}));
+  // Each names its file beneath the text, and the refusal of a name in use
+  // whose it is.
+  EXPECT_EQ(person.Messages()[0].detail, (textures / "matl-2.bmp").string());
+  EXPECT_EQ(person.Messages()[1].detail, texture.Path() + "\nThe material \"wall\" uses it for its texture.");
+  EXPECT_EQ(person.Messages()[2].detail, scene.photo->Path());
   EXPECT_EQ(g_materials.Count(), 1);
   EXPECT_EQ(g_materials.Head()->item, wall);
   EXPECT_EQ(g_currentMaterial, nullptr);

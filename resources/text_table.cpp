@@ -479,6 +479,9 @@ constexpr vTextEntry kTexts[] = {
     // The library files keep one record a line.
     {60670, "A name cannot hold a line break, a carriage return or a NUL character: lens.dat and material.dat keep one record a line."},
     {60671, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, the first: %3.  The file stays as it is unless you save the project."},
+    // What holds a picture file that a texture map may not take.
+    {60700, "The material \"%1\" uses it for its texture."},
+    {60701, "A texture map of this project uses it."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

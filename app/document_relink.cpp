@@ -211,7 +211,8 @@ bool vDoc::CheckTextureFiles() {
       material->SetTexturePath(jpeg);
       continue;
     }
-    ShowMessageId(kTextJpegTextureMissing);
+    const std::string stored = material->TextureFileName();
+    ShowMessageIdAbout(kTextJpegTextureMissing, stored.empty() ? jpeg : stored);
     if (auto* holder = dynamic_cast<vProjectImage*>(texture)) holder->ShowProperties();
     allFound = false;
   }

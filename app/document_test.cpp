@@ -741,6 +741,7 @@ TEST_F(DocumentTest, AMissingJpegTextureIsReported) {
   EXPECT_FALSE(doc.CheckTextureFiles());
   ASSERT_EQ(person.MessageTexts().size(), 1u);
   EXPECT_EQ(person.MessageTexts()[0].rfind("JPEG texture image file not found", 0), 0u);
+  EXPECT_EQ(person.Messages()[0].detail, (dir / "brick.jpg").string());
   EXPECT_FALSE(doc.IsModified());
 }
 

@@ -730,7 +730,7 @@ void vMainFrame::OpenTutorial(const std::string& page) {
   if (!TheApp()) return;
   const std::string path = TheApp()->DataPaths().HelpFolder() + page;
   if (!QFile::exists(QString::fromStdString(path))) {
-    ShowMessageId(60236);
+    ShowMessageIdAbout(60236, path);
     return;
   }
   if (!Person().OpenInBrowser(path)) ShowMessageId(60365);

@@ -282,7 +282,8 @@ void vDoc::OnCloseDocument() {
   UpdateAllViews(nullptr, kHintProjectReset);
 
   if (g_lensLibraryChanged && !host.TextReportSwitch()) {
-    if (ShowMessageId(kTextSaveLensLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+    if (ShowMessageIdAbout(kTextSaveLensLibrary, host.LensFilePath(), vButtons::kYesNo, vIcon::kQuestion) ==
+        kAnswerYes) {
       // A library that could not be written keeps its changes for a later try.
       const std::string path = host.LensFilePath();
       std::string error;
@@ -295,7 +296,8 @@ void vDoc::OnCloseDocument() {
 
   bool reloadMaterials = true;
   if (g_materialLibraryChanged &&
-      ShowMessageId(kTextSaveMaterialLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+      ShowMessageIdAbout(kTextSaveMaterialLibrary, host.MaterialFilePath(), vButtons::kYesNo, vIcon::kQuestion) ==
+          kAnswerYes) {
     const std::string path = host.MaterialFilePath();
     std::string error;
     if (!SaveMaterialLibrary(path, &error)) ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));

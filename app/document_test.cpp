@@ -387,6 +387,8 @@ TEST_F(DocumentTest, ASaveThatFailsNamesTheReason) {
       ASSERT_TRUE(doc.CloseDocument());
     }
     ASSERT_EQ(local.MessageTexts().size(), 2u);
+    // The question names the library file it would write.
+    EXPECT_EQ(local.Messages()[0].detail, path);
     EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path + ": file too large");
     EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(fs::directory_iterator(fs::path(path).parent_path())->path(), fs::path(path));

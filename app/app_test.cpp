@@ -209,6 +209,7 @@ TEST(AppStartUp, AMissingFactFileIsReportedAndTheBuiltInConstantsStay) {
   auto app = install.Start();
   EXPECT_EQ(install.person.MessageTexts(),
             std::vector<std::string>{"Unable to find or read file FACT.DAT."});
+  EXPECT_EQ(fs::path(install.person.Messages()[0].detail), install.program / "fact.dat");
   EXPECT_EQ(g_solverConstants, vSolverConstants{});
   EXPECT_EQ(ReadFile(install.Written("logfile.txt")), "");
   EXPECT_EQ(install.shell.calls.back(), "show");

@@ -220,6 +220,19 @@ TEST_F(TextureMapFailureTest, ARefusedOkLeavesTheMaterialsAsTheDialogFoundThem) 
   EXPECT_TRUE(host.log.empty());
 }
 
+// Touch Up with no program for the picture says so, naming the picture.
+TEST_F(TextureMapFailureTest, TouchUpWithoutAPaintProgramNamesThePicture) {
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("wall");
+  ASSERT_TRUE(settings.Commit(host));
+  person.SetBrowserWorks(false);
+  settings.TouchUp();
+  ASSERT_FALSE(person.Messages().empty());
+  EXPECT_EQ(person.Messages().back().text,
+            "No application associated with .bmp files, or other error finding paint tool");
+  EXPECT_EQ(person.Messages().back().detail, settings.Texture()->Path());
+}
+
 // The texture map tool for a material that has a texture cuts it again: the
 // old texture map goes and frees its id, so a full project allows it, and
 // its own files are its to replace.

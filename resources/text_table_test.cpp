@@ -60,9 +60,10 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // 60583), the too large and damaged pictures' messages (60600, 60601), the
   // messages of a project full of photos and textures (60610 to 60612), the
   // photos sharing an id in a damaged file (60613), the grid point outside
-  // its grid (60660), the names the library files cannot keep (60670, 60671)
+  // its grid (60660), the names the library files cannot keep (60670, 60671),
+  // what holds a picture file that a texture map may not take (60700, 60701)
   // and the dialogs' five field and help messages.
-  EXPECT_EQ(count, 300);
+  EXPECT_EQ(count, 302);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

@@ -524,8 +524,8 @@ vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
   window->SetCloseGuard([this] {
     if (ProjectWindows().size() > 1 || !TheApp()) return true;
     // The last window closes the project, with its questions; the close
-    // takes the windows away once this event is over.
-    // Given while a project opens, it waits for the open, as commands do.
+    // takes the windows away once this event is over. Given while a project
+    // opens, it waits for the open, as commands do.
     QTimer::singleShot(0, this, [] {
       if (TheApp()) TheApp()->HeldCommands().Submit([] { if (TheApp()) TheApp()->CloseOpenProject(); });
     });

@@ -204,6 +204,7 @@ bool vApp::NewDocument() {
 bool vApp::OpenDocumentFile(const std::string& path) {
   const vHeldCommands::vOpening opening(heldCommands_);
   if (!CloseOpenProject()) return false;
+  const vHeldCommands::vReading reading(heldCommands_);
   if (!shell_.OpenProjectWindow(path)) return false;
   recentFiles_.Add(path);
   return true;

@@ -214,6 +214,7 @@ TEST(AppStartUp, AMissingFactFileIsReportedAndTheBuiltInConstantsStay) {
   auto app = install.Start();
   EXPECT_EQ(install.person.MessageTexts(),
             std::vector<std::string>{"Unable to find or read file FACT.DAT."});
+  EXPECT_EQ(fs::path(install.person.Messages()[0].detail), install.program / "fact.dat");
   EXPECT_EQ(g_solverConstants, vSolverConstants{});
   EXPECT_EQ(ReadFile(install.Written("logfile.txt")), "");
   EXPECT_EQ(install.shell.calls.back(), "show");
@@ -529,6 +530,41 @@ TEST(AppOneProject, AWaitingOpenHoldsTheCommandsBehindItUntilItsProjectIsOpen) {
             (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy", "close",
                                       "open /p/recent.tsy", "opened /p/recent.tsy", "about", "print setup"}));
   EXPECT_FALSE(app->HeldCommands().IsHolding());
+}
+
+// A message that comes up while the chosen project is read and shown would
+// take the input the person gave meanwhile: the window layer delivers it to
+// the windows first, and the commands in it wait for the open's end as
+// others do. The questions before the read keep the keys typed ahead for
+// them, and a message that the delivered input brings delivers nothing more.
+TEST(AppOneProject, InputGivenBeforeAMessageOfTheReadIsDeliveredFirstAndItsCommandsWait) {
+  Install install;
+  auto app = install.Start();
+  std::vector<int> pending;
+  int deliveries = 0;
+  app->HeldCommands().SetInputDelivery([&] {
+    ++deliveries;
+    for (const int id : std::exchange(pending, {})) Give(*app, id);
+    app->HeldCommands().BeforeMessage();
+  });
+  const auto message = [&] { app->HeldCommands().BeforeMessage(); };
+  install.shell.calls.clear();
+  pending = {kCmdAppAbout, kCmdFilePrintSetup};
+  message();
+  install.person.QueueFiles({"/p/chosen.tsy"});
+  install.person.WhenNextFileChooserCloses(message);
+  install.shell.whileOpening = [&] {
+    message();
+    EXPECT_EQ(app->HeldCommands().WaitingCount(), 2u);
+  };
+
+  Give(*app, kCmdFileOpen);
+  EXPECT_EQ(deliveries, 1);
+  EXPECT_EQ(install.shell.calls, (std::vector<std::string>{"close", "open /p/chosen.tsy", "opened /p/chosen.tsy",
+                                                           "about", "print setup"}));
+  EXPECT_FALSE(app->HeldCommands().IsHolding());
+  message();
+  EXPECT_EQ(deliveries, 1);
 }
 
 TEST(AppOneProject, FileNewReadsTheMaterialLibraryAgain) {

@@ -62,7 +62,7 @@ void Report(bool read, int textId, const std::string& path, const std::vector<st
 vDataFileResults LoadDataFiles(const vDataPaths& paths) {
   vDataFileResults results;
   results.constants = ReadSolverConstants(paths.FactFile());
-  if (!results.constants) ShowMessageId(60422);
+  if (!results.constants) ShowMessageIdAbout(60422, paths.FactFile());
   // The constants decide whether the log keeps the previous run's traces, so
   // they are read first.
   results.log = OpenLogStream(paths.LogFile(), g_solverConstants.logAppend != 0);

@@ -127,6 +127,12 @@ bool vDoc::OnNewDocument() {
 }
 
 bool vDoc::OnOpenDocument(const std::string& path) {
+  if (!ReadDocument(path)) return false;
+  EndOpen();
+  return true;
+}
+
+bool vDoc::ReadDocument(const std::string& path) {
   try {
     OpenProjectFile(*this, path);
   } catch (const vArchiveError& error) {
@@ -138,18 +144,44 @@ bool vDoc::OnOpenDocument(const std::string& path) {
   StartDecodingFirstShownPhoto();
   DocumentHost().RefillObjectCombo();
   AfterNewOrOpen();
-  TellImagesRenumbered(path);
-  TellImagesLeftOut(path);
-  TellNamesCleaned(path);
-  DocumentHost().StartPostOpenTimer();
   return true;
+}
+
+void vDoc::EndOpen() {
+  // Input that reached the window before a warning came up may have closed
+  // the project meanwhile.
+  const std::weak_ptr<const char> alive = lifetime_;
+  const std::string path = pathName_;
+  for (void (vDoc::*tell)(const std::string&) :
+       {&vDoc::TellImagesRenumbered, &vDoc::TellImagesLeftOut, &vDoc::TellNamesCleaned}) {
+    (this->*tell)(path);
+    if (alive.expired()) return;
+  }
+  // The looking for missing pictures comes once the warnings are answered.
+  DocumentHost().StartPostOpenTimer();
 }
 
 void vDoc::TellImagesRenumbered(const std::string& path) {
   if (imagesRenumbered.empty()) return;
-  TellOfItems(FormatTextId(kTextImagesRenumbered,
-                           {path, static_cast<unsigned long>(imagesRenumbered.size()), imagesRenumbered.front()}),
-              imagesRenumbered);
+  // Named by the files the person will find them in, as their properties
+  // show them: a picture that is not where the file says is looked for in
+  // the usual places first, as the post-open check would. Pictures of one
+  // stored path are found in one place, so which of them is taken does not
+  // matter.
+  std::vector<std::string> found;
+  for (const std::string& stored : imagesRenumbered) {
+    vProjectImage* image = nullptr;
+    for (vProjectImage* each : images) {
+      if (each->Path() == stored) {
+        image = each;
+        break;
+      }
+    }
+    if (image && image->Status() == picture_status::kCannotOpen) TryRelinkImage(*image);
+    found.push_back(image ? image->Path() : stored);
+  }
+  TellOfItems(FormatTextId(kTextImagesRenumbered, {path, static_cast<unsigned long>(found.size()), found.front()}),
+              found);
 }
 
 void vDoc::StartDecodingFirstShownPhoto() {
@@ -256,7 +288,8 @@ void vDoc::OnCloseDocument() {
   UpdateAllViews(nullptr, kHintProjectReset);
 
   if (g_lensLibraryChanged && !host.TextReportSwitch()) {
-    if (ShowMessageId(kTextSaveLensLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+    if (ShowMessageIdAbout(kTextSaveLensLibrary, host.LensFilePath(), vButtons::kYesNo, vIcon::kQuestion) ==
+        kAnswerYes) {
       // A library that could not be written keeps its changes for a later
       // try: the program asks again before it ends.
       SaveLensLibraryTelling(host.LensFilePath());
@@ -268,7 +301,8 @@ void vDoc::OnCloseDocument() {
 
   bool reloadMaterials = true;
   if (g_materialLibraryChanged &&
-      ShowMessageId(kTextSaveMaterialLibrary, vButtons::kYesNo, vIcon::kQuestion) == kAnswerYes) {
+      ShowMessageIdAbout(kTextSaveMaterialLibrary, host.MaterialFilePath(), vButtons::kYesNo, vIcon::kQuestion) ==
+          kAnswerYes) {
     SaveMaterialLibraryTelling(host.MaterialFilePath());
     reloadMaterials = false;
   }

@@ -57,6 +57,12 @@ class vDoc : public vCommandTarget, public vProject {
   // Reads the project file; on failure says why, and the project is as it
   // was.
   bool OnOpenDocument(const std::string& path);
+  // The two halves of OnOpenDocument, for a window layer that shows the
+  // project between them: the read (false, and the project as it was, when
+  // the file could not be read), then the warnings about what the read
+  // mended, and the post-open timer.
+  bool ReadDocument(const std::string& path);
+  void EndOpen();
   // Writes the project file (through a new file that replaces the old one);
   // on failure says why, and any old file is whole.
   bool OnSaveDocument(const std::string& path);

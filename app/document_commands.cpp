@@ -258,7 +258,7 @@ void vDoc::OnInsertPhoto(vLens* lens) {
     for (std::size_t index = 0; index < answer.paths.size(); ++index) {
       const std::string& path = answer.paths[index];
       if (FindImageByPath(path)) {
-        ShowMessageId(kTextAlreadyInProject);
+        ShowMessageIdAbout(kTextAlreadyInProject, path);
         continue;
       }
       // Past the photo sets' room the project could be saved but never
@@ -272,7 +272,7 @@ void vDoc::OnInsertPhoto(vLens* lens) {
       }
       vPhoto* photo = AddPhoto(path, camera, lens);
       if (!photo) {
-        ShowMessageId(kTextUnableToRead);
+        ShowMessageIdAbout(kTextUnableToRead, path);
         continue;
       }
       // A picture past the size limit is no fault of the files after it.

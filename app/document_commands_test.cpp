@@ -95,6 +95,7 @@ TEST_F(CommandsTest, InsertPhotoSkipsADuplicateInTheMiddle) {
   EXPECT_EQ(request.filterIndex, 3);
   EXPECT_TRUE(request.multiple);
   EXPECT_EQ(person.MessageTexts(), std::vector<std::string>{"This image is already in the project"});
+  EXPECT_EQ(person.Messages()[0].detail, (dir / "B.PNG").string());
   EXPECT_EQ(PhotoPaths(), (std::vector<std::string>{(dir / "b.png").string(), (dir / "a.png").string(),
                                                      (dir / "c.png").string()}));
   EXPECT_EQ(view.hints, (std::vector<int>{kHintBeforeFileDialog, kHintPhotosChanged, kHintAfterFileDialog}));

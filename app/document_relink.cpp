@@ -333,7 +333,8 @@ bool vDoc::CheckTextureFiles() {
       }
       continue;
     }
-    ShowMessageId(kTextJpegTextureMissing);
+    const std::string stored = material->TextureFileName();
+    ShowMessageIdAbout(kTextJpegTextureMissing, stored.empty() ? jpeg : stored);
     if (auto* holder = dynamic_cast<vProjectImage*>(texture)) holder->ShowProperties();
     allFound = false;
   }

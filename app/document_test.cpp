@@ -392,6 +392,8 @@ TEST_F(DocumentTest, ASaveThatFailsNamesTheReason) {
       ASSERT_TRUE(doc.CloseDocument());
     }
     ASSERT_EQ(local.MessageTexts().size(), 2u);
+    // The question names the library file it would write.
+    EXPECT_EQ(local.Messages()[0].detail, path);
     EXPECT_EQ(local.MessageTexts()[1], "Unable to write " + path + ": file too large");
     EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(fs::directory_iterator(fs::path(path).parent_path())->path(), fs::path(path));
@@ -865,6 +867,7 @@ TEST_F(DocumentTest, AMissingJpegTextureIsReported) {
   EXPECT_FALSE(doc.CheckTextureFiles());
   ASSERT_EQ(person.MessageTexts().size(), 1u);
   EXPECT_EQ(person.MessageTexts()[0].rfind("JPEG texture image file not found", 0), 0u);
+  EXPECT_EQ(person.Messages()[0].detail, (dir / "brick.jpg").string());
   EXPECT_FALSE(doc.IsModified());
 }
 

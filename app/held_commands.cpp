@@ -41,3 +41,11 @@ void vHeldCommands::RunWaiting() {
   }
   running_ = false;
 }
+
+void vHeldCommands::BeforeMessage() {
+  // What is delivered may bring a message of its own.
+  if (reading_ == 0 || delivering_ || !deliver_) return;
+  delivering_ = true;
+  deliver_();
+  delivering_ = false;
+}

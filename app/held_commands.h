@@ -23,12 +23,24 @@ class vHeldCommands {
   vHeldCommands& operator=(const vHeldCommands&) = delete;
 
   void SetPoster(Poster poster) { poster_ = std::move(poster); }
+  // How the input the person gave so far reaches the windows: the window
+  // layer lets its event loop deliver what is pending.
+  void SetInputDelivery(std::function<void()> deliver) { deliver_ = std::move(deliver); }
 
   // Runs the command now, or keeps it while an open is going on or earlier
   // commands still wait.
   void Submit(Command command);
   bool IsHolding() const { return busy_ > 0 || !waiting_.empty(); }
+  bool IsOpening() const { return busy_ > 0; }
   std::size_t WaitingCount() const { return waiting_.size(); }
+
+  // Before a message comes up while a chosen project is read and shown: the
+  // input the person gave meanwhile was meant for the window under it, but
+  // the message's own loop would hand it to the message, which the window
+  // system has made the active window by then. Delivered first, the
+  // commands in it wait as any other. Questions before the read (whether to
+  // save the project before) keep the keys typed ahead for them.
+  void BeforeMessage();
 
   // While one lives, commands wait; opens may nest.
   class vOpening {
@@ -42,6 +54,18 @@ class vHeldCommands {
     vHeldCommands& held_;
   };
 
+  // While one lives, a chosen project is read and its window shown.
+  class vReading {
+   public:
+    explicit vReading(vHeldCommands& held) : held_(held) { ++held_.reading_; }
+    ~vReading() { --held_.reading_; }
+    vReading(const vReading&) = delete;
+    vReading& operator=(const vReading&) = delete;
+
+   private:
+    vHeldCommands& held_;
+  };
+
  private:
   void EndOpening();
   // Runs the waiting commands in order until none is left or one of them
@@ -49,9 +73,12 @@ class vHeldCommands {
   void RunWaiting();
 
   int busy_ = 0;
+  int reading_ = 0;
+  bool delivering_ = false;
   bool posted_ = false;
   bool running_ = false;
   std::deque<Command> waiting_;
   Poster poster_;
+  std::function<void()> deliver_;
   std::shared_ptr<const char> lifetime_ = std::make_shared<const char>();
 };

@@ -49,6 +49,10 @@ vAnswer ShowMessageId(int textId, vButtons buttons, vIcon icon) {
   return ShowMessage(LoadText(textId), buttons, icon);
 }
 
+vAnswer ShowMessageIdAbout(int textId, const std::string& file, vButtons buttons, vIcon icon) {
+  return Person().ShowMessage(vMessageRequest{LoadText(textId), buttons, icon, file});
+}
+
 vIcon ResolveIcon(vButtons buttons, vIcon icon) {
   if (icon != vIcon::kDefault) return icon;
   switch (buttons) {

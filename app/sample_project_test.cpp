@@ -207,12 +207,16 @@ TEST_F(SampleWithTwoPhotosOfOneIdTest, TheSecondPhotoTakesAFreeIdWithItsMarksAnd
   for (const vPhoto* photo : doc.photos) photos.push_back(photo);
   const vPhoto* second = photos[1];
   EXPECT_EQ(second->Id(), 2);
-  ASSERT_EQ(person.MessageTexts().size(), 1u);
-  EXPECT_EQ(person.MessageTexts()[0],
+  // Named by the file it was found in beside the project, as its
+  // properties show it, not by the folder the file gives.
+  const std::string found = (dir / "house-2.jpg").string();
+  EXPECT_EQ(second->Path(), found);
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text,
             (dir / kFixture).string() + " gives 1 photos and textures the id of another one, the first of them " +
-                second->Path() +
-                ".  Each was given an id of its own and keeps its marks.  The file stays as it is unless you "
-                "save the project.");
+                found + ".  Each was given an id of its own and keeps its marks.  The file stays as it is unless "
+                "you save the project.");
+  EXPECT_EQ(person.Messages()[0].detail, found);
   // Each point is noted in exactly the photos it is marked in.
   for (vPoint* point : doc.points) {
     for (const vPhoto* photo : doc.photos) {

@@ -340,13 +340,15 @@ TEST_F(ExportDialogTest, TheTargetIsCheckedBeforeAnythingIsWritten) {
     std::vector<vAnswer> answers;
     bool closes;
     std::string message;  // empty: none
+    std::string file;     // the line beneath it that names the file
   };
   const std::vector<Case> cases = {
-      {locked.string(), kVrml1Radio, {}, true, "Cannot export, file exists and is read only"},
-      {existing.string(), kVrml1Radio, {kAnswerNo}, true, "File already exists, overwrite?"},
-      {(dir / "absent" / "new.wrl").string(), kVrml1Radio, {}, true, "Cannot export, directory does not exist"},
-      {existing.string(), kRawRadio, {}, false, "Raw triangles (.raw) files cannot be written.  Please choose another format."},
-      {"/proc/tessary-export.wrl", kVrml1Radio, {}, true, "Unable to write /proc/tessary-export.wrl: "},
+      {locked.string(), kVrml1Radio, {}, true, "Cannot export, file exists and is read only", locked.string()},
+      {existing.string(), kVrml1Radio, {kAnswerNo}, true, "File already exists, overwrite?", existing.string()},
+      {(dir / "absent" / "new.wrl").string(), kVrml1Radio, {}, true, "Cannot export, directory does not exist",
+       (dir / "absent").string()},
+      {existing.string(), kRawRadio, {}, false, "Raw triangles (.raw) files cannot be written.  Please choose another format.", ""},
+      {"/proc/tessary-export.wrl", kVrml1Radio, {}, true, "Unable to write /proc/tessary-export.wrl: ", ""},
   };
   for (const Case& c : cases) {
     tt::ScriptedPerson asked;
@@ -359,6 +361,7 @@ TEST_F(ExportDialogTest, TheTargetIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(sheet.isVisible(), !c.closes) << c.path;
     ASSERT_FALSE(asked.MessageTexts().empty()) << c.path;
     EXPECT_EQ(asked.MessageTexts().back().substr(0, c.message.size()), c.message) << c.path;
+    EXPECT_EQ(asked.Messages().back().detail, c.file) << c.path;
     EXPECT_EQ(ReadAll(existing), "old text");
     EXPECT_EQ(ReadAll(locked), "old text");
   }

@@ -268,16 +268,16 @@ bool vExportSettings::Export() {
   switch (Inspect(fileName)) {
     case vTarget::kReadOnly:
     case vTarget::kNotAFile:
-      ShowMessageId(kReadOnlyText);
+      ShowMessageIdAbout(kReadOnlyText, fileName);
       return true;
     case vTarget::kWritable:
       // The file is replaced only once the new one is written whole.
-      if (ShowMessageId(kOverwriteText, vButtons::kYesNo) != kAnswerYes) return true;
+      if (ShowMessageIdAbout(kOverwriteText, fileName, vButtons::kYesNo) != kAnswerYes) return true;
       break;
     case vTarget::kMissing: {
       const std::string folder = std::filesystem::path(fileName).parent_path().string();
       if (!folder.empty() && !IsFolder(folder)) {
-        ShowMessageId(kNoFolderText);
+        ShowMessageIdAbout(kNoFolderText, folder);
         return true;
       }
       break;

@@ -242,6 +242,7 @@ TEST_F(LensWizardSheetTest, PrintTargetsSendsThePictureAndSaysWhenItCannot) {
   EXPECT_FALSE(vLensWizardState::PrintTargets("/data/"));
   EXPECT_EQ(person.Messages().back().text,
             "No application associated with .bmp files, or other error finding paint tool");
+  EXPECT_EQ(person.Messages().back().detail, "/data/target4.bmp");
 }
 
 }  // namespace

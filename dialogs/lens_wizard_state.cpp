@@ -172,8 +172,9 @@ vLensWizardState::NameCheck vLensWizardState::CommitCameraName(const std::string
 }
 
 bool vLensWizardState::PrintTargets(const std::string& dataFolder) {
-  if (Person().PrintFile(dataFolder + "target4.bmp")) return true;
-  ShowMessageId(kTextCannotPrintTargets);
+  const std::string target = dataFolder + "target4.bmp";
+  if (Person().PrintFile(target)) return true;
+  ShowMessageIdAbout(kTextCannotPrintTargets, target);
   return false;
 }
 

@@ -116,5 +116,5 @@ void vMaterialSettings::WaitForTexture(vLibraryMaterial& material) {
 void vMaterialSettings::TouchUp() const {
   if (!texture) return;
   ShowMessageId(kTouchUpReminderText);
-  if (!Person().OpenInBrowser(texture->Path())) ShowMessageId(kNoPaintProgramText);
+  if (!Person().OpenInBrowser(texture->Path())) ShowMessageIdAbout(kNoPaintProgramText, texture->Path());
 }

@@ -7,14 +7,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QUrl>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app.h"
 #include "app/file_filter.h"
 #include "app/help_pages.h"
 #include "dialogs/closed_dialog_keys.h"
@@ -71,7 +75,25 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
                                            QString::fromLatin1(kTitle),
                                            QString::fromStdString(request.text),
                                            QtButtons(request.buttons), parent);
-  if (!request.detail.empty()) box->setInformativeText(QString::fromStdString(request.detail));
+  if (!request.detail.empty()) {
+    const QString detail = QString::fromStdString(request.detail);
+    box->setInformativeText(detail);
+    // The box takes its width from its text, and a short text ("Name
+    // already used") would break the file named beneath it mid-name: the
+    // box is made as wide as the widest line of the detail (as far as the
+    // box may grow).
+    int widest = 0;
+    for (const QString& line : detail.split('\n')) {
+      widest = std::max(widest, box->fontMetrics().horizontalAdvance(line));
+    }
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const int at = grid ? grid->indexOf(box->findChild<QLabel*>("qt_msgbox_informativelabel")) : -1;
+    if (at >= 0) {
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(at, &row, &column, &rows, &columns);
+      grid->addItem(new QSpacerItem(widest, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
+    }
+  }
   // The first button is the default, as the boxes always had it.
   box->setDefaultButton(request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel
                             ? QMessageBox::Yes
@@ -137,6 +159,7 @@ QPrinter& vQtPerson::Printer() {
 }
 
 vAnswer vQtPerson::ShowMessage(const vMessageRequest& request) {
+  if (vApp* app = TheApp()) app->HeldCommands().BeforeMessage();
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
   // Before the main window exists (the data files' messages at start-up) a
   // box has no window to sit on, and the splash screen, which stays on top,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -59,6 +60,15 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
   EXPECT_EQ(MakeMessageBox({"File not an image", vButtons::kOk, vIcon::kDefault, "/photos/b.jpg"}, nullptr)
                 ->informativeText(),
             "/photos/b.jpg");
+  // A file named beneath a short text keeps its name on one line.
+  {
+    const QString file = "/tmp/a-folder-of-photos/of-the-house/the-texture-of-the-garage-east-wall.bmp";
+    const auto box = MakeMessageBox({"Name already used", vButtons::kOk, vIcon::kDefault, file.toStdString()}, nullptr);
+    box->show();
+    const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(file));
+  }
   EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), kAnswerOk);
   EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), kAnswerYes);
   EXPECT_EQ(AnswerOfButton(QMessageBox::No), kAnswerNo);

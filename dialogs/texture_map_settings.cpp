@@ -42,6 +42,8 @@ constexpr int kTouchUpReminderText = 60193;
 constexpr int kNoPaintProgramText = 60186;
 constexpr int kFileExistsText = 60316;
 constexpr int kNoRoomForTextureText = 60612;
+constexpr int kMaterialHoldsFileText = 60700;
+constexpr int kTextureHoldsFileText = 60701;
 
 // A texture needs a couple of picture pixels each way to cut anything.
 constexpr double kSmallestCut = 2.0;
@@ -268,7 +270,7 @@ bool vTextureMapSettings::MayReplaceFiles(const vTexture* replaced) const {
 void vTextureMapSettings::TouchUp() const {
   if (!texture_) return;
   ShowMessageId(kTouchUpReminderText);
-  if (!Person().OpenInBrowser(texture_->Path())) ShowMessageId(kNoPaintProgramText);
+  if (!Person().OpenInBrowser(texture_->Path())) ShowMessageIdAbout(kNoPaintProgramText, texture_->Path());
 }
 
 bool vTextureMapSettings::IsPhotoFile(const std::string& path) {
@@ -282,7 +284,7 @@ bool vTextureMapSettings::IsPhotoFile(const std::string& path) {
 bool vTextureMapSettings::Refresh(vObjectEditHost& host) {
   ResolveTypedNames();
   if (IsPhotoFile(jpegPath)) {
-    ShowMessageId(kPhotoNameText);
+    ShowMessageIdAbout(kPhotoNameText, jpegPath);
     return false;
   }
   if (!texture_) return true;
@@ -314,8 +316,9 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
     return false;
   }
   ResolveTypedNames();
-  if (IsPhotoFile(bmpPath) || IsPhotoFile(jpegPath)) {
-    ShowMessageId(kPhotoNameText);
+  for (const std::string* path : {&bmpPath, &jpegPath}) {
+    if (!IsPhotoFile(*path)) continue;
+    ShowMessageIdAbout(kPhotoNameText, *path);
     return false;
   }
   // Nothing of the project changes before the files are written: a refusal
@@ -335,7 +338,12 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
     }
     const vProjectImage* holder = FindImageByPath(bmpPath);
     if (holder && holder != replaced) {
-      ShowMessageId(kNameUsedText);
+      // The picture files are the texture maps' names: the refusal says
+      // whose the file is.
+      const vLibraryMaterial* owner = MaterialShowing(holder);
+      const std::string whose =
+          owner ? FormatTextId(kMaterialHoldsFileText, {owner->name}) : LoadText(kTextureHoldsFileText);
+      ShowMessageIdAbout(kNameUsedText, bmpPath + '\n' + whose);
       return false;
     }
   }

@@ -201,8 +201,17 @@ TEST_F(TextureMapFailureTest, ARefusedOkLeavesTheMaterialsAsTheDialogFoundThem) 
     EXPECT_FALSE(settings.Commit(host));
     settings.bmpPath = texture.Path();
     EXPECT_FALSE(settings.Commit(host));
+    settings.bmpPath = scene.photo->Path();
+    EXPECT_FALSE(settings.Commit(host));
   }
-  EXPECT_EQ(person.MessageTexts(), (Strings{"File already exists, overwrite?", "Name already used"}));
+  EXPECT_EQ(person.MessageTexts(), (Strings{"File already exists, overwrite?", "Name already used",
+                                            "A project image with this name already exists, cannot give texture "
+                                            "map the same name."}));
+  // Each names its file beneath the text, and the refusal of a name in use
+  // whose it is.
+  EXPECT_EQ(person.Messages()[0].detail, (textures / "matl-2.bmp").string());
+  EXPECT_EQ(person.Messages()[1].detail, texture.Path() + "\nThe material \"wall\" uses it for its texture.");
+  EXPECT_EQ(person.Messages()[2].detail, scene.photo->Path());
   EXPECT_EQ(g_materials.Count(), 1);
   EXPECT_EQ(g_materials.Head()->item, wall);
   EXPECT_EQ(g_currentMaterial, nullptr);
@@ -210,6 +219,19 @@ TEST_F(TextureMapFailureTest, ARefusedOkLeavesTheMaterialsAsTheDialogFoundThem) 
   EXPECT_EQ(FindMaterialNamed("matl-1"), nullptr);
   EXPECT_EQ(scene.project.textures.Count(), 1);
   EXPECT_TRUE(host.log.empty());
+}
+
+// Touch Up with no program for the picture says so, naming the picture.
+TEST_F(TextureMapFailureTest, TouchUpWithoutAPaintProgramNamesThePicture) {
+  vTextureMapSettings settings(*scene.photo, Quarter(), nullptr);
+  settings.ChooseMaterial("wall");
+  ASSERT_TRUE(settings.Commit(host));
+  person.SetBrowserWorks(false);
+  settings.TouchUp();
+  ASSERT_FALSE(person.Messages().empty());
+  EXPECT_EQ(person.Messages().back().text,
+            "No application associated with .bmp files, or other error finding paint tool");
+  EXPECT_EQ(person.Messages().back().detail, settings.Texture()->Path());
 }
 
 // The texture map tool for a material that has a texture cuts it again: the

@@ -297,12 +297,13 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   ASSERT_EQ(program.state(), QProcess::Running);
 }
 
-// The ids of the program's titled windows on the screen now.
-std::vector<std::string> ShownWindows(const QProcess& program) {
+// The ids of the program's titled windows on the screen now (those whose
+// title holds `name`).
+std::vector<std::string> ShownWindows(const QProcess& program, const QString& name = QStringLiteral(".")) {
   QProcess search;
   // Every condition at once; a window of ours has a title.
   search.start("xdotool",
-               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", "."});
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
   search.waitForFinished(5000);
   std::vector<std::string> windows;
   for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
@@ -361,6 +362,42 @@ TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenPro
                           QSettings::IniFormat);
   EXPECT_EQ(profile.value("Recent File List/File1").toString().toStdString(), other.string());
   EXPECT_EQ(profile.value("Recent File List/File2").toString().toStdString(), project.string());
+}
+
+// A key typed right after the Open dialog's Return waits for the open; when
+// the open ended in a warning (a damaged file that gave two photos one id),
+// the warning's box once took the key, and Calculate 3D never ran after its
+// OK. Now it runs once the warning is answered, as after an open without one.
+TEST_F(PhotosOnScreen, AKeyTypedDuringAnOpenThatWarnsRunsAfterTheWarning) {
+  double seconds = 0;
+  ASSERT_TRUE(WaitForSharp(kSecondLook, seconds).shown) << "the photo did not show within " << seconds << " s";
+  // The sample's pictures, found beside the damaged copy of its project.
+  const fs::path sample = dir / "sample";
+  fs::create_directories(sample);
+  for (const fs::directory_entry& entry : fs::directory_iterator(tsy::testing::SourceDir() / "data" / "samples")) {
+    if (entry.path().extension() != ".tsy") fs::copy_file(entry.path(), sample / entry.path().filename());
+  }
+  const fs::path damaged = sample / "two-photos-one-id.tsy";
+  fs::copy_file(tsy::testing::FixturePath("damaged/tsy-two-photos-one-id-calculates-3-of-4-cameras.tsy"), damaged);
+  const std::size_t mainWindows = ShownWindows(program).size();
+  ASSERT_GE(mainWindows, 1u);
+
+  ASSERT_TRUE(PressKey("ctrl+o"));
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
+  QThread::msleep(1000);
+  ASSERT_TRUE(Type(damaged.string()));
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "F3"}), 0);
+  // The warning comes up once the project shows; nothing runs before its OK.
+  QThread::msleep(3000);
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no warning";
+  EXPECT_TRUE(ShownWindows(program, "Calculate 3D").empty()) << "Calculate 3D ran before the warning's OK";
+  ASSERT_TRUE(PressKey("Return"));
+  const Clock::time_point start = Clock::now();
+  while (ShownWindows(program, "Calculate 3D").empty() && SecondsSince(start) < kShowLimitSeconds) {
+    QThread::msleep(200);
+  }
+  EXPECT_FALSE(ShownWindows(program, "Calculate 3D").empty()) << "the key typed during the open never ran";
+  ASSERT_EQ(program.state(), QProcess::Running);
 }
 
 }  // namespace

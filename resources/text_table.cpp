@@ -489,6 +489,9 @@ constexpr vTextEntry kTexts[] = {
     {60690, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, of which %3 also took a number, as the name would otherwise have been another lens's, camera's or material's: each keeps its own photos, faces and objects.  The first: %4.  The file stays as it is unless you save the project."},
     // A texture map's two files found not to be one cut when a project opens.
     {60695, "The JPEG texture file %1 was not a copy of its texture map %2, as happens when the program is ended while it writes them: it was written again from the texture map."},
+    // What holds a picture file that a texture map may not take.
+    {60700, "The material \"%1\" uses it for its texture."},
+    {60701, "A texture map of this project uses it."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

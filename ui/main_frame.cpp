@@ -525,9 +525,10 @@ vProjectWindowWidget* vMainFrame::OpenProjectWindow(vDoc& doc) {
   window->SetCloseGuard([this] {
     if (ProjectWindows().size() > 1 || !TheApp()) return true;
     // The last window closes the project, with its questions; the close
-    // takes the windows away once this event is over.
+    // takes the windows away once this event is over. Given while a project
+    // opens, it waits for the open, as commands do.
     QTimer::singleShot(0, this, [] {
-      if (TheApp()) TheApp()->CloseOpenProject();
+      if (TheApp()) TheApp()->HeldCommands().Submit([] { if (TheApp()) TheApp()->CloseOpenProject(); });
     });
     return false;
   });
@@ -730,7 +731,7 @@ void vMainFrame::OpenTutorial(const std::string& page) {
   if (!TheApp()) return;
   const std::string path = TheApp()->DataPaths().HelpFolder() + page;
   if (!QFile::exists(QString::fromStdString(path))) {
-    ShowMessageId(60236);
+    ShowMessageIdAbout(60236, path);
     return;
   }
   if (!Person().OpenInBrowser(path)) ShowMessageId(60365);
@@ -850,12 +851,24 @@ void vMainFrame::dropEvent(QDropEvent* event) {
   // Opened after the drop has finished: the save question of the open
   // project must not hold the program the file was dragged from.
   QTimer::singleShot(0, this, [path] {
-    vDoc* doc = vDoc::Current();
-    if (TheApp() && !(doc && doc->IsCalculating())) TheApp()->OpenDocumentFile(path.toStdString());
+    if (!TheApp()) return;
+    TheApp()->HeldCommands().Submit([path] {
+      vDoc* doc = vDoc::Current();
+      if (TheApp() && !(doc && doc->IsCalculating())) TheApp()->OpenDocumentFile(path.toStdString());
+    });
   });
 }
 
 void vMainFrame::closeEvent(QCloseEvent* event) {
+  // Input given during an open may reach the window before a warning of
+  // the open comes up: a close then waits for the open, as commands do.
+  if (TheApp() && TheApp()->HeldCommands().IsOpening()) {
+    event->ignore();
+    TheApp()->HeldCommands().Submit([frame = QPointer<vMainFrame>(this)] {
+      if (frame) frame->close();
+    });
+    return;
+  }
   vDoc* doc = vDoc::Current();
   if (doc && doc->IsCalculating()) {
     // The calculation stops at its next step; the window closes after it.

@@ -648,6 +648,7 @@ TEST_F(MainFrameTest, TutorialsOpenTheirPageOfTheHelpFolderWhenItIsThere) {
   EXPECT_TRUE(Frame().Execute(kCmdTutorial1));
   EXPECT_EQ(program.person.MessageTexts(), std::vector<std::string>{"File not found"});
   const std::filesystem::path help = program.program / "help";
+  EXPECT_EQ(std::filesystem::path(program.person.Messages()[0].detail), help / "tutorial1.html");
   std::filesystem::create_directories(help);
   tsy::testing::WriteFile(help / "tutorial2.html", "<html></html>");
   tsy::testing::WriteFile(help / "tutorial5.html", "<html></html>");

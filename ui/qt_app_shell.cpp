@@ -106,6 +106,7 @@ bool vQtAppShell::CreateMainFrame(int toolbarPlacement) {
   if (vApp* app = TheApp()) {
     app->HeldCommands().SetPoster(
         [](std::function<void()> call) { QTimer::singleShot(0, qApp, std::move(call)); });
+    app->HeldCommands().SetInputDelivery([] { QCoreApplication::processEvents(); });
   }
   idle_->start();
   return true;
@@ -158,13 +159,17 @@ bool vQtAppShell::OpenProjectWindow(const std::string& path) {
   // the keyboard back to the main window while the project opens.
   if (frame_) frame_->BeginWaitCursor();
   doc_ = std::make_unique<vDoc>();
-  const bool opened = doc_->OnOpenDocument(path);
+  const bool opened = doc_->ReadDocument(path);
   if (opened) {
     ShowProject();
   } else {
     doc_.reset();
   }
   if (frame_) frame_->EndWaitCursor();
+  // Over the project's window, whose keys are in force by then: keys typed
+  // during the open reach it before the warnings come up, and mean there
+  // what they mean after an open without a warning.
+  if (opened) doc_->EndOpen();
   return opened;
 }
 

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -86,12 +88,31 @@ int DisplayModePaneWidth(const QLabel& pane) {
   return std::max(LayoutValue(kStatusPaneWidthText, LayoutFallback(kStatusPaneWidthText)), fitting);
 }
 
+// The first OpenGL widget inside a window (the 3D preview's) changes the
+// kind of surface the window draws on, and Qt then makes the window anew for
+// the window system. The windows that float over it (the Grid Point window,
+// floating tool bars, modeless dialogs) lose the window they are kept above,
+// and the window manager lets them fall behind it; the window manager also
+// forgets that the window was maximised. An OpenGL child that never shows,
+// made before the window is, has it draw on that kind of surface from the
+// start, so that it is never made anew. Where no OpenGL context can be made
+// the window stays as it was: the preview could not draw there either.
+void ComposeThroughOpenGLFromTheStart(QWidget& window) {
+  QOpenGLContext probe;
+  if (!probe.create()) return;
+  auto* never = new QOpenGLWidget(&window);
+  never->setObjectName(QStringLiteral("OpenGLFromTheStart"));
+  never->hide();
+}
+
 }  // namespace
 
 vMainFrame::vMainFrame(int toolbarPlacement, QWidget* parent)
     : QMainWindow(parent), toolbarPlacement_(toolbarPlacement) {
   setWindowTitle(QStringLiteral("Tessary"));
   setWindowIcon(ProgramIcon());
+  // Before anything makes the window (a floating bar does).
+  ComposeThroughOpenGLFromTheStart(*this);
   mdi_ = new QMdiArea(this);
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -619,13 +640,6 @@ void vMainFrame::OpenPreview() {
     previewFrame->setGeometry(workedIn->geometry());
     workedIn->setGeometry(first);
   }
-  // The first OpenGL child makes the window compose through OpenGL: once
-  // it has drawn, what was drawn before is drawn again.
-  auto once = std::make_shared<QMetaObject::Connection>();
-  *once = connect(&preview->Widget(), &QOpenGLWidget::frameSwapped, this, [this, once] {
-    disconnect(*once);
-    for (QWidget* widget : findChildren<QWidget*>()) widget->update();
-  });
 }
 
 // ---- Lists ----

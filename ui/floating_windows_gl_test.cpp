@@ -1,0 +1,253 @@
+// The windows that float over the main window (the Grid Point window, a
+// tool bar dragged off its row, a modeless dialog) under a real window
+// manager (openbox on the virtual display), once the 3D preview has been
+// opened. Its OpenGL window once made Qt make the main window anew for the
+// window system, and the floating windows stayed tied to the old one: the
+// window manager no longer kept them above the main window, and a click on
+// the main window hid them behind it. What the window manager holds is read
+// from the display itself (xprop): each floating window is kept above the
+// main window (transient for it), and stays above it and shown when the
+// main window is clicked or raised, after the project tree and with a
+// second project window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/toolbar_layout.h"
+#include "dialogs/filter_dialog.h"
+#include "testing/running_program.h"
+#include "testing/window_actions.h"
+#include "ui/main_frame.h"
+#include "ui/preview_window.h"
+#include "ui/project_window_widget.h"
+
+namespace floating_windows_gl_test {
+
+namespace {
+
+using tsy::testing::RunningProgram;
+using tsy::testing::ScratchDir;
+using tsy::testing::Settle;
+
+// How long the window manager gets to answer: far longer than it takes.
+constexpr int kManagerLimitMs = 10000;
+
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(kManagerLimitMs);
+  return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool XDo(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+// The window ids after "window id # " in xprop's answer.
+std::vector<WId> WindowIds(const QString& answer) {
+  std::vector<WId> ids;
+  const qsizetype at = answer.indexOf(QLatin1Char('#'));
+  if (at < 0) return ids;
+  for (const QString& word : answer.mid(at + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const WId id = word.trimmed().toULongLong(&ok, 16);
+    if (ok) ids.push_back(id);
+  }
+  return ids;
+}
+
+// The managed windows, lowest first, as the window manager stacks them.
+std::vector<WId> Stacking() {
+  return WindowIds(Output(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}));
+}
+
+WId TransientFor(WId window) {
+  const std::vector<WId> ids =
+      WindowIds(Output(QStringLiteral("xprop"), {"-id", QString::number(window), "WM_TRANSIENT_FOR"}));
+  return ids.empty() ? 0 : ids.front();
+}
+
+bool Viewable(WId window) {
+  return Output(QStringLiteral("xwininfo"), {"-id", QString::number(window)})
+      .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+// Where the window stands in the stacking, -1 when it is not managed.
+int Level(const std::vector<WId>& stacking, WId window) {
+  const auto at = std::find(stacking.begin(), stacking.end(), window);
+  return at == stacking.end() ? -1 : static_cast<int>(at - stacking.begin());
+}
+
+// Lets events through until the condition holds or the window manager's
+// time is up; answers the condition.
+template <typename Condition>
+bool SettleUntil(Condition condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < kManagerLimitMs) Settle(50);
+  return condition();
+}
+
+struct Floating {
+  const char* name;
+  QWidget* window;
+};
+
+class FloatingWindowsGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tsy::testing::QtApplication();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo"}) {
+      ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+          << tool << " is needed (tools/setup.sh)";
+    }
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(manager.waitForStarted(5000)) << "openbox did not start";
+  }
+  void TearDown() override {
+    if (manager.state() == QProcess::NotRunning) return;
+    manager.terminate();
+    if (!manager.waitForFinished(3000)) manager.kill();
+    manager.waitForFinished(1000);
+  }
+
+  // Waits until the main window has been raised over every window the
+  // window manager does not keep above it, then checks that each floating
+  // window is kept above it and is still shown.
+  void ExpectAboveMainWindow(vMainFrame& frame, const std::vector<Floating>& floating, const char* after) {
+    const WId main = frame.winId();
+    const auto raised = [main] {
+      const std::vector<WId> stacking = Stacking();
+      const int mainLevel = Level(stacking, main);
+      if (mainLevel < 0) return false;
+      for (std::size_t i = mainLevel + 1; i < stacking.size(); ++i) {
+        if (TransientFor(stacking[i]) != main) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(SettleUntil(raised)) << "after " << after << ": the main window was not raised";
+    const std::vector<WId> stacking = Stacking();
+    for (const Floating& window : floating) {
+      ASSERT_TRUE(window.window->isWindow()) << window.name;
+      const WId id = window.window->winId();
+      EXPECT_EQ(TransientFor(id), main) << "after " << after << ": the " << window.name
+                                        << " is not kept above the main window";
+      EXPECT_GT(Level(stacking, id), Level(stacking, main))
+          << "after " << after << ": the " << window.name << " is behind the main window";
+      EXPECT_TRUE(Viewable(id)) << "after " << after << ": the " << window.name << " is not shown";
+    }
+  }
+
+  // A click on the main window's status bar, as a person brings the window
+  // to the front, and a raise through the window manager.
+  void ClickAndRaiseMainWindow(vMainFrame& frame, const std::vector<Floating>& floating, const char* after) {
+    const QPoint bar = frame.statusBar()->mapToGlobal(frame.statusBar()->rect().center());
+    ASSERT_TRUE(XDo({"mousemove", QString::number(bar.x()), QString::number(bar.y()), "click", "1"}));
+    ExpectAboveMainWindow(frame, floating, after);
+    ASSERT_TRUE(XDo({"windowraise", QString::number(frame.winId())}));
+    ExpectAboveMainWindow(frame, floating, after);
+  }
+
+  QProcess manager;
+  ScratchDir dir;
+};
+
+// Drags the tool bar by its handle over the main window's photo area, as
+// a person makes it float.
+void DragOffItsRow(QToolBar& bar, const vMainFrame& frame) {
+  // The handle stands inside the bar's margin.
+  const int extent = bar.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar);
+  const QPoint handle =
+      bar.mapToGlobal(QPoint(bar.layout()->contentsMargins().left() + extent / 2, bar.height() / 2));
+  const QRect area = frame.MdiArea().rect();
+  const QPoint over = frame.MdiArea().mapToGlobal(QPoint(area.width() * 3 / 4, area.height() / 4));
+  const auto to = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  ASSERT_TRUE(XDo(QStringList{"mousemove"} + to(handle) + QStringList{"mousedown", "1"}));
+  Settle(200);
+  for (int step = 1; step <= 10; ++step) {
+    ASSERT_TRUE(XDo(QStringList{"mousemove"} + to(handle + (over - handle) * step / 10)));
+    Settle(50);
+  }
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+}
+
+QWidget* FilterDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<vFilterDialog*>(window) && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) {
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  frame.OnPostOpenTimer();
+  ASSERT_TRUE(SettleUntil([&] { return Level(Stacking(), frame.winId()) >= 0 && Viewable(frame.winId()); }))
+      << "openbox manages no window";
+  Settle(500);
+
+  // Floating before the preview opens: the Draw bar and the View Filter
+  // dialog.
+  QToolBar& drawBar = *frame.Toolbar(vToolbarId::kDraw);
+  DragOffItsRow(drawBar, frame);
+  ASSERT_TRUE(SettleUntil([&] { return drawBar.isFloating(); })) << "the Draw bar did not come off its row";
+  ASSERT_TRUE(frame.Execute(kCmdFilter));
+  QWidget* filter = FilterDialog();
+  ASSERT_NE(filter, nullptr);
+
+  ASSERT_TRUE(frame.Execute(kCmd3DPreview));
+  ASSERT_NE(frame.PreviewWindow(), nullptr);
+  Settle(1500);
+
+  // Then a grid (Insert > Grid) and grid point mode: the Grid Point window.
+  ASSERT_TRUE(tsy::testing::WithModal([&] { frame.Execute(kCmdInsertGrid); }, tsy::testing::PressOk));
+  // The point tools work in the photo view.
+  auto* photoWindow = qobject_cast<QMdiSubWindow*>(frame.ProjectWindows().front()->parentWidget());
+  frame.MdiArea().setActiveSubWindow(photoWindow);
+  ASSERT_TRUE(frame.Execute(kCmdPoint));
+  ASSERT_TRUE(frame.Execute(kCmdGridPoint));
+  Settle(500);
+  ASSERT_TRUE(frame.GridBar()->isVisible());
+
+  const std::vector<Floating> floating = {
+      {"Grid Point window", frame.GridBar()}, {"floating Draw bar", &drawBar}, {"Filter dialog", filter}};
+  ClickAndRaiseMainWindow(frame, floating, "the 3D preview");
+
+  ASSERT_TRUE(frame.Execute(kCmdProjectTree));
+  ASSERT_NE(frame.TreeWindow(), nullptr);
+  Settle(500);
+  ClickAndRaiseMainWindow(frame, floating, "the project tree");
+
+  ASSERT_TRUE(frame.Execute(kCmdWindowNew));
+  Settle(500);
+  ASSERT_GE(frame.ProjectWindows().size(), 2u);
+  ClickAndRaiseMainWindow(frame, floating, "a second project window");
+
+  if (const auto folder = tsy::testing::ScreenshotFolder()) {
+    const QString picture = QString::fromStdString((*folder / "floating_windows.png").string());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+  }
+}
+
+}  // namespace
+
+}  // namespace floating_windows_gl_test

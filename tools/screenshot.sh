@@ -109,8 +109,8 @@ wait_for_window() {
 main_window() { wait_for_window '^Tessary - house'; }
 
 # Clicks at a place in the main window and waits for what it opens to show.
-# The window is looked up for each click: the first OpenGL window inside it
-# makes Qt create it anew.
+# The window is looked up for each click, so that a window made anew (a
+# program whose main window lost its OpenGL surface) is still found.
 click_and_wait() {
   local x="$1" y="$2" what="$3" main
   main="$(main_window)"

@@ -11,7 +11,7 @@
 namespace {
 
 // Each pixel's grain: up to this much either way, the same on the three
-// channels. Its bytes make a JPEG of the picture as large as a camera's, 4.5
+// channels. Its bytes make a JPEG of the picture as large as a camera's, 4.3
 // to 4.8 MB for 24 megapixels at quality 90: the decoder's time grows with
 // the bytes it reads, and with less grain (2.7 to 3.4 MB) the benchmarks
 // timed decodes quicker than a camera's files allow.

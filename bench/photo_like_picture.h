@@ -16,7 +16,7 @@ QImage PhotoLikeScene(int width, int height, int seed, int greenBlueMost = 255);
 void AddCameraGrain(QImage& picture, int seed);
 
 // The scene with its grain: written by WriteBenchmarkJpeg it takes as many
-// bytes as a camera's JPEG of as many pixels (4 to 5 MB for 24 megapixels).
+// bytes as a camera's JPEG of as many pixels (4.3 to 4.8 MB for 24 megapixels).
 QImage PhotoLikePicture(int width, int height, int seed);
 
 // Writes the picture as a JPEG of quality 90, whole or not at all (beside

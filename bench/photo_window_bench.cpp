@@ -1,13 +1,15 @@
 // The photo view as a person sees it: the real program under an X server and
 // a window manager (openbox), its window maximised, driven by keys (xdotool)
 // and judged by reading the screen back, as fast as it can be read. Makes 30
-// JPEG photos of 24 megapixels, each with a patch of its own colour (which
-// photo shows) and a band of one-pixel stripes that only the full picture
-// shows (the thumbnail and the reduced picture average them to grey), then
-// times Insert Photo of the 30, an open of their project with no thumbnails
-// kept, a reopen, steps to unseen photos, a step back, and a step pressed
-// right after the Open dialog's Return, against a lone decode of the same
-// photo in the same run. Run under a virtual display of 1600 x 1000:
+// JPEG photos of 24 megapixels and a camera's file size, each with a patch
+// of its own colour (which photo shows) and a band of one-pixel stripes that
+// only the full picture shows (the thumbnail and the reduced picture average
+// them to grey), then times, from each key's press, Insert Photo of the 30,
+// an open of their project with no thumbnails kept, a reopen straight after
+// it, steps to unseen photos, a step back, a reopen after the steps, and a
+// step pressed right after the Open dialog's Return, against a lone decode
+// of the same photo in the same run. Run under a virtual display of
+// 1600 x 1000:
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/photo_window_bench [--runs N] [--keep FOLDER]
 //       [--program FILE]
@@ -17,6 +19,8 @@
 // photos in FOLDER; --program times another build of the program (an
 // earlier version, for comparison) instead of this tree's.
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -32,11 +36,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -86,10 +94,12 @@ int PatchIndex(QRgb pixel) {
 }
 
 // Green and blue stay below the patch's blue, so that only the patch reads
-// as one.
+// as one. The grain goes over the patch and the stripes as well (a camera's
+// file has it everywhere): it moves a colour less than PatchIndex allows and
+// leaves the stripes black and white.
 void MakePhoto(const fs::path& path, int index) {
   if (fs::exists(path) && fs::file_size(path) > 0) return;
-  QImage image = PhotoLikePicture(kPhotoWidth, kPhotoHeight, index, 200);
+  QImage image = PhotoLikeScene(kPhotoWidth, kPhotoHeight, index, 200);
   QPainter painter(&image);
   painter.fillRect(kPatch, QColor(PatchColour(index)));
   for (int x = kStripes.left(); x <= kStripes.right(); x += 2) {
@@ -97,6 +107,7 @@ void MakePhoto(const fs::path& path, int index) {
     painter.fillRect(QRect(x + 1, kStripes.top(), 1, kStripes.height()), Qt::white);
   }
   painter.end();
+  AddCameraGrain(image, index);
   WriteBenchmarkJpeg(image, path);
 }
 
@@ -239,61 +250,180 @@ QRect WindowGeometry(const QStringList& which) {
 // The active window's rectangle (a dialog's), grown to hold its frame.
 QRect ActiveWindowRect() { return WindowGeometry({"getactivewindow"}).adjusted(-12, -60, 12, 12); }
 
-// What one command showed, from the screen.
+// What one command showed, from the screen. Times count from the press of
+// the command's (last) key.
 struct Shown {
   double answersMs = -1;  // first change on screen (outside the dialog), after the command
-  double pictureMs = -1;  // the photo shows (any of its pictures)
-  double sharpMs = -1;    // the photo shows sharp
+  double pictureMs = -1;  // the photo shows (any of its pictures), from the answer on
+  double sharpMs = -1;    // the photo shows sharp, from the answer on
   bool firstLookSharp = false;
   int photo = -1;
+  // How long xdotool took to send a press (the longest of the keys'): the
+  // press reached the X server within this much after its clock started.
+  double pressSendMs = -1;
 };
 
 constexpr double kLimitMs = 20000;
+constexpr double kAnswerShare = 0.002;
 
-// Sends the keys on a thread of their own (their sending takes a while) and
-// reads the screen meanwhile, until the photo `want` (or, with -1, any photo
-// other than `other`) shows sharp. Times count from when the keys were sent;
-// the window answers at the first change of its contents (`area`: not the
-// window manager's title bar) outside the dialog the keys closed.
-Shown Watch(const std::string& keys, int want, int other, const QRect& area, const QRect& ignore) {
+// Presses keys through one xdotool kept running, which reads its commands
+// line by line: a new xdotool for each key spends 10 to 70 ms starting and
+// reaching the X server before it presses, and `xdotool key` then waits
+// 12 ms between the press and the release and as long again before it ends;
+// a clock read after it had returned left all that out of what the person
+// waits for. Here a key's clock starts right before its press is written to
+// xdotool, and a question to the X server after the press (the window
+// manager's current desktop, a property of the root window, which never
+// goes away as the window under the pointer may) tells when the server had
+// it: requests are done in order.
+class KeyPresser {
+ public:
+  KeyPresser() {
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("no pipe for xdotool");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    char name[] = "xdotool";
+    char fromInput[] = "-";
+    char* arguments[] = {name, fromInput, nullptr};
+    const int failed = posix_spawnp(&pid_, "xdotool", &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    to_ = toChild[1];
+    from_ = ::fdopen(fromChild[0], "r");
+    if (failed != 0 || !from_) throw std::runtime_error("xdotool did not start");
+    // Connected before the first key is timed.
+    Ask("get_desktop");
+  }
+  ~KeyPresser() {
+    ::close(to_);
+    std::fclose(from_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  KeyPresser(const KeyPresser&) = delete;
+  KeyPresser& operator=(const KeyPresser&) = delete;
+
+  // Presses `key` and lets it go; `at` is its clock. Answers how long after
+  // `at` the X server had the press.
+  double Press(const std::string& key, Clock::time_point& at) {
+    at = Clock::now();
+    const double ms = Ask("keydown --delay 0 " + key);
+    Ask("keyup --delay 0 " + key);
+    return ms;
+  }
+
+ private:
+  // Runs `command`, then asks the server a question; answers the
+  // milliseconds until the answer came back.
+  double Ask(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const std::string line = command + " get_desktop\n";
+    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      throw std::runtime_error("xdotool ended");
+    }
+    char answer[256];
+    if (!std::fgets(answer, sizeof answer, from_)) throw std::runtime_error("xdotool ended");
+    return MsBetween(start, Clock::now());
+  }
+
+  pid_t pid_ = 0;
+  int to_ = -1;
+  std::FILE* from_ = nullptr;
+};
+
+// Presses `keys` one after the other, each `gapMs` after the one before;
+// returns each key's clock and how long each press took to reach the server.
+struct Presses {
+  std::vector<Clock::time_point> at;
+  std::vector<double> sendMs;
+};
+Presses Press(KeyPresser& presser, const std::vector<std::string>& keys, double gapMs) {
+  Presses presses;
+  Clock::time_point next = Clock::now();
+  for (const std::string& key : keys) {
+    std::this_thread::sleep_until(next);
+    Clock::time_point at;
+    presses.sendMs.push_back(presser.Press(key, at));
+    presses.at.push_back(at);
+    next = at + std::chrono::microseconds(static_cast<int64_t>(gapMs * 1000));
+  }
+  return presses;
+}
+
+// Presses the keys on a thread of their own and reads the screen meanwhile,
+// until the window has answered (its contents, `area` less `ignore`, the
+// dialog the keys closed, have changed) and then shows the photo `want`
+// (or, with -1, any photo other than `other`) sharp. Only reads from the
+// answer on count for the photo, so that one on screen before the keys is
+// never taken for what they brought.
+Shown Watch(KeyPresser& presser, const std::vector<std::string>& keys, int want, int other, const QRect& area,
+            const QRect& ignore, double gapMs = 0) {
   Shown shown;
   const QImage reference = GrabScreen();
   std::atomic<bool> sent{false};
-  Clock::time_point sentAt;
+  Presses presses;
+  std::exception_ptr failed;
   std::thread sender([&] {
-    Shell("xdotool key " + keys);
-    sentAt = Clock::now();
+    try {
+      presses = Press(presser, keys, gapMs);
+    } catch (...) {
+      failed = std::current_exception();
+    }
     sent = true;
   });
   std::vector<Look> looks;
   const Clock::time_point start = Clock::now();
   int target = want;
+  bool changed = false;
   for (;;) {
     const QImage screen = GrabScreen();
+    // The read shows the screen as it was by the time it returned; the
+    // benchmark's own look at it is no part of what a person waits for.
+    const Clock::time_point readAt = Clock::now();
     Look look = Analyse(screen, reference, area, ignore);
-    look.at = Clock::now();
+    look.at = readAt;
     looks.push_back(look);
     if (std::getenv("TSY_WINDOW_BENCH_TRACE")) {
-      std::fprintf(stderr, "  %s %.0f ms: photo %d sharp %d changed %.4f\n", keys.c_str(), MsBetween(start, look.at),
-                   look.photo, look.sharp ? 1 : 0, look.changed);
+      std::fprintf(stderr, "  %s %.0f ms: photo %d sharp %d changed %.4f\n", keys.back().c_str(),
+                   MsBetween(start, look.at), look.photo, look.sharp ? 1 : 0, look.changed);
     }
-    if (target < 0 && sent && look.photo >= 0 && look.photo != other && look.sharp) target = look.photo;
-    if (sent && target >= 0 && look.photo == target && look.sharp) break;
+    changed = changed || look.changed > kAnswerShare;
+    if (target < 0 && sent && changed && look.photo >= 0 && look.photo != other && look.sharp) target = look.photo;
+    if (sent && changed && target >= 0 && look.photo == target && look.sharp) break;
     if (MsBetween(start, Clock::now()) > kLimitMs) break;
   }
   sender.join();
+  if (failed) std::rethrow_exception(failed);
+  if (std::getenv("TSY_WINDOW_BENCH_TRACE")) {
+    // On the system's clock, to set beside the program's files.
+    const auto pressed = std::chrono::system_clock::now() - (Clock::now() - presses.at.back());
+    std::fprintf(stderr, "  %s pressed at %.3f s (%.4f s on the steady clock), %.0f ms after the reads began\n",
+                 keys.back().c_str(), std::chrono::duration<double>(pressed.time_since_epoch()).count(),
+                 std::chrono::duration<double>(presses.at.back().time_since_epoch()).count(),
+                 MsBetween(start, presses.at.back()));
+  }
+  shown.pressSendMs = *std::max_element(presses.sendMs.begin(), presses.sendMs.end());
   if (target < 0) return shown;
   shown.photo = target;
+  const Clock::time_point from = presses.at.back();
   for (const Look& look : looks) {
-    const double ms = MsBetween(sentAt, look.at);
-    if (shown.answersMs < 0 && look.changed > 0.002) shown.answersMs = ms;
+    const double ms = MsBetween(from, look.at);
+    if (shown.answersMs < 0) {
+      if (look.changed <= kAnswerShare) continue;
+      shown.answersMs = ms;
+    }
     if (shown.pictureMs < 0 && look.photo == target) {
       shown.pictureMs = ms;
       shown.firstLookSharp = look.sharp;
     }
     if (shown.sharpMs < 0 && look.photo == target && look.sharp) shown.sharpMs = ms;
   }
-  // A screen read may end before the keys' sender has returned.
+  // With keys pressed apart, the first key's answer may come before the
+  // last key's press.
   auto floor0 = [](double& v) { v = std::max(v, 0.0); };
   floor0(shown.answersMs);
   floor0(shown.pictureMs);
@@ -315,7 +445,8 @@ void Settle() {
 
 class Program {
  public:
-  Program(const std::string& file, const fs::path& home, const fs::path& project) {
+  // Its file dialogs open in `folder` (a fresh home remembers no other).
+  Program(const std::string& file, const fs::path& home, const fs::path& project, const fs::path& folder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : {"config", "data", "cache", "runtime"}) fs::create_directories(home / folder);
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -328,6 +459,7 @@ class Program {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setWorkingDirectory(QString::fromStdString(folder.string()));
     process_.start(QString::fromStdString(file), {QString::fromStdString(project.string())});
     if (!process_.waitForStarted(10000)) throw std::runtime_error("the program did not start");
     // Its main window, maximised as a person keeps it.
@@ -352,16 +484,17 @@ class Program {
   QRect contents_;
 };
 
-// Opens a file dialog with `keys`, types the folder and then `names` into
-// its file name box; answers the dialog's rectangle. Return is left to the
-// caller, whose time it is.
-QRect FillFileDialog(const std::string& keys, const fs::path& folder, const std::string& names) {
+// Opens a file dialog with `keys` and types `names` into its file name box;
+// answers the dialog's rectangle. Return is left to the caller, whose time
+// it is. The dialog opens in the files' folder: a folder typed in its box
+// has the dialog list each folder on the way and watch it, and one of them,
+// the system's folder of temporary files, changes all the time on a machine
+// that builds; the dialog was seen still at that list, on the window's
+// thread, when the Return came.
+QRect FillFileDialog(const std::string& keys, const std::string& names) {
   Shell("xdotool key " + keys);
   QThread::msleep(1500);
   Settle();
-  Shell("xdotool type --delay 2 " + Quoted(folder.string() + "/"));
-  Shell("xdotool key Return");
-  QThread::msleep(500);
   Shell("xdotool key ctrl+a");
   Shell("xdotool type --delay 2 " + Quoted(names));
   QThread::msleep(500);
@@ -391,7 +524,7 @@ std::string Range(const std::vector<double>& v, int decimals = 0) {
 struct Run {
   std::string load;
   double decodeMs = 0;
-  Shown insert, open, reopen, duringDecode;
+  Shown insert, open, reopenAtOnce, reopen, duringDecode;
   std::vector<Shown> steps;
   Shown back;
 };
@@ -431,7 +564,7 @@ int main(int argc, char** argv) {
     }
   }
   const fs::path scratch = fs::temp_directory_path() / ("tessary-window-bench-" + std::to_string(::getpid()));
-  const fs::path photos = keep.empty() ? scratch / "photos" : fs::path(keep);
+  const fs::path photos = keep.empty() ? scratch / "photos" : fs::absolute(keep);
   fs::create_directories(scratch);
   fs::create_directories(photos);
   constexpr int kCount = 30;
@@ -467,6 +600,15 @@ int main(int argc, char** argv) {
   windowManager.start("openbox", {});
   if (!windowManager.waitForStarted(5000)) return 1;
   QThread::msleep(1000);
+  // Writes to an xdotool that ended fail rather than end the benchmark.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::unique_ptr<KeyPresser> presser;
+  try {
+    presser = std::make_unique<KeyPresser>();
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
 
   std::vector<Run> results;
   for (int r = 0; r < runs; ++r) {
@@ -476,35 +618,41 @@ int main(int argc, char** argv) {
     // window within a minute) is told and left out.
     try {
       {
-        Program program(programFile, scratch / ("home-insert-" + std::to_string(r)), empty);
-        const QRect dialog = FillFileDialog("Insert", photos, names);
-        run.insert = Watch("Return", -1, -1, program.Contents(), dialog);
+        Program program(programFile, scratch / ("home-insert-" + std::to_string(r)), empty, photos);
+        const QRect dialog = FillFileDialog("Insert", names);
+        run.insert = Watch(*presser, {"Return"}, -1, -1, program.Contents(), dialog);
         Settle();
       }
       {
-        Program program(programFile, scratch / ("home-" + std::to_string(r)), empty);
-        QRect dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-        run.open = Watch("Return", -1, -1, program.Contents(), dialog);
+        Program program(programFile, scratch / ("home-" + std::to_string(r)), empty, scratch);
+        QRect dialog = FillFileDialog("ctrl+o", "photos.tsy");
+        run.open = Watch(*presser, {"Return"}, -1, -1, program.Contents(), dialog);
+        Settle();
+        // The same project again straight away (its thumbnails now kept on
+        // disk): the same photo asked for once more, with no other shown
+        // between.
+        dialog = FillFileDialog("ctrl+o", "photos.tsy");
+        run.reopenAtOnce = Watch(*presser, {"Return"}, run.open.photo, -1, program.Contents(), dialog);
         Settle();
         // Steps to unseen photos (Previous Image, PgDown: the one before it in
         // the project, the last after the first), then one back (Next Image).
         int current = run.open.photo;
         for (int s = 0; s < 3; ++s) {
-          Shown step = Watch("Next", -1, current, program.Contents(), QRect());
+          Shown step = Watch(*presser, {"Next"}, -1, current, program.Contents(), QRect());
           run.steps.push_back(step);
           if (step.photo >= 0) current = step.photo;
           Settle();
         }
-        run.back = Watch("Prior", -1, current, program.Contents(), QRect());
+        run.back = Watch(*presser, {"Prior"}, -1, current, program.Contents(), QRect());
         Settle();
-        // The project again (its thumbnails kept on disk now), from another
-        // photo than the one it shows first: the steps left the third after it.
-        dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-        run.reopen = Watch("Return", run.open.photo, -1, program.Contents(), dialog);
+        // The project again, from another photo than the one it shows
+        // first: the steps left the third after it.
+        dialog = FillFileDialog("ctrl+o", "photos.tsy");
+        run.reopen = Watch(*presser, {"Return"}, run.open.photo, -1, program.Contents(), dialog);
         Settle();
-        // A step 15 ms after the Open dialog's Return.
-        dialog = FillFileDialog("ctrl+o", scratch, "photos.tsy");
-        run.duringDecode = Watch("--delay 15 Return Next", -1, run.open.photo, program.Contents(), dialog);
+        // A step pressed 15 ms after the Open dialog's Return.
+        dialog = FillFileDialog("ctrl+o", "photos.tsy");
+        run.duringDecode = Watch(*presser, {"Return", "Next"}, -1, run.open.photo, program.Contents(), dialog, 15);
         if (!program.Running()) std::fprintf(stderr, "the program ended\n");
       }
     } catch (const std::runtime_error& error) {
@@ -522,10 +670,12 @@ int main(int argc, char** argv) {
     }
     run.decodeMs = Median(times);
     std::fprintf(stderr,
-                 "run %d (load %s): decode %.0f; insert %.0f/%.0f/%.0f; open %.0f/%.0f/%.0f; reopen %.0f/%.0f/%.0f; "
+                 "run %d (load %s): decode %.0f; insert %.0f/%.0f/%.0f; open %.0f/%.0f/%.0f; "
+                 "reopen at once %.0f/%.0f/%.0f; reopen %.0f/%.0f/%.0f; "
                  "during decode %.0f; steps %.0f/%.0f %.0f/%.0f %.0f/%.0f; back %.0f\n",
                  r + 1, run.load.c_str(), run.decodeMs, run.insert.answersMs, run.insert.pictureMs, run.insert.sharpMs,
-                 run.open.answersMs, run.open.pictureMs, run.open.sharpMs, run.reopen.answersMs, run.reopen.pictureMs,
+                 run.open.answersMs, run.open.pictureMs, run.open.sharpMs, run.reopenAtOnce.answersMs,
+                 run.reopenAtOnce.pictureMs, run.reopenAtOnce.sharpMs, run.reopen.answersMs, run.reopen.pictureMs,
                  run.reopen.sharpMs, run.duringDecode.sharpMs, run.steps[0].pictureMs, run.steps[0].sharpMs,
                  run.steps[1].pictureMs, run.steps[1].sharpMs, run.steps[2].pictureMs, run.steps[2].sharpMs,
                  run.back.sharpMs);
@@ -562,7 +712,9 @@ int main(int argc, char** argv) {
   };
   const Command commands[] = {{"insert 30 x 24 MP", &Run::insert},
                               {"open, no thumbnails kept", &Run::open},
-                              {"reopen (thumbnails kept on disk)", &Run::reopen}};
+                              {"reopen straight after the open (the same photo shown; thumbnails on disk)",
+                               &Run::reopenAtOnce},
+                              {"reopen after steps to 3 other photos (thumbnails on disk)", &Run::reopen}};
   for (const Command& c : commands) {
     row(std::string(c.name) + ": the window answers (first change on screen), after the command",
         Range(collect([&](const Run& run) { return (run.*c.field).answersMs; })) + " ms", "under 500 ms");
@@ -599,12 +751,27 @@ int main(int argc, char** argv) {
       "within a step's time + 1 x the decode");
   row("for reference: one lone full decode of the shown photo (in the benchmark, after the run)",
       Range(collect([](const Run& run) { return run.decodeMs; })) + " ms", "");
+  // How late after its clock a key's press reached the X server, at most.
+  std::vector<double> sendMs;
+  for (const Run& run : results) {
+    for (const Shown* s : {&run.insert, &run.open, &run.reopenAtOnce, &run.reopen, &run.back, &run.duringDecode}) {
+      sendMs.push_back(s->pressSendMs);
+    }
+    for (const Shown& s : run.steps) sendMs.push_back(s.pressSendMs);
+  }
+  std::vector<double> fileMb;
+  for (const std::string& path : paths) fileMb.push_back(static_cast<double>(fs::file_size(path)) / 1e6);
+  const auto [smallest, largest] = std::minmax_element(fileMb.begin(), fileMb.end());
   table += "\nLoad average (1, 5, 15 min) at the start of each run:";
   for (const Run& run : results) table += " " + run.load + ";";
-  table += " " + std::to_string(std::thread::hardware_concurrency()) + " cores; program " + programFile + "; screen " +
-           std::to_string(QGuiApplication::primaryScreen()->size().width()) + " x " +
-           std::to_string(QGuiApplication::primaryScreen()->size().height()) + ", the window maximised; photo files " +
-           Fixed(fs::file_size(paths[0]) / 1048576.0, 1) + " MB.\n";
+  // Where the program lies is the machine's business, not the table's.
+  table += " " + std::to_string(std::thread::hardware_concurrency()) + " cores; " +
+           (programFile == TSY_PROGRAM_FILE ? "this tree's program" : "another build of the program (--program)") +
+           "; screen " + std::to_string(QGuiApplication::primaryScreen()->size().width()) + " x " +
+           std::to_string(QGuiApplication::primaryScreen()->size().height()) +
+           ", the window maximised; photo files " + Fixed(*smallest, 2) + " to " + Fixed(*largest, 2) +
+           " MB; times count from the clock read right before a key's press, which the X server had " +
+           Range(sendMs, 1) + " ms after it.\n";
   std::fputs(table.c_str(), stdout);
   std::error_code ignored;
   fs::remove_all(scratch, ignored);

@@ -1,10 +1,11 @@
 // The windows that float over the main window (the Grid Point window, a
 // tool bar dragged off its row, a modeless dialog) under a real window
 // manager (openbox on the virtual display), once the 3D preview has been
-// opened. Its OpenGL window once made Qt make the main window anew for the
-// window system, and the floating windows stayed tied to the old one: the
-// window manager no longer kept them above the main window, and a click on
-// the main window hid them behind it. What the window manager holds is read
+// opened. Its OpenGL window makes Qt make the main window anew for the
+// window system: the floating windows once stayed tied to the old one, so
+// that the window manager no longer kept them above the main window and a
+// click on the main window hid them behind it, and the window manager forgot
+// that the main window was maximised. What the window manager holds is read
 // from the display itself (xprop): each floating window is kept above the
 // main window (transient for it), and stays above it and shown when the
 // main window is clicked or raised, after the project tree and with a
@@ -87,6 +88,11 @@ WId TransientFor(WId window) {
 bool Viewable(WId window) {
   return Output(QStringLiteral("xwininfo"), {"-id", QString::number(window)})
       .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+bool Maximised(WId window) {
+  return Output(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"})
+      .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
 // Where the window stands in the stacking, -1 when it is not managed.
@@ -214,9 +220,13 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   QWidget* filter = FilterDialog();
   ASSERT_NE(filter, nullptr);
 
+  // The program keeps its main window maximised.
+  ASSERT_TRUE(Maximised(frame.winId()));
   ASSERT_TRUE(frame.Execute(kCmd3DPreview));
   ASSERT_NE(frame.PreviewWindow(), nullptr);
   Settle(1500);
+  EXPECT_TRUE(SettleUntil([&] { return Maximised(frame.winId()); }))
+      << "the window manager forgot that the main window was maximised";
 
   // Then a grid (Insert > Grid) and grid point mode: the Grid Point window.
   ASSERT_TRUE(tsy::testing::WithModal([&] { frame.Execute(kCmdInsertGrid); }, tsy::testing::PressOk));

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -26,6 +25,7 @@
 #include "model/edge.h"
 #include "testing/running_program.h"
 #include "testing/window_actions.h"
+#include "testing/window_manager.h"
 #include "ui/main_frame.h"
 
 namespace dialog_placement_gl_test {
@@ -90,14 +90,7 @@ class DialogPlacementGlTest : public ::testing::Test {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed (tools/setup.sh)";
-    manager.start(openbox, {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(manager.waitForStarted(5000)) << "openbox did not start";
-  }
-  void TearDown() override {
-    if (manager.state() == QProcess::NotRunning) return;
-    manager.terminate();
-    if (!manager.waitForFinished(3000)) manager.kill();
-    manager.waitForFinished(1000);
+    ASSERT_TRUE(manager.Start()) << "openbox did not start";
   }
 
   // The sample project in the main window, framed by the window manager,
@@ -115,7 +108,7 @@ class DialogPlacementGlTest : public ::testing::Test {
     return frame;
   }
 
-  QProcess manager;
+  tsy::testing::WindowManager manager;
   ScratchDir dir;
 };
 

@@ -37,6 +37,7 @@
 #include "dialogs/filter_dialog.h"
 #include "testing/running_program.h"
 #include "testing/window_actions.h"
+#include "testing/window_manager.h"
 #include "ui/main_frame.h"
 #include "ui/preview_window.h"
 #include "ui/project_window_widget.h"
@@ -125,14 +126,7 @@ class FloatingWindowsGlTest : public ::testing::Test {
       ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
           << tool << " is needed (tools/setup.sh)";
     }
-    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(manager.waitForStarted(5000)) << "openbox did not start";
-  }
-  void TearDown() override {
-    if (manager.state() == QProcess::NotRunning) return;
-    manager.terminate();
-    if (!manager.waitForFinished(3000)) manager.kill();
-    manager.waitForFinished(1000);
+    ASSERT_TRUE(manager.Start()) << "openbox did not start";
   }
 
   // Waits until the main window has been raised over every window the
@@ -172,7 +166,7 @@ class FloatingWindowsGlTest : public ::testing::Test {
     ExpectAboveMainWindow(frame, floating, after);
   }
 
-  QProcess manager;
+  tsy::testing::WindowManager manager;
   ScratchDir dir;
 };
 

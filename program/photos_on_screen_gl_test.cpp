@@ -322,6 +322,17 @@ bool WaitForWindows(const QProcess& program, std::size_t count) {
   return false;
 }
 
+// Ctrl+O, the file's path typed into the Open dialog, then its Return and
+// the key `next` at once, as a person types ahead (xdotool leaves 12 ms
+// between them).
+void OpenTypingAhead(const QProcess& program, std::size_t mainWindows, const fs::path& file, const char* next) {
+  ASSERT_TRUE(PressKey("ctrl+o"));
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
+  QThread::msleep(1000);
+  ASSERT_TRUE(Type(file.string()));
+  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", next}), 0);
+}
+
 // Ctrl+O typed right after the Open dialog's Return (12 ms, as fast as
 // fingers go) once brought a second Open dialog up before the chosen project
 // had opened, and the chosen project never opened. Now the chosen project
@@ -342,11 +353,7 @@ TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenPro
   const std::size_t mainWindows = ShownWindows(program).size();
   ASSERT_GE(mainWindows, 1u);
 
-  ASSERT_TRUE(PressKey("ctrl+o"));
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
-  QThread::msleep(1000);
-  ASSERT_TRUE(Type(other.string()));
-  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "ctrl+o"}), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, mainWindows, other, "ctrl+o"));
   // One dialog goes and the second comes, once the project has opened.
   QThread::msleep(3000);
   ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no second Open dialog";
@@ -382,11 +389,7 @@ TEST_F(PhotosOnScreen, AKeyTypedDuringAnOpenThatWarnsRunsAfterTheWarning) {
   const std::size_t mainWindows = ShownWindows(program).size();
   ASSERT_GE(mainWindows, 1u);
 
-  ASSERT_TRUE(PressKey("ctrl+o"));
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
-  QThread::msleep(1000);
-  ASSERT_TRUE(Type(damaged.string()));
-  ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", "F3"}), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, mainWindows, damaged, "F3"));
   // The warning comes up once the project shows; nothing runs before its OK.
   QThread::msleep(3000);
   ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no warning";

@@ -272,7 +272,10 @@ void AddField(std::string& text, const std::string& field) {
 }
 
 std::string JournalText(const std::vector<vJournalEntry>& entries) {
-  std::string text = std::string(kJournalHeader) + "\n" + std::to_string(entries.size()) + "\n";
+  std::string text(kJournalHeader);
+  text += '\n';
+  text += std::to_string(entries.size());
+  text += '\n';
   for (const vJournalEntry& entry : entries) {
     text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + "\n";
     AddField(text, entry.target.string());

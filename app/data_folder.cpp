@@ -80,7 +80,7 @@ vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string&
                             std::vector<std::string>* problems, const vFileWriter& writer) {
   const vFileWriter write = writer ? writer : [](const std::string& path, std::string_view bytes,
                                                  vFileFailure& failure) {
-    return ReplaceFileContents(path, bytes, failure);
+    return ReplaceFileContents(path, bytes, failure, vLinkUse::kWriteItsTarget);
   };
   vDataPaths paths;
   paths.shippedFolder = WithSlash(programFolder);
@@ -95,8 +95,8 @@ vDataPaths ResolveDataPaths(const std::string& programFolder, const std::string&
     found.push_back("It cannot be made: " + FolderFailure(userFolder, error));
   } else {
     // What a save cut short by a kill left beside the copies.
-    RemoveLeftoverNewFiles(paths.lensFile);
-    RemoveLeftoverNewFiles(paths.materialFile);
+    RemoveLeftoverNewFiles(paths.lensFile, vLinkUse::kWriteItsTarget);
+    RemoveLeftoverNewFiles(paths.materialFile, vLinkUse::kWriteItsTarget);
     bool wrote = false;
     const bool lensCopied =
         CopyOnFirstUse(paths.shippedFolder + "lens.dat", paths.lensFile, write, found, wrote);

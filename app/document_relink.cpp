@@ -1,7 +1,10 @@
 // The document's repairs after a project was opened: pictures that are no
 // longer where the project says, and the texture files of the materials.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -99,15 +102,15 @@ bool TryCandidate(vProjectImage& image, const std::string& stored, const std::st
 
 bool StillInProject(const vProjectImage* image) { return g_images && g_images->Contains(image); }
 
-// A file as a journal of files written together names it: through its
-// links, whole.
+// A texture file as the look for unfinished writes names it: whole, and
+// where the project names it. A write of the program puts a file in the
+// place of a link there, so its journal lies beside the link, never where
+// the link leads.
 std::filesystem::path JournalPath(const std::string& path) {
-  std::filesystem::path target;
-  vFileFailure ignored;
-  if (path.empty() || !FollowFileLinks(path, target, ignored)) return {};
+  if (path.empty()) return {};
   std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(target, error);
-  return error ? target : whole.lexically_normal();
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  return error ? std::filesystem::path(path) : whole;
 }
 
 // The texture map of a material, with its BMP picture and its JPEG copy.
@@ -131,8 +134,9 @@ struct vTextureWrites {
 // A texture map's two files are written together: a program ended between
 // them leaves a journal that says how to make them one cut again. Those in
 // the folders of the project's texture files (and of texture maps cut since
-// it was saved) are finished before the files are looked at, and what the
-// writes left beside the files goes.
+// it was saved) are finished before the files are looked at. What else the
+// writes left beside the files goes at the next write there: an open
+// deletes nothing but the program's own journals.
 vTextureWrites FinishTextureWrites(const std::vector<vTextureFiles>& pairs) {
   std::vector<std::filesystem::path> folders;
   const auto addFolder = [&folders](const std::filesystem::path& folder) {
@@ -150,10 +154,6 @@ vTextureWrites FinishTextureWrites(const std::vector<vTextureFiles>& pairs) {
       auto& list = found.outcome == vInterruptedReplacement::vOutcome::kSplit ? writes.split : writes.changed;
       list.insert(list.end(), found.targets.begin(), found.targets.end());
     }
-  }
-  for (const vTextureFiles& pair : pairs) {
-    if (!pair.bitmap.empty()) RemoveLeftoverNewFiles(pair.bitmap);
-    if (!pair.jpeg.empty()) RemoveLeftoverNewFiles(pair.jpeg);
   }
   return writes;
 }
@@ -186,18 +186,51 @@ bool JpegMatchesBitmap(const std::string& bitmap, const std::string& jpeg) {
          (copy.width == picture.width - 1 && copy.height == picture.height - 1);
 }
 
-// Writes the JPEG file again from the texture map, as "Refresh After
-// Touchup" does, and says why; or why it could not.
-void RemakeJpeg(vTexture& texture, const std::string& jpeg) {
-  texture.RebuildThumbnail();
+// Whether nothing at all, not even a link, stands at `path`.
+bool NothingAt(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// A texture file that is not what its texture map shows: a BMP file not
+// yet made for a texture map of another type, or a JPEG copy that is not
+// the texture map's.
+struct vTextureRewrite {
+  vPhotoImage* texture = nullptr;
+  std::string path;
+  bool bitmap = false;
+};
+
+// Writes one texture file again from its texture map, in its own place (a
+// link there gives way to it); false after saying why it could not.
+bool WriteAgain(const vTextureRewrite& rewrite) {
   std::string bytes;
   vFileFailure failure{"the picture could not be made (too little memory)"};
-  if (texture.EncodeJpeg(bytes) != picture_status::kReadable || !ReplaceFileContents(jpeg, bytes, failure)) {
-    Person().ShowMessage(vMessageRequest{LoadText(kTextJpegNotWritten), vButtons::kOk, vIcon::kWarning,
-                                         jpeg + ": " + failure.reason});
-    return;
+  if (!rewrite.bitmap) rewrite.texture->RebuildThumbnail();
+  const int32_t made = rewrite.bitmap ? rewrite.texture->EncodeBitmap(bytes) : rewrite.texture->EncodeJpeg(bytes);
+  if (made != picture_status::kReadable || !ReplaceFileContents(rewrite.path, bytes, failure)) {
+    Person().ShowMessage(vMessageRequest{LoadText(rewrite.bitmap ? kTextBmpNotWritten : kTextJpegNotWritten),
+                                         vButtons::kOk, vIcon::kWarning, rewrite.path + ": " + failure.reason});
+    return false;
   }
-  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {jpeg, texture.Path()}), vButtons::kOk, vIcon::kWarning);
+  if (rewrite.bitmap) rewrite.texture->SetPath(rewrite.path);
+  return true;
+}
+
+// An open writes nothing by itself: the texture files that are not their
+// texture maps' are named, each with the picture it would be written from,
+// and written again only when the person says so.
+void OfferToWriteAgain(const std::vector<vTextureRewrite>& rewrites) {
+  if (rewrites.empty()) return;
+  std::string files;
+  for (const vTextureRewrite& rewrite : rewrites) {
+    if (!files.empty()) files += '\n';
+    files += rewrite.path + "  (from " + rewrite.texture->Path() + ")";
+  }
+  const vAnswer answer = Person().ShowMessage(
+      vMessageRequest{LoadText(kTextTextureFilesDiffer), vButtons::kYesNo, vIcon::kQuestion, files});
+  if (answer != kAnswerYes) return;
+  for (const vTextureRewrite& rewrite : rewrites) WriteAgain(rewrite);
 }
 
 }  // namespace
@@ -282,15 +315,17 @@ bool vDoc::CheckImageFiles() {
   return true;
 }
 
-// What this finds by itself (a BMP written for a texture, a JPEG texture
-// file beside its picture) is the next save's to write, as the pictures that
-// TryRelinkImage found: the person changed nothing, so closing asks nothing,
-// and the next open finds them again when the project was not saved.
+// What this finds by itself (a JPEG texture file beside its picture) is the
+// next save's to keep, as the pictures that TryRelinkImage found: the person
+// changed nothing, so closing asks nothing, and the next open finds them
+// again when the project was not saved.
 //
-// A texture map's BMP file and its JPEG copy that are not one cut (a
-// program ended while it wrote them) are made one again from the BMP file,
-// which the texture map shows: the person is told, and the project stays as
-// it is.
+// An open writes no file by itself: a project folder may come from someone
+// else. A texture map of another type than BMP whose BMP file is missing,
+// and a JPEG copy that is not its texture map's (a program ended while it
+// wrote the two, or a file changed by hand), are shown as their texture maps
+// are and named in one question; they are written again only on its Yes, or
+// later by Refresh After Touchup or a new cut.
 bool vDoc::CheckTextureFiles() {
   bool allFound = true;
   const std::vector<vLibraryMaterial*> materials = Snapshot(g_materials);
@@ -302,25 +337,20 @@ bool vDoc::CheckTextureFiles() {
       pair.texture->SetPath(pair.texture->Path());
     }
   }
+  std::vector<vTextureRewrite> rewrites;
   for (vLibraryMaterial* material : materials) {
     if (!g_materials.Contains(material)) continue;
     vPhotoImage* texture = material->ResolveTextureImage();
     if (!texture) continue;
 
-    // Textures are kept as BMP files. A file of that name that is already
-    // there may be another picture: it is left alone.
+    // Textures are kept as BMP files. Anything already at that name, a
+    // link to nothing included, may be another picture: it is left alone.
     const std::string picture = texture->Path();
     if (texture->IsReadable() && !EndsWithIgnoringCase(picture, ".bmp")) {
       const std::string bitmap = WithExtension(picture, ".bmp");
-      if (!FileExists(bitmap)) {
-        if (texture->SaveBitmap(bitmap) == picture_status::kReadable) {
-          texture->SetPath(bitmap);
-        } else {
-          std::error_code ignored;
-          std::filesystem::remove(bitmap, ignored);
-        }
-      }
+      if (NothingAt(bitmap)) rewrites.push_back({texture, bitmap, true});
     }
+
 
     const std::string jpeg = JpegFileOf(*material, *texture);
     if (FileExists(jpeg)) {
@@ -329,7 +359,7 @@ bool vDoc::CheckTextureFiles() {
       const bool split = vTextureWrites::Holds(writes.split, JournalPath(jpeg)) ||
                          vTextureWrites::Holds(writes.split, JournalPath(texture->Path()));
       if (cut && jpeg != texture->Path() && (split || !JpegMatchesBitmap(texture->Path(), jpeg))) {
-        RemakeJpeg(*cut, jpeg);
+        rewrites.push_back({cut, jpeg, false});
       }
       continue;
     }
@@ -338,5 +368,6 @@ bool vDoc::CheckTextureFiles() {
     if (auto* holder = dynamic_cast<vProjectImage*>(texture)) holder->ShowProperties();
     allFound = false;
   }
+  OfferToWriteAgain(rewrites);
   return allFound;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "app/document.h"
 #include "app/document_host.h"
@@ -11,6 +11,7 @@
 #include "model/entity_lists.h"
 #include "model/photo.h"
 #include "model/problem.h"
+#include "platform/regular_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -210,15 +211,18 @@ void vCalculateMonitor::RestoreEditMode() {
 }
 
 // The report goes beside the project, named like it; a project that was
-// never saved has no place for one.
+// never saved has no place for one. A link of that name, which a project
+// folder from someone else may hold, gives way to the report: what it
+// names is never written.
 void vCalculateMonitor::WriteReport() const {
   vDoc* doc = vDoc::Current();
   if (!doc || doc->PathName().empty()) return;
   std::filesystem::path path(doc->PathName());
   path.replace_extension(".txt");
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) return;
+  std::ostringstream out;
   doc->WriteStatistics(out);
+  vFileFailure unwritten;
+  ReplaceFileContents(path, out.str(), unwritten, vLinkUse::kReplaceTheLink);
 }
 
 void vCalculateMonitor::Changed() {

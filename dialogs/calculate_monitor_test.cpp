@@ -254,6 +254,23 @@ TEST_F(CalculateMonitorTest, OkWithSwitchTWritesTheReportBesideTheProjectAndFree
   EXPECT_EQ(monitor->ProblemCount(), 0);
 }
 
+// A link of the report's name beside the project (a project folder from
+// someone else may hold one, to the person's own file) gives way to the
+// report; what it leads to is never emptied or written.
+TEST_F(CalculateMonitorTest, TheReportTakesThePlaceOfALinkAndNeverWritesThroughIt) {
+  host.textReport = true;
+  ASSERT_TRUE(doc.OnSaveDocument((dir / "house.tsy").string()));
+  fs::create_directory(dir / "home");
+  WriteFile(dir / "home" / ".profile", "the person's own\n");
+  fs::create_symlink(dir / "home" / ".profile", dir / "house.txt");
+  monitor = std::make_unique<vCalculateMonitor>();
+  RunCalculation(1, 1);
+  EXPECT_TRUE(monitor->Cancel());
+  EXPECT_EQ(ReadFile(dir / "home" / ".profile"), "the person's own\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "house.txt"));
+  EXPECT_EQ(ReadFile(dir / "house.txt").rfind("LocatedPoints\n", 0), 0u);
+}
+
 struct ReportCase {
   const char* saveAs;  // empty: never saved
   const char* report;  // empty: none written

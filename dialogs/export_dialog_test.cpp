@@ -378,6 +378,40 @@ TEST_F(ExportDialogTest, TheTargetIsCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadAll(existing).substr(0, 10), "#VRML V1.0");
 }
 
+// The export's file name may be a link: one the person chose in the
+// chooser is written through, as the chooser asked; any other (typed, or
+// kept by a project from someone else) gives way to the new file after the
+// question, and what it leads to is never written.
+TEST_F(ExportDialogTest, AnExportIsWrittenThroughALinkOnlyWhenThePersonChoseIt) {
+  UntickAllBut(Box("box"));
+  fs::create_directory(dir / "home");
+  tt::WriteFile(dir / "home" / ".bashrc", "the person's own");
+  fs::create_symlink(dir / "home" / ".bashrc", dir / "typed.wrl");
+  fs::create_symlink(dir / "home" / "chosen.wrl", dir / "chosen.wrl");
+  tt::WriteFile(dir / "home" / "chosen.wrl", "old text");
+  {
+    person.QueueAnswer(kAnswerYes);
+    vExportSettings settings(doc);
+    settings.LoadOptions();
+    settings.fileName = (dir / "typed.wrl").string();
+    settings.Export();
+  }
+  EXPECT_EQ(ReadAll(dir / "home" / ".bashrc"), "the person's own");
+  EXPECT_FALSE(fs::is_symlink(dir / "typed.wrl"));
+  EXPECT_EQ(ReadAll(dir / "typed.wrl").substr(0, 5), "#VRML");
+  {
+    person.QueueAnswer(kAnswerYes);
+    vExportSettings settings(doc);
+    settings.LoadOptions();
+    person.QueueFiles({(dir / "chosen.wrl").string()});
+    ASSERT_TRUE(settings.Browse());
+    settings.Export();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "chosen.wrl"));
+  EXPECT_EQ(ReadAll(dir / "home" / "chosen.wrl").substr(0, 5), "#VRML");
+  EXPECT_EQ(person.UnusedAnswers(), 0u);
+}
+
 TEST_F(ExportDialogTest, AnEmptyFileNameKeepsTheSheetOpenAndPerspectiveActsAtOnce) {
   vExportDialog sheet(doc);
   sheet.show();

@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/problem.h"
+#include "platform/regular_file.h"
 #include "platform/typed_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
@@ -49,7 +50,9 @@ enum class vTarget { kMissing, kWritable, kReadOnly, kNotAFile };
 
 vTarget Inspect(const std::string& path) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return vTarget::kMissing;
+  if (lstat(path.c_str(), &status) != 0) return vTarget::kMissing;
+  // A link gives way to the new file, as any file there would.
+  if (S_ISLNK(status.st_mode)) return vTarget::kWritable;
   if (!S_ISREG(status.st_mode)) return vTarget::kNotAFile;
   // Read-only as the file's own permission bits say, whoever runs the
   // program: the export never replaces a file its owner protected.
@@ -228,6 +231,7 @@ bool vExportSettings::Browse() {
   const vFileAnswer answer = Person().ChooseSaveFile(request);
   if (!answer.accepted || answer.paths.empty()) return false;
   fileName = answer.paths.front();
+  chosenFile_ = fileName;
   ProposeFolderOf(fileName);
   if (format->slot > 0) Slot(*format) = fileName;
   return true;
@@ -265,6 +269,14 @@ bool vExportSettings::Export() {
     return false;
   }
   fileName = TargetPath();
+  // A link the person chose in the chooser is written through, as the
+  // chooser asked; any other name (typed, or kept by the project) is
+  // written in its own place.
+  if (fileName == chosenFile_) {
+    std::filesystem::path target;
+    vFileFailure unfollowed;
+    if (FollowFileLinks(fileName, target, unfollowed)) fileName = target.string();
+  }
   switch (Inspect(fileName)) {
     case vTarget::kReadOnly:
     case vTarget::kNotAFile:

@@ -111,4 +111,5 @@ class vExportSettings {
   vDoc& doc_;
   vLinkedList<vProblem> problems_;
   std::string proposedFolder_;
+  std::string chosenFile_;  // the last choice in the file chooser
 };

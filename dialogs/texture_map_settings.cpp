@@ -118,6 +118,13 @@ bool ChooseFile(std::string& path, int extensionText, int filterText) {
   return true;
 }
 
+// A link the person chose in the save chooser is written through, as the
+// chooser asked; a name the project gave (which may come from someone else)
+// or the dialog proposed is written in its own place.
+vLinkUse LinkUseFor(const std::string& path, const std::string& chosen) {
+  return path == chosen ? vLinkUse::kWriteItsTarget : vLinkUse::kReplaceTheLink;
+}
+
 }  // namespace
 
 vTextureMapSettings::vTextureMapSettings(vProjectImage& photo, const v2DRect& region, vLibraryMaterial* material)
@@ -295,7 +302,7 @@ bool vTextureMapSettings::Refresh(vObjectEditHost& host) {
     ShowWriteFailure(kJpegNotWrittenText, jpegPath, kNotEncoded);
     return false;
   }
-  if (!ReplaceFileContents(jpegPath, bytes, failure)) {
+  if (!ReplaceFileContents(jpegPath, bytes, failure, LinkUseFor(jpegPath, chosenJpeg_))) {
     ShowWriteFailure(kJpegNotWrittenText, jpegPath, failure);
     return false;
   }
@@ -384,9 +391,9 @@ bool vTextureMapSettings::WriteFiles() {
     ShowWriteFailure(kBmpNotWrittenText, bmpPath, kNotEncoded);
   } else if (!encodedJpeg) {
     ShowWriteFailure(kJpegNotWrittenText, jpegPath, kNotEncoded);
-  } else if (!files.Write(bmpPath, bmp, failure)) {
+  } else if (!files.Write(bmpPath, bmp, failure, LinkUseFor(bmpPath, chosenBmp_))) {
     ShowWriteFailure(kBmpNotWrittenText, bmpPath, failure);
-  } else if (!files.Write(jpegPath, jpeg, failure)) {
+  } else if (!files.Write(jpegPath, jpeg, failure, LinkUseFor(jpegPath, chosenJpeg_))) {
     ShowWriteFailure(kJpegNotWrittenText, jpegPath, failure);
   } else if (!files.Commit(failure)) {
     ShowWriteFailure(kBmpNotWrittenText, bmpPath, failure);

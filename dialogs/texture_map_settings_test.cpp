@@ -156,6 +156,47 @@ TEST_F(TextureMapFailureTest, ACutAgainWhoseFilesCannotBeWrittenChangesNothingAn
   EXPECT_NE(tt::ReadFile(Bmp()), bmp);
 }
 
+// A texture map's files that are links (a project folder from someone else
+// may hold them, to the person's own files): Refresh After Touchup and a
+// new cut put regular files in the links' places and never write what the
+// links lead to; a file the person chose in the save chooser is written
+// where the chooser's choice leads, as the chooser asked.
+TEST_F(TextureMapFailureTest, TheTextureFilesAreNeverWrittenThroughALinkThePersonDidNotChoose) {
+  vTexture& texture = CutWall();
+  tt::ScratchDir home;
+  tt::WriteFile(home / ".bashrc", "the person's own");
+  fs::remove(Jpeg());
+  fs::create_symlink(home / ".bashrc", Jpeg());
+  {
+    vTextureMapSettings refresh(texture);
+    ASSERT_TRUE(refresh.Refresh(host)) << ::testing::PrintToString(person.MessageTexts());
+  }
+  EXPECT_FALSE(fs::is_symlink(Jpeg()));
+  EXPECT_EQ(tt::ReadFile(home / ".bashrc"), "the person's own");
+
+  fs::remove(Bmp());
+  fs::remove(Jpeg());
+  fs::create_symlink(home / ".bashrc", Bmp());
+  fs::create_symlink(home / "none.jpg", Jpeg());
+  vTextureMapSettings again(texture);
+  again.StepWidth(+1);
+  ASSERT_TRUE(again.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_FALSE(fs::is_symlink(Bmp()));
+  EXPECT_FALSE(fs::is_symlink(Jpeg()));
+  EXPECT_EQ(tt::ReadFile(home / ".bashrc"), "the person's own");
+  EXPECT_EQ(FilesIn(home.Path()), Strings{".bashrc"});
+
+  // Chosen in the chooser: the link stays and its file is written.
+  tt::WriteFile(home / "mine.jpg", "to be replaced");
+  fs::create_symlink(home / "mine.jpg", textures / "chosen.jpg");
+  vTextureMapSettings chosen(*again.Texture());
+  person.QueueFiles({(textures / "chosen.jpg").string()});
+  ASSERT_TRUE(chosen.BrowseJpeg());
+  ASSERT_TRUE(chosen.Refresh(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_TRUE(fs::is_symlink(textures / "chosen.jpg"));
+  EXPECT_NE(tt::ReadFile(home / "mine.jpg"), "to be replaced");
+}
+
 TEST_F(TextureMapFailureTest, ANewCutWhoseFilesCannotBeWrittenMakesNoMaterialAndNoTexture) {
   tt::WriteFile(Bmp(), "someone's bitmap");
   tt::WriteFile(Jpeg(), "someone's photo");

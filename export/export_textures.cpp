@@ -56,7 +56,7 @@ std::string vExportTextures::Reference(const std::string& picturePath) {
     while (!CanTake(picture, NumberedName(own, number))) ++number;
     name = NumberedName(own, number);
     std::error_code ec;
-    if (!fs::exists(folder_ / name, ec)) copies_.emplace_back(picture, folder_ / name);
+    if (!fs::exists(fs::symlink_status(folder_ / name, ec))) copies_.emplace_back(picture, folder_ / name);
   }
   taken_.insert(name);
   names_[picturePath] = name;
@@ -67,7 +67,10 @@ bool vExportTextures::CanTake(const fs::path& picture, const std::string& name) 
   if (taken_.count(name) != 0) return false;
   const fs::path there = folder_ / name;
   std::error_code ec;
-  if (!fs::exists(there, ec)) return true;
+  // A link, even one to nothing, is someone's: a copy never goes through it
+  // or in its place, and takes the next number instead, unless it already
+  // names the picture or one like it.
+  if (!fs::exists(fs::symlink_status(there, ec))) return true;
   if (fs::equivalent(picture, there, ec)) return true;
   std::string mine;
   std::string theirs;

@@ -62,6 +62,22 @@ TEST_F(ExportTexturesTest, AFileOfTheUsersIsNeverOverwritten) {
   EXPECT_EQ(Exported("wall-3.jpg"), "the wall");
 }
 
+// A link in the export's folder is someone's, even one to nothing: a copy
+// takes the next number instead of going through it or in its place.
+TEST_F(ExportTexturesTest, ALinkAtACopysNameIsPassedOverAndNeverWrittenThrough) {
+  fs::create_directory(dir / "home");
+  fs::create_symlink(dir / "home" / "authorized_keys", dir / "export" / "wall.jpg");
+  fs::create_symlink("../other/wall.jpg", dir / "export" / "wall-2.jpg");
+  vExportTextures textures((dir / "export" / "house.wrl").string());
+  EXPECT_EQ(textures.Reference(Picture("project", "wall.jpg")), "wall-3.jpg");
+  std::string error;
+  ASSERT_TRUE(textures.CopyAll(error)) << error;
+  EXPECT_EQ(Exported("wall-3.jpg"), "the wall");
+  EXPECT_FALSE(fs::exists(dir / "home" / "authorized_keys"));
+  EXPECT_TRUE(fs::is_symlink(dir / "export" / "wall.jpg"));
+  EXPECT_EQ(tt::ReadFile(dir / "other" / "wall.jpg"), "another wall");
+}
+
 // Pictures and an export named as long as the file system allows (255
 // bytes): the numbered name is cut before its number to fit.
 TEST_F(ExportTexturesTest, PicturesOfTheLongestNamesAreCopiedAndNumbered) {

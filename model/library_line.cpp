@@ -486,7 +486,8 @@ bool WriteLibraryRecords(const std::string& path, int32_t tag, const vLibraryRec
   std::string written;
   written.reserve(size);
   for (const std::string* line : out) written.append(*line).push_back('\n');
-  if (!ReplaceFileContents(path, written, failure)) {
+  // The person's own library: a link to it is kept and its file written.
+  if (!ReplaceFileContents(path, written, failure, vLinkUse::kWriteItsTarget)) {
     reason = failure.reason;
     return false;
   }

@@ -91,7 +91,8 @@ void SaveProjectFile(vProject& project, const std::filesystem::path& path) {
   }
   vFileFailure failure;
   const std::string_view written(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!ReplaceFileContents(path, written, failure)) SaveFailed(path, failure.reason);
+  // The file the person opened or saved as: a link to it stays a link.
+  if (!ReplaceFileContents(path, written, failure, vLinkUse::kWriteItsTarget)) SaveFailed(path, failure.reason);
 }
 
 void OpenProjectFile(vProject& project, const std::filesystem::path& path) {

@@ -223,14 +223,16 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 // ---- The journal of files replaced together ----
 //
-// Written whole and synced beside every target before the first rename,
-// removed after the last: "<header>", the number of files, then for each
-// its new file's device and inode and the lengths and bytes of its target
-// and new file paths, then "end". A journal without its end was cut short
-// before any rename.
+// Written whole and synced in each folder that gets two or more of the
+// files, before the first rename, and removed after the last: "<header>",
+// the number of its folder's files, then for each its new file's device and
+// inode and the lengths and bytes of its target's and its new file's names
+// (names alone: a journal reaches nothing outside its folder), then "end".
+// A journal without its end was cut short before any rename.
 
 constexpr char kJournalMark[] = ".tessary-pair-";
-constexpr char kJournalHeader[] = "tessary files replaced together 1";
+// Version 1 named whole paths; such a journal is no longer followed.
+constexpr char kJournalHeader[] = "tessary files replaced together 2";
 constexpr char kJournalEnd[] = "end";
 // A few paths: anything larger is no journal of ours.
 constexpr std::uintmax_t kLargestJournal = 1 << 20;
@@ -278,8 +280,8 @@ std::string JournalText(const std::vector<vJournalEntry>& entries) {
   text += '\n';
   for (const vJournalEntry& entry : entries) {
     text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + "\n";
-    AddField(text, entry.target.string());
-    AddField(text, entry.fresh.string());
+    AddField(text, entry.target.filename().string());
+    AddField(text, entry.fresh.filename().string());
   }
   return text + kJournalEnd + "\n";
 }
@@ -316,10 +318,17 @@ class vJournalReader {
   std::size_t at_ = 0;
 };
 
-// The files a journal names, when it is whole and names only new files
-// that its writer made beside their targets (an absolute path each): a
-// journal is never followed to rename anything else.
-std::optional<std::vector<vJournalEntry>> ReadJournal(std::string_view text, pid_t writer) {
+// A name of an entry of the journal's own folder: no folder part, and
+// neither the folder itself nor its parent.
+bool IsBareName(const std::string& name) {
+  return name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The files a journal in `folder` names, when it is whole and names only
+// new files that its writer made beside their targets, all in that folder:
+// a journal is never followed to rename anything else.
+std::optional<std::vector<vJournalEntry>> ReadJournal(std::string_view text, pid_t writer,
+                                                      const std::filesystem::path& folder) {
   vJournalReader reader(text);
   if (reader.Line() != std::string_view(kJournalHeader)) return std::nullopt;
   const std::optional<long long> count = reader.Number(1000);
@@ -334,14 +343,11 @@ std::optional<std::vector<vJournalEntry>> ReadJournal(std::string_view text, pid
     const std::optional<std::string> target = reader.Field();
     const std::optional<std::string> fresh = reader.Field();
     if (!device || !inode || !target || !fresh) return std::nullopt;
-    vJournalEntry entry{*target, *fresh, static_cast<dev_t>(*device), static_cast<ino_t>(*inode)};
-    const std::filesystem::path folder = entry.target.parent_path();
-    if (!entry.target.is_absolute() || entry.fresh.parent_path() != folder ||
-        NewFileWriter(entry.fresh.filename().string(), entry.target.filename().string(),
-                      LongestNameIn(folder)) != writer) {
+    if (!IsBareName(*target) || !IsBareName(*fresh) ||
+        NewFileWriter(*fresh, *target, LongestNameIn(folder)) != writer) {
       return std::nullopt;
     }
-    entries.push_back(std::move(entry));
+    entries.push_back({folder / *target, folder / *fresh, static_cast<dev_t>(*device), static_cast<ino_t>(*inode)});
   }
   if (reader.Line() != std::string_view(kJournalEnd) || !reader.AtEnd()) return std::nullopt;
   return entries;
@@ -355,14 +361,64 @@ bool IsFileWithIdentity(const std::filesystem::path& path, dev_t device, ino_t i
          info.st_ino == inode;
 }
 
-// The folders of the targets, each once.
-std::vector<std::filesystem::path> TargetFolders(const std::vector<vJournalEntry>& entries) {
-  std::vector<std::filesystem::path> folders;
+// A file only this program's user could have made and kept to itself: a
+// regular file (no link) of that user with one name, which no one else may
+// write.
+bool IsOwnPrivateFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether every file a journal names is as its writer would have left it:
+// each target a regular file or missing, each new file missing (put in
+// place or lost) or a regular file of this user, of one name, with the
+// identity recorded. Anything else was not made by the writer, and the
+// journal is not followed.
+bool JournalFilesAreOurs(const std::vector<vJournalEntry>& entries) {
   for (const vJournalEntry& entry : entries) {
-    const std::filesystem::path folder = entry.target.parent_path();
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    struct stat info {};
+    if (::lstat(entry.target.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT) return false;
+    if (::lstat(entry.fresh.c_str(), &info) != 0) {
+      if (errno != ENOENT) return false;
+      continue;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1 ||
+        info.st_dev != entry.device || info.st_ino != entry.inode) {
+      return false;
+    }
   }
-  return folders;
+  return true;
+}
+
+// Reads a journal when it is a file this program's user could have written
+// (IsOwnPrivateFile); false, with nothing read, for anything else.
+bool ReadOwnJournal(const std::filesystem::path& journal, std::string& text) {
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool own = ::fstat(fd, &info) == 0 && IsOwnPrivateFile(info) &&
+                   static_cast<std::uintmax_t>(info.st_size) <= kLargestJournal;
+  text.clear();
+  char block[4096];
+  ssize_t got = 0;
+  while (own && (got = ::read(fd, block, sizeof block)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || text.size() + static_cast<std::size_t>(got) > kLargestJournal) break;
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return own && got == 0;
+}
+
+// A journal its writer was ended while writing: the beginning of its
+// header, or the header and more, but not its last line. A whole one that
+// is out of form is no journal of ours.
+bool IsCutShortJournal(std::string_view text) {
+  const std::string header = std::string(kJournalHeader) + "\n";
+  if (text.size() < header.size()) return header.compare(0, text.size(), text) == 0;
+  const std::string last = std::string("\n") + kJournalEnd + "\n";
+  return text.compare(0, header.size(), header) == 0 &&
+         (text.size() < last.size() || text.compare(text.size() - last.size(), last.size(), last) != 0);
 }
 
 // Puts the rest of a journal's files in place when every one not yet in
@@ -400,10 +456,39 @@ vInterruptedReplacement FinishJournal(const std::vector<vJournalEntry>& entries)
   return result;
 }
 
-// Removes a journal that is a regular file (never a link or a folder).
+// Writes one journal whole and synced in `folder`, under a name no other
+// file there has; its path, or empty with the reason.
+std::filesystem::path WriteJournal(const std::filesystem::path& folder, const std::string& text,
+                                   vFileFailure& failure) {
+  for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
+    const std::filesystem::path journal = folder / JournalName(::getpid(), NextSerial());
+    // Private, whatever the umask: a journal others may write is never
+    // followed.
+    const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      Fail(failure, errno);
+      return {};
+    }
+    const bool whole = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (!whole) CloseKeepingErrno(fd);
+    if (!whole || ::close(fd) != 0) {
+      Fail(failure, errno);
+      ::unlink(journal.c_str());
+      return {};
+    }
+    SyncFolder(folder);
+    return journal;
+  }
+  Fail(failure, EEXIST);
+  return {};
+}
+
+// Removes a journal that is still the file that was read (never a link, a
+// folder or a file put in its place meanwhile).
 void RemoveJournal(const std::filesystem::path& journal) {
   struct stat info {};
-  if (::lstat(journal.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (::lstat(journal.c_str(), &info) != 0 || !IsOwnPrivateFile(info)) return;
   ::unlink(journal.c_str());
   SyncFolder(journal.parent_path());
 }
@@ -492,9 +577,9 @@ bool ReadRegularFile(const std::filesystem::path& path, std::uintmax_t largest, 
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
-                         vFileFailure& failure) {
+                         vFileFailure& failure, vLinkUse links) {
   vFileReplacement replacement;
-  return replacement.Write(path, bytes, failure) && replacement.Commit(failure);
+  return replacement.Write(path, bytes, failure, links) && replacement.Commit(failure);
 }
 
 vFileReplacement::~vFileReplacement() {
@@ -502,28 +587,29 @@ vFileReplacement::~vFileReplacement() {
 }
 
 bool vFileReplacement::Write(const std::filesystem::path& path, std::string_view bytes,
-                             vFileFailure& failure) {
+                             vFileFailure& failure, vLinkUse links) {
   failure = vFileFailure{};
-  std::filesystem::path target;
-  if (!FollowLinks(path, target, failure)) return false;
+  std::filesystem::path target = path;
+  if (links == vLinkUse::kWriteItsTarget && !FollowLinks(path, target, failure)) return false;
+  // A link still there gives way to the new file: the rename replaces the
+  // link, never what it names, and the new file takes no mode from it.
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const bool replacing = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
   if (replacing && S_ISDIR(old.st_mode)) return Fail(failure, EISDIR);
   if (replacing && !S_ISREG(old.st_mode)) {
     failure.reason = RefusedType(old.st_mode);
     return false;
   }
   if (replacing && IsWriteProtected(target, old)) return Fail(failure, EACCES);
-  // A journal names its targets whole, wherever the program runs later.
+  // The renames hold whatever the working folder becomes meanwhile. The
+  // path is not tidied lexically: "a/link/../b" need not be "a/b".
   std::error_code noFolder;
-  if (std::filesystem::path whole = std::filesystem::absolute(target, noFolder); !noFolder) {
-    target = whole.lexically_normal();
-  }
+  if (std::filesystem::path whole = std::filesystem::absolute(target, noFolder); !noFolder) target = whole;
 
   // Whatever an ended writer left unfinished here goes first: its new files
   // would otherwise be taken for leftovers.
   FinishInterruptedReplacements(target.parent_path());
-  RemoveLeftoverNewFiles(target);
+  RemoveLeftoverNewFiles(target, vLinkUse::kReplaceTheLink);
   // A name that a file of a running writer already has is passed over.
   std::filesystem::path fresh;
   int fd = -1;
@@ -567,56 +653,42 @@ void vFileReplacement::Stepped() {
 }
 
 bool vFileReplacement::WriteJournals(std::vector<std::filesystem::path>& journals, vFileFailure& failure) {
-  std::vector<vJournalEntry> entries;
-  for (const vNewFile& file : written_) entries.push_back({file.target, file.fresh, file.device, file.inode});
-  const std::string text = JournalText(entries);
-  // One journal a folder: the same folder reached by two spellings is one.
-  std::vector<std::filesystem::path> folders;
-  std::vector<std::pair<dev_t, ino_t>> seen;
-  for (const std::filesystem::path& folder : TargetFolders(entries)) {
+  // The files of each folder, the same folder reached by two spellings
+  // being one.
+  std::vector<std::pair<dev_t, ino_t>> folders;
+  std::vector<std::vector<vJournalEntry>> groups;
+  for (const vNewFile& file : written_) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return Fail(failure, errno);
-    if (std::find(seen.begin(), seen.end(), std::pair{info.st_dev, info.st_ino}) != seen.end()) continue;
-    seen.emplace_back(info.st_dev, info.st_ino);
-    folders.push_back(folder);
-  }
-  const auto removeAll = [&journals] {
-    for (const std::filesystem::path& journal : journals) ::unlink(journal.c_str());
-    journals.clear();
-  };
-  for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
-    const std::string name = JournalName(::getpid(), NextSerial());
-    int error = 0;
-    for (const std::filesystem::path& folder : folders) {
-      const std::filesystem::path journal = folder / name;
-      const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        error = errno;
-        break;
-      }
-      journals.push_back(journal);
-      const bool whole = WriteAll(fd, text) && ::fsync(fd) == 0;
-      if (!whole) CloseKeepingErrno(fd);
-      if (!whole || ::close(fd) != 0) {
-        error = errno;
-        break;
-      }
-      SyncFolder(folder);
-      Stepped();
+    if (::stat(file.target.parent_path().c_str(), &info) != 0) return Fail(failure, errno);
+    const auto folder = std::find(folders.begin(), folders.end(), std::pair{info.st_dev, info.st_ino});
+    const auto index = static_cast<std::size_t>(folder - folders.begin());
+    if (index == folders.size()) {
+      folders.emplace_back(info.st_dev, info.st_ino);
+      groups.emplace_back();
     }
-    if (error == 0) return true;
-    removeAll();
-    if (error != EEXIST) return Fail(failure, error);
+    groups[index].push_back({file.target, file.fresh, file.device, file.inode});
   }
-  return Fail(failure, EEXIST);
+  for (const std::vector<vJournalEntry>& group : groups) {
+    // One file is put in place by one rename, whole or not at all.
+    if (group.size() < 2) continue;
+    const std::filesystem::path journal = WriteJournal(group.front().target.parent_path(), JournalText(group), failure);
+    if (journal.empty()) {
+      for (const std::filesystem::path& written : journals) ::unlink(written.c_str());
+      journals.clear();
+      return false;
+    }
+    journals.push_back(journal);
+    Stepped();
+  }
+  return true;
 }
 
 bool vFileReplacement::Commit(vFileFailure& failure) {
   failure = vFileFailure{};
   std::vector<std::filesystem::path> journals;
-  // One file is put in place by one rename, whole or not at all; more need
-  // the journal, so that a process ended between two renames is finished.
-  if (written_.size() > 1 && !WriteJournals(journals, failure)) {
+  // Two or more files of a folder need its journal, so that a process ended
+  // between two renames is finished.
+  if (!WriteJournals(journals, failure)) {
     for (const vNewFile& file : written_) ::unlink(file.fresh.c_str());
     written_.clear();
     return false;
@@ -655,30 +727,23 @@ std::vector<vInterruptedReplacement> FinishInterruptedReplacements(const std::fi
   ::closedir(entries);
   for (const auto& [journal, name] : journals) {
     std::string text;
-    vFileFailure unread;
-    // A journal of the same files in another folder may have taken it.
-    struct stat info {};
-    if (::lstat(journal.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    const bool read = ReadRegularFile(journal, kLargestJournal, text, unread);
-    const std::optional<std::vector<vJournalEntry>> files =
-        read ? ReadJournal(text, name.writer) : std::nullopt;
-    if (files) {
+    if (!ReadOwnJournal(journal, text)) continue;
+    const std::optional<std::vector<vJournalEntry>> files = ReadJournal(text, name.writer, folder);
+    if (files && JournalFilesAreOurs(*files)) {
       found.push_back(FinishJournal(*files));
-      for (const std::filesystem::path& beside : TargetFolders(*files)) {
-        RemoveJournal(beside / JournalName(name.writer, name.serial));
-      }
+      RemoveJournal(journal);
+    } else if (!files && IsCutShortJournal(text)) {
+      // Cut short while it was written, before any rename.
+      RemoveJournal(journal);
     }
-    // Cut short while it was written, before any rename; one that cannot
-    // be read at all is left alone.
-    if (read) RemoveJournal(journal);
   }
   return found;
 }
 
-void RemoveLeftoverNewFiles(const std::filesystem::path& path) {
-  std::filesystem::path target;
+void RemoveLeftoverNewFiles(const std::filesystem::path& path, vLinkUse links) {
+  std::filesystem::path target = path;
   vFileFailure ignored;
-  if (!FollowLinks(path, target, ignored)) return;
+  if (links == vLinkUse::kWriteItsTarget && !FollowLinks(path, target, ignored)) return;
   const std::string name = target.filename().string();
   const std::filesystem::path folder = target.parent_path();
   const std::size_t longest = LongestNameIn(folder);
@@ -689,9 +754,13 @@ void RemoveLeftoverNewFiles(const std::filesystem::path& path) {
     const std::optional<pid_t> writer = NewFileWriter(entry->d_name, name, longest);
     if (!writer || IsRunning(*writer)) continue;
     const std::filesystem::path leftover = folder / entry->d_name;
-    // Only what our writer makes: a regular file, never a link or a folder.
+    // Only what our writer makes: a regular file of this user with one
+    // name, never a link, a folder or a file someone else put there.
     struct stat info {};
-    if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) leftovers.push_back(leftover);
+    if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        info.st_nlink == 1) {
+      leftovers.push_back(leftover);
+    }
   }
   ::closedir(entries);
   for (const std::filesystem::path& leftover : leftovers) ::unlink(leftover.c_str());

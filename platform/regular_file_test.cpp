@@ -51,6 +51,7 @@ TEST(RegularFile, ReadsWholeFilesUpToTheBoundAndNothingElse) {
   }
 }
 
+// The person's own files (a project, a library) keep their links.
 TEST(RegularFile, ReplacingWritesTheTargetOfLinksAndLeavesNothingBeside) {
   tt::ScratchDir dir;
   fs::create_directory(dir / "real");
@@ -60,7 +61,7 @@ TEST(RegularFile, ReplacingWritesTheTargetOfLinksAndLeavesNothingBeside) {
   fs::create_symlink("real/data.txt", dir / "first");
   fs::create_symlink(dir / "first", dir / "second");
   vFileFailure failure;
-  ASSERT_TRUE(ReplaceFileContents(dir / "second", "new", failure)) << failure.reason;
+  ASSERT_TRUE(ReplaceFileContents(dir / "second", "new", failure, vLinkUse::kWriteItsTarget)) << failure.reason;
   EXPECT_TRUE(fs::is_symlink(dir / "first"));
   EXPECT_TRUE(fs::is_symlink(dir / "second"));
   EXPECT_EQ(tt::ReadFile(dir / "real" / "data.txt"), "new");
@@ -71,13 +72,13 @@ TEST(RegularFile, ReplacingWritesTheTargetOfLinksAndLeavesNothingBeside) {
 
   // A link to a file not made yet makes it.
   fs::create_symlink("later.txt", dir / "dangling");
-  ASSERT_TRUE(ReplaceFileContents(dir / "dangling", "made", failure)) << failure.reason;
+  ASSERT_TRUE(ReplaceFileContents(dir / "dangling", "made", failure, vLinkUse::kWriteItsTarget)) << failure.reason;
   EXPECT_EQ(tt::ReadFile(dir / "later.txt"), "made");
 
   // Links round in a loop, a folder and a missing folder are refused.
   fs::create_symlink("loop-b", dir / "loop-a");
   fs::create_symlink("loop-a", dir / "loop-b");
-  EXPECT_FALSE(ReplaceFileContents(dir / "loop-a", "x", failure));
+  EXPECT_FALSE(ReplaceFileContents(dir / "loop-a", "x", failure, vLinkUse::kWriteItsTarget));
   EXPECT_EQ(failure.reason, "its symbolic links lead round in a loop");
   EXPECT_FALSE(ReplaceFileContents(dir / "real", "x", failure));
   EXPECT_EQ(failure.reason, "it is a folder");
@@ -95,6 +96,52 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
+// A file a project names (a texture, an export, a report) may be a link
+// that a folder from someone else planted: the link gives way to a regular
+// file, and what it names, made or not, is never written.
+TEST(RegularFile, ReplacingALinkInItsOwnPlaceNeverWritesWhatItNames) {
+  tt::ScratchDir dir;
+  fs::create_directory(dir / "home");
+  fs::create_directory(dir / "project");
+  tt::WriteFile(dir / "home" / ".bashrc", "the person's own");
+  fs::permissions(dir / "home" / ".bashrc", fs::perms::owner_read);
+  const struct {
+    const char* name;
+    fs::path link;
+  } links[] = {
+      {"absolute.jpg", dir / "home" / ".bashrc"},
+      {"relative.jpg", "../home/.bashrc"},
+      {"dangling.bmp", dir / "home" / "authorized_keys"},
+      {"to-a-folder.bmp", "../home"},
+  };
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.name);
+    const fs::path path = dir / "project" / link.name;
+    fs::create_symlink(link.link, path);
+    vFileFailure failure;
+    ASSERT_TRUE(ReplaceFileContents(path, "picture", failure)) << failure.reason;
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(tt::ReadFile(path), "picture");
+  }
+  EXPECT_EQ(tt::ReadFile(dir / "home" / ".bashrc"), "the person's own");
+  EXPECT_EQ(Entries(dir / "home"), std::vector<std::string>{".bashrc"});
+  EXPECT_EQ(Entries(dir / "project"),
+            (std::vector<std::string>{"absolute.jpg", "dangling.bmp", "relative.jpg", "to-a-folder.bmp"}));
+
+  // Files replaced together alike.
+  fs::create_symlink(dir / "home" / ".bashrc", dir / "project" / "wall.bmp");
+  fs::create_symlink("../home/none.jpg", dir / "project" / "wall.jpg");
+  vFileReplacement files;
+  vFileFailure failure;
+  ASSERT_TRUE(files.Write(dir / "project" / "wall.bmp", "bmp", failure) &&
+              files.Write(dir / "project" / "wall.jpg", "jpg", failure) && files.Commit(failure))
+      << failure.reason;
+  EXPECT_EQ(tt::ReadFile(dir / "project" / "wall.bmp"), "bmp");
+  EXPECT_EQ(tt::ReadFile(dir / "project" / "wall.jpg"), "jpg");
+  EXPECT_EQ(tt::ReadFile(dir / "home" / ".bashrc"), "the person's own");
+  EXPECT_EQ(Entries(dir / "home"), std::vector<std::string>{".bashrc"});
+}
+
 TEST(RegularFile, AReadOnlyFileIsNotReplaced) {
   tt::ScratchDir dir;
   tt::WriteFile(dir / "lens.dat", "old");
@@ -103,7 +150,7 @@ TEST(RegularFile, AReadOnlyFileIsNotReplaced) {
   for (const char* name : {"lens.dat", "link.dat"}) {
     SCOPED_TRACE(name);
     vFileFailure failure;
-    EXPECT_FALSE(ReplaceFileContents(dir / name, "new", failure));
+    EXPECT_FALSE(ReplaceFileContents(dir / name, "new", failure, vLinkUse::kWriteItsTarget));
     EXPECT_EQ(failure.reason, "permission denied");
     EXPECT_EQ(tt::ReadFile(dir / "lens.dat"), "old");
   }
@@ -187,11 +234,12 @@ std::vector<vInterruptedReplacement> LookBeside(const vFilePair& pair) {
 }
 
 // A write of two files ended after each of its steps in turn: the next look
-// finds both old, until a journal is whole, and both new from then on, with
-// nothing left beside them.
+// finds both old, until the journal is whole, and both new from then on,
+// with nothing left beside them. Two files of two folders have no journal
+// (one would have to reach into the other folder): each is whole, old or
+// new, and nothing is left beside it.
 TEST(RegularFile, FilesReplacedTogetherByAProcessEndedAtAnyStepAreAllOldOrAllNew) {
   for (const bool twoFolders : {false, true}) {
-    const int journals = twoFolders ? 2 : 1;
     for (int stop = 1;; ++stop) {
       SCOPED_TRACE((twoFolders ? "two folders, stop " : "one folder, stop ") + std::to_string(stop));
       tt::ScratchDir dir;
@@ -201,18 +249,22 @@ TEST(RegularFile, FilesReplacedTogetherByAProcessEndedAtAnyStepAreAllOldOrAllNew
       WriteNewPairEndingAfter(pair, stop);
       const std::vector<vInterruptedReplacement> found = LookBeside(pair);
 
-      // One journal whole, beside either file, carries the write through.
+      if (twoFolders) {
+        // Both written, then each put in place.
+        EXPECT_EQ(tt::ReadFile(pair.first), stop >= 3 ? "new first" : "old first");
+        EXPECT_EQ(tt::ReadFile(pair.second), stop >= 4 ? "new second" : "old second");
+        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp"}));
+        EXPECT_EQ(Entries(dir / "other"), std::vector<std::string>{"wall.jpg"});
+        EXPECT_TRUE(found.empty());
+        continue;
+      }
+      // The journal whole carries the write through.
       const bool carried = stop >= 3;
       EXPECT_EQ(tt::ReadFile(pair.first), carried ? "new first" : "old first");
       EXPECT_EQ(tt::ReadFile(pair.second), carried ? "new second" : "old second");
-      if (twoFolders) {
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp"}));
-        EXPECT_EQ(Entries(dir / "other"), std::vector<std::string>{"wall.jpg"});
-      } else {
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp", "wall.jpg"}));
-      }
-      // What a journal finished is told, once.
-      if (carried && stop < 2 + journals + 2 + journals) {
+      EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"other", "wall.bmp", "wall.jpg"}));
+      // What a journal finished is told, once: not after its removal.
+      if (carried && stop < 6) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].outcome, vInterruptedReplacement::vOutcome::kFinished);
         EXPECT_EQ(found[0].targets, (std::vector<fs::path>{pair.first, pair.second}));
@@ -221,6 +273,27 @@ TEST(RegularFile, FilesReplacedTogetherByAProcessEndedAtAnyStepAreAllOldOrAllNew
       }
     }
   }
+}
+
+// What a write of two files beside each other, ended between its two
+// renames, leaves: its journal and the second new file, not yet in place.
+struct vLeftJournal {
+  fs::path journal;
+  fs::path fresh;
+};
+
+vLeftJournal LeaveJournal(const vFilePair& pair) {
+  WritePair(pair, "old");
+  WriteNewPairEndingAfter(pair, 4);
+  vLeftJournal left;
+  for (const auto& entry : fs::directory_iterator(pair.first.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".tessary-pair-", 0) == 0) left.journal = entry.path();
+    if (name.rfind(pair.second.filename().string() + ".new-", 0) == 0) left.fresh = entry.path();
+  }
+  EXPECT_FALSE(left.journal.empty());
+  EXPECT_FALSE(left.fresh.empty());
+  return left;
 }
 
 // A journal cut short, or one naming a file that its writer did not write
@@ -232,24 +305,14 @@ TEST(RegularFile, OnlyAWholeJournalOfTheWritersOwnFilesIsFollowed) {
     SCOPED_TRACE(change);
     tt::ScratchDir dir;
     const vFilePair pair{dir / "wall.bmp", dir / "wall.jpg"};
-    WritePair(pair, "old");
-    // Between the two renames.
-    WriteNewPairEndingAfter(pair, 4);
-    fs::path journal;
-    fs::path freshSecond;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(".tessary-pair-", 0) == 0) journal = entry.path();
-      if (name.rfind("wall.jpg.new-", 0) == 0) freshSecond = entry.path();
-    }
-    ASSERT_FALSE(journal.empty());
-    ASSERT_FALSE(freshSecond.empty());
+    const auto [journal, freshSecond] = LeaveJournal(pair);
     std::string text = tt::ReadFile(journal);
-    const fs::path other = dir / std::string(freshSecond.filename().string().size(), 'x');
+    const std::string freshName = freshSecond.filename().string();
+    const fs::path other = dir / std::string(freshName.size(), 'x');
     if (change == kCutShort) text.resize(text.size() - 5);
     if (change == kNamesAnotherFile) {
       // The same length, so that only the name is wrong.
-      text.replace(text.find(freshSecond.string()), freshSecond.string().size(), other.string());
+      text.replace(text.find(freshName), freshName.size(), other.filename().string());
       fs::rename(freshSecond, other);
     }
     tt::WriteFile(journal, text);
@@ -263,11 +326,205 @@ TEST(RegularFile, OnlyAWholeJournalOfTheWritersOwnFilesIsFollowed) {
     }
     EXPECT_TRUE(FinishInterruptedReplacements(dir.Path()).empty());
     EXPECT_EQ(tt::ReadFile(pair.second), "old second");
-    EXPECT_FALSE(fs::exists(journal));
+    // A journal cut short is the writer's own and goes; a whole one that
+    // names what its writer did not make is no journal of ours, and stays.
+    EXPECT_EQ(fs::exists(journal), change == kNamesAnotherFile);
     if (change == kNamesAnotherFile) {
       EXPECT_EQ(tt::ReadFile(other), "new second");
     }
   }
+}
+
+// One file of a journal: its new file's identity, its target's and its new
+// file's names as the journal gives them.
+struct vJournalLine {
+  struct stat fresh;
+  std::string target;
+  std::string freshName;
+};
+
+// A journal's text as the writer makes it.
+std::string JournalText(const char* header, const std::vector<vJournalLine>& lines) {
+  std::string text = std::string(header) + "\n" + std::to_string(lines.size()) + "\n";
+  for (const vJournalLine& line : lines) {
+    text += std::to_string(line.fresh.st_dev) + " " + std::to_string(line.fresh.st_ino) + "\n";
+    text += std::to_string(line.target.size()) + "\n" + line.target + "\n";
+    text += std::to_string(line.freshName.size()) + "\n" + line.freshName + "\n";
+  }
+  return text + "end\n";
+}
+
+constexpr const char* kHeader = "tessary files replaced together 2";
+
+struct stat Identity(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// A journal that another hand put in a project's folder is never followed,
+// however well it is made: only a private file of the user running the
+// program, naming by name alone files of its own folder that this user
+// made, each of one link and of the identity recorded, over targets that
+// are regular files. Nothing is renamed, removed or written.
+TEST(RegularFile, AJournalThisProgramCouldNotHaveWrittenIsLeftAsItIs) {
+  enum vPlant {
+    kAsWritten,  // the control: followed
+    kJournalALink,
+    kJournalGroupWritable,
+    kJournalOthersWritable,
+    kJournalOfTwoNames,
+    kAbsoluteTarget,
+    kTargetThroughParent,
+    kTargetInASubfolder,
+    kTargetTheFolder,
+    kTargetItsParent,
+    kFreshInAnotherFolder,
+    kWholePathsOfTheFirstVersion,
+    kTargetALink,
+    kTargetAFolder,
+    kFreshOfTwoNames,
+    kJournalOfAnotherUser,
+    kFreshOfAnotherUser,
+  };
+  const bool root = ::geteuid() == 0;
+  for (int plant = kAsWritten; plant <= kFreshOfAnotherUser; ++plant) {
+    if (!root && (plant == kJournalOfAnotherUser || plant == kFreshOfAnotherUser)) continue;
+    SCOPED_TRACE(plant);
+    tt::ScratchDir dir;
+    fs::create_directory(dir / "project");
+    fs::create_directory(dir / "victim");
+    fs::create_directory(dir / "project" / "sub");
+    tt::WriteFile(dir / "victim" / "wall.jpg", "the person's own");
+    tt::WriteFile(dir / "project" / "sub" / "wall.jpg", "the person's own");
+    const vFilePair pair{dir / "project" / "wall.bmp", dir / "project" / "wall.jpg"};
+    const auto [journal, fresh] = LeaveJournal(pair);
+    const std::string freshName = fresh.filename().string();
+    const struct stat identity = Identity(fresh);
+    const auto plantText = [&](const std::string& target, const std::string& freshField,
+                               const char* header = kHeader) {
+      std::string text = tt::ReadFile(journal);
+      text.replace(text.rfind("\n8\nwall.jpg\n"), 12, "\n" + std::to_string(target.size()) + "\n" + target + "\n");
+      const std::string freshLine = std::to_string(freshName.size()) + "\n" + freshName + "\n";
+      text.replace(text.rfind(freshLine), freshLine.size(),
+                   std::to_string(freshField.size()) + "\n" + freshField + "\n");
+      text.replace(0, std::string(kHeader).size(), header);
+      tt::WriteFile(journal, text);
+    };
+    switch (plant) {
+      case kAsWritten:
+        break;
+      case kJournalALink:
+        fs::rename(journal, dir / "victim" / journal.filename());
+        fs::create_symlink(dir / "victim" / journal.filename(), journal);
+        break;
+      case kJournalGroupWritable:
+        fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+        break;
+      case kJournalOthersWritable:
+        fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+        break;
+      case kJournalOfTwoNames:
+        fs::create_hard_link(journal, dir / "victim" / "journal");
+        break;
+      case kAbsoluteTarget:
+        plantText((dir / "victim" / "wall.jpg").string(), freshName);
+        break;
+      case kTargetThroughParent:
+        plantText("../victim/wall.jpg", freshName);
+        break;
+      case kTargetInASubfolder:
+        plantText("sub/wall.jpg", freshName);
+        break;
+      case kTargetTheFolder:
+        plantText(".", freshName);
+        break;
+      case kTargetItsParent:
+        plantText("..", freshName);
+        break;
+      case kFreshInAnotherFolder:
+        fs::rename(fresh, dir / "victim" / freshName);
+        plantText("wall.jpg", "../victim/" + freshName);
+        break;
+      case kWholePathsOfTheFirstVersion:
+        plantText(pair.second.string(), fresh.string(), "tessary files replaced together 1");
+        break;
+      case kTargetALink:
+        fs::remove(pair.second);
+        fs::create_symlink(dir / "victim" / "wall.jpg", pair.second);
+        break;
+      case kTargetAFolder:
+        fs::remove(pair.second);
+        fs::create_directory(pair.second);
+        break;
+      case kFreshOfTwoNames:
+        fs::create_hard_link(fresh, dir / "victim" / "fresh");
+        break;
+      case kJournalOfAnotherUser:
+        ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
+        break;
+      case kFreshOfAnotherUser:
+        ASSERT_EQ(::chown(fresh.c_str(), 65534, 65534), 0);
+        break;
+    }
+    const std::vector<std::string> before = Entries(dir / "project");
+    const std::vector<vInterruptedReplacement> found = FinishInterruptedReplacements(dir / "project");
+    EXPECT_EQ(tt::ReadFile(dir / "victim" / "wall.jpg"), "the person's own");
+    EXPECT_EQ(tt::ReadFile(dir / "project" / "sub" / "wall.jpg"), "the person's own");
+    EXPECT_EQ(tt::ReadFile(pair.first), "new first");
+    if (plant == kAsWritten) {
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(tt::ReadFile(pair.second), "new second");
+      EXPECT_EQ(Entries(dir / "project"), (std::vector<std::string>{"sub", "wall.bmp", "wall.jpg"}));
+      continue;
+    }
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(Entries(dir / "project"), before);
+    EXPECT_EQ(Identity(plant == kFreshInAnotherFolder ? dir / "victim" / freshName : fresh).st_ino, identity.st_ino);
+    if (plant != kTargetALink && plant != kTargetAFolder) {
+      EXPECT_EQ(tt::ReadFile(pair.second), "old second");
+    }
+  }
+}
+
+// Two users, where the machine has them: in a folder that everyone may
+// write, with the sticky bit (as /tmp), another user cannot replace this
+// user's file, and cannot have the program do it either by planting a
+// journal and new files that are whole and true to their identities.
+TEST(RegularFile, AJournalAnotherUserPlantedInAStickyFolderReplacesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  tt::ScratchDir dir;
+  const fs::path sticky = dir / "shared";
+  fs::create_directory(sticky);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  tt::WriteFile(sticky / "report.txt", "root's own");
+  tt::WriteFile(sticky / "notes.txt", "root's own");
+  const pid_t ended = tt::EndedProcessId();
+  const std::string writer = std::to_string(ended);
+  const tt::ChildEnd planted = tt::RunInChildProcess([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+    std::vector<vJournalLine> lines;
+    int k = 0;
+    for (const char* target : {"report.txt", "notes.txt"}) {
+      const std::string freshName = std::string(target) + ".new-" + writer + "-" + std::to_string(++k);
+      tt::WriteFile(sticky / freshName, "planted");
+      lines.push_back({Identity(sticky / freshName), target, freshName});
+    }
+    const fs::path journal = sticky / (".tessary-pair-" + writer + "-1");
+    tt::WriteFile(journal, JournalText(kHeader, lines));
+    return ::chmod(journal.c_str(), 0600) == 0 ? 0 : 4;
+  });
+  ASSERT_EQ(planted.code, 0);
+  EXPECT_TRUE(FinishInterruptedReplacements(sticky).empty());
+  EXPECT_EQ(tt::ReadFile(sticky / "report.txt"), "root's own");
+  EXPECT_EQ(tt::ReadFile(sticky / "notes.txt"), "root's own");
+  EXPECT_EQ(Entries(sticky).size(), 5u);
+  // A write of root's beside them leaves the other user's files alone too.
+  vFileFailure failure;
+  ASSERT_TRUE(ReplaceFileContents(sticky / "report.txt", "root's new", failure)) << failure.reason;
+  EXPECT_EQ(tt::ReadFile(sticky / "notes.txt"), "root's own");
+  EXPECT_EQ(Entries(sticky).size(), 5u);
 }
 
 // The program ignores the signal at start-up; without that, the process
@@ -310,12 +567,17 @@ TEST(RegularFile, NewFilesLeftByEndedWritersGoAtTheNextWriteAndNothingElseDoes) 
   fs::create_directory(dir / kept.back());
   tt::WriteFile(dir / ("lens.dat.new-" + ended + "-3"), std::string(4096, 'p'));
   fs::create_symlink("lens.dat", dir / ("lens.dat.new-" + ended + "-4"));
+  // A file of another name given a leftover's name too is someone's.
+  tt::WriteFile(dir / "kept.txt", "the person's own");
+  fs::create_hard_link(dir / "kept.txt", dir / ("lens.dat.new-" + ended + "-6"));
 
   vFileFailure failure;
   ASSERT_TRUE(ReplaceFileContents(dir / "lens.dat", "new", failure)) << failure.reason;
   std::vector<std::string> expected = kept;
   expected.push_back("lens.dat");
   expected.push_back("lens.dat.new-" + ended + "-4");  // a link is never ours
+  expected.push_back("kept.txt");
+  expected.push_back("lens.dat.new-" + ended + "-6");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(dir.Path()), expected);
   EXPECT_EQ(tt::ReadFile(dir / "lens.dat"), "new");

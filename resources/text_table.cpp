@@ -488,7 +488,7 @@ constexpr vTextEntry kTexts[] = {
     // A name so changed would have met another record's name.
     {60690, "Some names in %1 hold characters that lens.dat and material.dat cannot keep, as each keeps one record a line (a line break, a carriage return or a NUL character).  Names changed to fit: %2, of which %3 also took a number, as the name would otherwise have been another lens's, camera's or material's: each keeps its own photos, faces and objects.  The first: %4.  The file stays as it is unless you save the project."},
     // A texture map's two files found not to be one cut when a project opens.
-    {60695, "The JPEG texture file %1 was not a copy of its texture map %2, as happens when the program is ended while it writes them: it was written again from the texture map."},
+    {60695, "These texture files are not what their texture maps show, as happens when the program is ended while it writes them or a file is changed or removed by hand.  The textures show their texture maps, and the files are left as they are.  Write them again from the texture maps now?"},
     // What holds a picture file that a texture map may not take.
     {60700, "The material \"%1\" uses it for its texture."},
     {60701, "A texture map of this project uses it."},

@@ -63,7 +63,7 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // its grid (60660), the names the library files cannot keep (60670, 60671,
   // and 60690 where one was numbered to keep two records apart), the library
   // changes a save could not write and its wait for another program (60680
-  // to 60684), a texture map's JPEG file that is not its copy (60695), what
+  // to 60684), texture files that are not their texture maps' (60695), what
   // holds a picture file that a texture map may not take (60700, 60701) and
   // the dialogs' five field and help messages.
   EXPECT_EQ(count, 309);

@@ -227,8 +227,10 @@ void OfferToWriteAgain(const std::vector<vTextureRewrite>& rewrites) {
     if (!files.empty()) files += '\n';
     files += rewrite.path + "  (from " + rewrite.texture->Path() + ")";
   }
+  // Return keeps the files: a key typed ahead of the question must not
+  // write them.
   const vAnswer answer = Person().ShowMessage(
-      vMessageRequest{LoadText(kTextTextureFilesDiffer), vButtons::kYesNo, vIcon::kQuestion, files});
+      vMessageRequest{LoadText(kTextTextureFilesDiffer), vButtons::kYesNo, vIcon::kQuestion, files, kAnswerNo});
   if (answer != kAnswerYes) return;
   for (const vTextureRewrite& rewrite : rewrites) WriteAgain(rewrite);
 }

@@ -174,6 +174,7 @@ TEST_F(TextureFilesOnOpen, AJpegOfAnotherSizeIsWrittenAgainFromTheTextureMapOnly
     if (c.end != kNotAsked) {
       EXPECT_EQ(told[0].text, kDiffer);
       EXPECT_EQ(told[0].buttons, vButtons::kYesNo);
+      EXPECT_EQ(told[0].defaultAnswer, kAnswerNo);
       EXPECT_EQ(told[0].detail, FromLine(File(".jpg"), File(".bmp")));
     }
     if (c.end == kRefused) {

@@ -843,6 +843,16 @@ TEST_F(DocumentTest, TextureFilesAreConvertedWithoutHarm) {
   stoneMaterial->textureImage = stone;
   stone->name = (dir / "stone.png").string();  // its JPEG file exists under this name
 
+  // The BMP file is named in a question, and No writes nothing.
+  person.QueueAnswer(kAnswerNo);
+  EXPECT_TRUE(doc.CheckTextureFiles());
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].detail,
+            (dir / "wood.bmp").string() + "  (from " + (dir / "wood.jpeg").string() + ")");
+  EXPECT_EQ(wood->Path(), (dir / "wood.jpeg").string());
+  EXPECT_FALSE(fs::exists(dir / "wood.bmp"));
+
+  person.QueueAnswer(kAnswerYes);
   EXPECT_TRUE(doc.CheckTextureFiles());
   // A four-letter extension is swapped whole, and the texture moves to the
   // new file only once it was written.
@@ -852,9 +862,10 @@ TEST_F(DocumentTest, TextureFilesAreConvertedWithoutHarm) {
   // A different file of the BMP name is never overwritten.
   EXPECT_EQ(ReadFile(dir / "stone.bmp"), "someone else's file");
   EXPECT_EQ(stone->Path(), (dir / "stone.png").string());
-  // Found without the person: written with the next save, never asked about.
+  // Written on the person's word: the next save keeps the new name; the
+  // project itself was not changed.
   EXPECT_FALSE(doc.IsModified());
-  EXPECT_TRUE(person.MessageTexts().empty());
+  EXPECT_EQ(person.Messages().size(), 2u);
 }
 
 TEST_F(DocumentTest, AMissingJpegTextureIsReported) {

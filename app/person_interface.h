@@ -31,6 +31,9 @@ struct vMessageRequest {
   vIcon icon = vIcon::kDefault;
   // A line beneath the text, such as the file a message is about; empty: none.
   std::string detail = {};
+  // What Return answers: kAnswerNo where Yes would write files the person
+  // did not ask to have written; anything else: the first button.
+  vAnswer defaultAnswer = vAnswer{};
 };
 
 // A file chooser. The filter list is in the resource form

@@ -94,10 +94,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
       grid->addItem(new QSpacerItem(widest, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
     }
   }
-  // The first button is the default, as the boxes always had it.
-  box->setDefaultButton(request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel
-                            ? QMessageBox::Yes
-                            : QMessageBox::Ok);
+  // The first button is the default, as the boxes always had it, unless
+  // the question asks for No.
+  const bool yesNo = request.buttons == vButtons::kYesNo || request.buttons == vButtons::kYesNoCancel;
+  box->setDefaultButton(yesNo && request.defaultAnswer == kAnswerNo ? QMessageBox::No
+                        : yesNo                                     ? QMessageBox::Yes
+                                                                    : QMessageBox::Ok);
   if (request.buttons != vButtons::kOk && request.buttons != vButtons::kYesNo) {
     box->setEscapeButton(QMessageBox::Cancel);
   }

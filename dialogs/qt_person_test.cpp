@@ -55,7 +55,16 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     EXPECT_EQ(box->icon(), c.expectedIcon);
     EXPECT_EQ(box->text(), "text");
     EXPECT_EQ(box->informativeText(), "");
+    EXPECT_EQ(box->defaultButton(), box->button(c.buttons == vButtons::kYesNo || c.buttons == vButtons::kYesNoCancel
+                                                    ? QMessageBox::Yes
+                                                    : QMessageBox::Ok));
   }
+  // A question whose Yes would write files the person did not ask for has
+  // No for Return.
+  vMessageRequest cautious{"Write them?", vButtons::kYesNo};
+  cautious.defaultAnswer = kAnswerNo;
+  const auto careful = MakeMessageBox(cautious, nullptr);
+  EXPECT_EQ(careful->defaultButton(), careful->button(QMessageBox::No));
   // A detail goes on the line beneath the text.
   EXPECT_EQ(MakeMessageBox({"File not an image", vButtons::kOk, vIcon::kDefault, "/photos/b.jpg"}, nullptr)
                 ->informativeText(),

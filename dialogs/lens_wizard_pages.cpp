@@ -237,25 +237,45 @@ class vTextPage : public vLensWizardPage {
   }
 };
 
-// 114: focal length, which must be typed.
+// 114: focal length, which must be typed; an equivalent one shows what the
+// lens will get from it before Next.
 class vLensAskFocalLenPage : public vLensWizardPage {
  public:
   vLensAskFocalLenPage(vLensWizardSheet& sheet, int caption) : vLensWizardPage(kPageFocalLength, sheet, caption, kPictureLens) {
-    AddField(kIdFocalLength, "Lens equivalent focal length:", "mm");
+    label_ = WithId(AddField(kIdFocalLength, "Lens equivalent focal length:", "mm"), kIdFocalLengthLabel);
+    gets_ = WithId(new QLabel(Body()), kIdLensGets);
+    Body()->layout()->addWidget(gets_);
+    connect(FindControl<QLineEdit>(this, kIdFocalLength), &QLineEdit::textChanged, this, [this] { ShowOutcome(); });
   }
   bool OnKillActive() override {
     if (!UpdateData(true)) return false;
-    if (vLens* lens = Sheet().State().Lens()) lens->focalLength = focal_;
+    Sheet().State().SetFocalLength(focal_);
     return true;
   }
 
  protected:
+  // The camera type and the focal length source may have changed since the
+  // page was last shown.
+  bool OnSetActive() override {
+    label_->setText(QString::fromStdString(Sheet().State().FocalLengthLabel()));
+    ShowOutcome();
+    return vLensWizardPage::OnSetActive();
+  }
   void DoDataExchange(vDataExchange& dx) override {
     dx.Double(kIdFocalLength, focal_);
     dx.DoubleRange(kIdFocalLength, focal_, 0.1, 999999.0);
   }
 
  private:
+  void ShowOutcome() {
+    const QString typed = FindControl<QLineEdit>(this, kIdFocalLength)->text();
+    const std::string outcome = Sheet().State().FocalLengthOutcome(typed.toStdString());
+    gets_->setText(QString::fromStdString(outcome));
+    gets_->setVisible(!outcome.empty());
+  }
+
+  QLabel* label_;
+  QLabel* gets_;
   double focal_ = 0.0;
 };
 
@@ -428,14 +448,16 @@ void vLensWizardPage::AddRadios(const std::string& title, std::initializer_list<
   Body()->layout()->addWidget(group);
 }
 
-void vLensWizardPage::AddField(int id, const std::string& label, const std::string& unit, int maxLength) {
+QLabel* vLensWizardPage::AddField(int id, const std::string& label, const std::string& unit, int maxLength) {
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QString::fromStdString(label), Body()));
+  auto* text = new QLabel(QString::fromStdString(label), Body());
+  row->addWidget(text);
   auto* edit = WithId(new QLineEdit(Body()), id);
   if (maxLength > 0) edit->setMaxLength(maxLength);
   row->addWidget(edit);
   if (!unit.empty()) row->addWidget(new QLabel(QString::fromStdString(unit), Body()));
   static_cast<QVBoxLayout*>(Body()->layout())->addLayout(row);
+  return text;
 }
 
 CHWizardPage* MakeLensWizardPage(int id, vLensWizardSheet& sheet, int caption) {

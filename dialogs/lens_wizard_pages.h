@@ -10,6 +10,7 @@
 
 #include "dialogs/wizard_page.h"
 
+class QLabel;
 class vLensWizardSheet;
 
 // The page of that template id, or null for a page that is not the lens
@@ -35,6 +36,8 @@ enum vLensWizardControl : int {
   kIdTestImages = 1608,
   kIdMakersEquivalent = 1609,
   kIdMakersOptical = 1610,
+  kIdFocalLengthLabel = 1611,
+  kIdLensGets = 1612,
   kIdDiagonal = 1614,
   kIdResult = 1615,
   kIdWarning = 1620,
@@ -64,8 +67,9 @@ class vLensWizardPage : public CHWizardPage {
   void AddText(const std::string& text);
   // A group of radio buttons with their ids.
   void AddRadios(const std::string& title, std::initializer_list<std::pair<int, const char*>> radios);
-  // A labelled one-line field with an optional unit after it.
-  void AddField(int id, const std::string& label, const std::string& unit = "", int maxLength = 0);
+  // A labelled one-line field with an optional unit after it; returns the
+  // label.
+  QLabel* AddField(int id, const std::string& label, const std::string& unit = "", int maxLength = 0);
 
  private:
   vLensWizardSheet& sheet_;

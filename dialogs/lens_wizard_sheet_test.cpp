@@ -104,6 +104,104 @@ TEST_F(LensWizardSheetTest, NewLensFromTheMakersFocalLength) {
   EXPECT_EQ(g_toolId, 0);
 }
 
+TEST_F(LensWizardSheetTest, EquivalentFocalLengthGivesTheLensItsOwnAndSaysSoBeforeNext) {
+  ASSERT_EQ(ReadCameraFile((tsy::testing::SourceDir() / "data" / "camera.dat").string()), 1);
+  Start(false);
+  vLens* lens = sheet->State().Lens();
+  Choose(kIdDigital);
+  auto* list = Control<QListWidget>(kIdFormatList);
+  list->setCurrentItem(list->findItems("Phone main camera 1/2-inch, 4000 x 3000", Qt::MatchExactly).value(0));
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageCameraName);
+  Type(kIdCameraName, "Phone");
+  Press(kIdWizardNext);
+  Choose(kIdFixedLens);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageEquivalentNote);
+  Press(kIdWizardNext);
+  Choose(kIdMakersEquivalent);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLength);
+  EXPECT_EQ(Control<QLabel>(kIdFocalLengthLabel)->text().toStdString(), "Lens equivalent focal length:");
+  auto* gets = Control<QLabel>(kIdLensGets);
+  EXPECT_TRUE(gets->isHidden());  // nothing typed yet
+  Type(kIdFocalLength, "24");
+  EXPECT_FALSE(gets->isHidden());
+  EXPECT_EQ(gets->text().toStdString(), "The lens gets a focal length of 4.44 mm.");
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageLensName);
+  EXPECT_EQ(Control<QLineEdit>(kIdLensName)->text().toStdString(), "Phone/4mm");
+  Press(kIdWizardNext);  // Finish
+  DeleteClosedWindows();
+  ASSERT_TRUE(sheet.isNull());
+  ASSERT_TRUE(g_lenses.Contains(lens));
+  EXPECT_EQ(lens->name, "Phone/4mm");
+  EXPECT_DOUBLE_EQ(lens->filmWidth, 6.4);
+  EXPECT_DOUBLE_EQ(lens->filmHeight, 4.8);
+  EXPECT_NEAR(lens->focalLength, 24.0 / 5.4083, 0.001);  // the shipped library lens has 4.4
+}
+
+TEST_F(LensWizardSheetTest, FocalLengthPageAsksForTheOpticalFigureWhereItTakesItAsTyped) {
+  ASSERT_EQ(ReadCameraFile((tsy::testing::SourceDir() / "data" / "camera.dat").string()), 1);
+  Start(false);
+  vLens* lens = sheet->State().Lens();
+  Choose(kIdDigital);
+  auto* list = Control<QListWidget>(kIdFormatList);
+  list->setCurrentItem(list->findItems("Phone main camera 1/2-inch, 4000 x 3000", Qt::MatchExactly).value(0));
+  Press(kIdWizardNext);
+  Press(kIdWizardNext);  // the camera's name
+  Choose(kIdFixedLens);
+  Press(kIdWizardNext);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLengthSource);
+  Choose(kIdMakersEquivalent);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLength);
+  Type(kIdFocalLength, "24");
+
+  // Another answer on the source page: the same 24 is now the lens's own.
+  Press(kIdWizardBack);
+  ASSERT_EQ(Page(), kPageFocalLengthSource);
+  Choose(kIdMakersOptical);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageSensorSize);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFocalLength);
+  EXPECT_EQ(Control<QLabel>(kIdFocalLengthLabel)->text().toStdString(), "Lens actual optical focal length:");
+  EXPECT_TRUE(Control<QLabel>(kIdLensGets)->isHidden());
+  Type(kIdFocalLength, "4.4");
+  EXPECT_TRUE(Control<QLabel>(kIdLensGets)->isHidden());
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageLensName);
+  EXPECT_DOUBLE_EQ(lens->focalLength, 4.4);
+
+  // A film camera goes from the lens type straight to its focal length.
+  for (int step = 0; step < 8 && Page() != kPageCameraType; ++step) Press(kIdWizardBack);
+  ASSERT_EQ(Page(), kPageCameraType);
+  Choose(kIdFilm);
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageFilmSize);
+  Type(kIdSizeHeight, "41.5");
+  Type(kIdSizeWidth, "56");
+  Press(kIdWizardNext);
+  Type(kIdCameraName, "Medium format");
+  Press(kIdWizardNext);
+  Press(kIdWizardNext);  // fixed
+  ASSERT_EQ(Page(), kPageFocalLength);
+  EXPECT_EQ(Control<QLabel>(kIdFocalLengthLabel)->text().toStdString(), "Lens actual optical focal length:");
+  Type(kIdFocalLength, "75");
+  EXPECT_TRUE(Control<QLabel>(kIdLensGets)->isHidden());
+  Press(kIdWizardNext);
+  ASSERT_EQ(Page(), kPageLensName);
+  Type(kIdLensName, "Medium format/75mm");
+  Press(kIdWizardNext);  // Finish
+  DeleteClosedWindows();
+  ASSERT_TRUE(sheet.isNull());
+  EXPECT_EQ(lens->name, "Medium format/75mm");
+  EXPECT_DOUBLE_EQ(lens->filmWidth, 56.0);
+  EXPECT_DOUBLE_EQ(lens->focalLength, 75.0);
+}
+
 TEST_F(LensWizardSheetTest, CancelTakesTheNewLensOutAndLeavesTheLibraryFlag) {
   g_lensLibraryChanged = 0;
   Start(false);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/document.h"
 #include "app/person_interface.h"
@@ -16,6 +17,7 @@
 #include "model/photo.h"
 #include "model/project.h"
 #include "model/project_image.h"
+#include "platform/number_text.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -29,10 +31,20 @@ constexpr int kTextXAxisUnusable = 60344;
 constexpr int kTextYAxisUnusable = 60345;
 constexpr int kTextNoFocalLength = 60429;
 constexpr int kTextCannotPrintTargets = 60186;
+constexpr int kTextOpticalFocalLength = 60702;
+constexpr int kTextLensGetsFocalLength = 60703;
 
 // A focal length outside this open window is no calibration.
 constexpr double kLowestFocalLength = 0.01;
 constexpr double kHighestFocalLength = 999999.0;
+
+// The range the focal length page takes.
+constexpr double kLowestTypedFocalLength = 0.1;
+constexpr double kHighestTypedFocalLength = 999999.0;
+
+// An equivalent focal length keeps the angle of view across the diagonal,
+// the one measure that does not depend on the frame's proportions.
+double FullFrameDiagonal() { return std::hypot(36.0, 24.0); }
 
 // An axis set gives a focal length only through a vanishing point at a
 // finite place: parallel, too short, disagreeing or missing lines give none.
@@ -143,6 +155,35 @@ void vLensWizardState::SetFilmSize(double height, double width) {
   if (!lens_) return;
   lens_->filmHeight = height;
   lens_->filmWidth = width;
+}
+
+bool vLensWizardState::FocalLengthIsEquivalent() const {
+  return cameraType != kCameraFilm && focalLengthSource == 1;
+}
+
+double vLensWizardState::LensFocalLength(double typed) const {
+  if (!FocalLengthIsEquivalent()) return typed;
+  const vCamera defaults;
+  const vCamera& frame = lens_ ? static_cast<const vCamera&>(*lens_) : defaults;
+  return typed * std::hypot(frame.filmWidth, frame.filmHeight) / FullFrameDiagonal();
+}
+
+std::string vLensWizardState::FocalLengthLabel() const {
+  // The equivalent choice keeps the page's own words.
+  return FocalLengthIsEquivalent() ? "Lens equivalent focal length:" : LoadText(kTextOpticalFocalLength);
+}
+
+std::string vLensWizardState::FocalLengthOutcome(const std::string& typed) const {
+  if (!FocalLengthIsEquivalent()) return {};
+  const std::optional<double> value = ParseNumber(typed);
+  if (!value || !(*value >= kLowestTypedFocalLength && *value <= kHighestTypedFocalLength)) return {};
+  char number[64];
+  std::snprintf(number, sizeof number, "%.2f", LensFocalLength(*value));
+  return FormatTextId(kTextLensGetsFocalLength, {std::string(number)});
+}
+
+void vLensWizardState::SetFocalLength(double typed) {
+  if (lens_) lens_->focalLength = LensFocalLength(typed);
 }
 
 std::string vLensWizardState::ProposedLensName() const {

@@ -45,6 +45,21 @@ class vLensWizardState {
   // Film or sensor size from their pages, into the sheet and the lens.
   void SetFilmSize(double height, double width);
 
+  // The focal length page. Only a digital or video camera's maker quotes an
+  // "equivalent" focal length, the lens that would see the same angle across
+  // the 35 mm frame; the lens gets it scaled to its own film size. A film
+  // camera's lens and a maker's optical figure are the lens's own already.
+  bool FocalLengthIsEquivalent() const;
+  double LensFocalLength(double typed) const;
+  // The field's label: what the page asks for.
+  std::string FocalLengthLabel() const;
+  // "The lens gets a focal length of 4.44 mm." for an equivalent focal
+  // length as typed; empty when the typed value is the lens's own or no
+  // focal length the page would take.
+  std::string FocalLengthOutcome(const std::string& typed) const;
+  // Leaving the page with a value it took.
+  void SetFocalLength(double typed);
+
   // "Cam A/35mm": the camera name and the lens's focal length cut towards
   // zero.
   std::string ProposedLensName() const;

@@ -167,6 +167,61 @@ TEST_F(LensWizardStateTest, TakenNamesAreRefusedButTheLensesOwnPasses) {
   EXPECT_EQ(g_lensLibraryChanged, 1);
 }
 
+TEST_F(LensWizardStateTest, EquivalentFocalLengthBecomesTheLensesOwnByTheFrameDiagonals) {
+  // Expected values from the makers' crop factors: the 35 mm frame's
+  // diagonal over the sensor's (6.4 x 4.8 mm: 43.27 / 8.0 = 5.41).
+  const struct {
+    const char* what;
+    int cameraType;
+    int source;  // as page 385 left it
+    double width;
+    double height;
+    double typed;
+    double lens;
+    const char* label;
+    const char* outcome;
+  } cases[] = {
+      {"full frame", kCameraDigital, 1, 36.0, 24.0, 24.0, 24.0, "Lens equivalent focal length:",
+       "The lens gets a focal length of 24.00 mm."},
+      {"1/2-inch phone", kCameraDigital, 1, 6.4, 4.8, 24.0, 24.0 / 5.4083, "Lens equivalent focal length:",
+       "The lens gets a focal length of 4.44 mm."},
+      {"1/2.3-inch compact", kCameraDigital, 1, 6.17, 4.55, 24.0, 24.0 / 5.6438, "Lens equivalent focal length:",
+       "The lens gets a focal length of 4.25 mm."},
+      {"APS-C", kCameraDigital, 1, 23.5, 15.6, 35.0, 35.0 / 1.5339, "Lens equivalent focal length:",
+       "The lens gets a focal length of 22.82 mm."},
+      {"1/4-inch video", kCameraVideo, 1, 3.6, 2.7, 40.0, 40.0 / 9.6148, "Lens equivalent focal length:",
+       "The lens gets a focal length of 4.16 mm."},
+      {"maker's optical figure", kCameraDigital, 2, 6.4, 4.8, 4.4, 4.4, "Lens actual optical focal length:", ""},
+      // Film lenses are marked with their own focal length, and the film
+      // form never shows the source page: a source left from a walk as a
+      // digital camera changes nothing.
+      {"medium format film", kCameraFilm, 1, 56.0, 41.5, 75.0, 75.0, "Lens actual optical focal length:", ""},
+      {"35 mm film", kCameraFilm, 0, 36.0, 24.0, 50.0, 50.0, "Lens actual optical focal length:", ""},
+  };
+  for (const auto& c : cases) {
+    vLensWizardState state(false);
+    state.cameraType = c.cameraType;
+    state.focalLengthSource = c.source;
+    state.SetFilmSize(c.height, c.width);
+    EXPECT_NEAR(state.LensFocalLength(c.typed), c.lens, 0.001) << c.what;
+    EXPECT_EQ(state.FocalLengthLabel(), c.label) << c.what;
+    EXPECT_EQ(state.FocalLengthOutcome(std::to_string(c.typed)), c.outcome) << c.what;
+    state.SetFocalLength(c.typed);
+    EXPECT_NEAR(state.Lens()->focalLength, c.lens, 0.001) << c.what;
+    state.Cancel();
+  }
+}
+
+TEST_F(LensWizardStateTest, NoOutcomeLineForWhatThePageWouldNotTake) {
+  vLensWizardState state(false);
+  state.focalLengthSource = 1;
+  state.SetFilmSize(4.8, 6.4);
+  for (const char* typed : {"", "abc", "24mm", "0", "0.05", "-24", "1e7", "nan"}) {
+    EXPECT_EQ(state.FocalLengthOutcome(typed), "") << typed;
+  }
+  EXPECT_EQ(state.FocalLengthOutcome(" 0.1 "), "The lens gets a focal length of 0.02 mm.");
+}
+
 TEST(LensWizardDiagonal, SquareRootOfTheSidesWithSixDecimals) {
   EXPECT_EQ(vLensWizardState::DiagonalText(3.0, 4.0), "5.000000");
   EXPECT_EQ(vLensWizardState::DiagonalText(1.0, 1.0), "1.414214");

@@ -492,6 +492,10 @@ constexpr vTextEntry kTexts[] = {
     // What holds a picture file that a texture map may not take.
     {60700, "The material \"%1\" uses it for its texture."},
     {60701, "A texture map of this project uses it."},
+    // The new lens's focal length: the maker's optical figure, and what an
+    // equivalent one becomes.
+    {60702, "Lens actual optical focal length:"},
+    {60703, "The lens gets a focal length of %1 mm."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

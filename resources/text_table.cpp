@@ -492,6 +492,8 @@ constexpr vTextEntry kTexts[] = {
     // What holds a picture file that a texture map may not take.
     {60700, "The material \"%1\" uses it for its texture."},
     {60701, "A texture map of this project uses it."},
+    // A new texture map for a material that already has a texture.
+    {60702, "The material \"%1\" already has a texture.  Replace it with this new texture map?  Faces that use the material: %2.  These files will be written anew:\n%3\n%4"},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -44,6 +44,7 @@ constexpr int kFileExistsText = 60316;
 constexpr int kNoRoomForTextureText = 60612;
 constexpr int kMaterialHoldsFileText = 60700;
 constexpr int kTextureHoldsFileText = 60701;
+constexpr int kReplaceMaterialTextureText = 60704;
 
 // A texture needs a couple of picture pixels each way to cut anything.
 constexpr double kSmallestCut = 2.0;
@@ -274,6 +275,15 @@ bool vTextureMapSettings::MayReplaceFiles(const vTexture* replaced) const {
                                               existing}) == kAnswerYes;
 }
 
+bool vTextureMapSettings::MayReplaceMaterialTexture(const vLibraryMaterial* material) const {
+  // Every face of the material shows its texture: a frame cut for a material
+  // that has one changes them all, and writes its files at once.
+  if (!material || !material->textureImage) return true;
+  const std::string question = FormatTextId(
+      kReplaceMaterialTextureText, {material->name, material->CountFaces(), bmpPath, jpegPath});
+  return Person().ShowMessage(vMessageRequest{question, vButtons::kYesNo, vIcon::kQuestion}) == kAnswerYes;
+}
+
 void vTextureMapSettings::TouchUp() const {
   if (!texture_) return;
   ShowMessageId(kTouchUpReminderText);
@@ -353,6 +363,7 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
       ShowMessageIdAbout(kNameUsedText, bmpPath + '\n' + whose);
       return false;
     }
+    if (!MayReplaceMaterialTexture(material)) return false;
   }
   if (cut && (!MayReplaceFiles(replaced) || !WriteFiles())) return false;
 

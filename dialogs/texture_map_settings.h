@@ -107,6 +107,10 @@ class vTextureMapSettings {
   // Asks before files that exist are replaced; true when none does or the
   // person agrees. The replaced texture map's own files are its to replace.
   bool MayReplaceFiles(const vTexture* replaced) const;
+  // Asks before a new texture map takes the place of the material's texture
+  // (naming its faces and the files written); true when it has none or the
+  // person agrees.
+  bool MayReplaceMaterialTexture(const vLibraryMaterial* material) const;
 
   vProjectImage* photo_;
   v2DRect region_;

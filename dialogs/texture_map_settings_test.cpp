@@ -1,6 +1,7 @@
 // The Texture Map dialog's OK when its files cannot be written, and its
 // refusals and Cancel: the project, its materials, the libraries and the
-// files stay as they were, and the person is told why.
+// files stay as they were, and the person is told why. A new texture map for
+// a material that has a texture asks first.
 #include "dialogs/texture_map_settings.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "app/document.h"
 #include "dialogs/material_settings.h"
 #include "model/camera.h"
+#include "model/face.h"
 #include "model/lens.h"
 #include "model/library_material.h"
+#include "model/object.h"
 #include "model/photo.h"
 #include "model/texture.h"
 #include "testing/document_stand_ins.h"
@@ -275,9 +278,9 @@ TEST_F(TextureMapFailureTest, TouchUpWithoutAPaintProgramNamesThePicture) {
   EXPECT_EQ(person.Messages().back().detail, settings.Texture()->Path());
 }
 
-// The texture map tool for a material that has a texture cuts it again: the
-// old texture map goes and frees its id, so a full project allows it, and
-// its own files are its to replace.
+// The texture map tool for a material that has a texture cuts it again once
+// the person agrees: the old texture map goes and frees its id, so a full
+// project allows it, and its own files are its to replace.
 TEST_F(TextureMapFailureTest, TheToolCutsAMaterialsTextureAgainInAFullProject) {
   vTexture& texture = CutWall();
   vLibraryMaterial* wall = g_currentMaterial;
@@ -286,8 +289,11 @@ TEST_F(TextureMapFailureTest, TheToolCutsAMaterialsTextureAgainInAFullProject) {
 
   vTextureMapSettings settings(*scene.photo, v2DRect(0.1, 0.1, 0.9, 0.9), wall);
   EXPECT_EQ(settings.bmpPath, Bmp().string());
+  person.QueueAnswer(kAnswerYes);
   ASSERT_TRUE(settings.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
-  EXPECT_TRUE(person.MessageTexts().empty());
+  // The question about the wall's texture, and no other.
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text.rfind("The material \"wall\" already has a texture.", 0), 0u);
   ASSERT_EQ(scene.project.textures.Count(), 1);
   vTexture* made = scene.project.textures.Head()->item;
   EXPECT_EQ(made->Id(), id);
@@ -298,8 +304,146 @@ TEST_F(TextureMapFailureTest, TheToolCutsAMaterialsTextureAgainInAFullProject) {
   // Another material, without a texture to give up, still finds no room.
   vTextureMapSettings another(*scene.photo, Quarter(), tt::ObjectDialogProject::AddMaterial("roof"));
   EXPECT_FALSE(another.Commit(host));
-  EXPECT_EQ(person.MessageTexts().size(), 1u);
+  EXPECT_EQ(person.MessageTexts().size(), 2u);
   EXPECT_EQ(scene.project.textures.Count(), 1);
+}
+
+// A new texture map for a material that has a texture: every face of the
+// material shows the new one, and its files are written over at once.
+class MaterialTextureQuestionTest : public TextureMapFailureTest {
+ protected:
+  // A face of the object showing the material (null: the object's own).
+  static vFace* FaceOf(vObject* object, vLibraryMaterial* material) {
+    auto* face = new vFace();
+    face->SetOwner(object);
+    face->material = material;
+    return face;
+  }
+  static std::string Question(const std::string& material, int faces, const fs::path& bmp, const fs::path& jpeg) {
+    return "The material \"" + material + "\" already has a texture.  Replace it with this new texture map?  " +
+           "Faces that use the material: " + std::to_string(faces) + ".  These files will be written anew:\n" +
+           bmp.string() + "\n" + jpeg.string();
+  }
+};
+
+TEST_F(MaterialTextureQuestionTest, ANewTextureMapReplacesAMaterialsTextureOnlyWhenThePersonSaysSo) {
+  CutWall();
+  vLibraryMaterial* wall = g_currentMaterial;
+  vLibraryMaterial* roof = AddMaterial("roof");
+  // Four faces show the wall: two of their own, two of an object that has
+  // it and leaves them without one. A face of such an object with a material
+  // of its own, and a face without any, do not.
+  vObject* box = scene.Owner();
+  auto* shed = new vObject("shed");
+  shed->material = wall;
+  FaceOf(box, wall);
+  FaceOf(box, wall);
+  FaceOf(shed, nullptr);
+  FaceOf(shed, nullptr);
+  FaceOf(shed, roof);
+  FaceOf(box, nullptr);
+  FaceOf(box, roof);
+  g_currentMaterial = roof;
+  const fs::path detailBmp = textures / "detail.bmp";
+  const fs::path detailJpeg = textures / "detail.jpg";
+
+  const v2DRect wider(0.1, 0.1, 0.9, 0.9);
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<vTextureMapSettings>()> open;
+    fs::path bmp;
+    fs::path jpeg;
+  } cases[] = {
+      // The Material dialog's "New..." texture hands its material over.
+      {"the material given", [&] { return std::make_unique<vTextureMapSettings>(*scene.photo, wider, wall); },
+       Bmp(), Jpeg()},
+      {"the material chosen in the list",
+       [&] {
+         auto settings = std::make_unique<vTextureMapSettings>(*scene.photo, wider, nullptr);
+         settings->ChooseMaterial("wall");
+         return settings;
+       },
+       Bmp(), Jpeg()},
+      // Cut from the material's own texture, into files of their own: the
+      // old texture map stays as its source, but the faces change all the
+      // same.
+      {"a frame of the material's own texture",
+       [&] {
+         auto settings = std::make_unique<vTextureMapSettings>(
+             *dynamic_cast<vTexture*>(wall->textureImage), Quarter(), wall);
+         settings->bmpPath = detailBmp.string();
+         settings->jpegPath.clear();
+         return settings;
+       },
+       detailBmp, detailJpeg},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vPhotoImage* before = wall->textureImage;
+    const int32_t textureCount = scene.project.textures.Count();
+    const Strings files = FilesIn(textures.Path());
+    const std::string bmp = tt::ReadFile(Bmp());
+    const std::string jpeg = tt::ReadFile(Jpeg());
+    const std::size_t told = person.Messages().size();
+    const std::unique_ptr<vTextureMapSettings> settings = c.open();
+
+    person.QueueAnswer(kAnswerNo);
+    EXPECT_FALSE(settings->Commit(host));
+    ASSERT_EQ(person.Messages().size(), told + 1);
+    EXPECT_EQ(person.Messages().back().text, Question("wall", 4, c.bmp, c.jpeg));
+    EXPECT_EQ(person.Messages().back().buttons, vButtons::kYesNo);
+    // Nothing written, nothing made: the dialog stays open over the project
+    // as it was.
+    EXPECT_EQ(FilesIn(textures.Path()), files);
+    EXPECT_EQ(tt::ReadFile(Bmp()), bmp);
+    EXPECT_EQ(tt::ReadFile(Jpeg()), jpeg);
+    EXPECT_EQ(settings->Texture(), nullptr);
+    EXPECT_EQ(wall->textureImage, before);
+    EXPECT_EQ(scene.project.textures.Count(), textureCount);
+    EXPECT_EQ(g_currentMaterial, roof);
+    EXPECT_TRUE(host.log.empty());
+
+    // A second OK asks again; Yes cuts it.
+    person.QueueAnswer(kAnswerYes);
+    ASSERT_TRUE(settings->Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+    ASSERT_EQ(person.Messages().size(), told + 2);
+    EXPECT_EQ(person.Messages().back().text, Question("wall", 4, c.bmp, c.jpeg));
+    ASSERT_NE(settings->Texture(), nullptr);
+    EXPECT_EQ(wall->textureImage, static_cast<vPhotoImage*>(settings->Texture()));
+    EXPECT_EQ(settings->Texture()->Path(), c.bmp.string());
+    EXPECT_TRUE(fs::exists(c.jpeg));
+    EXPECT_EQ(g_currentMaterial, wall);
+    EXPECT_EQ(host.log, (Strings{"902", "modified"}));
+    host.log.clear();
+    g_currentMaterial = roof;
+  }
+  EXPECT_NE(tt::ReadFile(Bmp()), std::string());
+  EXPECT_EQ(person.UnusedAnswers(), 0u);
+}
+
+// Nothing to replace, or the texture map's own dialog: no question.
+TEST_F(MaterialTextureQuestionTest, NoQuestionWithoutAMaterialsTextureToReplace) {
+  vTexture& texture = CutWall();
+  vLibraryMaterial* wall = g_currentMaterial;
+  FaceOf(scene.Owner(), wall);
+  vLibraryMaterial* roof = AddMaterial("roof");
+  // The roof without a texture, given or chosen, and a new material.
+  {
+    vTextureMapSettings given(*scene.photo, Quarter(), roof);
+    ASSERT_TRUE(given.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+    vTextureMapSettings chosen(*scene.photo, Quarter(), nullptr);
+    chosen.ChooseMaterial("stone");
+    ASSERT_TRUE(chosen.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  }
+  // The wall's own texture map cut again at another size: the person opened
+  // that texture map and changed it, the fields show its files, and its faces
+  // keep the same rectangle of the same photo.
+  vTextureMapSettings again(texture);
+  again.StepWidth(+1);
+  ASSERT_TRUE(again.Commit(host)) << ::testing::PrintToString(person.MessageTexts());
+  EXPECT_EQ(wall->textureImage, static_cast<vPhotoImage*>(again.Texture()));
+  EXPECT_EQ(again.Texture()->Width(), 128);
+  EXPECT_TRUE(person.Messages().empty());
 }
 
 // The shipped sample, its east wall's picture made read-only: a cut again
@@ -316,12 +460,13 @@ class SampleTextureTest : public ::testing::Test {
     project = tt::CopySampleProject(dir);
   }
   ~SampleTextureTest() override { g_currentMaterial = nullptr; }
-  vTexture* EastWall() const {
+  vTexture* TextureNamed(const std::string& file) const {
     for (vTexture* texture : doc.textures) {
-      if (fs::path(texture->Path()).filename() == "garage-east-wall.bmp") return texture;
+      if (fs::path(texture->Path()).filename() == file) return texture;
     }
     return nullptr;
   }
+  vTexture* EastWall() const { return TextureNamed("garage-east-wall.bmp"); }
   static vLibraryMaterial* MaterialOf(const vTexture* texture) {
     for (vLibraryMaterial* material : g_materials) {
       if (material->textureImage == static_cast<const vPhotoImage*>(texture)) return material;
@@ -367,6 +512,36 @@ TEST_F(SampleTextureTest, ACutAgainThatCannotBeWrittenKeepsTheTextureThroughASav
   ASSERT_NE(EastWall(), nullptr);
   ASSERT_NE(MaterialOf(EastWall()), nullptr);
   EXPECT_EQ(MaterialOf(EastWall())->name, materialName);
+}
+
+// A new frame cut for the material of the house's north wall: the question
+// names it, its faces and its two files, and No leaves them as they were.
+TEST_F(SampleTextureTest, ANewFrameForAMaterialWithATextureAsksBeforeItsFilesAreWritten) {
+  ASSERT_TRUE(doc.OnOpenDocument(project) && doc.RunPostOpenChecks());
+  vTexture* wall = TextureNamed("house-north-wall.bmp");
+  ASSERT_NE(wall, nullptr);
+  vLibraryMaterial* material = MaterialOf(wall);
+  ASSERT_NE(material, nullptr);
+  const std::string bmp = tt::ReadFile(wall->Path());
+  const std::string jpeg = tt::ReadFile(wall->name);
+  editHost.log.clear();
+
+  vTextureMapSettings settings(*wall->source, v2DRect(0.2, 0.2, 0.4, 0.4), nullptr);
+  settings.ChooseMaterial(material->name);
+  EXPECT_EQ(settings.BmpTarget(), wall->Path());
+  person.QueueAnswer(kAnswerNo);
+  EXPECT_FALSE(settings.Commit(editHost));
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].text,
+            "The material \"house-north-wall\" already has a texture.  Replace it with this new texture map?  "
+            "Faces that use the material: 1.  These files will be written anew:\n" +
+                wall->Path() + "\n" + wall->name);
+  EXPECT_EQ(TextureNamed("house-north-wall.bmp"), wall);
+  EXPECT_EQ(MaterialOf(wall), material);
+  EXPECT_EQ(tt::ReadFile(wall->Path()), bmp);
+  EXPECT_EQ(tt::ReadFile(wall->name), jpeg);
+  EXPECT_EQ(doc.textures.Count(), 8);
+  EXPECT_TRUE(editHost.log.empty());
 }
 
 }  // namespace

@@ -224,13 +224,22 @@ void vLibraryMaterial::SetTextureImage(vProjectImage* image) {
   textureImage = picture;
 }
 
+bool vLibraryMaterial::IsShownBy(const vFace& face) const {
+  return face.material ? face.material == this : face.owner && face.owner->material == this;
+}
+
 void vLibraryMaterial::SelectFaces(int32_t flag) {
   if (!g_faces) return;
   for (vFace* face : *g_faces) {
-    const bool shows =
-        face->material ? face->material == this : face->owner && face->owner->material == this;
-    if (shows) face->Select(flag);
+    if (IsShownBy(*face)) face->Select(flag);
   }
+}
+
+int32_t vLibraryMaterial::CountFaces() const {
+  if (!g_faces) return 0;
+  int32_t count = 0;
+  for (const vFace* face : *g_faces) count += IsShownBy(*face) ? 1 : 0;
+  return count;
 }
 
 std::string vLibraryMaterial::TextureFileName() const {

@@ -15,6 +15,7 @@
 #include "platform/linked_list.h"
 
 class vArchive;
+class vFace;
 class vLibraryLine;
 class vProblem;
 class vProjectImage;
@@ -67,6 +68,10 @@ class vLibraryMaterial : public vModelEntity, public vMaterial {
   // Selects (with the flag) the faces of the material, and the faces
   // without a material of objects that have it.
   void SelectFaces(int32_t flag);
+  // The faces that show the material: its own, and those without one of
+  // objects that have it.
+  int32_t CountFaces() const;
+  bool IsShownBy(const vFace& face) const;
   // Asks the main frame to refill its material list.
   void RefreshMaterialCombo() const;
   // Appends the problems the material gives in an export format (0 3D

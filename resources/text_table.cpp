@@ -496,6 +496,8 @@ constexpr vTextEntry kTexts[] = {
     // equivalent one becomes.
     {60702, "Lens actual optical focal length:"},
     {60703, "The lens gets a focal length of %1 mm."},
+    // A new texture map for a material that already has a texture.
+    {60704, "The material \"%1\" already has a texture.  Replace it with this new texture map?  Faces that use the material: %2.  These files will be written anew:\n%3\n%4"},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

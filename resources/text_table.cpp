@@ -492,6 +492,8 @@ constexpr vTextEntry kTexts[] = {
     // What holds a picture file that a texture map may not take.
     {60700, "The material \"%1\" uses it for its texture."},
     {60701, "A texture map of this project uses it."},
+    // A lens's focal length that the axis lines do not bear out.
+    {60720, "%1: lens focal length %2 mm, axis lines give %3 mm.  A 35 mm \"equivalent\" needs a film frame of the photo's shape (%4 x %5 mm), not 36 x 24; else check the lens and axis lines."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

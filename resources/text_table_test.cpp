@@ -64,9 +64,10 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // and 60690 where one was numbered to keep two records apart), the library
   // changes a save could not write and its wait for another program (60680
   // to 60684), a texture map's JPEG file that is not its copy (60695), what
-  // holds a picture file that a texture map may not take (60700, 60701) and
-  // the dialogs' five field and help messages.
-  EXPECT_EQ(count, 309);
+  // holds a picture file that a texture map may not take (60700, 60701), a
+  // lens's focal length the axis lines do not bear out (60720) and the
+  // dialogs' five field and help messages.
+  EXPECT_EQ(count, 310);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

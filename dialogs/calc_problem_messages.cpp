@@ -92,8 +92,8 @@ constexpr vProblemRow kRows[] = {
     {kVisibleFromOneStation, 60119, {kWarn, 0, 0}, 8014},
     {kNotTriangulated, 60125, {kWarn, 0, 0}, 8013},
     {37, 60429, {kStops, 0, 0}, 8020},
-    // Raised beside kind 27 for smaller disagreements; its page takes the
-    // topic number left free between kinds 37 and 10.
+    // The smaller disagreements that kind 27 lets pass; its page takes the
+    // one topic number of the 8000s that no other kind has.
     {kFocalDisagrees, kTextFocalDisagrees, {kWarn, kCameraQuestion, 0}, 8021},
 };
 

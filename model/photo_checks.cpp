@@ -40,10 +40,12 @@ constexpr double kLooseFocalLow = 0.4;
 constexpr double kFirmFocalHigh = 1.5;
 constexpr double kFirmFocalLow = 0.66;
 // Within the conflict limits, a lens's focal length this much longer or
-// shorter than the axes' is still worth a warning: the usual cause is a
+// shorter than the axes' is still worth a warning. The usual cause is a
 // "35 mm equivalent" focal length typed with a 36 x 24 frame for a photo of
-// another shape, and some 18 % there already takes half the height off a
-// building. Good axis lines agree with a right lens to a few per cent.
+// another shape (8 % long for a 4:3 photo, more where the figure was
+// rounded); the calculation then fits the film scale to the lens, its
+// residual stays small, and the model comes out of proportion. Axis lines
+// along true edges agree with the right lens to a few per cent.
 constexpr double kDisagreeingFocalRatio = 1.1;
 // A focal length from the axes below this is none.
 constexpr double kNoFocalLength = 0.0001;

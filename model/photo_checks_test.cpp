@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/axis_state_coord.h"
@@ -425,6 +426,23 @@ TEST_F(PhotoChecksTest, TheAxisLinesFigureIsReadOnTheFrameTheLensDescribes) {
   EXPECT_GT(photo->FocalLengthFromVanishingPoints(99999.0), 1.15 * own);
   // The limit is measured on that frame too.
   EXPECT_EQ(photo->FocalLengthFromAxisLines(40.0), -1.0);
+}
+
+// A digital lens's pixel size is the camera's record only: the frame
+// follows the picture, so a size typed the other way round changes nothing.
+TEST_F(PhotoChecksTest, ALensPixelSizeTypedEitherWayLeavesTheFrameToThePicture) {
+  lens.digital = 1;
+  for (const auto& [width, height] : {std::pair{3000, 2000}, std::pair{2000, 3000}}) {
+    SCOPED_TRACE(width);
+    lens.imageWidth = width;
+    lens.imageHeight = height;
+    vPhoto* photo = NewPhoto();
+    EXPECT_DOUBLE_EQ(photo->m00, 36.0);
+    EXPECT_DOUBLE_EQ(photo->m11, 24.0);
+    Vanish(photo, photo->axisSetX, 40.0, 0.0, 2);
+    Vanish(photo, photo->axisSetY, -40.0, 0.0, 2);
+    EXPECT_NEAR(photo->FocalLengthFromAxisLines(99999.0), 40.0, 1e-9);
+  }
 }
 
 TEST_F(PhotoChecksTest, CoverageClassesFollowTheLocatedMarks) {

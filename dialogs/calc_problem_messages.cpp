@@ -1,7 +1,9 @@
 #include "dialogs/calc_problem_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 
 #include "model/photo.h"
@@ -43,6 +45,8 @@ constexpr int32_t kWarn = kIconWarning;
 constexpr int32_t kFocalConflict = 27;
 constexpr int32_t kVisibleFromOneStation = 35;
 constexpr int32_t kNotTriangulated = 36;
+constexpr int32_t kFocalDisagrees = 45;
+constexpr int32_t kTextFocalDisagrees = 60720;
 constexpr int32_t kTextOnePointFromOneStation = 60123;
 constexpr int32_t kTextUnrecognizedProblem = 60505;
 
@@ -88,6 +92,9 @@ constexpr vProblemRow kRows[] = {
     {kVisibleFromOneStation, 60119, {kWarn, 0, 0}, 8014},
     {kNotTriangulated, 60125, {kWarn, 0, 0}, 8013},
     {37, 60429, {kStops, 0, 0}, 8020},
+    // The smaller disagreements that kind 27 lets pass; its page takes the
+    // one topic number of the 8000s that no other kind has.
+    {kFocalDisagrees, kTextFocalDisagrees, {kWarn, kCameraQuestion, 0}, 8021},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),
@@ -99,8 +106,28 @@ const vProblemRow* FindRow(int32_t kind) {
   return row != std::end(kRows) && row->kind == kind ? row : nullptr;
 }
 
+// The film frame a 35 mm "equivalent" focal length means for a photo: the
+// shape of the photo with the diagonal of the 36 x 24 mm frame.
+constexpr double kEquivalentDiagonal = 43.2666153055679;  // hypot(36, 24)
+
+std::string OneDecimal(double value) { return FormatNumber("%.1f", value); }
+
+std::string FocalDisagreementText(const vProblem& problem, int32_t textId) {
+  vPhoto* photo = problem.photo;
+  const std::string name = photo ? std::filesystem::path(photo->Path()).filename().string() : std::string();
+  // A picture that cannot be read has no shape: the 36 x 24 frame's own.
+  double aspect = photo ? photo->AspectRatio() : 0.0;
+  if (!photo || !photo->IsReadable() || !(aspect > 0.0 && std::isfinite(aspect))) aspect = 1.5;
+  // Across the photo, then down it.
+  const double down = kEquivalentDiagonal / std::hypot(aspect, 1.0);
+  return FormatTextId(textId, {name, OneDecimal(photo ? photo->focalLength : 0.0), OneDecimal(problem.value),
+                               OneDecimal(aspect * down), OneDecimal(down)});
+}
+
 std::string MessageOf(const vProblem& problem, const vProblemRow& row) {
   switch (problem.kind) {
+    case kFocalDisagrees:
+      return FocalDisagreementText(problem, row.textId);
     case kFocalConflict:
       // Whole millimetres, cut rather than rounded, as the message always showed them.
       return FormatTextId(row.textId, {static_cast<int>(problem.value),

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dialogs/picture.h"
 #include "model/photo.h"
 #include "model/problem.h"
+#include "model/lens.h"
 #include "model/project.h"
 #include "testing/qt_application.h"
+#include "testing/scenes/scene_camera.h"
+#include "testing/scenes/scene_project.h"
+#include "testing/scenes/synthetic_scene.h"
+#include "testing/shipped_calculation.h"
+#include "testing/test_support.h"
 
 namespace calc_problem_messages_test {
 
@@ -115,6 +124,83 @@ TEST(CalcProblemMessages, FocalLengthsAreCutToWholeMillimetres) {
   // Without its photo the actual length reads 0 rather than failing.
   EXPECT_EQ(FormatCalcProblem(vProblem(27, nullptr, 35.7)).text,
             "Lens focal length calculated from coordinate axes (35 mm) conflicts with actual (0 mm).");
+}
+
+TEST(CalcProblemMessages, AFocalLengthTheAxisLinesDoNotBearOutIsAWarningWithItsOwnPage) {
+  vProject project;
+  auto* photo = new vPhoto("IMG_0001.jpg", nullptr, nullptr, 0);
+  photo->focalLength = 26.0;
+  const vProblemText shown = FormatCalcProblem(vProblem(45, photo, 22.14));
+  // A picture that cannot be read has no shape of its own to name.
+  EXPECT_EQ(shown.text,
+            "IMG_0001.jpg: lens focal length 26.0 mm, axis lines give 22.1 mm.  A 35 mm \"equivalent\" needs a "
+            "film frame of the photo's shape (36.0 x 24.0 mm), not 36 x 24; else check the lens and axis lines.");
+  EXPECT_EQ(shown.icons, (std::array<int32_t, 3>{kIconWarning, 260, 0}));
+  EXPECT_EQ(CalcProblemHelpContext(45), 8021u);
+}
+
+// Calculate 3D on a box seen by four cameras of 35 mm; the lens record says
+// `lensFocal`. The photos' problems afterwards, as the dialog lists them.
+struct FocalRun {
+  bool solved = false;
+  int32_t locatedPhotos = 0;
+  std::vector<std::string> names;  // the photos' picture file names
+  std::map<int32_t, std::vector<std::string>> messages;  // by kind
+};
+
+FocalRun CalculateWithLens(double lensFocal) {
+  tsy::testing::SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  const auto& corners = scene.boxes[static_cast<std::size_t>(box)].corners;
+  scene.AddDistance(corners[0], corners[1]);
+  tsy::testing::SceneCamera model;
+  model.focalLength = 35.0;
+  model.pictureWidth = 320;
+  model.pictureHeight = 240;
+  scene.AddCameras(tsy::testing::CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 45.0));
+  tsy::testing::ScratchDir dir;
+  tsy::testing::SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  tsy::testing::SceneProject built(scene, options);
+  vLens* lens = built.photos[0]->GetLens();
+  lens->focalLength = lensFocal;
+  for (vPhoto* photo : built.photos) photo->SetCameraAndLens(nullptr, lens);
+
+  FocalRun run;
+  run.solved = tsy::testing::CalculateWithShippedRules();
+  for (vPhoto* photo : built.photos) {
+    run.names.push_back(std::filesystem::path(photo->Path()).filename().string());
+    if (photo->IsSolved()) ++run.locatedPhotos;
+  }
+  vLinkedList<vProblem> problems;
+  built.Project().CollectProblems(problems, 0);
+  for (const vProblem* problem : problems) run.messages[problem->kind].push_back(FormatCalcProblem(*problem).text);
+  DeleteProblems(problems);
+  return run;
+}
+
+TEST(CalcProblemMessages, ALensTwentyPerCentLongIsNamedWithBothFocalLengthsAndTheRunStillSucceeds) {
+  const FocalRun run = CalculateWithLens(42.0);
+  EXPECT_TRUE(run.solved);
+  EXPECT_EQ(run.locatedPhotos, 4);
+  // A warning for every photo, and nothing else to say.
+  ASSERT_EQ(run.messages.size(), 1u);
+  ASSERT_EQ(run.messages.count(45), 1u);
+  const std::vector<std::string>& warnings = run.messages.at(45);
+  ASSERT_EQ(warnings.size(), 4u);
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    SCOPED_TRACE(warnings[i]);
+    EXPECT_EQ(warnings[i].rfind(run.names[i] + ": lens focal length 42.0 mm, axis lines give 35.0 mm.", 0), 0u);
+    // A 4:3 photo: the 35 mm frame's diagonal of 43.3 mm in that shape.
+    EXPECT_NE(warnings[i].find("photo's shape (34.6 x 26.0 mm)"), std::string::npos);
+  }
+}
+
+TEST(CalcProblemMessages, TheRightLensGivesNoFocalWarning) {
+  const FocalRun run = CalculateWithLens(35.0);
+  EXPECT_TRUE(run.solved);
+  EXPECT_EQ(run.locatedPhotos, 4);
+  EXPECT_TRUE(run.messages.empty());
 }
 
 TEST(CalcProblemMessages, PhasesHaveTheirLinesAndOtherCodesAreIds) {

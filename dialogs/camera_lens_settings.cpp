@@ -38,7 +38,9 @@ void vCameraLensSettings::Load() {
   projection = photo_.projectionKind;
   planeEntry = PlaneEntryOfKind(photo_.drawingPlane);
   photo_.UpdateAxisStatus();
-  estimateText = FocalEstimateText(photo_.FocalLengthFromVanishingPoints(g_solverConstants.focalVanishingLimit));
+  // On the frame the lens describes: through the film scale a calculation
+  // fitted, the lines would only give the lens's own focal length back.
+  estimateText = FocalEstimateText(photo_.FocalLengthFromAxisLines(g_solverConstants.focalVanishingLimit));
   statusText = LoadText(photo_.IsSolved() ? kText3DOk : kText3DUnknown);
   camera_ = photo_.GetCamera();
   cameraName = camera_ ? camera_->name : std::string();

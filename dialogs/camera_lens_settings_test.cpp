@@ -10,7 +10,9 @@
 #include "model/project.h"
 #include "testing/lens_library_stand_in.h"
 #include "testing/object_edit_stand_in.h"
+#include "model/lens.h"
 #include "testing/scenes/scene_project.h"
+#include "testing/shipped_calculation.h"
 #include "testing/test_support.h"
 
 namespace camera_lens_settings_test {
@@ -133,6 +135,37 @@ TEST(CameraLensSettingsScene, ASolvedPhotoShowsTheFocalLengthOfItsAxisLines) {
   tt::SceneProject built(scene, options);
 
   vCameraLensSettings settings(*built.photos[0]);
+  settings.Load();
+  EXPECT_EQ(settings.statusText, "3D OK");
+  EXPECT_EQ(settings.estimateText.substr(0, 35), "Focal length estimated as 35.0 mm f");
+}
+
+// The case of a "35 mm equivalent" focal length typed for a phone's photo:
+// the lens says 42 mm where the camera had 35. Calculate 3D fits the film
+// scale to the lens, and the page must still show what the axis lines give.
+TEST(CameraLensSettingsScene, AfterACalculationWithALensTwentyPerCentLongThePageShowsTheAxisLinesFigure) {
+  tt::LensLibraryStandIn library;
+  tt::SyntheticScene scene;
+  const int box = scene.AddBox({0, 0, 50}, {200, 120, 100});
+  scene.AddDistance(scene.boxes[static_cast<std::size_t>(box)].corners[0],
+                    scene.boxes[static_cast<std::size_t>(box)].corners[1]);
+  tt::SceneCamera model;
+  model.focalLength = 35.0;
+  model.pictureWidth = 320;
+  model.pictureHeight = 240;
+  scene.AddCameras(tt::CamerasAround(model, scene.Centre(), 4, model.DistanceToFrame(scene.Radius()), 30.0, 45.0));
+  tt::ScratchDir dir;
+  tt::SceneProjectOptions options;
+  options.pictureFolder = dir.Path();
+  tt::SceneProject built(scene, options);
+  vLens* lens = built.photos[0]->GetLens();
+  lens->focalLength = 42.0;
+  for (vPhoto* photo : built.photos) photo->SetCameraAndLens(nullptr, lens);
+
+  ASSERT_TRUE(tt::CalculateWithShippedRules());
+  vPhoto* photo = built.photos[0];
+  ASSERT_TRUE(photo->IsSolved());
+  vCameraLensSettings settings(*photo);
   settings.Load();
   EXPECT_EQ(settings.statusText, "3D OK");
   EXPECT_EQ(settings.estimateText.substr(0, 35), "Focal length estimated as 35.0 mm f");

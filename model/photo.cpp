@@ -91,16 +91,21 @@ void vPhoto::SetCameraAndLens(vCamera* newCamera, vLens* newLens) {
   UpdateFilmSize();
 }
 
-void vPhoto::UpdateFilmSize() {
-  if (projectionKind != kPerspectiveProjection) return;
-  double h = m11;
-  const double a = AspectRatio();
+double vPhoto::DescribedFilmHeight(double aspect) const {
   // Library records give the long side as the width: a landscape picture
   // takes the short side as its height, a portrait (or square) one the long
   // side.
-  if (camera) h = a > 1.0 ? camera->filmHeight : camera->filmWidth;
+  const bool landscape = aspect > 1.0;
+  if (lens) return landscape ? lens->filmHeight : lens->filmWidth;
+  if (camera) return landscape ? camera->filmHeight : camera->filmWidth;
+  return landscape ? kDefaultFilmHeight : kDefaultFilmWidth;
+}
+
+void vPhoto::UpdateFilmSize() {
+  if (projectionKind != kPerspectiveProjection) return;
+  const double a = AspectRatio();
+  const double h = DescribedFilmHeight(a);
   if (lens) {
-    h = a > 1.0 ? lens->filmHeight : lens->filmWidth;
     if (lens->focalLength > 0.0) {
       focalLength = lens->focalLength;
       focalState = 3;
@@ -112,7 +117,6 @@ void vPhoto::UpdateFilmSize() {
       focalState = 0;
     }
   }
-  if (!camera && !lens) h = a > 1.0 ? kDefaultFilmHeight : kDefaultFilmWidth;
   if ((camera || lens) && cropped == 0) filmFrameKnown = 1;
   m00 = h * a;
   m01 = m10 = 0.0;

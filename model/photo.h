@@ -93,6 +93,10 @@ class vPhoto : public vProjectImage, public vOrientation {
   // Derives the film frame from the camera or lens and the picture's shape
   // (perspective photos only).
   void UpdateFilmSize();
+  // The film side along the picture's height that the camera or lens (or,
+  // without either, the default frame) gives a picture of this width to
+  // height ratio.
+  double DescribedFilmHeight(double aspect) const;
   // Moves the photo to another station, dropping its photo pairs.
   void SetStation(vStation* newStation);
   // Forgets the solution: orientation, film frame, principal point,
@@ -248,6 +252,12 @@ class vPhoto : public vProjectImage, public vOrientation {
   // the vanishing points closer to the principal point than the limit (film
   // millimetres); -1 when no pair of axes gives one.
   double FocalLengthFromVanishingPoints(double limit) const;
+  // The same figure read on the film frame the camera or lens describes for
+  // the picture's shape, centred, rather than through the film scale and
+  // principal point the calculation fitted: a fitted scale takes up a wrong
+  // focal length, and the figure read through it gives that length back.
+  // This is what the axis lines themselves say of the lens.
+  double FocalLengthFromAxisLines(double limit);
   // 0 when the axis directions are right-handed (or cannot all be judged);
   // 1, 2 or 3 for the axis whose vanishing point is the likely culprit of a
   // left-handed set, -1 when none can be blamed.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "geometry/point_list.h"
+#include "model/lens.h"
 #include "model/model_hooks.h"
 #include "model/photo.h"
 #include "model/point_mark.h"
@@ -25,6 +26,7 @@ constexpr int32_t kWrongConvergenceX = 10;  // 11 Y, 12 Z
 constexpr int32_t kLeftHanded = 26;
 constexpr int32_t kFocalConflict = 27;
 constexpr int32_t kFocalNeedsCamera = 28;
+constexpr int32_t kFocalDisagrees = 45;
 constexpr int32_t kNeedTwoKnownPoints = 30;
 constexpr int32_t kNeedOneKnownPoint = 31;
 constexpr int32_t kNeedAxisHints = 32;
@@ -37,6 +39,14 @@ constexpr double kLooseFocalHigh = 2.0;
 constexpr double kLooseFocalLow = 0.4;
 constexpr double kFirmFocalHigh = 1.5;
 constexpr double kFirmFocalLow = 0.66;
+// Within the conflict limits, a lens's focal length this much longer or
+// shorter than the axes' is still worth a warning. The usual cause is a
+// "35 mm equivalent" focal length typed with a 36 x 24 frame for a photo of
+// another shape (8 % long for a 4:3 photo, more where the figure was
+// rounded); the calculation then fits the film scale to the lens, its
+// residual stays small, and the model comes out of proportion. Axis lines
+// along true edges agree with the right lens to a few per cent.
+constexpr double kDisagreeingFocalRatio = 1.1;
 // A focal length from the axes below this is none.
 constexpr double kNoFocalLength = 0.0001;
 
@@ -153,7 +163,9 @@ void vPhoto::CheckProblems(vLinkedList<vProblem>& problems, int16_t reportUnloca
     if (set->status != 0) ++withLines;
     if (set->status == 2) ++firm;
   }
-  const double fromAxes = FocalLengthFromVanishingPoints(g_solverConstants.focalVanishingLimit);
+  // Read on the frame the lens describes: after a calculation the fitted
+  // film scale would hide the conflict it took up.
+  const double fromAxes = FocalLengthFromAxisLines(g_solverConstants.focalVanishingLimit);
 
   int16_t ok = 0;
   if (focalState == 0) {
@@ -164,7 +176,12 @@ void vPhoto::CheckProblems(vLinkedList<vProblem>& problems, int16_t reportUnloca
     const double low = firm < 2 ? kLooseFocalLow : kFirmFocalLow;
     if (lens && fromAxes > kNoFocalLength) {
       const double ratio = focalLength / fromAxes;
-      if (ratio > high || ratio < low) problems.AddTail(new vProblem(kFocalConflict, this, fromAxes));
+      if (ratio > high || ratio < low) {
+        problems.AddTail(new vProblem(kFocalConflict, this, fromAxes));
+      } else if (lens->focalLength > 0.0 &&
+                 (ratio > kDisagreeingFocalRatio || ratio < 1.0 / kDisagreeingFocalRatio)) {
+        problems.AddTail(new vProblem(kFocalDisagrees, this, fromAxes));
+      }
     } else if (!lens && !camera && fromAxes < kNoFocalLength && withLines >= 2) {
       append(kFocalNeedsCamera, 0);
     }
@@ -242,19 +259,12 @@ void vPhoto::PackStatusFlags() {
   packedStatus2 = tiltClass[0] + 4 * tiltClass[1] + 16 * tiltClass[2] + 64 * spreadClass + 256 * areaClass;
 }
 
-double vPhoto::FocalLengthFromVanishingPoints(double limit) const {
-  const vAxisVanishingPoint* sets[3] = {&axisSetX, &axisSetY, &axisSetZ};
-  v2DVector film[3];
-  bool usable[3] = {false, false, false};
-  for (int i = 0; i < 3; ++i) {
-    double x = 0.0;
-    double y = 0.0;
-    if (!sets[i]->GetImagePoint(x, y)) continue;
-    film[i] = v2DVector(x, y);
-    usable[i] = film[i].Length() < limit;
-  }
-  // The vanishing points v, w of two perpendicular axes satisfy
-  // v . w + f^2 = 0 on the film.
+namespace {
+
+// The vanishing points v, w of two perpendicular axes satisfy v . w + f^2 = 0
+// on the film; the mean over the pairs of usable points (film positions in
+// millimetres from the principal point), -1 when no pair gives one.
+double FocalFromFilmPoints(const v2DVector (&film)[3], const bool (&usable)[3]) {
   double sum = 0.0;
   int32_t n = 0;
   for (int i = 0; i < 3; ++i) {
@@ -267,6 +277,38 @@ double vPhoto::FocalLengthFromVanishingPoints(double limit) const {
     }
   }
   return n == 0 ? -1.0 : sum / n;
+}
+
+}  // namespace
+
+double vPhoto::FocalLengthFromVanishingPoints(double limit) const {
+  const vAxisVanishingPoint* sets[3] = {&axisSetX, &axisSetY, &axisSetZ};
+  v2DVector film[3];
+  bool usable[3] = {false, false, false};
+  for (int i = 0; i < 3; ++i) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!sets[i]->GetImagePoint(x, y)) continue;
+    film[i] = v2DVector(x, y);
+    usable[i] = film[i].Length() < limit;
+  }
+  return FocalFromFilmPoints(film, usable);
+}
+
+double vPhoto::FocalLengthFromAxisLines(double limit) {
+  const double aspect = AspectRatio();
+  const double height = DescribedFilmHeight(aspect);
+  const double width = height * aspect;
+  const vAxisVanishingPoint* sets[3] = {&axisSetX, &axisSetY, &axisSetZ};
+  v2DVector film[3];
+  bool usable[3] = {false, false, false};
+  for (int i = 0; i < 3; ++i) {
+    if (!sets[i]->pointMode) continue;
+    const v2DPoint& at = sets[i]->vanishingPoint;
+    film[i] = v2DVector(width * (at.x - 0.5), height * (at.y - 0.5));
+    usable[i] = film[i].Length() < limit;
+  }
+  return FocalFromFilmPoints(film, usable);
 }
 
 int16_t vPhoto::CheckAxisHandedness() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/axis_state_coord.h"
@@ -155,7 +156,7 @@ struct CheckCase {
   std::function<void(PhotoChecksTest&, vPhoto*)> setup;
   int16_t reportUnlocated;
   std::vector<int32_t> kinds;
-  double focalFromAxes = 0.0;  // the value a kind-27 record carries
+  double focalFromAxes = 0.0;  // the value a kind-27 or kind-45 record carries
 };
 
 TEST_F(PhotoChecksTest, EachSituationRaisesItsKinds) {
@@ -177,11 +178,44 @@ TEST_F(PhotoChecksTest, EachSituationRaisesItsKinds) {
          Vanish(p, p->axisSetY, -20.0, 0.0, 1);
        },
        1, {27, 30}, 20.0},
-      {"axes imply 30 mm, one firm axis",
+      {"axes imply 30 mm, one firm axis: within the conflict limits, still a warning",
        [](T&, vPhoto* p) {
          CreatePointWithMark(p, 0, kMarkExact, 0.2, 0.2);
          Vanish(p, p->axisSetX, 30.0, 0.0, 2);
          Vanish(p, p->axisSetY, -30.0, 0.0, 1);
+       },
+       1, {45, 30}, 30.0},
+      {"axes imply 47 mm: the lens is 6 % long, nothing to say",
+       [](T&, vPhoto* p) {
+         CreatePointWithMark(p, 0, kMarkExact, 0.2, 0.2);
+         Vanish(p, p->axisSetX, 47.0, 0.0, 2);
+         Vanish(p, p->axisSetY, -47.0, 0.0, 2);
+       },
+       1, {30}},
+      {"axes imply 44 mm: the lens is 14 % long",
+       [](T&, vPhoto* p) {
+         CreatePointWithMark(p, 0, kMarkExact, 0.2, 0.2);
+         Vanish(p, p->axisSetX, 44.0, 0.0, 2);
+         Vanish(p, p->axisSetY, -44.0, 0.0, 2);
+       },
+       1, {45, 30}, 44.0},
+      {"a 40 mm lens, axes imply 45 mm: the lens is 11 % short",
+       [](T& t, vPhoto* p) {
+         t.lens.focalLength = 40.0;
+         p->UpdateFilmSize();
+         CreatePointWithMark(p, 0, kMarkExact, 0.2, 0.2);
+         Vanish(p, p->axisSetX, 45.0, 0.0, 2);
+         Vanish(p, p->axisSetY, -45.0, 0.0, 2);
+       },
+       1, {45, 30}, 45.0},
+      {"a lens without a focal length of its own is not judged by it",
+       [](T& t, vPhoto* p) {
+         t.lens.focalLength = 0.0;
+         p->focalLength = 30.0 * 1.2;
+         p->focalState = 2;
+         CreatePointWithMark(p, 0, kMarkExact, 0.2, 0.2);
+         Vanish(p, p->axisSetX, 30.0, 0.0, 2);
+         Vanish(p, p->axisSetY, -30.0, 0.0, 2);
        },
        1, {30}},
       {"axes imply 30 mm, two firm axes",
@@ -279,14 +313,17 @@ TEST_F(PhotoChecksTest, EachSituationRaisesItsKinds) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
+    lens.focalLength = 50.0;
     vPhoto* photo = NewPhoto();
     c.setup(*this, photo);
     vLinkedList<vProblem> problems;
     photo->CheckProblems(problems, c.reportUnlocated);
     EXPECT_EQ(KindsOf(problems), c.kinds);
     for (const vProblem* p : problems) EXPECT_EQ(p->photo, photo);
-    if (const vProblem* conflict = FindKind(problems, 27)) {
-      EXPECT_NEAR(conflict->value, c.focalFromAxes, 1e-9);
+    for (int32_t kind : {27, 45}) {
+      if (const vProblem* conflict = FindKind(problems, kind)) {
+        EXPECT_NEAR(conflict->value, c.focalFromAxes, 1e-9);
+      }
     }
     if (const vProblem* once = FindKind(problems, 35)) {
       EXPECT_EQ(once->number, 2);
@@ -370,6 +407,43 @@ TEST_F(PhotoChecksTest, FocalLengthFromPerpendicularVanishingPoints) {
 
 // ---------------------------------------------------------------------------
 // Coverage of the located marks.
+
+// A calculation fits the film scale and principal point; through the fitted
+// frame the axis lines give back much the focal length the lens was told,
+// while on the frame the lens describes they keep their own figure.
+TEST_F(PhotoChecksTest, TheAxisLinesFigureIsReadOnTheFrameTheLensDescribes) {
+  vPhoto* photo = NewPhoto();
+  Vanish(photo, photo->axisSetX, 40.0, 10.0, 2);
+  Vanish(photo, photo->axisSetY, -40.0, 0.0, 2);
+  const double own = std::sqrt(1600.0);
+  EXPECT_NEAR(photo->FocalLengthFromAxisLines(99999.0), own, 1e-9);
+  EXPECT_NEAR(photo->FocalLengthFromVanishingPoints(99999.0), own, 1e-9);
+
+  photo->m00 *= 1.2;
+  photo->m11 *= 1.2;
+  photo->principal = v2DPoint(0.52, 0.47);
+  EXPECT_NEAR(photo->FocalLengthFromAxisLines(99999.0), own, 1e-9);
+  EXPECT_GT(photo->FocalLengthFromVanishingPoints(99999.0), 1.15 * own);
+  // The limit is measured on that frame too.
+  EXPECT_EQ(photo->FocalLengthFromAxisLines(40.0), -1.0);
+}
+
+// A digital lens's pixel size is the camera's record only: the frame
+// follows the picture, so a size typed the other way round changes nothing.
+TEST_F(PhotoChecksTest, ALensPixelSizeTypedEitherWayLeavesTheFrameToThePicture) {
+  lens.digital = 1;
+  for (const auto& [width, height] : {std::pair{3000, 2000}, std::pair{2000, 3000}}) {
+    SCOPED_TRACE(width);
+    lens.imageWidth = width;
+    lens.imageHeight = height;
+    vPhoto* photo = NewPhoto();
+    EXPECT_DOUBLE_EQ(photo->m00, 36.0);
+    EXPECT_DOUBLE_EQ(photo->m11, 24.0);
+    Vanish(photo, photo->axisSetX, 40.0, 0.0, 2);
+    Vanish(photo, photo->axisSetY, -40.0, 0.0, 2);
+    EXPECT_NEAR(photo->FocalLengthFromAxisLines(99999.0), 40.0, 1e-9);
+  }
+}
 
 TEST_F(PhotoChecksTest, CoverageClassesFollowTheLocatedMarks) {
   struct Row {

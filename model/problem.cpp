@@ -111,6 +111,11 @@ void vProblem::Write(std::ostream& out) const {
       out << "Skipping " << number << " faces of object " << name1
           << " because one or more verticies are not located";
       break;
+    case 45:
+      out << "lens focal length (" << (photo ? photo->focalLength : 0.0)
+          << " mm) differs by more than 10 % from the focal length the axis lines give (" << value
+          << " mm)";
+      break;
   }
   out << '\n';
 }

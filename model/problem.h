@@ -16,10 +16,10 @@ class vPhoto;
 
 class vProblem {
  public:
-  static constexpr int32_t kLastKind = 44;
+  static constexpr int32_t kLastKind = 45;
 
   vProblem(int32_t kind, vPhoto* photo, int32_t number);
-  // Kind 27: a focal length computed from the axes.
+  // Kinds 27 and 45: a focal length computed from the axes.
   vProblem(int32_t kind, vPhoto* photo, double value);
   // Kind 41: a texture cut from an image that is not located.
   vProblem(int32_t kind, vPhoto* photo, std::string name1);

@@ -59,7 +59,10 @@ TEST_F(ProblemTest, MessagesOfTheKinds) {
        "Object name Background too long for Studio3D, shortened to ackground\n"},
       {vProblem(44, 2, "House"),
        "Skipping 2 faces of object House because one or more verticies are not located\n"},
-      {vProblem(45, nullptr, 0), " !!!!!! unrecognized problem #45\n\n"},
+      {vProblem(45, photo, 29.25),
+       "Photo 3: lens focal length (35 mm) differs by more than 10 % from the focal length the axis "
+       "lines give (29.25 mm)\n"},
+      {vProblem(46, nullptr, 0), " !!!!!! unrecognized problem #46\n\n"},
       {vProblem(-1, photo, 0), " !!!!!! unrecognized problem #-1\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Written(c.problem), c.text);

@@ -261,10 +261,13 @@ void vProject::CollectProblems(vLinkedList<vProblem>& list, int16_t flag) {
   for (vPhoto* photo : photos) photo->CollectProblems(fromPhotos, flag);
   // The rules report a photo they could not locate knowing nothing of its
   // marks; when the photo's own checks found something, theirs is the more
-  // exact word and the rules' report would only repeat or contradict it.
+  // exact word and the rules' report would only repeat or contradict it. A
+  // focal length that merely disagrees with the axes says nothing of why a
+  // photo was not located.
+  constexpr int32_t kFocalDisagrees = 45;
   const auto checked = [&fromPhotos](const vPhoto* photo) {
     for (const vProblem* problem : fromPhotos) {
-      if (problem->photo == photo) return true;
+      if (problem->photo == photo && problem->kind != kFocalDisagrees) return true;
     }
     return false;
   };

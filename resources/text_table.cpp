@@ -498,6 +498,8 @@ constexpr vTextEntry kTexts[] = {
     {60703, "The lens gets a focal length of %1 mm."},
     // A new texture map for a material that already has a texture.
     {60704, "The material \"%1\" already has a texture.  Replace it with this new texture map?  Faces that use the material: %2.  These files will be written anew:\n%3\n%4"},
+    // A lens's focal length that the axis lines do not bear out.
+    {60720, "%1: lens focal length %2 mm, axis lines give %3 mm.  A 35 mm \"equivalent\" needs a film frame of the photo's shape (%4 x %5 mm), not 36 x 24; else check the lens and axis lines."},
     {61000, "180"},
     {61001, "18"},
     {61004, "70"},

@@ -67,8 +67,9 @@ TEST(TextTable, EveryIdTheProgramUsesHasItsText) {
   // holds a picture file that a texture map may not take (60700, 60701), the
   // new lens's optical focal length label and the focal length an equivalent
   // one gives (60702, 60703), the question before a new texture map replaces a
-  // material's texture (60704) and the dialogs' five field and help messages.
-  EXPECT_EQ(count, 312);
+  // material's texture (60704), a lens's focal length the axis lines do not
+  // bear out (60720) and the dialogs' five field and help messages.
+  EXPECT_EQ(count, 313);
   for (int id : {60100, 60101, 60102, 60103, 60104, 60105, 60106, 60107, 60108, 60144, 60145,
                  60366, 60391, 60321, 60322, 60323, 60324, 60234, 60373, 60240, 60241}) {
     EXPECT_TRUE(HasBuiltInText(id)) << id;

@@ -146,11 +146,14 @@ constexpr int kLongestLoadSeconds = 5;
 // text and lists.
 constexpr unsigned kWorkBetweenLooks = 16;
 vRuleEngineStep g_engineStep = nullptr;
+vRuleEngineClock g_clock = nullptr;
 bool g_loading = false;
 Clock::time_point g_loadStart;
 unsigned g_work = 0;
 // The engine step asked the engine to stop (the person pressed Stop).
 bool g_stepStopped = false;
+
+Clock::time_point Now() { return g_clock != nullptr ? g_clock() : Clock::now(); }
 
 // A growing function's own code, called from its bounded stand-in.
 struct GrowingFunction {
@@ -271,7 +274,7 @@ bool WorkGoesOn(void* engine) {
   if (!g_runaway.empty() || g_stepStopped) return false;
   if (++g_work % kWorkBetweenLooks != 0) return true;
   if (g_loading) {
-    if (Clock::now() - g_loadStart > kLongestLoad) {
+    if (Now() - g_loadStart > kLongestLoad) {
       NoteRunaway(engine, "its load takes more than " + std::to_string(kLongestLoadSeconds) +
                               " seconds, far longer than a rule base needs");
       return false;
@@ -747,7 +750,7 @@ bool StartEngine(std::string* error) {
 // engine found errors in the text.
 bool ResetRuleEngine(const char* logicalName) {
   g_loading = true;
-  g_loadStart = Clock::now();
+  g_loadStart = Now();
   const int loaded = LoadConstructsFromLogicalName(g_engine, logicalName);
   BoundAllJoins(g_engine);
   // What the engine builds as it parses and resets (rules, their partial
@@ -897,6 +900,8 @@ std::int64_t RunRules(std::int64_t limit) {
 std::string RuleRunStopReason() { return g_runaway; }
 
 void InstallRuleEngineStep(vRuleEngineStep step) { g_engineStep = step; }
+
+void InstallRuleEngineClock(vRuleEngineClock clock) { g_clock = clock; }
 
 std::vector<std::string> LoadedRuleConstructs() {
   std::vector<std::string> constructs;

@@ -4,6 +4,7 @@
 // base from the rule file, asserts the model as facts, fires the rules one at
 // a time and lets the rules call the program's registered functions.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ std::string RuleRunStopReason();
 // its reason once it has run for 5 seconds.
 using vRuleEngineStep = std::int32_t (*)();
 void InstallRuleEngineStep(vRuleEngineStep step);
+
+// The clock on which a load's 5 seconds are measured; the steady clock while
+// null. A test of another bound installs one that stands still, so that on a
+// busy machine the time bound cannot stop the load first.
+using vRuleEngineClock = std::chrono::steady_clock::time_point (*)();
+void InstallRuleEngineClock(vRuleEngineClock clock);
 
 // The loaded constructs as "<kind> <name>" lines, for checks and the log.
 std::vector<std::string> LoadedRuleConstructs();

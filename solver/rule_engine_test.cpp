@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -55,6 +56,16 @@ int RegisterTestFunctions() {
 
 const bool g_hookInstalled = tsy::testing::BeforeEachTestOf(__FILE__, [] { SetRuleFunctionsHook(RegisterTestFunctions); });
 
+// The engine's clocks for a load's time bound. One that stands still leaves
+// each load to the bound a test is about, however long a busy machine takes
+// to reach it; one that moves a tenth of a second at each look makes a
+// load's seconds a count of the engine's looks.
+std::chrono::steady_clock::time_point StillClock() { return {}; }
+std::int64_t g_clockLooks = 0;
+std::chrono::steady_clock::time_point SteppingClock() {
+  return std::chrono::steady_clock::time_point(std::chrono::milliseconds(100 * g_clockLooks++));
+}
+
 class RuleEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,9 +73,11 @@ class RuleEngineTest : public ::testing::Test {
     g_notes.clear();
     g_weights.clear();
     RedirectLogStream(log_.rdbuf());
+    InstallRuleEngineClock(StillClock);
   }
   void TearDown() override {
     ClearRuleEngine();
+    InstallRuleEngineClock(nullptr);
     RedirectLogStream(nullptr);
   }
 
@@ -593,9 +606,10 @@ TEST_F(RuleEngineTest, TheEngineStepIsTakenWithinAFiringAndStopsIt) {
   EXPECT_EQ(RunRules(-1), 1);
 }
 
-// Nothing shows a load or can stop it: one that runs past a few seconds
-// (here a load that would take minutes, within the bound on calls) is
-// stopped with its reason, and the next file loads.
+// Nothing shows a load or can stop it: one that runs past 5 seconds (here a
+// load that would take minutes, within the bound on calls) is stopped at the
+// first look at the clock after them, with its reason, and the next file
+// loads.
 TEST_F(RuleEngineTest, ALoadThatRunsTooLongIsStopped) {
   std::string text = "(defglobal ?*z* = (create$";
   for (int i = 0; i < 200; ++i) text += " Z";
@@ -606,9 +620,27 @@ TEST_F(RuleEngineTest, ALoadThatRunsTooLongIsStopped) {
   text += " else";
   for (int i = 0; i < 10; ++i) text += " (length$ (create$ ?*l* ?*l*))";
   text += "))\n(defglobal ?*slow* = (slow 5))\n(defrule r (a) => )\n";
+  const std::string reason = "its load takes more than 5 seconds, far longer than a rule base needs";
+
+  // A tenth of a second a look: the load starts at 0 and stops at the 51st.
+  InstallRuleEngineClock(SteppingClock);
+  g_clockLooks = 0;
+  const std::string path = WriteRuleFile(EncodeRuleFile(text, false));
+  std::string error;
+  EXPECT_FALSE(LoadRuleFile(path, &error));
+  EXPECT_EQ(error, "The rule file " + path + " could not be loaded: " + reason + ".");
+  EXPECT_EQ(g_clockLooks, 1 + 51);
+  EXPECT_EQ(RuleEngineState(), kRuleEngineReady);
+  EXPECT_TRUE(LoadedRuleConstructs().empty());
+
+  // On the steady clock the load lasts those 5 seconds, and the processor
+  // time it takes shows that it stopped there, however busy the machine.
+  InstallRuleEngineClock(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  ExpectLoadRefused(text, "its load takes more than 5 seconds, far longer than a rule base needs");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  const std::clock_t processorStart = std::clock();
+  ExpectLoadRefused(text, reason);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::clock() - processorStart, 30 * CLOCKS_PER_SEC);
 }
 
 // The same bounds hold while the rules fire: the run stops with the reason

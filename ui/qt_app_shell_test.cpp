@@ -11,6 +11,7 @@
 #include <QShortcutEvent>
 #include <QTimer>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "app/app.h"
@@ -186,12 +187,29 @@ class DialogPaints : public QObject {
   int paints = 0;
 };
 
+// The main thread's processor time. The calculation, its window and Stop
+// share that thread, so the time from one of their moments to another is the
+// work the program did in between, however busy the machine is around it.
+struct MainThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<MainThreadClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return time_point(std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec));
+  }
+};
+
 // Runs Calculate 3D on the program's box project with the given rule file
 // and, once the shipped rules have located every photo and only the rule
-// under test fires, presses Stop a few frames later. What the window did
+// under test fires, presses Stop a few frames' work later, as soon as the
+// window has taken two of its timer's ticks and painted. What the window did
 // meanwhile and when the calculation ended are returned.
 struct StopRun {
-  using Clock = std::chrono::steady_clock;
+  using Clock = MainThreadClock;
   Clock::time_point lateRuleFiring{};
   Clock::time_point stopped{};
   Clock::time_point ended{};
@@ -221,7 +239,13 @@ StopRun PressStopWhileTheLateRuleFires(RunningProgram& program) {
       return;
     }
     ++run.ticks;
-    if (Clock::now() - run.lateRuleFiring < std::chrono::milliseconds(60)) return;
+    const auto firing = Clock::now() - run.lateRuleFiring;
+    if (firing < std::chrono::milliseconds(60)) return;
+    // A window that has not painted ten seconds' work later never will:
+    // Stop goes all the same, so that the checks fail instead of the rules
+    // firing on.
+    const bool alive = run.ticks >= 2 && painted.paints > 0;
+    if (!alive && firing < std::chrono::seconds(10)) return;
     run.paints = painted.paints;
     run.stopped = Clock::now();
     FindControl<QPushButton>(g_calcDialog, kIdCancel)->click();
@@ -234,9 +258,9 @@ StopRun PressStopWhileTheLateRuleFires(RunningProgram& program) {
   return run;
 }
 
-// Stop ended the calculation within a second, while the window went on
-// painting and taking its timer's ticks; no bound's message was shown; the
-// dialog's Stop became OK, which closes it.
+// Stop ended the calculation within a second of work, while the window went
+// on painting and taking its timer's ticks; no bound's message was shown;
+// the dialog's Stop became OK, which closes it.
 void ExpectStoppedWithinASecond(RunningProgram& program, const StopRun& run) {
   ASSERT_NE(run.stopped, StopRun::Clock::time_point{}) << "Stop was never pressed";
   EXPECT_LT(run.ended - run.stopped, std::chrono::seconds(1));
@@ -289,7 +313,7 @@ TEST(QtAppShellTest, StopEndsACalculationWithinOneLongFiring) {
   rules.insert(mark, slow);
   tsy::testing::WriteFile(program.program / "tessary.dat", rules);
   const StopRun run = PressStopWhileTheLateRuleFires(program);
-  // Pressed while the firing ran, not after it.
+  // Pressed while the firing ran, not after its half minute of work.
   EXPECT_LT(run.ended - run.lateRuleFiring, std::chrono::seconds(3));
   ExpectStoppedWithinASecond(program, run);
 }

@@ -198,6 +198,7 @@ std::string LibraryTextFault(std::string_view text) {
 
 bool CleanLibraryText(std::string& text) {
   std::string clean;
+  clean.reserve(text.size());
   bool changed = false;
   bool inRun = false;
   for (char c : text) {
@@ -216,6 +217,7 @@ bool CleanLibraryText(std::string& text) {
 
 std::string PrintableLibraryText(std::string_view text) {
   std::string shown;
+  shown.reserve(text.size() + 8);
   for (char c : text) {
     if (const Unholdable* u = UnholdableChar(c)) {
       shown += u->shown;
@@ -231,7 +233,11 @@ vCleanedLibraryNames::vCleanedLibraryNames() : outer_(g_cleanedNames) { g_cleane
 vCleanedLibraryNames::~vCleanedLibraryNames() { g_cleanedNames = outer_; }
 
 void vCleanedLibraryNames::HoldFileNames(vLibraryNameKind kind, const std::vector<std::string>& names) {
-  Of(kind).inFile.insert(names.begin(), names.end());
+  // Room for the file's names and as many given ones, so that the sets
+  // never grow while thousands of names are cleaned.
+  Names& of = Of(kind);
+  of.held.reserve(of.held.size() + 2 * names.size());
+  of.held.insert(names.begin(), names.end());
 }
 
 std::vector<std::string> vCleanedLibraryNames::Take() {
@@ -256,13 +262,21 @@ void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::strin
     // Two records that met under one name would become one: the photos,
     // faces and objects of both would take the last, and a save would keep
     // only that one.
-    const auto taken = [&](const std::string& candidate) {
-      return names.inFile.count(candidate) > 0 || names.givenNames.count(candidate) > 0 ||
-             (meetsOther && meetsOther(candidate));
+    const auto numbered = [&cleaned, &name](int number) -> const std::string& {
+      name.assign(cleaned);
+      if (number > 1) name.append(" (").append(std::to_string(number)).push_back(')');
+      return name;
     };
-    for (int number = 2; taken(name); ++number) name = cleaned + " (" + std::to_string(number) + ")";
+    // Whether a library record holds a name depends on the record being
+    // cleaned, so only the file's names and those given count for all.
+    int& firstFree = names.firstFree.try_emplace(cleaned, 1).first->second;
+    while (names.held.contains(numbered(firstFree))) ++firstFree;
+    for (int number = firstFree; meetsOther && meetsOther(name);) {
+      while (names.held.contains(numbered(++number))) {
+      }
+    }
     names.given.emplace(old, name);
-    names.givenNames.insert(name);
+    names.held.insert(name);
   }
   std::string note = what + " \"" + PrintableLibraryText(old) + "\" is now \"" + name + "\"";
   if (name == cleaned) {

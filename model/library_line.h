@@ -68,10 +68,15 @@ class vCleanedLibraryNames {
 
  private:
   struct Names {
-    std::unordered_set<std::string> inFile;
+    // The names the file gives its records and those given to cleaned ones.
+    std::unordered_set<std::string> held;
     // Each name the read cleaned, by the name the file gave it.
     std::unordered_map<std::string, std::string> given;
-    std::unordered_set<std::string> givenNames;
+    // By cleaned name, the first of its numbers (1 the name itself, then
+    // " (2)", ...) that may not be held yet: every one before it is held for
+    // good, so no later record tries them again, and thousands of names that
+    // clean alike are numbered in linear time.
+    std::unordered_map<std::string, int> firstFree;
   };
   friend void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
                                const std::function<bool(const std::string&)>& meetsOther);

@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTextDocument>
 #include <QTreeView>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/app.h"
@@ -68,6 +70,32 @@ bool PrintImage(QPrinter& printer, const QImage& image) {
   return painter.end();
 }
 
+// A detail of hundreds of lines (the names an open changed) would make the
+// box taller than the screen, its buttons below it: past half the screen's
+// height the detail scrolls, which leaves the text, the buttons and the
+// window's frame room on any screen.
+void ScrollTallDetail(QMessageBox& box, QLayout& layout, QLabel& label, int widest) {
+  const QScreen* screen = box.screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const int height = room.height() / 2;
+  // The box is never wider than the screen, and a line wider than the box
+  // wraps: the detail's height at half the screen's width is at least the
+  // height it will take.
+  const int width = std::clamp(widest, 1, std::max(room.width() / 2, 1));
+  const QRect needed = label.fontMetrics().boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+                                                        Qt::TextWordWrap, label.text());
+  if (needed.height() <= height) return;
+  auto* scroll = new QScrollArea(&box);
+  scroll->setObjectName(QStringLiteral("tsy_msgbox_detailscroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFixedHeight(height);
+  delete layout.replaceWidget(&label, scroll);
+  scroll->setWidget(&label);
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent) {
@@ -87,11 +115,13 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
       widest = std::max(widest, box->fontMetrics().horizontalAdvance(line));
     }
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    const int at = grid ? grid->indexOf(box->findChild<QLabel*>("qt_msgbox_informativelabel")) : -1;
+    auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    const int at = grid && label ? grid->indexOf(label) : -1;
     if (at >= 0) {
       int row = 0, column = 0, rows = 0, columns = 0;
       grid->getItemPosition(at, &row, &column, &rows, &columns);
       grid->addItem(new QSpacerItem(widest, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
+      ScrollTallDetail(*box, *grid, *label, widest);
     }
   }
   // The first button is the default, as the boxes always had it.

@@ -18,6 +18,7 @@
 #include "model/texture.h"
 #include "platform/list_snapshot.h"
 #include "platform/picture_file.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
@@ -194,10 +195,11 @@ void RemakeJpeg(vTexture& texture, const std::string& jpeg) {
   vFileFailure failure{"the picture could not be made (too little memory)"};
   if (texture.EncodeJpeg(bytes) != picture_status::kReadable || !ReplaceFileContents(jpeg, bytes, failure)) {
     Person().ShowMessage(vMessageRequest{LoadText(kTextJpegNotWritten), vButtons::kOk, vIcon::kWarning,
-                                         jpeg + ": " + failure.reason});
+                                         PrintablePath(jpeg) + ": " + failure.reason});
     return;
   }
-  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {jpeg, texture.Path()}), vButtons::kOk, vIcon::kWarning);
+  ShowMessage(FormatTextId(kTextJpegNotTextureCopy, {PrintablePath(jpeg), PrintablePath(texture.Path())}),
+              vButtons::kOk, vIcon::kWarning);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/file_lock.h"
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -400,7 +401,7 @@ bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std
   }
   // A missing file holds no records, behind a link too: saving may make it.
   if (!IsMissingFile(path)) UnreadLibraryFiles()[FileKey(path)] = failure.reason;
-  const std::string message = path + ": " + failure.reason;
+  const std::string message = PrintablePath(path) + ": " + failure.reason;
   GetLogStream() << message << '\n' << std::flush;
   if (problems) problems->push_back(message);
   return false;

@@ -4,9 +4,10 @@
 // should cost about what reading the names costs: the open of the alike
 // names within twice that of the plain ones. Run by hand, never as a test.
 //
-//   names_bench [--materials N[,N...]] [--keep FOLDER] [--table FILE]
+//   names_bench [--materials N[,N...]] [--only plain|alike] [--keep FOLDER] [--table FILE]
 //
-// --keep leaves the project files in FOLDER, to open in the program.
+// --only opens one kind of names (to profile it alone); --keep leaves the
+// project files in FOLDER, to open in the program.
 
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ namespace {
 struct Row {
   std::string names;
   int materials = 0;
+  std::filesystem::path path;
   double megabytes = 0.0;
   double open = 0.0;
   std::size_t cleaned = 0;
@@ -84,23 +86,26 @@ std::filesystem::path MakeProject(const std::filesystem::path& dir, const std::s
   return path;
 }
 
-Row Measure(const std::filesystem::path& dir, const std::string& names, int count,
+Row MakeRow(const std::filesystem::path& dir, const std::string& names, int count,
             const std::function<std::string(int)>& name) {
-  const std::filesystem::path path =
-      MakeProject(dir, names + "-" + std::to_string(count) + ".tsy", count, name);
-  Row row{names, count, std::filesystem::file_size(path) / 1e6};
-  // The best of a few opens, each into an empty library as at the first
-  // open after a start: a busy machine only ever slows one down.
-  for (int run = 0; run < 3; ++run) {
-    vProject project;
-    const double open = Seconds([&] { OpenProjectFile(project, path); });
-    row.open = run == 0 ? open : std::min(row.open, open);
-    row.cleaned = project.namesCleaned.size();
-    row.numbered = project.namesNumbered;
-    project.Reset();
-    EmptyMaterialLibrary();
-  }
+  Row row;
+  row.names = names;
+  row.materials = count;
+  row.path = MakeProject(dir, names + "-" + std::to_string(count) + ".tsy", count, name);
+  row.megabytes = std::filesystem::file_size(row.path) / 1e6;
   return row;
+}
+
+// Opens the file into an empty library, as at the first open after a start,
+// and keeps the best time.
+void Open(Row& row, int run) {
+  vProject project;
+  const double open = Seconds([&] { OpenProjectFile(project, row.path); });
+  row.open = run == 0 ? open : std::min(row.open, open);
+  row.cleaned = project.namesCleaned.size();
+  row.numbered = project.namesNumbered;
+  project.Reset();
+  EmptyMaterialLibrary();
 }
 
 std::string Table(const std::vector<Row>& rows) {
@@ -131,18 +136,21 @@ std::vector<int> ParseCounts(const std::string& text) {
 
 int main(int argc, char** argv) {
   std::vector<int> counts = {2000, 5000, 20000};
+  std::string only;
   std::string keep;
   std::string tablePath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--materials" && i + 1 < argc) {
       counts = ParseCounts(argv[++i]);
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (arg == "--keep" && i + 1 < argc) {
       keep = argv[++i];
     } else if (arg == "--table" && i + 1 < argc) {
       tablePath = argv[++i];
     } else {
-      std::cerr << "usage: names_bench [--materials N[,N...]] [--keep FOLDER] [--table FILE]\n";
+      std::cerr << "usage: names_bench [--materials N[,N...]] [--only plain|alike] [--keep FOLDER] [--table FILE]\n";
       return 2;
     }
   }
@@ -153,11 +161,16 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   bool withinTwice = true;
   for (int n : counts) {
-    const Row plain = Measure(dir, "plain", n, PlainName);
-    const Row alike = Measure(dir, "alike", n, AlikeName);
-    withinTwice = withinTwice && alike.open <= 2.0 * plain.open;
-    rows.push_back(plain);
-    rows.push_back(alike);
+    std::vector<Row> pair;
+    if (only != "alike") pair.push_back(MakeRow(dir, "plain", n, PlainName));
+    if (only != "plain") pair.push_back(MakeRow(dir, "alike", n, AlikeName));
+    // The best of a few opens, the two kinds in turn, so that each finds the
+    // memory as the other left it: a busy machine only ever slows one down.
+    for (int run = 0; run < 5; ++run) {
+      for (Row& row : pair) Open(row, run);
+    }
+    if (pair.size() == 2) withinTwice = withinTwice && pair[1].open <= 2.0 * pair[0].open;
+    rows.insert(rows.end(), pair.begin(), pair.end());
   }
   if (keep.empty()) std::filesystem::remove_all(dir);
 

@@ -9,10 +9,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,7 +122,7 @@ TEST(QtPerson, AMessageBoxStaysWithinTheScreenWhateverItsDetailHolds) {
       {"a file", "/photos/b.jpg", false},
       {"eight problems", items(8, "lens.dat line 3: the focal length is missing"), false},
       {"200 changed names", items(200, name), true},
-      {"1000 changed names", items(1000, name), true},
+      {"20000 changed names", items(20000, name), true},
       {"one path of 20000 characters", "/" + std::string(20000, 'x') + ".bmp", false},
       {"a path of 500 folders", items(500, "/folder"), true},
   };
@@ -142,10 +142,14 @@ TEST(QtPerson, AMessageBoxStaysWithinTheScreenWhateverItsDetailHolds) {
     const QAbstractButton* ok = box->button(QMessageBox::Ok);
     ASSERT_NE(ok, nullptr);
     EXPECT_LE(ok->mapTo(box.get(), QPoint(0, ok->height())).y(), box->height());
-    const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text().toStdString(), c.detail);
-    EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, c.scrolls);
+    EXPECT_EQ(box->informativeText().toStdString(), c.detail);
+    const auto* list = box->findChild<QPlainTextEdit*>();
+    ASSERT_EQ(list != nullptr, c.scrolls);
+    if (list) {
+      EXPECT_EQ(list->toPlainText().toStdString(), c.detail);
+      EXPECT_TRUE(list->isVisible());
+      EXPECT_FALSE(box->findChild<QLabel*>("qt_msgbox_informativelabel")->isVisible());
+    }
     box->hide();
   }
 }

@@ -16,6 +16,7 @@
 #include "model/project.h"
 #include "objects/record_classes.h"
 #include "platform/log_stream.h"
+#include "platform/printable_path.h"
 #include "resources/text_format.h"
 #include "resources/translation.h"
 #include "solver/calc_progress.h"
@@ -122,7 +123,7 @@ bool vApp::InitInstance() {
 
 void vApp::ReportUnusableDataFolder(const std::vector<std::string>& problems) {
   vMessageRequest request;
-  request.text = FormatTextId(60580, {dataPaths_.writableFolder});
+  request.text = FormatTextId(60580, {PrintablePath(dataPaths_.writableFolder)});
   for (const std::string& problem : problems) {
     if (!request.detail.empty()) request.detail += '\n';
     request.detail += problem;

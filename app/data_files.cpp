@@ -10,6 +10,7 @@
 #include "model/library_material.h"
 #include "model/solver_constants.h"
 #include "platform/log_stream.h"
+#include "platform/printable_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -44,7 +45,7 @@ void ReportUnread(int textId, const std::string& path, const std::vector<std::st
 void ReportLinesNotRead(const std::string& path, const std::vector<std::string>& problems) {
   if (problems.empty()) return;
   vMessageRequest request;
-  request.text = FormatTextId(60581, {path});
+  request.text = FormatTextId(60581, {PrintablePath(path)});
   request.detail = Lines(problems);
   Person().ShowMessage(request);
 }

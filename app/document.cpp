@@ -20,6 +20,7 @@
 #include "platform/archive.h"
 #include "platform/background_work.h"
 #include "platform/picture_file.h"
+#include "platform/printable_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 
@@ -151,7 +152,7 @@ void vDoc::EndOpen() {
   // Input that reached the window before a warning came up may have closed
   // the project meanwhile.
   const std::weak_ptr<const char> alive = lifetime_;
-  const std::string path = pathName_;
+  const std::string path = PrintablePath(pathName_);
   for (void (vDoc::*tell)(const std::string&) :
        {&vDoc::TellImagesRenumbered, &vDoc::TellImagesLeftOut, &vDoc::TellNamesCleaned}) {
     (this->*tell)(path);
@@ -178,7 +179,7 @@ void vDoc::TellImagesRenumbered(const std::string& path) {
       }
     }
     if (image && image->Status() == picture_status::kCannotOpen) TryRelinkImage(*image);
-    found.push_back(image ? image->Path() : stored);
+    found.push_back(PrintablePath(image ? image->Path() : stored));
   }
   TellOfItems(FormatTextId(kTextImagesRenumbered, {path, static_cast<unsigned long>(found.size()), found.front()}),
               found);
@@ -200,10 +201,11 @@ void vDoc::StartDecodingFirstShownPhoto() {
 
 void vDoc::TellImagesLeftOut(const std::string& path) {
   if (imagesLeftOut.empty()) return;
+  std::vector<std::string> shown;
+  for (const std::string& image : imagesLeftOut) shown.push_back(PrintablePath(image));
   TellOfItems(FormatTextId(kTextImagesLeftOut, {path, vProjectImage::kLargestId,
-                                                static_cast<unsigned long>(imagesLeftOut.size()),
-                                                imagesLeftOut.front()}),
-              imagesLeftOut);
+                                                static_cast<unsigned long>(shown.size()), shown.front()}),
+              shown);
 }
 
 void vDoc::TellNamesCleaned(const std::string& path) {
@@ -376,7 +378,7 @@ int CheckPictureStatus(vPhotoImage& picture) {
       vPictureInfo info;
       vPicture::Probe(picture.Path(), info);
       const std::string text =
-          FormatTextId(kTextPictureTooLarge, {picture.Path(), info.width, info.height,
+          FormatTextId(kTextPictureTooLarge, {PrintablePath(picture.Path()), info.width, info.height,
                                               static_cast<long long>(vPicture::kLargestPixels / 1'000'000)});
       Person().ShowMessage(vMessageRequest{text, vButtons::kOk, vIcon::kDefault});
       return 0;

@@ -35,6 +35,7 @@
 #include "objects/free_form_curve.h"
 #include "platform/list_snapshot.h"
 #include "platform/picture_file.h"
+#include "platform/printable_path.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
 #include "solver/calc_progress.h"
@@ -300,7 +301,7 @@ void vDoc::OnInsertPhoto(vLens* lens) {
       }
       // Its decoder would show the missing part grey without a word.
       if (damage.damaged) {
-        ShowMessage(FormatTextId(kTextDamagedPicture, {path}), vButtons::kOk, vIcon::kWarning);
+        ShowMessage(FormatTextId(kTextDamagedPicture, {PrintablePath(path)}), vButtons::kOk, vIcon::kWarning);
       } else if (!damage.finished) {
         checkLater.push_back(path);
       }

@@ -21,6 +21,7 @@
 #include "model/texture.h"
 #include "platform/list_snapshot.h"
 #include "platform/picture_file.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 #include "resources/text_format.h"
 #include "resources/text_table.h"
@@ -210,7 +211,7 @@ bool WriteAgain(const vTextureRewrite& rewrite) {
   const int32_t made = rewrite.bitmap ? rewrite.texture->EncodeBitmap(bytes) : rewrite.texture->EncodeJpeg(bytes);
   if (made != picture_status::kReadable || !ReplaceFileContents(rewrite.path, bytes, failure)) {
     Person().ShowMessage(vMessageRequest{LoadText(rewrite.bitmap ? kTextBmpNotWritten : kTextJpegNotWritten),
-                                         vButtons::kOk, vIcon::kWarning, rewrite.path + ": " + failure.reason});
+                                         vButtons::kOk, vIcon::kWarning, PrintablePath(rewrite.path) + ": " + failure.reason});
     return false;
   }
   if (rewrite.bitmap) rewrite.texture->SetPath(rewrite.path);
@@ -225,7 +226,7 @@ void OfferToWriteAgain(const std::vector<vTextureRewrite>& rewrites) {
   std::string files;
   for (const vTextureRewrite& rewrite : rewrites) {
     if (!files.empty()) files += '\n';
-    files += rewrite.path + "  (from " + rewrite.texture->Path() + ")";
+    files += PrintablePath(rewrite.path) + "  (from " + PrintablePath(rewrite.texture->Path()) + ")";
   }
   // Return keeps the files: a key typed ahead of the question must not
   // write them.

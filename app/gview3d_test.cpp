@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "geometry/render_sink.h"
+
 namespace gview3d_test {
 
 namespace {

@@ -6,6 +6,7 @@
 #include "app/person_interface.h"
 #include "model/lens.h"
 #include "model/library_material.h"
+#include "platform/printable_path.h"
 #include "resources/text_format.h"
 
 namespace {
@@ -27,14 +28,14 @@ struct PendingLibrary {
 bool SaveTelling(const std::string& path, const std::function<bool(const std::string&, std::string*)>& save) {
   std::string error;
   if (save(path, &error)) return true;
-  ShowMessage(FormatTextId(kTextUnableToWrite, {path, error}));
+  ShowMessage(FormatTextId(kTextUnableToWrite, {PrintablePath(path), error}));
   return false;
 }
 
 // False when the person keeps the program open.
 bool Settle(const PendingLibrary& library) {
   while (library.changed) {
-    switch (ShowMessage(FormatTextId(library.question, {library.path}), vButtons::kYesNoCancel,
+    switch (ShowMessage(FormatTextId(library.question, {PrintablePath(library.path)}), vButtons::kYesNoCancel,
                         vIcon::kWarning)) {
       case kAnswerYes:
         library.save(library.path);

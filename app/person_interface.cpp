@@ -1,6 +1,7 @@
 #include "app/person_interface.h"
 
 #include "platform/log_stream.h"
+#include "platform/printable_path.h"
 #include "resources/text_table.h"
 
 namespace {
@@ -50,7 +51,7 @@ vAnswer ShowMessageId(int textId, vButtons buttons, vIcon icon) {
 }
 
 vAnswer ShowMessageIdAbout(int textId, const std::string& file, vButtons buttons, vIcon icon) {
-  return Person().ShowMessage(vMessageRequest{LoadText(textId), buttons, icon, file});
+  return Person().ShowMessage(vMessageRequest{LoadText(textId), buttons, icon, PrintablePath(file)});
 }
 
 vIcon ResolveIcon(vButtons buttons, vIcon icon) {

@@ -123,8 +123,8 @@ vPersonInterface& Person();
 vAnswer ShowMessage(const std::string& text, vButtons buttons = vButtons::kOk,
                     vIcon icon = vIcon::kDefault);
 vAnswer ShowMessageId(int textId, vButtons buttons = vButtons::kOk, vIcon icon = vIcon::kDefault);
-// A text of the table about a file, which the line beneath it names (and,
-// where it helps, what holds it on a further line).
+// A text of the table about a file, which the line beneath it names, on
+// one line whatever the path holds (PrintablePath).
 vAnswer ShowMessageIdAbout(int textId, const std::string& file, vButtons buttons = vButtons::kOk,
                            vIcon icon = vIcon::kDefault);
 // The icon a box shows once kDefault is resolved.

@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/photo.h"
 #include "model/problem.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 #include "platform/typed_path.h"
 #include "resources/text_format.h"
@@ -125,7 +126,7 @@ std::string FormatExportProblem(const vProblem& problem) {
     case 40:
       return FormatTextId(60430, {problem.name1});
     case 41:
-      return FormatTextId(60259, {problem.name1, problem.photo ? problem.photo->Path() : ""});
+      return FormatTextId(60259, {problem.name1, problem.photo ? PrintablePath(problem.photo->Path()) : ""});
     case 42:
       return FormatTextId(60260, {problem.name1, problem.name2});
     case 43:
@@ -299,6 +300,6 @@ bool vExportSettings::Export() {
   std::string error;
   const bool written = Write(doc_, format->code, fileName, error);
   DocumentHost().EndWaitCursor();
-  if (!written) ShowMessage(FormatTextId(kUnableToWriteText, {fileName, error}));
+  if (!written) ShowMessage(FormatTextId(kUnableToWriteText, {PrintablePath(fileName), error}));
   return true;
 }

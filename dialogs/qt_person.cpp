@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/app.h"
@@ -68,6 +70,42 @@ bool PrintImage(QPrinter& printer, const QImage& image) {
   return painter.end();
 }
 
+// A detail of hundreds of lines (the names an open changed) would make the
+// box taller than the screen, its buttons below it: past half the screen's
+// height the detail goes into a list that scrolls, which leaves the text,
+// the buttons and the window's frame room on any screen. The list lays out
+// only the lines it shows, so that thousands of them cost no more than a
+// few.
+void ListTallDetail(QMessageBox& box, QLayout& layout, QLabel& label, const QStringList& lines, int widest) {
+  const QScreen* screen = box.screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const int height = room.height() / 2;
+  const QFontMetrics metrics = label.fontMetrics();
+  if (lines.size() <= height / std::max(metrics.lineSpacing(), 1)) {
+    // Few enough lines: they may still wrap. The box is never wider than
+    // the screen, so the detail's height at half the screen's width is at
+    // least the height it will take.
+    const int width = std::clamp(widest, 1, std::max(room.width() / 2, 1));
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+                                              Qt::TextWordWrap, label.text());
+    if (needed.height() <= height) return;
+  }
+  auto* list = new QPlainTextEdit(&box);
+  list->setObjectName(QStringLiteral("tsy_msgbox_detaillist"));
+  list->setReadOnly(true);
+  list->setFrameShape(QFrame::NoFrame);
+  // As the label beneath the text would show it.
+  list->setBackgroundVisible(false);
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Base, box.palette().color(QPalette::Window));
+  list->setPalette(palette);
+  list->setPlainText(label.text());
+  list->setFixedHeight(height);
+  delete layout.replaceWidget(&label, list);
+  label.hide();
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWidget* parent) {
@@ -82,16 +120,22 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const vMessageRequest& request, QWid
     // already used") would break the file named beneath it mid-name: the
     // box is made as wide as the widest line of the detail (as far as the
     // box may grow).
+    // A list of thousands of lines is as wide as its first few hundred:
+    // measuring every one would hold the window for seconds.
+    const QStringList lines = detail.split('\n');
+    constexpr qsizetype kMeasuredLines = 200;
     int widest = 0;
-    for (const QString& line : detail.split('\n')) {
-      widest = std::max(widest, box->fontMetrics().horizontalAdvance(line));
+    for (qsizetype i = 0; i < std::min(lines.size(), kMeasuredLines); ++i) {
+      widest = std::max(widest, box->fontMetrics().horizontalAdvance(lines[i]));
     }
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    const int at = grid ? grid->indexOf(box->findChild<QLabel*>("qt_msgbox_informativelabel")) : -1;
+    auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    const int at = grid && label ? grid->indexOf(label) : -1;
     if (at >= 0) {
       int row = 0, column = 0, rows = 0, columns = 0;
       grid->getItemPosition(at, &row, &column, &rows, &columns);
       grid->addItem(new QSpacerItem(widest, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
+      ListTallDetail(*box, *grid, *label, lines, widest);
     }
   }
   // The first button is the default, as the boxes always had it, unless

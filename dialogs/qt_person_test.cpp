@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -107,6 +108,58 @@ TEST(QtPerson, MessageBoxesGetTheirButtonsIconsAndAnswers) {
     });
     startUp.ShowMessage({"Unable to read LENS.DAT file"});
     EXPECT_EQ(onTop, parent == nullptr);
+  }
+}
+
+// A box whose detail lists hundreds of items (the names an open changed)
+// stays within the screen, its buttons on it: the list scrolls, every item
+// still in it. A short detail stays as it was, beneath the text.
+TEST(QtPerson, AMessageBoxStaysWithinTheScreenWhateverItsDetailHolds) {
+  tsy::testing::QtApplication();
+  const auto items = [](int count, const std::string& item) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (list.empty() ? "" : "\n") + item + " " + std::to_string(i);
+    return list;
+  };
+  const std::string name = "the material \"Brick\\na b c d e f g h i\" is now \"Brick a b c d e f g h i (2)\", as "
+                           "another material is named \"Brick a b c d e f g h i\"";
+  const struct {
+    const char* what;
+    std::string detail;
+    bool scrolls;
+  } cases[] = {
+      {"a file", "/photos/b.jpg", false},
+      {"eight problems", items(8, "lens.dat line 3: the focal length is missing"), false},
+      {"200 changed names", items(200, name), true},
+      {"20000 changed names", items(20000, name), true},
+      {"one path of 20000 characters", "/" + std::string(20000, 'x') + ".bmp", false},
+      {"a path of 500 folders", items(500, "/folder"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto box = MakeMessageBox({"Some names in /projects/house.tsy hold characters that lens.dat and "
+                                     "material.dat cannot keep.",
+                                     vButtons::kOk, vIcon::kDefault, c.detail},
+                                    nullptr);
+    box->show();
+    QApplication::processEvents();
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().height(), screen.height());
+    // On a screen this narrow the box takes its whole width; only the
+    // window's frame may pass it.
+    EXPECT_LE(box->width(), screen.width());
+    const QAbstractButton* ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->mapTo(box.get(), QPoint(0, ok->height())).y(), box->height());
+    EXPECT_EQ(box->informativeText().toStdString(), c.detail);
+    const auto* list = box->findChild<QPlainTextEdit*>();
+    ASSERT_EQ(list != nullptr, c.scrolls);
+    if (list) {
+      EXPECT_EQ(list->toPlainText().toStdString(), c.detail);
+      EXPECT_TRUE(list->isVisible());
+      EXPECT_FALSE(box->findChild<QLabel*>("qt_msgbox_informativelabel")->isVisible());
+    }
+    box->hide();
   }
 }
 

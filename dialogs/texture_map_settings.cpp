@@ -17,6 +17,7 @@
 #include "model/photo_image.h"
 #include "model/project.h"
 #include "model/texture.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 #include "platform/typed_path.h"
 #include "resources/text_format.h"
@@ -360,7 +361,8 @@ bool vTextureMapSettings::Commit(vObjectEditHost& host) {
       const vLibraryMaterial* owner = MaterialShowing(holder);
       const std::string whose =
           owner ? FormatTextId(kMaterialHoldsFileText, {owner->name}) : LoadText(kTextureHoldsFileText);
-      ShowMessageIdAbout(kNameUsedText, bmpPath + '\n' + whose);
+      Person().ShowMessage(
+          vMessageRequest{LoadText(kNameUsedText), vButtons::kOk, vIcon::kDefault, PrintablePath(bmpPath) + '\n' + whose});
       return false;
     }
     if (!MayReplaceMaterialTexture(material)) return false;

@@ -1,5 +1,6 @@
 #include "model/library_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/file_lock.h"
 #include "platform/log_stream.h"
 #include "platform/number_text.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -135,7 +137,7 @@ std::vector<const std::string*> MergeRecords(const FileRecords& file, const vLib
 struct Unholdable {
   char c;
   const char* words;
-  const char* shown;
+  std::string_view shown;
 };
 constexpr Unholdable kUnholdable[] = {
     {'\n', "a line break", "\\n"},
@@ -143,11 +145,25 @@ constexpr Unholdable kUnholdable[] = {
     {'\0', "a NUL character", "\\0"},
 };
 
+// Asked of every character of every name a project file gives.
+bool IsUnholdable(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
 const Unholdable* UnholdableChar(char c) {
   for (const Unholdable& u : kUnholdable) {
     if (u.c == c) return &u;
   }
   return nullptr;
+}
+
+// `text` as PrintableLibraryText shows it, after `out`.
+void AppendPrintable(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (IsUnholdable(c)) {
+      out += UnholdableChar(c)->shown;
+    } else {
+      out.push_back(c);
+    }
+  }
 }
 
 // The collector CleanLibraryName reports to, while one lives.
@@ -191,38 +207,32 @@ long long ParseWhole(std::string_view field, const char* what, long long low, lo
 
 std::string LibraryTextFault(std::string_view text) {
   for (char c : text) {
-    if (const Unholdable* u = UnholdableChar(c)) return u->words;
+    if (IsUnholdable(c)) return UnholdableChar(c)->words;
   }
   return std::string();
 }
 
 bool CleanLibraryText(std::string& text) {
-  std::string clean;
-  bool changed = false;
-  bool inRun = false;
-  for (char c : text) {
-    if (UnholdableChar(c)) {
-      changed = true;
-      if (!inRun) clean.push_back(' ');
-      inRun = true;
+  const auto first = std::find_if(text.begin(), text.end(), IsUnholdable);
+  if (first == text.end()) return false;
+  // In place: each run of them becomes one blank, so the text only shrinks.
+  auto out = first;
+  for (auto in = first; in != text.end();) {
+    if (!IsUnholdable(*in)) {
+      *out++ = *in++;
       continue;
     }
-    inRun = false;
-    clean.push_back(c);
+    while (in != text.end() && IsUnholdable(*in)) ++in;
+    *out++ = ' ';
   }
-  if (changed) text = std::move(clean);
-  return changed;
+  text.erase(out, text.end());
+  return true;
 }
 
 std::string PrintableLibraryText(std::string_view text) {
   std::string shown;
-  for (char c : text) {
-    if (const Unholdable* u = UnholdableChar(c)) {
-      shown += u->shown;
-    } else {
-      shown.push_back(c);
-    }
-  }
+  shown.reserve(text.size() + 8);
+  AppendPrintable(shown, text);
   return shown;
 }
 
@@ -231,7 +241,12 @@ vCleanedLibraryNames::vCleanedLibraryNames() : outer_(g_cleanedNames) { g_cleane
 vCleanedLibraryNames::~vCleanedLibraryNames() { g_cleanedNames = outer_; }
 
 void vCleanedLibraryNames::HoldFileNames(vLibraryNameKind kind, const std::vector<std::string>& names) {
-  Of(kind).inFile.insert(names.begin(), names.end());
+  // Room for the file's names and as many given ones, so that the tables
+  // never grow while thousands of names are cleaned.
+  Names& of = Of(kind);
+  of.held.reserve(of.held.size() + 2 * names.size());
+  of.given.reserve(of.given.size() + names.size());
+  of.held.insert(names.begin(), names.end());
 }
 
 std::vector<std::string> vCleanedLibraryNames::Take() {
@@ -245,39 +260,60 @@ std::vector<std::string> vCleanedLibraryNames::Take() {
 void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
                       const std::function<bool(const std::string&)>& meetsOther) {
   if (LibraryTextFault(name).empty()) return;
-  const std::string old = name;
-  CleanLibraryText(name);
-  if (!g_cleanedNames) return;
+  if (!g_cleanedNames) {
+    CleanLibraryText(name);
+    return;
+  }
   vCleanedLibraryNames::Names& names = g_cleanedNames->Of(kind);
-  const std::string cleaned = name;
+  // The name as the file gives it, kept among the held names (where it
+  // keeps no cleaned name out) rather than copied: a file may give
+  // thousands of names to clean.
+  const std::string_view old = *names.held.insert(name).first;
+  CleanLibraryText(name);
+  // A name given is the cleaned name itself or that name numbered.
+  const std::size_t cleanedSize = name.size();
   if (auto given = names.given.find(old); given != names.given.end()) {
-    name = given->second;
+    name.assign(given->second);
   } else {
     // Two records that met under one name would become one: the photos,
     // faces and objects of both would take the last, and a save would keep
     // only that one.
-    const auto taken = [&](const std::string& candidate) {
-      return names.inFile.count(candidate) > 0 || names.givenNames.count(candidate) > 0 ||
-             (meetsOther && meetsOther(candidate));
+    name.reserve(cleanedSize + 16);
+    const auto numbered = [&name, cleanedSize](int number) -> const std::string& {
+      name.resize(cleanedSize);
+      if (number > 1) name.append(" (").append(std::to_string(number)).push_back(')');
+      return name;
     };
-    for (int number = 2; taken(name); ++number) name = cleaned + " (" + std::to_string(number) + ")";
-    names.given.emplace(old, name);
-    names.givenNames.insert(name);
+    // Whether a library record holds a name depends on the record being
+    // cleaned, so only the file's names and those given count for all.
+    int& firstFree = names.firstFree.try_emplace(name, 1).first->second;
+    while (names.held.contains(numbered(firstFree))) ++firstFree;
+    for (int number = firstFree; meetsOther && meetsOther(name);) {
+      while (names.held.contains(numbered(++number))) {
+      }
+    }
+    names.given.emplace(old, *names.held.insert(name).first);
   }
-  std::string note = what + " \"" + PrintableLibraryText(old) + "\" is now \"" + name + "\"";
-  if (name == cleaned) {
+  const std::string_view cleaned = std::string_view(name).substr(0, cleanedSize);
+  static constexpr std::string_view kNouns[] = {"lens", "camera", "material"};
+  const std::string_view noun = kNouns[static_cast<int>(kind)];
+  std::string note;
+  note.reserve(what.size() + 2 * old.size() + name.size() + noun.size() + cleaned.size() + 40);
+  note.append(what).append(" \"");
+  AppendPrintable(note, old);
+  note.append("\" is now \"").append(name).push_back('"');
+  if (name.size() == cleanedSize) {
     g_cleanedNames->notes_.push_back(std::move(note));
     return;
   }
-  static constexpr const char* kNouns[] = {"lens", "camera", "material"};
-  g_cleanedNames->numbered_.push_back(std::move(note) + ", as another " + kNouns[static_cast<int>(kind)] +
-                                      " is named \"" + cleaned + "\"");
+  note.append(", as another ").append(noun).append(" is named \"").append(cleaned).push_back('"');
+  g_cleanedNames->numbered_.push_back(std::move(note));
 }
 
 std::string CleanedRecordName(vLibraryNameKind kind, std::string name) {
   if (g_cleanedNames) {
     const vCleanedLibraryNames::Names& names = g_cleanedNames->Of(kind);
-    if (auto given = names.given.find(name); given != names.given.end()) return given->second;
+    if (auto given = names.given.find(name); given != names.given.end()) return std::string(given->second);
   }
   CleanLibraryText(name);
   return name;
@@ -386,7 +422,7 @@ bool ReadLibraryFile(const std::string& path, std::string& text, std::vector<std
   }
   // A missing file holds no records, behind a link too: saving may make it.
   if (!IsMissingFile(path)) UnreadLibraryFiles()[FileKey(path)] = failure.reason;
-  const std::string message = path + ": " + failure.reason;
+  const std::string message = PrintablePath(path) + ": " + failure.reason;
   GetLogStream() << message << '\n' << std::flush;
   if (problems) problems->push_back(message);
   return false;

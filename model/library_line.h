@@ -68,10 +68,18 @@ class vCleanedLibraryNames {
 
  private:
   struct Names {
-    std::unordered_set<std::string> inFile;
-    // Each name the read cleaned, by the name the file gave it.
-    std::unordered_map<std::string, std::string> given;
-    std::unordered_set<std::string> givenNames;
+    // The names the file gives its records and those given to cleaned ones
+    // (a name that needed cleaning is never a cleaned one, so it keeps no
+    // cleaned name out).
+    std::unordered_set<std::string> held;
+    // Each name the read cleaned, by the name the file gave it: both held,
+    // as thousands of cleaned names would otherwise each be kept three times.
+    std::unordered_map<std::string_view, std::string_view> given;
+    // By cleaned name, the first of its numbers (1 the name itself, then
+    // " (2)", ...) that may not be held yet: every one before it is held for
+    // good, so no later record tries them again, and thousands of names that
+    // clean alike are numbered in linear time.
+    std::unordered_map<std::string, int> firstFree;
   };
   friend void CleanLibraryName(std::string& name, vLibraryNameKind kind, const std::string& what,
                                const std::function<bool(const std::string&)>& meetsOther);

@@ -321,6 +321,59 @@ TEST(LibraryText, WhatALineCannotHoldIsNamedCleanedAndShown) {
   }
 }
 
+// Names of one file that clean alike are numbered apart from one another,
+// from the file's own names and from the library's names of other records,
+// each taking the first number that is free for it.
+TEST(LibraryText, NamesCleanedAlikeTakeTheFirstNumberFreeForEach) {
+  struct Record {
+    std::string name;
+    std::vector<std::string> libraryOthers;  // the library's names of another record than this
+  };
+  struct Case {
+    const char* what;
+    std::vector<Record> records;  // in file order, all cleaned
+    std::vector<std::string> fileNames;  // the other names the file gives
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"alike names in order", {{"A\nB", {}}, {"A\rB", {}}, {"A\r\nB", {}}, {"A\n\rB", {}}}, {},
+       {"A B", "A B (2)", "A B (3)", "A B (4)"}},
+      {"past the file's own numbered names",
+       {{"A\nB", {}}, {"A\rB", {}}, {"A\r\nB", {}}},
+       {"A B", "A B (2)", "A B (4)"},
+       {"A B (3)", "A B (5)", "A B (6)"}},
+      {"a library name of another record passes over a number for that record only",
+       {{"A\nB", {}}, {"A\rB", {"A B (2)"}}, {"A\r\nB", {}}},
+       {},
+       {"A B", "A B (3)", "A B (2)"}},
+      {"one name twice in the file is one record", {{"A\nB", {}}, {"A\rB", {}}, {"A\nB", {}}}, {},
+       {"A B", "A B (2)", "A B"}},
+      {"a name numbered already cleans on its own", {{"A\nB (2)", {}}, {"A\nB", {}}, {"A\rB", {}}}, {},
+       {"A B (2)", "A B", "A B (3)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vCleanedLibraryNames cleaned;
+    std::vector<std::string> fileNames = c.fileNames;
+    for (const Record& record : c.records) fileNames.push_back(record.name);
+    cleaned.HoldFileNames(vLibraryNameKind::kMaterial, fileNames);
+    std::vector<std::string> given;
+    for (const Record& record : c.records) {
+      std::string name = record.name;
+      CleanLibraryName(name, vLibraryNameKind::kMaterial, "the material", [&record](const std::string& candidate) {
+        return std::find(record.libraryOthers.begin(), record.libraryOthers.end(), candidate) !=
+               record.libraryOthers.end();
+      });
+      given.push_back(name);
+      // What the file's other records call it follows it.
+      EXPECT_EQ(CleanedRecordName(vLibraryNameKind::kMaterial, record.name), name);
+    }
+    EXPECT_EQ(given, c.expected);
+    // Another kind of record is another space of names.
+    EXPECT_EQ(CleanedRecordName(vLibraryNameKind::kLens, "A\rB"), "A B");
+  }
+}
+
 // No record is written that its reader would not take back as it is: the
 // save is refused with the record's name and why, and the file is as it was.
 TEST(LibraryFileMerge, ARecordThatWouldNotReadBackIsNotWritten) {

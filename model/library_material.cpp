@@ -35,22 +35,8 @@ std::vector<std::string> g_keptMaterialLines;
 // What material.dat held for each library material at the last load or save.
 vLibraryFileSync g_materialFileSync;
 
-// While material.dat is loaded: the library material of each name, so that
-// registering a record need not walk the library (a library of 10^5
-// materials would take minutes). Loading starts from an empty library and
-// Register keeps one material a name, so the map is the library.
+// The index of the vMaterialRegisterIndex that lives, if one does.
 std::unordered_map<std::string, vLibraryMaterial*>* g_loadingIndex = nullptr;
-
-class LoadingIndexScope {
- public:
-  LoadingIndexScope() { g_loadingIndex = &index_; }
-  ~LoadingIndexScope() { g_loadingIndex = nullptr; }
-  LoadingIndexScope(const LoadingIndexScope&) = delete;
-  LoadingIndexScope& operator=(const LoadingIndexScope&) = delete;
-
- private:
-  std::unordered_map<std::string, vLibraryMaterial*> index_;
-};
 
 constexpr int32_t kTextVersion = 1;
 constexpr uint16_t kRecordVersion = 1;
@@ -169,6 +155,10 @@ void vLibraryMaterial::ShowProperties() {
 void vLibraryMaterial::RefreshMaterialCombo() const {
   if (vMaterialListHost* host = GetMaterialListHost()) host->RefreshMaterialCombo();
 }
+
+vMaterialRegisterIndex::vMaterialRegisterIndex() { g_loadingIndex = &index_; }
+
+vMaterialRegisterIndex::~vMaterialRegisterIndex() { g_loadingIndex = nullptr; }
 
 int32_t vLibraryMaterial::Register() {
   vLibraryMaterial* namesake = nullptr;
@@ -356,7 +346,7 @@ void LoadMaterialText(const std::string& path, const std::string& text, std::vec
   EmptyMaterialLibrary();
   std::istringstream in(text);
   g_materialFileSync.StartRead(path);
-  const LoadingIndexScope indexed;
+  const vMaterialRegisterIndex indexed;
   vRecordLineWriter<vLibraryMaterial> lineOf;
   ReadLibraryRecords(
       in, vLibraryMaterial::kTextTag, std::filesystem::path(path).filename().string(),

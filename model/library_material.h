@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/material.h"
@@ -117,6 +118,23 @@ vMaterialListHost* GetMaterialListHost();
 
 // The material library.
 extern vLinkedList<vLibraryMaterial> g_materials;
+// While it lives, Register finds a material's namesake by name in an index
+// instead of walking the library: reading material.dat, or the thousands of
+// materials of a project file, would otherwise take minutes. Only for a run
+// of registrations into a library that was empty when it began and from
+// which nothing but Register takes a material meanwhile, as the index is
+// then the library.
+class vMaterialRegisterIndex {
+ public:
+  vMaterialRegisterIndex();
+  ~vMaterialRegisterIndex();
+  vMaterialRegisterIndex(const vMaterialRegisterIndex&) = delete;
+  vMaterialRegisterIndex& operator=(const vMaterialRegisterIndex&) = delete;
+
+ private:
+  std::unordered_map<std::string, vLibraryMaterial*> index_;
+};
+
 // Set by the material dialogs; the project close offers to save the library
 // while it is set.
 extern int16_t g_materialLibraryChanged;

@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "platform/archive.h"
 #include "platform/compound_file.h"
+#include "platform/printable_path.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -101,7 +102,7 @@ void OpenProjectFile(vProject& project, const std::filesystem::path& path) {
     vArchive ar(file.Stream(kProjectContentStream));
     project.LoadReplacing([&ar](vProject& fresh) { ReadProjectArchive(fresh, ar); });
   } catch (const vArchiveError& error) {
-    throw vArchiveError("Unable to read the project file \"" + path.string() + "\": " +
+    throw vArchiveError("Unable to read the project file \"" + PrintablePath(path.string()) + "\": " +
                         error.what() + ".");
   }
 }

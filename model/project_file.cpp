@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/shape3d.h"
@@ -300,8 +301,13 @@ class MaterialMerge {
     for (vLibraryMaterial* material : g_materials) read.push_back(material);
     for (vLibraryMaterial* material : read) g_materials.Remove(material);
     for (vLibraryMaterial* material : library_) g_materials.AddTail(material);
+    // The last material of each name in the list: a walk of the list for
+    // each of thousands of materials would take minutes.
+    std::unordered_map<std::string, vLibraryMaterial*> lastNamed;
+    for (vLibraryMaterial* material : library_) lastNamed[material->name] = material;
     for (vLibraryMaterial* material : read) {
-      vLibraryMaterial* namesake = LastNamed(material->name);
+      const auto found = lastNamed.find(material->name);
+      vLibraryMaterial* namesake = found != lastNamed.end() ? found->second : nullptr;
       if (namesake && IsSame(*material, *namesake)) {
         material->registerState = vLibraryMaterial::kSame;
         delete material;
@@ -313,6 +319,7 @@ class MaterialMerge {
         replaced_.push_back(namesake);
       }
       g_materials.AddTail(material);
+      lastNamed[material->name] = material;
     }
   }
 
@@ -323,14 +330,6 @@ class MaterialMerge {
   }
 
  private:
-  static vLibraryMaterial* LastNamed(const std::string& name) {
-    vLibraryMaterial* found = nullptr;
-    for (vLibraryMaterial* material : g_materials) {
-      if (material->name == name) found = material;
-    }
-    return found;
-  }
-
   // Compared as the library stands once an open project has let go of its
   // pictures: a library material's picture from that project does not count.
   static bool IsSame(const vLibraryMaterial& read, vLibraryMaterial& library) {
@@ -368,6 +367,9 @@ void ReadMaterials(vArchive& ar, uint32_t count, const MaterialMerge& merge, vCl
     names.push_back(read.back()->name);
   }
   cleaned.HoldFileNames(vLibraryNameKind::kMaterial, names);
+  // The library stepped aside, so the file's materials register into an
+  // empty one.
+  const vMaterialRegisterIndex indexed;
   for (std::unique_ptr<vLibraryMaterial>& material : read) {
     const vLibraryMaterial& record = *material;
     // Registers among the file's materials; the library meets them later.

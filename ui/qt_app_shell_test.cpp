@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "dialogs/control_id.h"
 #include "dialogs/lens_wizard_flow.h"
 #include "dialogs/lens_wizard_sheet.h"
+#include "dialogs/qt_person.h"
 #include "model/lens.h"
 #include "model/photo.h"
 #include "solver/calc_progress.h"
@@ -316,6 +319,31 @@ TEST(QtAppShellTest, StopEndsACalculationWithinOneLongFiring) {
   // Pressed while the firing ran, not after its half minute of work.
   EXPECT_LT(run.ended - run.lateRuleFiring, std::chrono::seconds(3));
   ExpectStoppedWithinASecond(program, run);
+}
+
+// A project of 200 materials whose names all clean to one opens with the
+// warning that lists them; on the screen that warning fits, its OK button
+// on it (it was once 5728 pixels tall).
+TEST(QtAppShellTest, TheWarningOfTwoHundredNumberedNamesFitsOnTheScreen) {
+  tsy::testing::ScratchDir dir;
+  const auto project = dir / "bricks.tsy";
+  std::filesystem::copy_file(
+      tsy::testing::FixturePath("damaged/names-clean-alike-200-materials-warning-taller-than-screen.tsy"), project);
+  RunningProgram program(project.string());
+  ASSERT_TRUE(program.started);
+  ASSERT_NE(program.Document(), nullptr);
+  ASSERT_EQ(program.person.Messages().size(), 1u);
+  const vMessageRequest& warning = program.person.Messages()[0];
+  EXPECT_EQ(std::count(warning.detail.begin(), warning.detail.end(), '\n'), 199);
+
+  const auto box = MakeMessageBox(warning, program.Frame());
+  box->show();
+  QApplication::processEvents();
+  const QRect screen = box->screen()->availableGeometry();
+  EXPECT_LE(box->frameGeometry().height(), screen.height());
+  const QAbstractButton* ok = box->button(QMessageBox::Ok);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_LE(ok->mapTo(box.get(), QPoint(0, ok->height())).y(), box->height());
 }
 
 }  // namespace

@@ -281,7 +281,9 @@ void vMainFrame::UpdateToolbars() {
     const auto* bar = qobject_cast<const QWidget*>(action->parent());
     if (bar && bar->isVisible()) ApplyState(*action, id);
   }
-  if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating())) {
+  // Not while a message of the calculation's end is up: the close would
+  // only wait for its answer, and the wish to end be lost.
+  if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating()) && !CloseMustWait()) {
     quitWhenIdle_ = false;
     close();
   }

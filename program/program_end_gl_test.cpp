@@ -136,11 +136,6 @@ class ProgramEnd : public ::testing::Test, public tsy::testing::WithQtApplicatio
 
   // Starts the program on the project and waits for its main window.
   void Start(const char* project) {
-    if (program) {
-      program->kill();
-      program->waitForFinished(5000);
-    }
-    // The shipped libraries, without the lens an earlier run saved.
     for (const char* library : {"lens.dat", "material.dat"}) {
       fs::copy_file(tsy::testing::SourceDir() / "data" / library, dir / "data/Tessary" / library,
                     fs::copy_options::overwrite_existing);
@@ -169,7 +164,7 @@ class ProgramEnd : public ::testing::Test, public tsy::testing::WithQtApplicatio
   }
 
   // Waits for a window other than the main window and those already met
-  // (each question of the end is a window of its own), and answers it.
+  // (each question of the end is a window of its own); empty when none came.
   QString WaitForNewWindow(const QString& name = QStringLiteral(".")) {
     QString found;
     WaitUntil([&] {
@@ -231,89 +226,125 @@ TEST_F(ProgramEnd, ACloseWhileTheLensQuestionIsUpWaitsForItsAnswer) {
 // stopped is up, or while the question that the lens is still not saved is
 // up. Each time the program goes on to the next step as it is answered, and
 // once the other program is done the lens is saved and the program ends.
-TEST_F(ProgramEnd, ACloseWhileTheLibrarySaveWaitsOrAsksAgainWaitsForTheAnswers) {
-  enum class When { kWaiting, kStoppedMessage, kStillNotSaved };
-  const struct {
-    When when;
-    const char* name;
-  } cases[] = {{When::kWaiting, "while the wait window is up"},
-               {When::kStoppedMessage, "while the message that the save stopped is up"},
-               {When::kStillNotSaved, "while the still-not-saved question is up"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(Start("zz.tsy"));
-    auto other = std::make_unique<LockHeldByAnotherProcess>(LockFile());
-    ASSERT_TRUE(other->Holding());
-    ASSERT_TRUE(PressKeys({"alt+f", "x"}));
-    ASSERT_FALSE(WaitForNewWindow().isEmpty()) << "no question about the lens library";
-    ASSERT_TRUE(PressKeys({"y"}));
-    const QString waiting = WaitForNewWindow(QStringLiteral("^Waiting for lens.dat"));
-    ASSERT_FALSE(waiting.isEmpty()) << "no wait window";
-    if (c.when == When::kWaiting) {
-      ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(waiting));
-      other.reset();
-      ExpectEnded();
-      EXPECT_TRUE(LensSaved());
-      continue;
-    }
-    ASSERT_TRUE(XDo({"windowactivate", "--sync", waiting}));
-    ASSERT_TRUE(PressKeys({"Return"}));  // Stop Waiting
-    const QString stopped = WaitForNewWindow(QStringLiteral("^Tessary$"));
-    ASSERT_FALSE(stopped.isEmpty()) << "no message that the save stopped";
-    if (c.when == When::kStoppedMessage) {
-      ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(stopped));
-    }
-    ASSERT_TRUE(PressKeys({"Return"}));
-    const QString again = WaitForNewWindow(QStringLiteral("^Tessary$"));
-    ASSERT_FALSE(again.isEmpty()) << "no question that the lens is still not saved";
-    if (c.when == When::kStillNotSaved) {
-      ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(again));
-    }
+enum class When { kWaiting, kStoppedMessage, kStillNotSaved };
+
+class ProgramEndAfterALockedSave : public ProgramEnd, public ::testing::WithParamInterface<When> {};
+
+TEST_P(ProgramEndAfterALockedSave, ACloseWhileTheSaveWaitsOrAsksAgainWaitsForTheAnswer) {
+  const When when = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start("zz.tsy"));
+  auto other = std::make_unique<LockHeldByAnotherProcess>(LockFile());
+  ASSERT_TRUE(other->Holding());
+  ASSERT_TRUE(PressKeys({"alt+f", "x"}));
+  ASSERT_FALSE(WaitForNewWindow().isEmpty()) << "no question about the lens library";
+  ASSERT_TRUE(PressKeys({"y"}));
+  const QString waiting = WaitForNewWindow(QStringLiteral("^Waiting for lens.dat"));
+  ASSERT_FALSE(waiting.isEmpty()) << "no wait window";
+  if (when == When::kWaiting) {
+    ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(waiting));
     other.reset();
-    ASSERT_TRUE(PressKeys({"y"}));
     ExpectEnded();
     EXPECT_TRUE(LensSaved());
+    return;
   }
+  ASSERT_TRUE(XDo({"windowactivate", "--sync", waiting}));
+  ASSERT_TRUE(PressKeys({"Return"}));  // Stop Waiting
+  const QString stopped = WaitForNewWindow(QStringLiteral("^Tessary$"));
+  ASSERT_FALSE(stopped.isEmpty()) << "no message that the save stopped";
+  if (when == When::kStoppedMessage) {
+    ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(stopped));
+  }
+  ASSERT_TRUE(PressKeys({"Return"}));
+  const QString again = WaitForNewWindow(QStringLiteral("^Tessary$"));
+  ASSERT_FALSE(again.isEmpty()) << "no question that the lens is still not saved";
+  if (when == When::kStillNotSaved) {
+    ASSERT_NO_FATAL_FAILURE(ExpectCloseWaits(again));
+  }
+  other.reset();
+  ASSERT_TRUE(PressKeys({"y"}));
+  ExpectEnded();
+  EXPECT_TRUE(LensSaved());
 }
 
-// The program ends with its main window however it is closed, with the
-// Filter window (which floats apart from the main window) and a second
-// project window open.
-TEST_F(ProgramEnd, EndsWithTheFilterWindowOpen) {
-  enum class Way { kExit, kCloseButton, kCloseKey };
-  const struct {
-    Way way;
-    bool secondWindow;
-    const char* name;
-  } cases[] = {{Way::kExit, false, "File > Exit"},
-               {Way::kCloseButton, false, "the close button"},
-               {Way::kCloseKey, true, "the window manager's close key, with a second project window"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(Start("house.tsy"));
-    if (c.secondWindow) {
-      ASSERT_TRUE(PressKeys({"alt+w", "n"}));  // Window > New Window
-      QThread::msleep(1000);
-    }
-    // View > Filter..., counted up from the menu's first item.
-    ASSERT_TRUE(PressKeys({"alt+v", "Up", "Up", "Up", "Return"}));
-    ASSERT_FALSE(WaitForNewWindow(QStringLiteral("^Filter$")).isEmpty()) << "the Filter window did not come up";
-    switch (c.way) {
-      case Way::kExit:
-        ASSERT_TRUE(XDo({"windowactivate", "--sync", mainWindow}));
-        ASSERT_TRUE(PressKeys({"alt+f", "x"}));
-        break;
-      case Way::kCloseButton:
-        ASSERT_TRUE(ClickCloseButton(mainWindow));
-        break;
-      case Way::kCloseKey:
-        ASSERT_TRUE(XDo({"windowactivate", "--sync", mainWindow}));
-        ASSERT_TRUE(PressKeys({"alt+F4"}));
-        break;
-    }
-    ExpectEnded();
-  }
+std::string StepName(const ::testing::TestParamInfo<When>& info) {
+  const char* const names[] = {"Waiting", "StoppedMessage", "StillNotSaved"};
+  return names[static_cast<int>(info.param)];
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ProgramEndAfterALockedSave,
+                         ::testing::Values(When::kWaiting, When::kStoppedMessage, When::kStillNotSaved), StepName);
+
+// The program ends with its main window however it is closed, with the
+// Filter window (which floats apart from the main window) open, and a
+// second project window or a tool bar dragged off its row beside it.
+enum class Way { kExit, kCloseButton, kCloseKey };
+enum class Beside { kNothing, kSecondProjectWindow, kFloatingToolBar };
+
+struct EndCase {
+  Way way;
+  Beside beside;
+};
+
+class ProgramEndWithTheFilterWindow : public ProgramEnd, public ::testing::WithParamInterface<EndCase> {};
+
+// Drags the Point bar, which the point tool shows at the second row's end,
+// by its handle over the photo.
+void FloatThePointBar() {
+  ASSERT_TRUE(PressKeys({"p"}));
+  QThread::msleep(500);
+  // The handle stands left of the bar's first button, beside the two lists.
+  const int x = 274;
+  const int y = 84;
+  ASSERT_TRUE(XDo({"mousemove", QString::number(x), QString::number(y), "mousedown", "1"}));
+  QThread::msleep(300);
+  for (int step = 1; step <= 10; ++step) {
+    ASSERT_TRUE(XDo({"mousemove", QString::number(x + step * 40), QString::number(y + step * 40)}));
+    QThread::msleep(50);
+  }
+  ASSERT_TRUE(XDo({"mouseup", "1"}));
+}
+
+TEST_P(ProgramEndWithTheFilterWindow, EndsTheProcessWithNoWindowLeft) {
+  const EndCase c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start("house.tsy"));
+  if (c.beside == Beside::kSecondProjectWindow) {
+    ASSERT_TRUE(PressKeys({"alt+w", "n"}));  // Window > New Window
+    QThread::msleep(1000);
+  }
+  if (c.beside == Beside::kFloatingToolBar) {
+    ASSERT_NO_FATAL_FAILURE(FloatThePointBar());
+    ASSERT_FALSE(WaitForNewWindow(QStringLiteral("^Point$")).isEmpty()) << "the Point bar did not float";
+  }
+  // View > Filter..., counted up from the menu's first item.
+  ASSERT_TRUE(PressKeys({"alt+v", "Up", "Up", "Up", "Return"}));
+  ASSERT_FALSE(WaitForNewWindow(QStringLiteral("^Filter$")).isEmpty()) << "the Filter window did not come up";
+  switch (c.way) {
+    case Way::kExit:
+      ASSERT_TRUE(XDo({"windowactivate", "--sync", mainWindow}));
+      ASSERT_TRUE(PressKeys({"alt+f", "x"}));
+      break;
+    case Way::kCloseButton:
+      ASSERT_TRUE(ClickCloseButton(mainWindow));
+      break;
+    case Way::kCloseKey:
+      ASSERT_TRUE(XDo({"windowactivate", "--sync", mainWindow}));
+      ASSERT_TRUE(PressKeys({"alt+F4"}));
+      break;
+  }
+  ExpectEnded();
+}
+
+std::string WayName(const ::testing::TestParamInfo<EndCase>& info) {
+  const char* const ways[] = {"Exit", "CloseButton", "CloseKey"};
+  const char* const beside[] = {"", "AndASecondProjectWindow", "AndAFloatingToolBar"};
+  return std::string(ways[static_cast<int>(info.param.way)]) + beside[static_cast<int>(info.param.beside)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramEndWithTheFilterWindow,
+                         ::testing::Values(EndCase{Way::kExit, Beside::kNothing},
+                                           EndCase{Way::kCloseButton, Beside::kFloatingToolBar},
+                                           EndCase{Way::kCloseKey, Beside::kSecondProjectWindow}),
+                         WayName);
 
 }  // namespace
 

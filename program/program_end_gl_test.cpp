@@ -276,9 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgramEndAfterALockedSave,
 
 // The program ends with its main window however it is closed, with the
 // Filter window (which floats apart from the main window) open, and a
-// second project window or a tool bar dragged off its row beside it.
+// second project window, a tool bar dragged off its row or the Pick Material
+// Color window beside it.
 enum class Way { kExit, kCloseButton, kCloseKey };
-enum class Beside { kNothing, kSecondProjectWindow, kFloatingToolBar };
+enum class Beside { kNothing, kSecondProjectWindow, kFloatingToolBar, kPickMaterialColor };
 
 struct EndCase {
   Way way;
@@ -311,6 +312,15 @@ TEST_P(ProgramEndWithTheFilterWindow, EndsTheProcessWithNoWindowLeft) {
     ASSERT_TRUE(PressKeys({"alt+w", "n"}));  // Window > New Window
     QThread::msleep(1000);
   }
+  if (c.beside == Beside::kPickMaterialColor) {
+    // A face of the larger box in the photo, selected, then Draw > Pick Color.
+    ASSERT_TRUE(XDo({"mousemove", "450", "600", "click", "1"}));
+    QThread::msleep(500);
+    ASSERT_TRUE(PressKeys({"alt+d", "Up", "Up", "Return"}));
+    ASSERT_FALSE(WaitForNewWindow(QStringLiteral("^Pick Material Color$")).isEmpty())
+        << "the Pick Material Color window did not come up";
+    ASSERT_TRUE(XDo({"windowactivate", "--sync", mainWindow}));
+  }
   if (c.beside == Beside::kFloatingToolBar) {
     ASSERT_NO_FATAL_FAILURE(FloatThePointBar());
     ASSERT_FALSE(WaitForNewWindow(QStringLiteral("^Point$")).isEmpty()) << "the Point bar did not float";
@@ -336,12 +346,13 @@ TEST_P(ProgramEndWithTheFilterWindow, EndsTheProcessWithNoWindowLeft) {
 
 std::string WayName(const ::testing::TestParamInfo<EndCase>& info) {
   const char* const ways[] = {"Exit", "CloseButton", "CloseKey"};
-  const char* const beside[] = {"", "AndASecondProjectWindow", "AndAFloatingToolBar"};
+  const char* const beside[] = {"", "AndASecondProjectWindow", "AndAFloatingToolBar", "AndPickMaterialColor"};
   return std::string(ways[static_cast<int>(info.param.way)]) + beside[static_cast<int>(info.param.beside)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramEndWithTheFilterWindow,
                          ::testing::Values(EndCase{Way::kExit, Beside::kNothing},
+                                           EndCase{Way::kExit, Beside::kPickMaterialColor},
                                            EndCase{Way::kCloseButton, Beside::kFloatingToolBar},
                                            EndCase{Way::kCloseKey, Beside::kSecondProjectWindow}),
                          WayName);

@@ -148,8 +148,9 @@ class ProgramEnd : public ::testing::Test, public tsy::testing::WithQtApplicatio
     ASSERT_TRUE(WaitUntil([this] { return !Shown(QStringLiteral("^Tessary - ")).empty(); }))
         << "the main window did not come up";
     mainWindow = Shown(QStringLiteral("^Tessary - ")).front();
-    // The splash window has gone and the checks after the open are done.
-    QThread::msleep(4000);
+    // The splash window (3 s from the start) has gone and the checks a
+    // second after the open are done.
+    QThread::msleep(3000);
     met = Shown();
   }
 

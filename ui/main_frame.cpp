@@ -914,6 +914,9 @@ void vMainFrame::dropEvent(QDropEvent* event) {
 }
 
 bool vMainFrame::CloseMustWait() const {
+  // One given while a project is chosen and opened is held until the open
+  // is over instead, as commands are.
+  if (TheApp() && TheApp()->HeldCommands().IsOpening()) return false;
   return (TheApp() && TheApp()->Closing()) || QApplication::activeModalWidget() != nullptr;
 }
 
@@ -939,11 +942,6 @@ bool vMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void vMainFrame::closeEvent(QCloseEvent* event) {
-  if (CloseMustWait()) {
-    event->ignore();
-    ShowWhatTheCloseWaitsFor();
-    return;
-  }
   // Input given during an open may reach the window before a warning of
   // the open comes up: a close then waits for the open, as commands do.
   if (TheApp() && TheApp()->HeldCommands().IsOpening()) {
@@ -951,6 +949,11 @@ void vMainFrame::closeEvent(QCloseEvent* event) {
     TheApp()->HeldCommands().Submit([frame = QPointer<vMainFrame>(this)] {
       if (frame) frame->close();
     });
+    return;
+  }
+  if (CloseMustWait()) {
+    event->ignore();
+    ShowWhatTheCloseWaitsFor();
     return;
   }
   vDoc* doc = vDoc::Current();

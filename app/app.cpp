@@ -184,9 +184,31 @@ bool vApp::PumpPendingMessages() {
   return !quitRequested_;
 }
 
+namespace {
+
+// Counts a close in progress for as long as it asks.
+class vClosingSpan {
+ public:
+  explicit vClosingSpan(int& depth) : depth_(depth) { ++depth_; }
+  ~vClosingSpan() { --depth_; }
+  vClosingSpan(const vClosingSpan&) = delete;
+  vClosingSpan& operator=(const vClosingSpan&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 bool vApp::CloseOpenProject() {
+  const vClosingSpan closing(closingDepth_);
   if (openDocument_) shell_.CloseProject();
   return openDocument_ == nullptr;
+}
+
+bool vApp::QueryEnd() {
+  const vClosingSpan closing(closingDepth_);
+  return CloseOpenProject() && SettleLibrariesBeforeExit();
 }
 
 bool vApp::SettleLibrariesBeforeExit() {

@@ -73,6 +73,15 @@ class vApp : public vCommandTarget {
   // save could not write are asked about again; false when the person keeps
   // the program open.
   bool SettleLibrariesBeforeExit();
+  // The program's end as the main window's close asks for it: the open
+  // project closes and the libraries are settled, each with its questions;
+  // false when the person keeps the program open.
+  bool QueryEnd();
+  // While a project closes or the end asks its questions. Another close
+  // asked for meanwhile (the window manager's close button, which still
+  // reaches the main window) waits for their answers: run in the middle of
+  // them it would end or hide the program before the person had answered.
+  bool Closing() const { return closingDepth_ > 0; }
   // Opens a project file after closing the open project; false when a
   // project stayed open or the file could not be read. A file read is put
   // first in the recent files. Every open (menu, recent files, command line,
@@ -140,6 +149,7 @@ class vApp : public vCommandTarget {
   bool splashShown_ = false;
   uint32_t splashStart_ = 0;
   bool quitRequested_ = false;
+  int closingDepth_ = 0;
 };
 
 // The application while it exists, else null.

@@ -49,6 +49,7 @@ class FakeShell : public vAppShell {
   std::vector<std::string> calls;
   vApp* app = nullptr;
   bool cancelClose = false;     // the person cancels the project's close
+  std::vector<bool> closingSeen;  // what the application said at each close
   bool frameFails = false;
   bool readFails = false;
   std::optional<int> newProjectChoice;
@@ -69,6 +70,8 @@ class FakeShell : public vAppShell {
   void CloseMainWindow() override { calls.push_back("exit"); }
   void CloseProject() override {
     calls.push_back("close");
+    // Where the project's questions would be asked.
+    if (app) closingSeen.push_back(app->Closing());
     if (!cancelClose) Drop();
   }
   bool NewProjectWindow() override {
@@ -612,6 +615,36 @@ TEST(AppLibraries, ExitAfterCloseProjectAsksAboutTheLensASaveCouldNotWrite) {
   EXPECT_TRUE(app->SettleLibrariesBeforeExit());
   EXPECT_NE(ReadFile(path).find("Canon EF 50mm f/1.8 Zz"), std::string::npos);
   EXPECT_EQ(install.person.MessageTexts().size(), 3u);
+  EmptyLensLibrary();
+}
+
+// While the project's close or the end asks, the application says it is
+// closing, so that a close of the main window asked for meanwhile waits;
+// once the person has answered, whichever way, it no longer is.
+TEST(AppLibraries, TheEndIsClosingWhileItsQuestionsAreAsked) {
+  Install install;
+  auto app = install.Start();
+  ASSERT_TRUE(install.shell.HasProject());
+  EXPECT_FALSE(app->Closing());
+
+  install.shell.cancelClose = true;
+  EXPECT_FALSE(app->QueryEnd());
+  EXPECT_FALSE(app->Closing());
+  install.shell.cancelClose = false;
+  EXPECT_TRUE(app->CloseOpenProject());
+  EXPECT_FALSE(app->Closing());
+  EXPECT_EQ(install.shell.closingSeen, (std::vector<bool>{true, true}));
+
+  // The libraries' questions come after the project's close.
+  const std::string path = app->DataPaths().lensFile;
+  auto* lens = new vLens();
+  lens->name = "Canon EF 50mm f/1.8 Zz";
+  lens->AddToList();
+  g_lensLibraryChanged = 1;
+  install.person.QueueAnswer(kAnswerYes);
+  EXPECT_TRUE(app->QueryEnd());
+  EXPECT_FALSE(app->Closing());
+  EXPECT_NE(ReadFile(path).find("Canon EF 50mm f/1.8 Zz"), std::string::npos);
   EmptyLensLibrary();
 }
 

@@ -50,6 +50,7 @@
 #include "dialogs/calculate_dialog.h"
 #include "dialogs/control_id.h"
 #include "dialogs/document_edit_host.h"
+#include "dialogs/filter_dialog.h"
 #include "dialogs/grid_picture.h"
 #include "dialogs/name_combo_box.h"
 #include "dialogs/pick_color_dialog.h"
@@ -62,6 +63,9 @@
 namespace {
 
 constexpr int kMemoryPaneWidth = 130;
+// A close that waits for an answer says so as a blocked window does.
+constexpr int kCloseWaitsBeepHz = 1000;
+constexpr int kCloseWaitsBeepMs = 50;
 constexpr char kCommandProperty[] = "tsyCommand";
 
 QKeySequence KeysOf(const char* keys) {
@@ -119,6 +123,9 @@ void vMainFrame::Install() {
   InstallObjectListHost(this);
   InstallMaterialListHost(this);
   if (TheApp()) TheApp()->Router().SetChainSource([this] { return Chain(); });
+  // The window manager's close reaches this window's QWindow, which a
+  // filter on the window alone would miss once Qt makes it anew.
+  qApp->installEventFilter(this);
   installed_ = true;
 }
 
@@ -129,6 +136,7 @@ void vMainFrame::Uninstall() {
   InstallObjectListHost(nullptr);
   InstallMaterialListHost(nullptr);
   if (TheApp()) TheApp()->Router().SetChainSource(nullptr);
+  qApp->removeEventFilter(this);
   installed_ = false;
 }
 
@@ -273,7 +281,9 @@ void vMainFrame::UpdateToolbars() {
     const auto* bar = qobject_cast<const QWidget*>(action->parent());
     if (bar && bar->isVisible()) ApplyState(*action, id);
   }
-  if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating())) {
+  // Not while a message of the calculation's end is up: the close would
+  // only wait for its answer, and the wish to end be lost.
+  if (quitWhenIdle_ && !(vDoc::Current() && vDoc::Current()->IsCalculating()) && !CloseMustWait()) {
     quitWhenIdle_ = false;
     close();
   }
@@ -903,6 +913,34 @@ void vMainFrame::dropEvent(QDropEvent* event) {
   });
 }
 
+bool vMainFrame::CloseMustWait() const {
+  // One given while a project is chosen and opened is held until the open
+  // is over instead, as commands are.
+  if (TheApp() && TheApp()->HeldCommands().IsOpening()) return false;
+  return (TheApp() && TheApp()->Closing()) || QApplication::activeModalWidget() != nullptr;
+}
+
+void vMainFrame::ShowWhatTheCloseWaitsFor() {
+  if (QWidget* question = QApplication::activeModalWidget()) {
+    question->raise();
+    question->activateWindow();
+  }
+  Person().Beep(kCloseWaitsBeepHz, kCloseWaitsBeepMs);
+}
+
+bool vMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // While this window's own close asks its questions, Qt takes a second
+  // close of the window for granted without asking it and takes the window
+  // away, and with it the program's wish to go on: the questions' answers
+  // were lost, or the process stayed on without a window.
+  if (event->type() == QEvent::Close && watched == windowHandle() && CloseMustWait()) {
+    event->ignore();
+    ShowWhatTheCloseWaitsFor();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void vMainFrame::closeEvent(QCloseEvent* event) {
   // Input given during an open may reach the window before a warning of
   // the open comes up: a close then waits for the open, as commands do.
@@ -913,6 +951,11 @@ void vMainFrame::closeEvent(QCloseEvent* event) {
     });
     return;
   }
+  if (CloseMustWait()) {
+    event->ignore();
+    ShowWhatTheCloseWaitsFor();
+    return;
+  }
   vDoc* doc = vDoc::Current();
   if (doc && doc->IsCalculating()) {
     // The calculation stops at its next step; the window closes after it.
@@ -921,7 +964,7 @@ void vMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (TheApp() && !(TheApp()->CloseOpenProject() && TheApp()->SettleLibrariesBeforeExit())) {
+  if (TheApp() && !TheApp()->QueryEnd()) {
     event->ignore();
     return;
   }
@@ -929,4 +972,18 @@ void vMainFrame::closeEvent(QCloseEvent* event) {
   if (TheApp()) TheApp()->Settings().toolbarPlacement = toolbarPlacement_;
   gridBar_->hide();
   event->accept();
+  EndTheProgram();
+}
+
+void vMainFrame::EndTheProgram() {
+  // The Filter dialog and the Primitive Tool palette are made without a
+  // parent, to float apart from this window: Qt would end the program only
+  // once they were closed too, and left the Filter dialog alone on the
+  // screen, the process running on behind it.
+  vFilterDialog::CloseOpen();
+  vPrimitiveToolDialog::DestroyPalette();
+  vPickMaterialColorDialog::Close();
+  // Once this close is over; quitting closes whatever other window is left.
+  // Nothing happens where no event loop of the program runs (tests).
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

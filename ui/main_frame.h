@@ -162,6 +162,8 @@ class vMainFrame : public QMainWindow,
 
  protected:
   bool event(QEvent* event) override;
+  // The window system's close of this window, seen before Qt acts on it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // A project file dropped on the window opens.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -171,6 +173,12 @@ class vMainFrame : public QMainWindow,
  private:
   // After the window was made anew for the window system.
   void KeepFloatingWindowsAbove();
+  // A close asked for while a project closes, the end asks or a modal window
+  // is up waits for the answers: the person is shown what waits.
+  bool CloseMustWait() const;
+  void ShowWhatTheCloseWaitsFor();
+  // The program ends with this window, its own floating windows with it.
+  void EndTheProgram();
   void RegisterCommands();
   void CreateToolbars();
   void CreateGridBar();

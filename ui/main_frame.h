@@ -169,8 +169,6 @@ class vMainFrame : public QMainWindow,
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  // After the window was made anew for the window system.
-  void KeepFloatingWindowsAbove();
   void RegisterCommands();
   void CreateToolbars();
   void CreateGridBar();

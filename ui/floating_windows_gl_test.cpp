@@ -399,7 +399,11 @@ TEST_F(FloatingWindowsGlTest, TheMainWindowKeepsItsPictureAndNothingIsShownAgain
   const auto takenBeforeTheKey = taken();
   ASSERT_TRUE(SettleUntil([&] { return frame.PreviewWindow() && frame.PreviewWindow()->Widget().isValid(); }))
       << "the 3D preview did not draw";
-  Settle(1000);
+  // A second more, and two grabs at least, with the preview on the screen.
+  QElapsedTimer sinceDrawn;
+  sinceDrawn.start();
+  const auto takenWhenDrawn = taken();
+  ASSERT_TRUE(SettleUntil([&] { return sinceDrawn.elapsed() >= 1000 && taken() >= takenWhenDrawn + 2; }));
   std::ofstream(grabs / "stop").put('\n');
   ASSERT_TRUE(grabber.waitForFinished(kManagerLimitMs));
   Settle(200);

@@ -118,6 +118,8 @@ QImage v3DViewWidget::grabFramebuffer() {
 }
 
 void v3DViewWidget::paintEvent(QPaintEvent* event) {
+  // Moved to a screen of another pixel density.
+  if (!picture_.isNull() && picture_.devicePixelRatio() != devicePixelRatioF()) stale_ = true;
   Render();
   QPainter painter(this);
   if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(size())) {

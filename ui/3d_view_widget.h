@@ -38,8 +38,8 @@ class v3DViewWidget : public QWidget, public vCommandTarget, private vView3dHost
   // 256 pixels square until the main window places the preview.
   QSize sizeHint() const override { return QSize(256, 256); }
 
-  // Named as on Qt's OpenGL widget, which the preview once was.
   // Whether OpenGL is set up: from the first paint on, when it can be.
+  // (These two keep the names of Qt's OpenGL widget, which the preview was.)
   bool isValid() const;
   // The window's picture as drawn now, in device pixels (null without
   // OpenGL); sets OpenGL up first if need be.

@@ -1,18 +1,23 @@
 // The windows that float over the main window (the Grid Point window, a
 // tool bar dragged off its row, a modeless dialog) under a real window
 // manager (openbox on the virtual display), once the 3D preview has been
-// opened. Its OpenGL window makes Qt make the main window anew for the
-// window system: the floating windows once stayed tied to the old one, so
-// that the window manager no longer kept them above the main window and a
-// click on the main window hid them behind it, and the window manager forgot
-// that the main window was maximised. What the window manager holds is read
-// from the display itself (xprop): each floating window is kept above the
-// main window (transient for it), and stays above it and shown when the
-// main window is clicked or raised, after the project tree and with a
-// second project window.
+// opened. Its OpenGL drawing once made Qt make the main window anew for the
+// window system: the floating windows stayed tied to the old one, so that
+// the window manager no longer kept them above the main window and a click
+// on the main window hid them behind it, and the window manager forgot that
+// the main window was maximised; later the main window went black for more
+// than a second while it was made anew, and the floating windows were shown
+// again over it. What the window manager holds is read from the display
+// itself (xprop): each floating window is kept above the main window
+// (transient for it), and stays above it and shown when the main window is
+// clicked or raised, after the project tree and with a second project
+// window. What the screen shows as the preview opens is grabbed by a
+// process of its own (ImageMagick's import), so that a grab is taken
+// whatever the program is busy with.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
@@ -21,6 +26,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -29,8 +35,15 @@
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <xcb/xproto.h>
 
 #include "app/command_ids.h"
 #include "app/toolbar_layout.h"
@@ -38,6 +51,7 @@
 #include "testing/running_program.h"
 #include "testing/window_actions.h"
 #include "testing/window_manager.h"
+#include "ui/3d_view_widget.h"
 #include "ui/main_frame.h"
 #include "ui/preview_window.h"
 #include "ui/project_window_widget.h"
@@ -122,7 +136,7 @@ class FloatingWindowsGlTest : public ::testing::Test {
   void SetUp() override {
     tsy::testing::QtApplication();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo"}) {
+    for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo", "import"}) {
       ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
           << tool << " is needed (tools/setup.sh)";
     }
@@ -189,6 +203,19 @@ void DragOffItsRow(QToolBar& bar, const vMainFrame& frame) {
   ASSERT_TRUE(XDo({"mouseup", "1"}));
 }
 
+// The Filter dialog outlives the program a test started (one program a
+// process in the real world): it is closed while that program still runs,
+// so that the next test opens one of its own.
+struct FilterDialogClosedAtTheEnd {
+  FilterDialogClosedAtTheEnd() = default;
+  FilterDialogClosedAtTheEnd(const FilterDialogClosedAtTheEnd&) = delete;
+  FilterDialogClosedAtTheEnd& operator=(const FilterDialogClosedAtTheEnd&) = delete;
+  ~FilterDialogClosedAtTheEnd() {
+    vFilterDialog::CloseOpen();
+    Settle();
+  }
+};
+
 QWidget* FilterDialog() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (qobject_cast<vFilterDialog*>(window) && window->isVisible()) return window;
@@ -198,6 +225,7 @@ QWidget* FilterDialog() {
 
 TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) {
   RunningProgram program(tsy::testing::CopySampleProject(dir));
+  const FilterDialogClosedAtTheEnd closeFilter;
   ASSERT_TRUE(program.started);
   vMainFrame& frame = *program.Frame();
   frame.OnPostOpenTimer();
@@ -249,6 +277,165 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   if (const auto folder = tsy::testing::ScreenshotFolder()) {
     const QString picture = QString::fromStdString((*folder / "floating_windows.png").string());
     QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+  }
+}
+
+// The windows the X server tells this program it has unmapped (hidden),
+// from when the filter is installed.
+class UnmapRecord final : public QAbstractNativeEventFilter {
+ public:
+  UnmapRecord() { qApp->installNativeEventFilter(this); }
+  ~UnmapRecord() override { qApp->removeNativeEventFilter(this); }
+  UnmapRecord(const UnmapRecord&) = delete;
+  UnmapRecord& operator=(const UnmapRecord&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
+      unmapped.insert(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+    }
+    return false;
+  }
+
+  std::set<WId> unmapped;
+};
+
+// Of the pixels in the area of the screen, those nearly black.
+double DarkShare(const QImage& screen, const QRect& area) {
+  const QRect inside = area.intersected(screen.rect());
+  int64_t total = 0, dark = 0;
+  for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+    for (int x = inside.left(); x <= inside.right(); x += 2) {
+      const QRgb pixel = screen.pixel(x, y);
+      ++total;
+      if (qRed(pixel) < 24 && qGreen(pixel) < 24 && qBlue(pixel) < 24) ++dark;
+    }
+  }
+  return total > 0 ? static_cast<double>(dark) / total : 1.0;
+}
+
+// Of the pixels in the area of the screen, those of another colour than
+// the area's commonest: none for an area painted over in one colour, some
+// where the menu bar shows its texts.
+double DrawnShare(const QImage& screen, const QRect& area) {
+  const QRect inside = area.intersected(screen.rect());
+  std::map<QRgb, int64_t> counts;
+  int64_t total = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      ++counts[screen.pixel(x, y)];
+      ++total;
+    }
+  }
+  int64_t commonest = 0;
+  for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
+  return total > 0 ? 1.0 - static_cast<double>(commonest) / total : 0.0;
+}
+
+// F4 once the Draw bar floats and the Grid Point window and the Filter
+// dialog are up: the main window once went black for more than a second
+// while Qt made it anew for OpenGL, and the floating windows were then
+// hidden and shown again over it. A process of its own grabs the screen
+// from before the key until a second after the preview has drawn: no grab
+// shows the main window black, or without its menu bar, and none of the
+// windows was unmapped or made anew.
+TEST_F(FloatingWindowsGlTest, TheMainWindowKeepsItsPictureAndNothingIsShownAgainAsThe3DPreviewOpens) {
+  RunningProgram program(tsy::testing::CopySampleProject(dir));
+  const FilterDialogClosedAtTheEnd closeFilter;
+  ASSERT_TRUE(program.started);
+  vMainFrame& frame = *program.Frame();
+  frame.OnPostOpenTimer();
+  ASSERT_TRUE(SettleUntil([&] { return Level(Stacking(), frame.winId()) >= 0 && Viewable(frame.winId()); }))
+      << "openbox manages no window";
+  Settle(500);
+
+  QToolBar& drawBar = *frame.Toolbar(vToolbarId::kDraw);
+  DragOffItsRow(drawBar, frame);
+  ASSERT_TRUE(SettleUntil([&] { return drawBar.isFloating(); })) << "the Draw bar did not come off its row";
+  ASSERT_TRUE(tsy::testing::WithModal([&] { frame.Execute(kCmdInsertGrid); }, tsy::testing::PressOk));
+  ASSERT_TRUE(frame.Execute(kCmdPoint));
+  ASSERT_TRUE(frame.Execute(kCmdGridPoint));
+  ASSERT_TRUE(frame.Execute(kCmdFilter));
+  QWidget* filter = FilterDialog();
+  ASSERT_NE(filter, nullptr);
+  const std::vector<Floating> floating = {
+      {"Grid Point window", frame.GridBar()}, {"floating Draw bar", &drawBar}, {"Filter dialog", filter}};
+  for (const Floating& window : floating) {
+    ASSERT_TRUE(SettleUntil([&] { return Viewable(window.window->winId()); })) << window.name << " not shown";
+  }
+  // The main window has the keys, as after a click on it.
+  const QPoint bar = frame.statusBar()->mapToGlobal(frame.statusBar()->rect().center());
+  ASSERT_TRUE(XDo({"mousemove", QString::number(bar.x()), QString::number(bar.y()), "click", "1"}));
+  ASSERT_TRUE(SettleUntil([&] { return QApplication::activeWindow() == &frame; }));
+  Settle(500);
+
+  const WId mainId = frame.winId();
+  std::vector<WId> floatingIds;
+  for (const Floating& window : floating) floatingIds.push_back(window.window->winId());
+  const QRect mainArea = frame.geometry();
+  const QRect menuArea(frame.menuBar()->mapToGlobal(QPoint(0, 0)), frame.menuBar()->size());
+  const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  ASSERT_LT(DarkShare(before, mainArea), 0.2) << "the main window is black before the preview opens";
+  ASSERT_GT(DrawnShare(before, menuArea), 0.02) << "the menu bar shows nothing before the preview opens";
+
+  // Grabs, one after the other, until told to stop (at most 150).
+  const std::filesystem::path grabs = dir / "grabs";
+  std::filesystem::create_directories(grabs);
+  QProcess grabber;
+  grabber.setWorkingDirectory(QString::fromStdString(grabs.string()));
+  grabber.start(QStringLiteral("sh"),
+                {"-c", "i=100; while [ ! -e stop ] && [ $i -lt 250 ]; do "
+                       "import -window root -silent ppm:grab-$i.ppm; i=$((i+1)); done"});
+  ASSERT_TRUE(grabber.waitForStarted(5000));
+  const auto taken = [&grabs] {
+    return std::count_if(std::filesystem::directory_iterator(grabs), std::filesystem::directory_iterator(),
+                         [](const auto& entry) { return entry.path().extension() == ".ppm"; });
+  };
+  ASSERT_TRUE(SettleUntil([&] { return taken() >= 2; })) << "import takes no grabs";
+
+  UnmapRecord record;
+  ASSERT_TRUE(XDo({"key", "F4"}));
+  const auto takenBeforeTheKey = taken();
+  ASSERT_TRUE(SettleUntil([&] { return frame.PreviewWindow() && frame.PreviewWindow()->Widget().isValid(); }))
+      << "the 3D preview did not draw";
+  // A second more, and two grabs at least, with the preview on the screen.
+  QElapsedTimer sinceDrawn;
+  sinceDrawn.start();
+  const auto takenWhenDrawn = taken();
+  ASSERT_TRUE(SettleUntil([&] { return sinceDrawn.elapsed() >= 1000 && taken() >= takenWhenDrawn + 2; }));
+  std::ofstream(grabs / "stop").put('\n');
+  ASSERT_TRUE(grabber.waitForFinished(kManagerLimitMs));
+  Settle(200);
+  const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
+    if (entry.path().extension() == ".ppm") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_GE(static_cast<int>(files.size()) - takenBeforeTheKey, 3) << "too few grabs after the key";
+  for (const auto& file : files) {
+    const QImage grab(QString::fromStdString(file.string()));
+    ASSERT_FALSE(grab.isNull()) << file;
+    EXPECT_LT(DarkShare(grab, mainArea), 0.2) << file.filename() << ": the main window is black";
+    EXPECT_GT(DrawnShare(grab, menuArea), 0.02) << file.filename() << ": the main window shows no menu bar";
+  }
+  // The preview shows in the end, where the screen showed something else.
+  const QRect previewArea(frame.PreviewWindow()->mapToGlobal(QPoint(0, 0)), frame.PreviewWindow()->size());
+  EXPECT_NE(after.copy(previewArea), before.copy(previewArea)) << "the preview is not on the screen";
+
+  EXPECT_EQ(frame.winId(), mainId) << "the main window was made anew";
+  EXPECT_EQ(record.unmapped.count(mainId), 0u) << "the main window was hidden";
+  for (std::size_t i = 0; i < floating.size(); ++i) {
+    EXPECT_EQ(floating[i].window->winId(), floatingIds[i]) << "the " << floating[i].name << " was made anew";
+    EXPECT_EQ(record.unmapped.count(floatingIds[i]), 0u) << "the " << floating[i].name << " was hidden";
+    EXPECT_TRUE(Viewable(floatingIds[i])) << "the " << floating[i].name << " is not shown";
+  }
+  ExpectAboveMainWindow(frame, floating, "the 3D preview");
+
+  if (const auto folder = tsy::testing::ScreenshotFolder()) {
+    after.save(QString::fromStdString((*folder / "preview_opened_over_floating_windows.png").string()));
   }
 }
 

@@ -16,14 +16,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -632,13 +629,6 @@ void vMainFrame::OpenPreview() {
     previewFrame->setGeometry(workedIn->geometry());
     workedIn->setGeometry(first);
   }
-  // The first OpenGL child makes the window compose through OpenGL: once
-  // it has drawn, what was drawn before is drawn again.
-  auto once = std::make_shared<QMetaObject::Connection>();
-  *once = connect(&preview->Widget(), &QOpenGLWidget::frameSwapped, this, [this, once] {
-    disconnect(*once);
-    for (QWidget* widget : findChildren<QWidget*>()) widget->update();
-  });
 }
 
 // ---- Lists ----
@@ -732,53 +722,12 @@ void vMainFrame::SetPaneText(int pane, const std::string& text) {
 }
 
 bool vMainFrame::event(QEvent* event) {
-  if (event->type() == QEvent::WinIdChange) {
-    // Once the window has settled on its new surface.
-    QTimer::singleShot(0, this, &vMainFrame::KeepFloatingWindowsAbove);
-  }
   if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
   // Pane 0 shows the prompt of the menu item or button under the mouse,
   // and its own text again when the mouse leaves.
   const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
   panes_[0]->setText(tip.isEmpty() ? paneZeroText_ : tip);
   return true;
-}
-
-// The first OpenGL widget inside the window (the 3D preview's) changes the
-// kind of surface it draws on, and Qt then makes it anew for the window
-// system. The windows that float over it (the Grid Point window, floating
-// tool bars, modeless dialogs) are still kept above the window that is
-// gone, and the window manager lets them fall behind the new one; it also
-// forgets that the window was maximised. Composing through OpenGL from the
-// start would avoid both, but costs every repaint of the photo view a trip
-// through OpenGL, which a software renderer makes slow. A floating window
-// learns its window from the window system only as it is shown: the shown
-// ones are shown again.
-void vMainFrame::KeepFloatingWindowsAbove() {
-  QWindow* main = windowHandle();
-  if (!main) return;
-  QWidgetList floating = QApplication::topLevelWidgets();
-  for (QWidget* child : findChildren<QWidget*>()) {
-    if (child->isWindow()) floating.push_back(child);
-  }
-  for (QWidget* widget : floating) {
-    const Qt::WindowType type = widget->windowType();
-    QWindow* handle = widget->windowHandle();
-    if (widget == this || !handle || (type != Qt::Dialog && type != Qt::Tool)) continue;
-    // Those kept above another window (a dialog's own dialog) keep theirs.
-    QWidget* parent = widget->parentWidget();
-    if (parent ? parent->window() != this : handle->transientParent() && handle->transientParent() != main) continue;
-    handle->setTransientParent(main);
-    if (!widget->isVisible()) continue;
-    const QRect place = widget->geometry();
-    widget->hide();
-    widget->setGeometry(place);
-    widget->show();
-  }
-  if (isMaximized()) {
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    setWindowState(windowState() | Qt::WindowMaximized);
-  }
 }
 
 void vMainFrame::OpenTutorial(const std::string& page) {

@@ -171,8 +171,6 @@ class vMainFrame : public QMainWindow,
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  // After the window was made anew for the window system.
-  void KeepFloatingWindowsAbove();
   // A close asked for while a project closes, the end asks or a modal window
   // is up waits for the answers: the person is shown what waits.
   bool CloseMustWait() const;

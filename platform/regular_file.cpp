@@ -234,6 +234,8 @@ constexpr char kJournalMark[] = ".tessary-pair-";
 // Version 1 named whole paths; such a journal is no longer followed.
 constexpr char kJournalHeader[] = "tessary files replaced together 2";
 constexpr char kJournalEnd[] = "end";
+// The end line as the journal's last bytes: a journal without them was cut.
+constexpr std::string_view kJournalLastLine = "\nend\n";
 // A few paths: anything larger is no journal of ours.
 constexpr std::uintmax_t kLargestJournal = 1 << 20;
 
@@ -414,11 +416,9 @@ bool ReadOwnJournal(const std::filesystem::path& journal, std::string& text) {
 // header, or the header and more, but not its last line. A whole one that
 // is out of form is no journal of ours.
 bool IsCutShortJournal(std::string_view text) {
-  const std::string header = std::string(kJournalHeader) + "\n";
-  if (text.size() < header.size()) return header.compare(0, text.size(), text) == 0;
-  const std::string last = std::string("\n") + kJournalEnd + "\n";
-  return text.compare(0, header.size(), header) == 0 &&
-         (text.size() < last.size() || text.compare(text.size() - last.size(), last.size(), last) != 0);
+  const std::string_view header = kJournalHeader;
+  if (text.size() <= header.size()) return header.substr(0, text.size()) == text;
+  return text.substr(0, header.size()) == header && text[header.size()] == '\n' && !text.ends_with(kJournalLastLine);
 }
 
 // Puts the rest of a journal's files in place when every one not yet in

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "testing/child_process.h"
+#include "testing/leak_check.h"
 #include "testing/qt_application.h"
 #include "testing/test_support.h"
 
@@ -119,6 +120,11 @@ class ProgramEnd : public ::testing::Test, public tsy::testing::WithQtApplicatio
     environment.insert("XDG_CACHE_HOME", QString::fromStdString((dir / "cache").string()));
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((dir / "runtime").string()));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Under the sanitizers the program's own leak check at its end, which
+    // its exit code reports, leaves out what the drivers and D-Bus keep.
+    tsy::testing::WriteFile(dir / "foreign-leaks.supp", tsy::testing::kForeignLeaks);
+    environment.insert("LSAN_OPTIONS",
+                       "suppressions=" + QString::fromStdString((dir / "foreign-leaks.supp").string()));
     windowManager.setProcessEnvironment(environment);
     windowManager.start("openbox", {"--sm-disable"});
     ASSERT_TRUE(windowManager.waitForStarted(5000));

@@ -41,12 +41,7 @@ void KeepGraphicsDriversLoaded() {}
 }  // namespace tsy::testing
 
 #if defined(__SANITIZE_ADDRESS__)
-// Blocks that Mesa's drivers and the D-Bus library (which Qt's desktop
-// integration opens on X) keep until the process ends are theirs, not ours:
-// the leak check leaves them out, and only them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:_dri.so\n"
-         "leak:libgallium\n"
-         "leak:libdbus-1.so\n";
-}
+// The leak check leaves out the blocks of the drivers and D-Bus, and only
+// them.
+extern "C" const char* __lsan_default_suppressions() { return tsy::testing::kForeignLeaks; }
 #endif

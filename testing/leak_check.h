@@ -9,4 +9,13 @@ namespace tsy::testing {
 // outside the sanitizer build.
 void KeepGraphicsDriversLoaded();
 
+// The blocks that Mesa's drivers and the D-Bus library (which Qt's desktop
+// integration opens on X) keep until the process ends: theirs, not ours,
+// so the leak check leaves them out, in the tests and in a program a test
+// starts (as a suppressions file in LSAN_OPTIONS).
+inline constexpr const char* kForeignLeaks =
+    "leak:_dri.so\n"
+    "leak:libgallium\n"
+    "leak:libdbus-1.so\n";
+
 }  // namespace tsy::testing

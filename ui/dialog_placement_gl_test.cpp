@@ -35,6 +35,7 @@ namespace {
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
 using tsy::testing::Settle;
+using tsy::testing::SettleUntil;
 
 QMargins FrameMargins(const QWidget& window) {
   const QRect inner = window.geometry();
@@ -45,10 +46,15 @@ QMargins FrameMargins(const QWidget& window) {
 
 // Waits until the window manager has framed the window.
 bool WaitUntilFramed(const QWidget& window) {
-  QElapsedTimer clock;
-  clock.start();
-  while (FrameMargins(window).isNull() && clock.elapsed() < 10000) Settle(20);
-  return !FrameMargins(window).isNull();
+  return SettleUntil([&window] { return !FrameMargins(window).isNull(); });
+}
+
+// Moves the main window and waits until the window manager has placed it
+// and Qt has heard where: a sheet opened before then is placed over where
+// the main window was.
+bool MoveAndWait(QWidget& window, const QRect& place) {
+  window.setGeometry(place);
+  return SettleUntil([&window] { return tsy::testing::PlacedAsQtHasIt(window); });
 }
 
 // Runs a command and gives the frame of the dialog or sheet it opens once
@@ -90,6 +96,10 @@ class DialogPlacementGlTest : public ::testing::Test {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed (tools/setup.sh)";
+    for (const char* tool : {"xprop", "xwininfo"}) {
+      ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+          << tool << " is needed (tools/setup.sh)";
+    }
     ASSERT_TRUE(manager.Start()) << "openbox did not start";
   }
 
@@ -121,8 +131,7 @@ TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScree
                           QRect(screen.right() - 420, screen.bottom() - 320, 400, 300),
                           QRect(screen.left() + 10, screen.top() + 30, 300, 200)};
   for (const QRect& place : places) {
-    frame.setGeometry(place);
-    Settle(300);
+    ASSERT_TRUE(MoveAndWait(frame, place)) << "the window manager did not move the main window";
     // The corner came at one showing in a few: enough showings that it
     // could not hide.
     for (int time = 1; time <= 6; ++time) {
@@ -145,8 +154,8 @@ TEST_F(DialogPlacementGlTest, EveryKindOfDialogOpensOverASmallMainWindowInTheScr
   RunningProgram program(tsy::testing::CopySampleProject(dir));
   vMainFrame& frame = Start(program);
   const QRect screen = frame.screen()->availableGeometry();
-  frame.setGeometry(QRect(screen.right() - 420, screen.bottom() - 320, 400, 300));
-  Settle(300);
+  ASSERT_TRUE(MoveAndWait(frame, QRect(screen.right() - 420, screen.bottom() - 320, 400, 300)))
+      << "the window manager did not move the main window";
   // Image Properties and Project Settings (property sheets), Object (a
   // dialog), Verify Points (a wizard), Export (a sheet) and New Project.
   for (int command : {kCmdImageProperties, kCmdSettings, kCmdInsertObject, kCmdVerifyPoints, kCmdExport,

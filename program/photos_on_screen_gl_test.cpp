@@ -329,6 +329,16 @@ std::vector<std::string> ShownWindows(const QProcess& program, const QString& na
   return windows;
 }
 
+// The titles of the program's windows on the screen now, for a failure's
+// message.
+std::string WindowTitles(const QProcess& program) {
+  std::string titles;
+  for (const std::string& window : ShownWindows(program)) {
+    titles += " \"" + Output("xdotool", {"getwindowname", QString::fromStdString(window)}).toStdString() + "\"";
+  }
+  return titles.empty() ? " none" : titles;
+}
+
 // Waits until the program shows this many windows, none of them `gone`, or
 // the limit passes.
 bool WaitForWindows(const QProcess& program, std::size_t count, const std::string& gone = {}) {
@@ -369,7 +379,8 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
 
   const std::vector<std::string> mainWindows = ShownWindows(program);
   ASSERT_GE(mainWindows.size(), 1u);
-  ASSERT_FALSE(OpenTheOpenDialog(program, mainWindows).empty()) << "the Open dialog did not come up";
+  ASSERT_FALSE(OpenTheOpenDialog(program, mainWindows).empty())
+      << "the Open dialog did not come up with the keyboard; shown:" << WindowTitles(program);
   ASSERT_TRUE(Type(project.string()));
   // Next Image right after the Return (12 ms, as fast as fingers go), while
   // the project opens.
@@ -385,7 +396,8 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
 void OpenTypingAhead(const QProcess& program, const std::vector<std::string>& mainWindows, const fs::path& file,
                      const char* next, std::string& dialog) {
   dialog = OpenTheOpenDialog(program, mainWindows);
-  ASSERT_FALSE(dialog.empty()) << "the Open dialog did not come up";
+  ASSERT_FALSE(dialog.empty()) << "the Open dialog did not come up with the keyboard; shown:"
+                               << WindowTitles(program);
   ASSERT_TRUE(Type(file.string()));
   ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", next}), 0);
 }
@@ -414,9 +426,10 @@ TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenPro
   std::string first;
   ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, other, "ctrl+o", first));
   // One dialog goes and the second comes, once the project has opened.
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, first)) << "no second Open dialog";
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, first))
+      << "no second Open dialog; shown:" << WindowTitles(program);
   ASSERT_TRUE(PressKey("Escape"));
-  ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed";
+  ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed; shown:" << WindowTitles(program);
   // Nothing more came up: no third dialog, no message.
   QThread::msleep(1000);
   EXPECT_EQ(ShownWindows(program).size(), mainWindows);
@@ -452,7 +465,9 @@ TEST_F(PhotosOnScreen, AKeyTypedDuringAnOpenThatWarnsRunsAfterTheWarning) {
   ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, damaged, "F3", dialog));
   // The Open dialog goes and the warning comes up once the project shows;
   // nothing runs before its OK.
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, dialog)) << "no warning";
+  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, dialog)) << "no warning; shown:" << WindowTitles(program);
+  // A while for a key run too early to show behind the warning.
+  QThread::msleep(1000);
   EXPECT_TRUE(ShownWindows(program, "Calculate 3D").empty()) << "Calculate 3D ran before the warning's OK";
   ASSERT_TRUE(PressKey("Return"));
   const Clock::time_point start = Clock::now();

@@ -28,7 +28,8 @@ inline bool WindowManagerRunning() {
     return xprop.exitCode() == 0 && at >= 0 ? said.mid(at + 1).trimmed() : QString();
   };
   const QString window = answer({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-  return !window.isEmpty() && answer({QStringLiteral("-id"), window, QStringLiteral("_NET_SUPPORTING_WM_CHECK")}) == window;
+  return !window.isEmpty() &&
+         answer({QStringLiteral("-id"), window, QStringLiteral("_NET_SUPPORTING_WM_CHECK")}) == window;
 }
 
 // Where the display has the window now (xwininfo's answer), null when it

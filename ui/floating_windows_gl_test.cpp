@@ -249,7 +249,9 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   ClickAndRaiseMainWindow(frame, floating, "the project tree");
 
   ASSERT_TRUE(frame.Execute(kCmdWindowNew));
-  ASSERT_TRUE(SettleUntil([&] { return frame.ProjectWindows().size() >= 2 && frame.ProjectWindows().back()->isVisible(); }));
+  ASSERT_TRUE(SettleUntil([&] {
+    return frame.ProjectWindows().size() >= 2 && frame.ProjectWindows().back()->isVisible();
+  }));
   ClickAndRaiseMainWindow(frame, floating, "a second project window");
 
   if (const auto folder = tsy::testing::ScreenshotFolder()) {

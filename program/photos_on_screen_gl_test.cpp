@@ -216,6 +216,81 @@ bool WaitForWindowManager() {
 
 bool Type(const std::string& text) { return QProcess::execute("xdotool", {"type", QString::fromStdString(text)}) == 0; }
 
+// The ids of the program's titled windows on the screen now (those whose
+// title holds `name`).
+std::vector<std::string> ShownWindows(const QProcess& program, const QString& name = QStringLiteral(".")) {
+  QProcess search;
+  // Every condition at once; a window of ours has a title.
+  search.start("xdotool",
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
+  search.waitForFinished(5000);
+  std::vector<std::string> windows;
+  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    if (!line.trimmed().isEmpty()) windows.push_back(line.trimmed().toStdString());
+  }
+  return windows;
+}
+
+// The titles of the program's windows on the screen now, for a failure's
+// message.
+std::string WindowTitles(const QProcess& program) {
+  std::string titles;
+  for (const std::string& window : ShownWindows(program)) {
+    titles += " \"" + Output("xdotool", {"getwindowname", QString::fromStdString(window)}).toStdString() + "\"";
+  }
+  return titles.empty() ? " none" : titles;
+}
+
+// Waits until the program shows this many windows, or the limit passes.
+bool WaitForWindows(const QProcess& program, std::size_t count) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    if (ShownWindows(program).size() == count) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Waits until the program shows one window more than its `mainWindows`,
+// and that window, not `gone`, has the keyboard (a key pressed before then
+// goes elsewhere); answers the window, or nothing when that never came.
+std::string WaitForNewWindowWithTheKeyboard(const QProcess& program, const std::vector<std::string>& mainWindows,
+                                            const std::string& gone = {}) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    const std::vector<std::string> windows = ShownWindows(program);
+    const std::string focus = Output("xdotool", {"getwindowfocus"}).toStdString();
+    if (windows.size() == mainWindows.size() + 1 && focus != gone &&
+        std::find(windows.begin(), windows.end(), focus) != windows.end() &&
+        std::find(mainWindows.begin(), mainWindows.end(), focus) == mainWindows.end()) {
+      return focus;
+    }
+    QThread::msleep(100);
+  }
+  return {};
+}
+
+// Waits until a window of the program has the keyboard, or the limit passes.
+bool WaitForTheKeyboard(const QProcess& program) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    const std::vector<std::string> windows = ShownWindows(program);
+    if (std::find(windows.begin(), windows.end(), Output("xdotool", {"getwindowfocus"}).toStdString()) !=
+        windows.end()) {
+      return true;
+    }
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Ctrl+O; answers the Open dialog's window once it has the keyboard (its
+// file name box has the focus then), or nothing when that never came.
+std::string OpenTheOpenDialog(const QProcess& program, const std::vector<std::string>& mainWindows) {
+  if (!WaitForTheKeyboard(program) || !PressKey("ctrl+o")) return {};
+  return WaitForNewWindowWithTheKeyboard(program, mainWindows);
+}
+
 class PhotosOnScreen : public ::testing::Test, public tsy::testing::WithQtApplication {
  protected:
   void SetUp() override {
@@ -279,6 +354,7 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   ASSERT_EQ(program.state(), QProcess::Running);
 
   // Next Image: a first visit, sharp in its turn.
+  ASSERT_TRUE(WaitForTheKeyboard(program)) << "the main window did not get the keyboard";
   ASSERT_TRUE(PressKey("Prior"));
   seen = WaitForSharp(kFirstLook, seconds);
   ASSERT_TRUE(seen.shown) << "the next photo did not show within " << seconds << " s";
@@ -312,62 +388,6 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   EXPECT_NEAR(static_cast<double>(whole.width()) / whole.height(), 1.5, 0.03) << "not the whole photo";
   EXPECT_NEAR(QRectF(whole).center().x(), screen.width() / 2.0, screen.width() * 0.01) << "not in the middle";
   EXPECT_NEAR(QRectF(whole).center().x(), QRectF(Look(screen, kFirstLook).disc).center().x(), 2.0);
-}
-
-// The ids of the program's titled windows on the screen now (those whose
-// title holds `name`).
-std::vector<std::string> ShownWindows(const QProcess& program, const QString& name = QStringLiteral(".")) {
-  QProcess search;
-  // Every condition at once; a window of ours has a title.
-  search.start("xdotool",
-               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
-  search.waitForFinished(5000);
-  std::vector<std::string> windows;
-  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-    if (!line.trimmed().isEmpty()) windows.push_back(line.trimmed().toStdString());
-  }
-  return windows;
-}
-
-// The titles of the program's windows on the screen now, for a failure's
-// message.
-std::string WindowTitles(const QProcess& program) {
-  std::string titles;
-  for (const std::string& window : ShownWindows(program)) {
-    titles += " \"" + Output("xdotool", {"getwindowname", QString::fromStdString(window)}).toStdString() + "\"";
-  }
-  return titles.empty() ? " none" : titles;
-}
-
-// Waits until the program shows this many windows, none of them `gone`, or
-// the limit passes.
-bool WaitForWindows(const QProcess& program, std::size_t count, const std::string& gone = {}) {
-  const Clock::time_point start = Clock::now();
-  while (SecondsSince(start) < kShowLimitSeconds) {
-    const std::vector<std::string> windows = ShownWindows(program);
-    if (windows.size() == count && std::find(windows.begin(), windows.end(), gone) == windows.end()) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
-
-// Ctrl+O; once the Open dialog is up over the program's `mainWindows` and
-// has the keyboard (its file name box has the focus then), answers the
-// dialog's window, or nothing when that never came.
-std::string OpenTheOpenDialog(const QProcess& program, const std::vector<std::string>& mainWindows) {
-  if (!PressKey("ctrl+o")) return {};
-  const Clock::time_point start = Clock::now();
-  while (SecondsSince(start) < kShowLimitSeconds) {
-    const std::vector<std::string> windows = ShownWindows(program);
-    if (windows.size() == mainWindows.size() + 1) {
-      for (const std::string& window : windows) {
-        if (std::find(mainWindows.begin(), mainWindows.end(), window) != mainWindows.end()) continue;
-        if (Output("xdotool", {"getwindowfocus"}).toStdString() == window) return window;
-      }
-    }
-    QThread::msleep(100);
-  }
-  return {};
 }
 
 // A key typed right after the Open dialog's Return, while the project
@@ -426,14 +446,15 @@ TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenPro
   std::string first;
   ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, other, "ctrl+o", first));
   // One dialog goes and the second comes, once the project has opened.
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, first))
-      << "no second Open dialog; shown:" << WindowTitles(program);
+  ASSERT_FALSE(WaitForNewWindowWithTheKeyboard(program, shown, first).empty())
+      << "no second Open dialog with the keyboard; shown:" << WindowTitles(program);
   ASSERT_TRUE(PressKey("Escape"));
   ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed; shown:" << WindowTitles(program);
   // Nothing more came up: no third dialog, no message.
   QThread::msleep(1000);
   EXPECT_EQ(ShownWindows(program).size(), mainWindows);
 
+  ASSERT_TRUE(WaitForTheKeyboard(program)) << "the main window did not get the keyboard back";
   ASSERT_TRUE(PressKey("alt+F4"));
   ASSERT_TRUE(program.waitForFinished(static_cast<int>(kShowLimitSeconds * 1000))) << "the program did not end";
   const QSettings profile(QString::fromStdString((dir / "config" / "Tessary" / "tessary.ini").string()),
@@ -465,7 +486,8 @@ TEST_F(PhotosOnScreen, AKeyTypedDuringAnOpenThatWarnsRunsAfterTheWarning) {
   ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, damaged, "F3", dialog));
   // The Open dialog goes and the warning comes up once the project shows;
   // nothing runs before its OK.
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1, dialog)) << "no warning; shown:" << WindowTitles(program);
+  ASSERT_FALSE(WaitForNewWindowWithTheKeyboard(program, shown, dialog).empty())
+      << "no warning with the keyboard; shown:" << WindowTitles(program);
   // A while for a key run too early to show behind the warning.
   QThread::msleep(1000);
   EXPECT_TRUE(ShownWindows(program, "Calculate 3D").empty()) << "Calculate 3D ran before the warning's OK";

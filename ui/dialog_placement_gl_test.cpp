@@ -49,12 +49,19 @@ bool WaitUntilFramed(const QWidget& window) {
   return SettleUntil([&window] { return !FrameMargins(window).isNull(); });
 }
 
-// Moves the main window and waits until the window manager has placed it
-// and Qt has heard where: a sheet opened before then is placed over where
-// the main window was.
-bool MoveAndWait(QWidget& window, const QRect& place) {
+// Moves the main window and waits until the window manager has put it
+// there and Qt has heard it: a sheet opened before then is placed over where
+// the main window was. The window manager may answer an earlier request
+// (the main window shown normal, no longer maximised) first.
+void MoveAndWait(QWidget& window, const QRect& place) {
   window.setGeometry(place);
-  return SettleUntil([&window] { return tsy::testing::PlacedAsQtHasIt(window); });
+  const bool moved = SettleUntil([&] {
+    return window.geometry() == place && tsy::testing::OnTheDisplay(window.winId()) == place;
+  });
+  const QRect shown = tsy::testing::OnTheDisplay(window.winId());
+  ASSERT_TRUE(moved) << "the main window is at (" << shown.x() << ", " << shown.y() << ") " << shown.width()
+                     << " x " << shown.height() << ", not at (" << place.x() << ", " << place.y() << ") "
+                     << place.width() << " x " << place.height();
 }
 
 // Runs a command and gives the frame of the dialog or sheet it opens once
@@ -131,7 +138,7 @@ TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScree
                           QRect(screen.right() - 420, screen.bottom() - 320, 400, 300),
                           QRect(screen.left() + 10, screen.top() + 30, 300, 200)};
   for (const QRect& place : places) {
-    ASSERT_TRUE(MoveAndWait(frame, place)) << "the window manager did not move the main window";
+    ASSERT_NO_FATAL_FAILURE(MoveAndWait(frame, place));
     // The corner came at one showing in a few: enough showings that it
     // could not hide.
     for (int time = 1; time <= 6; ++time) {
@@ -154,16 +161,21 @@ TEST_F(DialogPlacementGlTest, EveryKindOfDialogOpensOverASmallMainWindowInTheScr
   RunningProgram program(tsy::testing::CopySampleProject(dir));
   vMainFrame& frame = Start(program);
   const QRect screen = frame.screen()->availableGeometry();
-  ASSERT_TRUE(MoveAndWait(frame, QRect(screen.right() - 420, screen.bottom() - 320, 400, 300)))
-      << "the window manager did not move the main window";
+  ASSERT_NO_FATAL_FAILURE(MoveAndWait(frame, QRect(screen.right() - 420, screen.bottom() - 320, 400, 300)));
   // Image Properties and Project Settings (property sheets), Object (a
   // dialog), Verify Points (a wizard), Export (a sheet) and New Project.
   for (int command : {kCmdImageProperties, kCmdSettings, kCmdInsertObject, kCmdVerifyPoints, kCmdExport,
                       kCmdNewProject}) {
     const QRect placed = OpenAndMeasure(frame, command);
     ASSERT_FALSE(placed.isNull()) << command;
-    EXPECT_TRUE(screen.contains(placed)) << command;
-    EXPECT_TRUE(frame.frameGeometry().intersects(placed)) << command;
+    const QRect main = frame.frameGeometry();
+    const auto where = [&] {
+      return ::testing::Message() << "command " << command << ": sheet at (" << placed.x() << ", " << placed.y()
+                                  << ") " << placed.width() << " x " << placed.height() << ", main window at ("
+                                  << main.x() << ", " << main.y() << ") " << main.width() << " x " << main.height();
+    };
+    EXPECT_TRUE(screen.contains(placed)) << where();
+    EXPECT_TRUE(main.intersects(placed)) << where();
   }
 }
 

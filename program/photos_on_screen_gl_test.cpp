@@ -31,6 +31,7 @@
 #include "model/project_document_file.h"
 #include "testing/qt_application.h"
 #include "testing/test_support.h"
+#include "testing/window_manager.h"
 
 namespace photos_on_screen_gl_test {
 
@@ -48,9 +49,10 @@ constexpr int kPhotoHeight = 480;
 // photo pixels).
 constexpr int kDiscRadius = 144;
 const QRect kStripes(40, 170, 100, 140);
-// How long a photo may take to show sharp: far longer than the decode of so
-// small a photo, so that only a photo that never comes fails.
-constexpr double kShowLimitSeconds = 20.0;
+// How long a photo may take to show sharp, or a window to come or go: far
+// longer than it takes even with every processor busy, so that only what
+// never comes fails.
+constexpr double kShowLimitSeconds = 60.0;
 
 struct PhotoLook {
   QColor ground;
@@ -194,13 +196,107 @@ Seen WaitForSharp(const PhotoLook& look, double& seconds) {
 
 bool PressKey(const char* key) { return QProcess::execute("xdotool", {"key", key}) == 0; }
 
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(static_cast<int>(kShowLimitSeconds * 1000));
+  return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// Waits until a window manager has taken the display over, or the limit
+// passes.
+bool WaitForWindowManager() {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    if (tsy::testing::WindowManagerRunning()) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
 bool Type(const std::string& text) { return QProcess::execute("xdotool", {"type", QString::fromStdString(text)}) == 0; }
+
+// The ids of the program's titled windows on the screen now (those whose
+// title holds `name`).
+std::vector<std::string> ShownWindows(const QProcess& program, const QString& name = QStringLiteral(".")) {
+  QProcess search;
+  // Every condition at once; a window of ours has a title.
+  search.start("xdotool",
+               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
+  search.waitForFinished(5000);
+  std::vector<std::string> windows;
+  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    if (!line.trimmed().isEmpty()) windows.push_back(line.trimmed().toStdString());
+  }
+  return windows;
+}
+
+// The titles of the program's windows on the screen now, for a failure's
+// message.
+std::string WindowTitles(const QProcess& program) {
+  std::string titles;
+  for (const std::string& window : ShownWindows(program)) {
+    titles += " \"" + Output("xdotool", {"getwindowname", QString::fromStdString(window)}).toStdString() + "\"";
+  }
+  return titles.empty() ? " none" : titles;
+}
+
+// Waits until the program shows this many windows, or the limit passes.
+bool WaitForWindows(const QProcess& program, std::size_t count) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    if (ShownWindows(program).size() == count) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Waits until the program shows one window more than its `mainWindows`,
+// and that window, not `gone`, has the keyboard (a key pressed before then
+// goes elsewhere); answers the window, or nothing when that never came.
+std::string WaitForNewWindowWithTheKeyboard(const QProcess& program, const std::vector<std::string>& mainWindows,
+                                            const std::string& gone = {}) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    const std::vector<std::string> windows = ShownWindows(program);
+    const std::string focus = Output("xdotool", {"getwindowfocus"}).toStdString();
+    if (windows.size() == mainWindows.size() + 1 && focus != gone &&
+        std::find(windows.begin(), windows.end(), focus) != windows.end() &&
+        std::find(mainWindows.begin(), mainWindows.end(), focus) == mainWindows.end()) {
+      return focus;
+    }
+    QThread::msleep(100);
+  }
+  return {};
+}
+
+// Waits until a window of the program has the keyboard, or the limit passes.
+bool WaitForTheKeyboard(const QProcess& program) {
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < kShowLimitSeconds) {
+    const std::vector<std::string> windows = ShownWindows(program);
+    if (std::find(windows.begin(), windows.end(), Output("xdotool", {"getwindowfocus"}).toStdString()) !=
+        windows.end()) {
+      return true;
+    }
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Ctrl+O; answers the Open dialog's window once it has the keyboard (its
+// file name box has the focus then), or nothing when that never came.
+std::string OpenTheOpenDialog(const QProcess& program, const std::vector<std::string>& mainWindows) {
+  if (!WaitForTheKeyboard(program) || !PressKey("ctrl+o")) return {};
+  return WaitForNewWindowWithTheKeyboard(program, mainWindows);
+}
 
 class PhotosOnScreen : public ::testing::Test, public tsy::testing::WithQtApplication {
  protected:
   void SetUp() override {
     ASSERT_FALSE(QStandardPaths::findExecutable("openbox").isEmpty()) << "openbox is needed (tools/setup.sh)";
     ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed (tools/setup.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xprop").isEmpty()) << "xprop is needed (tools/setup.sh)";
     const fs::path photos = dir / "photos";
     fs::create_directories(photos);
     PaintPhoto(kFirstLook, photos / "first.jpg");
@@ -227,7 +323,7 @@ class PhotosOnScreen : public ::testing::Test, public tsy::testing::WithQtApplic
     windowManager.start("openbox", {});
     ASSERT_TRUE(windowManager.waitForStarted(5000));
     // The manager takes the display over before the program's window maps.
-    QThread::msleep(1000);
+    ASSERT_TRUE(WaitForWindowManager()) << "openbox did not take the display over";
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QString::fromUtf8(TSY_PROGRAM_FILE), {QString::fromStdString(project.string())});
@@ -258,6 +354,7 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   ASSERT_EQ(program.state(), QProcess::Running);
 
   // Next Image: a first visit, sharp in its turn.
+  ASSERT_TRUE(WaitForTheKeyboard(program)) << "the main window did not get the keyboard";
   ASSERT_TRUE(PressKey("Prior"));
   seen = WaitForSharp(kFirstLook, seconds);
   ASSERT_TRUE(seen.shown) << "the next photo did not show within " << seconds << " s";
@@ -268,8 +365,23 @@ TEST_F(PhotosOnScreen, ShowSharpAndInShapeWithoutAKeyAndOnEveryStep) {
   // View > All: the whole photo in the middle of the window, which spans
   // the screen's width.
   ASSERT_TRUE(PressKey("a"));
-  QThread::msleep(1500);
-  const QImage screen = GrabScreen();
+  // The screen is looked at until it shows what is checked, or the limit
+  // passes: the view takes its time to draw on a busy machine.
+  const auto wholeInTheMiddle = [](const QImage& screen) {
+    const std::vector<Region> ground = RegionsOf(screen, kFirstLook.ground);
+    if (ground.empty()) return false;
+    const QRect whole = ground[0].box;
+    const double middle = QRectF(whole).center().x();
+    return std::abs(static_cast<double>(whole.width()) / whole.height() - 1.5) <= 0.03 &&
+           std::abs(middle - screen.width() / 2.0) <= screen.width() * 0.01 &&
+           std::abs(middle - QRectF(Look(screen, kFirstLook).disc).center().x()) <= 2.0;
+  };
+  const Clock::time_point start = Clock::now();
+  QImage screen = GrabScreen();
+  while (!wholeInTheMiddle(screen) && SecondsSince(start) < kShowLimitSeconds) {
+    QThread::msleep(200);
+    screen = GrabScreen();
+  }
   const std::vector<Region> ground = RegionsOf(screen, kFirstLook.ground);
   ASSERT_FALSE(ground.empty());
   const QRect whole = ground[0].box;
@@ -285,9 +397,10 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   double seconds = 0;
   ASSERT_TRUE(WaitForSharp(kSecondLook, seconds).shown) << "the photo did not show within " << seconds << " s";
 
-  ASSERT_TRUE(PressKey("ctrl+o"));
-  // The dialog takes its time to come up; its file name box has the focus.
-  QThread::msleep(2000);
+  const std::vector<std::string> mainWindows = ShownWindows(program);
+  ASSERT_GE(mainWindows.size(), 1u);
+  ASSERT_FALSE(OpenTheOpenDialog(program, mainWindows).empty())
+      << "the Open dialog did not come up with the keyboard; shown:" << WindowTitles(program);
   ASSERT_TRUE(Type(project.string()));
   // Next Image right after the Return (12 ms, as fast as fingers go), while
   // the project opens.
@@ -297,38 +410,14 @@ TEST_F(PhotosOnScreen, AKeyTypedRightAfterTheOpenDialogReachesTheNewWindow) {
   ASSERT_EQ(program.state(), QProcess::Running);
 }
 
-// The ids of the program's titled windows on the screen now (those whose
-// title holds `name`).
-std::vector<std::string> ShownWindows(const QProcess& program, const QString& name = QStringLiteral(".")) {
-  QProcess search;
-  // Every condition at once; a window of ours has a title.
-  search.start("xdotool",
-               {"search", "--all", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name});
-  search.waitForFinished(5000);
-  std::vector<std::string> windows;
-  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-    if (!line.trimmed().isEmpty()) windows.push_back(line.trimmed().toStdString());
-  }
-  return windows;
-}
-
-// Waits until the program shows this many windows, or the limit passes.
-bool WaitForWindows(const QProcess& program, std::size_t count) {
-  const Clock::time_point start = Clock::now();
-  while (SecondsSince(start) < kShowLimitSeconds) {
-    if (ShownWindows(program).size() == count) return true;
-    QThread::msleep(100);
-  }
-  return false;
-}
-
 // Ctrl+O, the file's path typed into the Open dialog, then its Return and
 // the key `next` at once, as a person types ahead (xdotool leaves 12 ms
-// between them).
-void OpenTypingAhead(const QProcess& program, std::size_t mainWindows, const fs::path& file, const char* next) {
-  ASSERT_TRUE(PressKey("ctrl+o"));
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "the Open dialog did not come up";
-  QThread::msleep(1000);
+// between them). `dialog` is the Open dialog's window.
+void OpenTypingAhead(const QProcess& program, const std::vector<std::string>& mainWindows, const fs::path& file,
+                     const char* next, std::string& dialog) {
+  dialog = OpenTheOpenDialog(program, mainWindows);
+  ASSERT_FALSE(dialog.empty()) << "the Open dialog did not come up with the keyboard; shown:"
+                               << WindowTitles(program);
   ASSERT_TRUE(Type(file.string()));
   ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return", next}), 0);
 }
@@ -350,19 +439,22 @@ TEST_F(PhotosOnScreen, AnOpenTypedWithTheOpenDialogsReturnComesAfterTheChosenPro
     built.AddPhoto((dir / "third.jpg").string(), nullptr, nullptr);
     SaveProjectFile(built, other);
   }
-  const std::size_t mainWindows = ShownWindows(program).size();
+  const std::vector<std::string> shown = ShownWindows(program);
+  const std::size_t mainWindows = shown.size();
   ASSERT_GE(mainWindows, 1u);
 
-  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, mainWindows, other, "ctrl+o"));
+  std::string first;
+  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, other, "ctrl+o", first));
   // One dialog goes and the second comes, once the project has opened.
-  QThread::msleep(3000);
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no second Open dialog";
+  ASSERT_FALSE(WaitForNewWindowWithTheKeyboard(program, shown, first).empty())
+      << "no second Open dialog with the keyboard; shown:" << WindowTitles(program);
   ASSERT_TRUE(PressKey("Escape"));
-  ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed";
+  ASSERT_TRUE(WaitForWindows(program, mainWindows)) << "the second Open dialog stayed; shown:" << WindowTitles(program);
   // Nothing more came up: no third dialog, no message.
   QThread::msleep(1000);
   EXPECT_EQ(ShownWindows(program).size(), mainWindows);
 
+  ASSERT_TRUE(WaitForTheKeyboard(program)) << "the main window did not get the keyboard back";
   ASSERT_TRUE(PressKey("alt+F4"));
   ASSERT_TRUE(program.waitForFinished(static_cast<int>(kShowLimitSeconds * 1000))) << "the program did not end";
   const QSettings profile(QString::fromStdString((dir / "config" / "Tessary" / "tessary.ini").string()),
@@ -386,13 +478,18 @@ TEST_F(PhotosOnScreen, AKeyTypedDuringAnOpenThatWarnsRunsAfterTheWarning) {
   }
   const fs::path damaged = sample / "two-photos-one-id.tsy";
   fs::copy_file(tsy::testing::FixturePath("damaged/tsy-two-photos-one-id-calculates-3-of-4-cameras.tsy"), damaged);
-  const std::size_t mainWindows = ShownWindows(program).size();
+  const std::vector<std::string> shown = ShownWindows(program);
+  const std::size_t mainWindows = shown.size();
   ASSERT_GE(mainWindows, 1u);
 
-  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, mainWindows, damaged, "F3"));
-  // The warning comes up once the project shows; nothing runs before its OK.
-  QThread::msleep(3000);
-  ASSERT_TRUE(WaitForWindows(program, mainWindows + 1)) << "no warning";
+  std::string dialog;
+  ASSERT_NO_FATAL_FAILURE(OpenTypingAhead(program, shown, damaged, "F3", dialog));
+  // The Open dialog goes and the warning comes up once the project shows;
+  // nothing runs before its OK.
+  ASSERT_FALSE(WaitForNewWindowWithTheKeyboard(program, shown, dialog).empty())
+      << "no warning with the keyboard; shown:" << WindowTitles(program);
+  // A while for a key run too early to show behind the warning.
+  QThread::msleep(1000);
   EXPECT_TRUE(ShownWindows(program, "Calculate 3D").empty()) << "Calculate 3D ran before the warning's OK";
   ASSERT_TRUE(PressKey("Return"));
   const Clock::time_point start = Clock::now();

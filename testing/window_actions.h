@@ -29,6 +29,11 @@
 
 namespace tsy::testing {
 
+// How long a window test waits for what the window system does (a window
+// shown, drawn or managed): far longer than it takes even with every
+// processor busy, so that only what never comes fails.
+constexpr int kWindowLimitMs = 60000;
+
 // Lets the queued events through, for at least the time given.
 inline void Settle(int milliseconds = 0) {
   QElapsedTimer clock;
@@ -36,6 +41,16 @@ inline void Settle(int milliseconds = 0) {
   do {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   } while (clock.elapsed() < milliseconds);
+}
+
+// Lets the events through until the condition holds or the limit passes;
+// answers the condition.
+template <typename Condition>
+bool SettleUntil(Condition condition, int limitMs = kWindowLimitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < limitMs) Settle(20);
+  return condition();
 }
 
 // Runs `act`, which opens a modal dialog; `fill` gets the dialog as soon as
@@ -99,8 +114,7 @@ inline void StepToPhoto(vMainFrame& frame, vProjectWindowWidget& window, const v
     Settle();
   }
   ASSERT_EQ(window.Logic().CurrentPhoto(), wanted);
-  for (int i = 0; i < 20 && !window.Logic().PanesPainted(); ++i) Settle(10);
-  ASSERT_TRUE(window.Logic().PanesPainted());
+  ASSERT_TRUE(SettleUntil([&] { return window.Logic().PanesPainted(); })) << "the project window did not draw";
 }
 
 // The window pixel nearest to where the camera's photo, shown in the view,

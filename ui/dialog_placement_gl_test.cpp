@@ -35,6 +35,7 @@ namespace {
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
 using tsy::testing::Settle;
+using tsy::testing::SettleUntil;
 
 QMargins FrameMargins(const QWidget& window) {
   const QRect inner = window.geometry();
@@ -45,10 +46,22 @@ QMargins FrameMargins(const QWidget& window) {
 
 // Waits until the window manager has framed the window.
 bool WaitUntilFramed(const QWidget& window) {
-  QElapsedTimer clock;
-  clock.start();
-  while (FrameMargins(window).isNull() && clock.elapsed() < 10000) Settle(20);
-  return !FrameMargins(window).isNull();
+  return SettleUntil([&window] { return !FrameMargins(window).isNull(); });
+}
+
+// Moves the main window and waits until the window manager has put it
+// there and Qt has heard it: a sheet opened before then is placed over where
+// the main window was. The window manager may answer an earlier request
+// (the main window shown normal, no longer maximised) first.
+void MoveAndWait(QWidget& window, const QRect& place) {
+  window.setGeometry(place);
+  const bool moved = SettleUntil([&] {
+    return window.geometry() == place && tsy::testing::OnTheDisplay(window.winId()) == place;
+  });
+  const QRect shown = tsy::testing::OnTheDisplay(window.winId());
+  ASSERT_TRUE(moved) << "the main window is at (" << shown.x() << ", " << shown.y() << ") " << shown.width()
+                     << " x " << shown.height() << ", not at (" << place.x() << ", " << place.y() << ") "
+                     << place.width() << " x " << place.height();
 }
 
 // Runs a command and gives the frame of the dialog or sheet it opens once
@@ -90,6 +103,10 @@ class DialogPlacementGlTest : public ::testing::Test {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(openbox.isEmpty()) << "openbox is needed (tools/setup.sh)";
+    for (const char* tool : {"xprop", "xwininfo"}) {
+      ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+          << tool << " is needed (tools/setup.sh)";
+    }
     ASSERT_TRUE(manager.Start()) << "openbox did not start";
   }
 
@@ -121,8 +138,7 @@ TEST_F(DialogPlacementGlTest, TheSameSheetOpensOverTheMainWindowWhollyOnTheScree
                           QRect(screen.right() - 420, screen.bottom() - 320, 400, 300),
                           QRect(screen.left() + 10, screen.top() + 30, 300, 200)};
   for (const QRect& place : places) {
-    frame.setGeometry(place);
-    Settle(300);
+    ASSERT_NO_FATAL_FAILURE(MoveAndWait(frame, place));
     // The corner came at one showing in a few: enough showings that it
     // could not hide.
     for (int time = 1; time <= 6; ++time) {
@@ -145,16 +161,21 @@ TEST_F(DialogPlacementGlTest, EveryKindOfDialogOpensOverASmallMainWindowInTheScr
   RunningProgram program(tsy::testing::CopySampleProject(dir));
   vMainFrame& frame = Start(program);
   const QRect screen = frame.screen()->availableGeometry();
-  frame.setGeometry(QRect(screen.right() - 420, screen.bottom() - 320, 400, 300));
-  Settle(300);
+  ASSERT_NO_FATAL_FAILURE(MoveAndWait(frame, QRect(screen.right() - 420, screen.bottom() - 320, 400, 300)));
   // Image Properties and Project Settings (property sheets), Object (a
   // dialog), Verify Points (a wizard), Export (a sheet) and New Project.
   for (int command : {kCmdImageProperties, kCmdSettings, kCmdInsertObject, kCmdVerifyPoints, kCmdExport,
                       kCmdNewProject}) {
     const QRect placed = OpenAndMeasure(frame, command);
     ASSERT_FALSE(placed.isNull()) << command;
-    EXPECT_TRUE(screen.contains(placed)) << command;
-    EXPECT_TRUE(frame.frameGeometry().intersects(placed)) << command;
+    const QRect main = frame.frameGeometry();
+    const auto where = [&] {
+      return ::testing::Message() << "command " << command << ": sheet at (" << placed.x() << ", " << placed.y()
+                                  << ") " << placed.width() << " x " << placed.height() << ", main window at ("
+                                  << main.x() << ", " << main.y() << ") " << main.width() << " x " << main.height();
+    };
+    EXPECT_TRUE(screen.contains(placed)) << where();
+    EXPECT_TRUE(main.intersects(placed)) << where();
   }
 }
 

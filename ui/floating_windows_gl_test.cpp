@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
@@ -54,6 +53,7 @@
 #include "ui/3d_view_widget.h"
 #include "ui/main_frame.h"
 #include "ui/preview_window.h"
+#include "ui/project_tree_widget.h"
 #include "ui/project_window_widget.h"
 
 namespace floating_windows_gl_test {
@@ -63,9 +63,10 @@ namespace {
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
 using tsy::testing::Settle;
+using tsy::testing::SettleUntil;
 
-// How long the window manager gets to answer: far longer than it takes.
-constexpr int kManagerLimitMs = 10000;
+// How long the window manager gets to answer.
+constexpr int kManagerLimitMs = tsy::testing::kWindowLimitMs;
 
 QString Output(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -116,20 +117,20 @@ int Level(const std::vector<WId>& stacking, WId window) {
   return at == stacking.end() ? -1 : static_cast<int>(at - stacking.begin());
 }
 
-// Lets events through until the condition holds or the window manager's
-// time is up; answers the condition.
-template <typename Condition>
-bool SettleUntil(Condition condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < kManagerLimitMs) Settle(50);
-  return condition();
-}
-
 struct Floating {
   const char* name;
   QWidget* window;
 };
+
+// Whether the window manager manages the window and shows it.
+bool Managed(WId window) { return Level(Stacking(), window) >= 0 && Viewable(window); }
+
+// Whether every floating window is a window of its own that the window
+// manager manages and shows.
+bool AllManaged(const std::vector<Floating>& floating) {
+  return std::all_of(floating.begin(), floating.end(),
+                     [](const Floating& f) { return f.window->isWindow() && Managed(f.window->winId()); });
+}
 
 class FloatingWindowsGlTest : public ::testing::Test {
  protected:
@@ -229,9 +230,10 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   ASSERT_TRUE(program.started);
   vMainFrame& frame = *program.Frame();
   frame.OnPostOpenTimer();
-  ASSERT_TRUE(SettleUntil([&] { return Level(Stacking(), frame.winId()) >= 0 && Viewable(frame.winId()); }))
-      << "openbox manages no window";
-  Settle(500);
+  // Maximised as the program keeps it, before anything floats over it.
+  ASSERT_TRUE(SettleUntil([&] {
+    return Managed(frame.winId()) && Maximised(frame.winId()) && tsy::testing::PlacedAsQtHasIt(frame);
+  })) << "openbox manages no maximised main window";
 
   // Floating before the preview opens: the Draw bar and the View Filter
   // dialog.
@@ -245,8 +247,12 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   // The program keeps its main window maximised.
   ASSERT_TRUE(Maximised(frame.winId()));
   ASSERT_TRUE(frame.Execute(kCmd3DPreview));
-  ASSERT_NE(frame.PreviewWindow(), nullptr);
-  Settle(1500);
+  vPreviewWindow* preview = frame.PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  // Once the preview draws, the main window has been made anew; the window
+  // manager manages it once it shows again.
+  ASSERT_TRUE(SettleUntil([&] { return preview->Widget().isValid() && Managed(frame.winId()); }))
+      << "the main window did not show again with the 3D preview";
   EXPECT_TRUE(SettleUntil([&] { return Maximised(frame.winId()); }))
       << "the window manager forgot that the main window was maximised";
 
@@ -257,21 +263,22 @@ TEST_F(FloatingWindowsGlTest, StayAboveTheMainWindowAfterThe3DPreviewWasOpened) 
   frame.MdiArea().setActiveSubWindow(photoWindow);
   ASSERT_TRUE(frame.Execute(kCmdPoint));
   ASSERT_TRUE(frame.Execute(kCmdGridPoint));
-  Settle(500);
   ASSERT_TRUE(frame.GridBar()->isVisible());
 
   const std::vector<Floating> floating = {
       {"Grid Point window", frame.GridBar()}, {"floating Draw bar", &drawBar}, {"Filter dialog", filter}};
+  ASSERT_TRUE(SettleUntil([&] { return AllManaged(floating); })) << "a floating window is not shown";
   ClickAndRaiseMainWindow(frame, floating, "the 3D preview");
 
   ASSERT_TRUE(frame.Execute(kCmdProjectTree));
   ASSERT_NE(frame.TreeWindow(), nullptr);
-  Settle(500);
+  ASSERT_TRUE(SettleUntil([&] { return frame.TreeWindow()->isVisible(); }));
   ClickAndRaiseMainWindow(frame, floating, "the project tree");
 
   ASSERT_TRUE(frame.Execute(kCmdWindowNew));
-  Settle(500);
-  ASSERT_GE(frame.ProjectWindows().size(), 2u);
+  ASSERT_TRUE(SettleUntil([&] {
+    return frame.ProjectWindows().size() >= 2 && frame.ProjectWindows().back()->isVisible();
+  }));
   ClickAndRaiseMainWindow(frame, floating, "a second project window");
 
   if (const auto folder = tsy::testing::ScreenshotFolder()) {

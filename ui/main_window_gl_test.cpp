@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +24,7 @@
 #include "ui/project_tree_widget.h"
 #include "ui/project_window_widget.h"
 #include "testing/running_program.h"
+#include "testing/window_actions.h"
 
 namespace main_window_gl_test {
 
@@ -33,11 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using tsy::testing::RunningProgram;
 using tsy::testing::ScratchDir;
+using tsy::testing::SettleUntil;
 
-void Settle(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+// Whether the frame's 3D preview is open and has drawn.
+bool PreviewDrawn(const vMainFrame& frame) {
+  vPreviewWindow* preview = frame.PreviewWindow();
+  return preview && preview->Widget().isValid();
 }
 
 int DistinctColours(const QImage& image) {
@@ -61,7 +62,7 @@ TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
   // The preview first: the tree then tiles all three windows.
   ASSERT_TRUE(frame.Execute(kCmd3DPreview));
   ASSERT_TRUE(frame.Execute(kCmdProjectTree));
-  Settle(1500);
+  ASSERT_TRUE(SettleUntil([&frame] { return PreviewDrawn(frame); })) << "the 3D preview did not draw";
   vProjectTreeWidget* tree = frame.TreeWindow();
   ASSERT_NE(tree, nullptr);
   EXPECT_GE(tree->topLevelItemCount(), 7);
@@ -80,7 +81,12 @@ TEST(MainWindowGlTest, SampleProjectWithTreeAndPreview) {
   ASSERT_TRUE(program.Document()->RunCommand(kCmd3DSolid));
   EXPECT_EQ(preview->PreviewSettings().showSolid, 0);
 
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  // The screen, once the window system shows the windows drawn.
+  QImage screen;
+  SettleUntil([&screen] {
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return DistinctColours(screen) > 20;
+  });
   const fs::path out = fs::current_path() / "main_window.png";
   screen.save(QString::fromStdString(out.string()));
   EXPECT_GT(DistinctColours(screen), 20);
@@ -102,7 +108,7 @@ TEST(MainWindowGlTest, ThePreviewOpensBesideThePhotoViewAtAUsefulSize) {
   // With the photo alone: the photo view keeps the left half, the preview
   // takes the right half, the whole height.
   ASSERT_TRUE(frame.Execute(kCmd3DPreview));
-  Settle(300);
+  ASSERT_TRUE(SettleUntil([&frame] { return PreviewDrawn(frame); })) << "the 3D preview did not draw";
   vPreviewWindow* preview = frame.PreviewWindow();
   ASSERT_NE(preview, nullptr);
   QRect shown = FrameOf(*preview);
@@ -120,7 +126,7 @@ TEST(MainWindowGlTest, ThePreviewOpensBesideThePhotoViewAtAUsefulSize) {
   ASSERT_EQ(frame.PreviewWindow(), nullptr);
   ASSERT_TRUE(frame.Execute(kCmdProjectTree));
   ASSERT_TRUE(frame.Execute(kCmd3DPreview));
-  Settle(300);
+  ASSERT_TRUE(SettleUntil([&frame] { return PreviewDrawn(frame); })) << "the 3D preview did not draw";
   preview = frame.PreviewWindow();
   ASSERT_NE(preview, nullptr);
   vProjectTreeWidget* tree = frame.TreeWindow();

@@ -712,8 +712,7 @@ TEST_F(RoadGlTest, Step4TexturesTheFacesShowsThemInThePreviewAndExports) {
   vPreviewWindow* preview = Frame().PreviewWindow();
   ASSERT_NE(preview, nullptr);
   v3DViewWidget& widget = preview->Widget();
-  for (int i = 0; i < 500 && !widget.isValid(); ++i) Settle(10);
-  ASSERT_TRUE(widget.isValid());
+  ASSERT_TRUE(tt::SettleUntil([&widget] { return widget.isValid(); })) << "the 3D preview did not draw";
   // Closer, as a person would look at it.
   ASSERT_TRUE(Frame().Execute(kCmdZoomIn));
   Settle(50);

@@ -153,8 +153,8 @@ class TutorialsGlTest : public ::testing::Test {
     Settle(100);
     Frame().MdiArea().activeSubWindow()->showMaximized();
     Settle(100);
-    for (int i = 0; i < 50 && !Window().Logic().PanesPainted(); ++i) Settle(20);
-    ASSERT_TRUE(Window().Logic().PanesPainted());
+    ASSERT_TRUE(tt::SettleUntil([this] { return Window().Logic().PanesPainted(); }))
+        << "the project window did not draw";
   }
   void TearDown() override {
     program.reset();
@@ -333,8 +333,7 @@ class TutorialsGlTest : public ::testing::Test {
     ASSERT_TRUE(Frame().Execute(kCmd3DPreview));
     vPreviewWindow* preview = Frame().PreviewWindow();
     ASSERT_NE(preview, nullptr);
-    for (int i = 0; i < 500 && !preview->Widget().isValid(); ++i) Settle(10);
-    ASSERT_TRUE(preview->Widget().isValid());
+    ASSERT_TRUE(tt::SettleUntil([preview] { return preview->Widget().isValid(); })) << "the 3D preview did not draw";
     Settle(100);
   }
 

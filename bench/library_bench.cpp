@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/count_list.h"
 #include "model/lens.h"
 #include "model/library_material.h"
 
@@ -109,14 +110,6 @@ std::string Table(const std::vector<Row>& rows) {
     out << line;
   }
   return out.str();
-}
-
-std::vector<int> ParseCounts(const std::string& text) {
-  std::vector<int> counts;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) counts.push_back(std::atoi(item.c_str()));
-  return counts;
 }
 
 }  // namespace

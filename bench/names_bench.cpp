@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/count_list.h"
 #include "model/library_material.h"
 #include "model/project.h"
 #include "model/project_document_file.h"
@@ -122,14 +123,6 @@ std::string Table(const std::vector<Row>& rows) {
     out << line;
   }
   return out.str();
-}
-
-std::vector<int> ParseCounts(const std::string& text) {
-  std::vector<int> counts;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) counts.push_back(std::atoi(item.c_str()));
-  return counts;
 }
 
 }  // namespace
